@@ -1,0 +1,53 @@
+#pragma once
+// The app's home folder and file operations. Bytes travel in std::string.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fnd {
+
+// Folders of the installed runtime's home (created at start-up).
+std::string homeDirectory();
+std::string documentsDirectory();
+std::string cachesDirectory();
+std::string preferencesDirectory();
+std::string temporaryDirectory();
+// Joins with one "/" between the parts.
+std::string pathJoin(std::string_view a, std::string_view b);
+std::string lastPathComponent(std::string_view path);
+std::string deletingLastPathComponent(std::string_view path);
+std::string pathExtension(std::string_view path);
+
+namespace files {
+
+enum class Privacy { Normal, Private };  // Private files (personal data, session ids): mode 0600
+
+bool exists(const std::string& path);
+bool isDirectory(const std::string& path);
+std::optional<std::string> read(const std::string& path);
+// Writes a temp file beside the target, fsyncs it and renames it over the target.
+bool writeAtomic(const std::string& path, std::string_view bytes, Privacy privacy = Privacy::Normal);
+// Creates the file empty or truncates it.
+bool createEmpty(const std::string& path, Privacy privacy = Privacy::Normal);
+bool append(const std::string& path, std::string_view bytes);
+// Fails when the destination exists.
+bool move(const std::string& from, const std::string& to);
+bool copy(const std::string& from, const std::string& to);
+// Files or whole folders. True when the item is gone afterwards and was there before.
+bool remove(const std::string& path);
+bool createDirectories(const std::string& path);
+// Names (not paths) of the folder's entries, sorted.
+std::vector<std::string> list(const std::string& path);
+std::optional<long long> size(const std::string& path);
+// Reads up to n bytes at an offset.
+std::optional<std::string> readRange(const std::string& path, long long offset, size_t n);
+// Marks an item as excluded from backup. Fails (false) when the item is missing.
+bool excludeFromBackup(const std::string& path);
+bool isExcludedFromBackup(const std::string& path);
+// File mode bits (e.g. 0600), nothing when missing.
+std::optional<unsigned> mode(const std::string& path);
+
+}  // namespace files
+}  // namespace fnd

@@ -1,0 +1,25 @@
+#pragma once
+// Property lists (XML and binary) through libplist, mapped onto Value: dict -> object,
+// array -> array, string -> text, integer -> integer, real -> float, bool -> bool,
+// data -> binary, date -> number (seconds since 1970). Null cannot be written (see UserDefaults).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/Value.h"
+
+namespace fnd::plist {
+
+enum class Format { Xml, Binary };
+
+// Parses XML or binary; nothing when the bytes are no property list.
+std::optional<Value> parse(std::string_view bytes);
+std::optional<Value> readFile(const std::string& path);
+std::string serialize(const Value& v, Format format = Format::Xml);
+// Atomic write (temp + fsync + rename).
+bool writeFile(const std::string& path, const Value& v, Format format = Format::Xml, bool privateMode = false);
+// The value with nulls dropped from dictionaries and replaced by "" in arrays.
+Value withoutNulls(const Value& v);
+
+}  // namespace fnd::plist
