@@ -1,0 +1,80 @@
+#include "connection/clearLoginState.h"
+
+#include "VQ.IOS.SDK/VQSession.h"
+#include "foundation/Files.h"
+#include "foundation/Format.h"
+#include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
+
+namespace {
+
+const char* const kLoginFlagKeys[] = {"VOLMAisLogin", "conversationID", "KORVION_IS_LOGIN",
+                                      "VOLMA_MESSAGEID"};
+
+}  // namespace
+
+const std::vector<std::string>& removedUserDataKeys() {
+    // The four device keys a member login also writes (tcu_version, tcu_id, navi_id,
+    // navi_version) are deliberately not here: they outlive a logout.
+    static const std::vector<std::string> keys = {"address",
+                                                  "birthday",
+                                                  "brand",
+                                                  "license",
+                                                  "idcard",
+                                                  "idcardtype",
+                                                  "name",
+                                                  "gender",
+                                                  "membercard",
+                                                  "phone",
+                                                  "saleshop",
+                                                  "vin",
+                                                  "userid",
+                                                  "dynamickey",
+                                                  "custno",
+                                                  "ismember",
+                                                  "city",
+                                                  "county",
+                                                  "province",
+                                                  "street",
+                                                  "member_dlr_code",
+                                                  "member_dlr_name",
+                                                  "sale_dlr_code",
+                                                  "sale_dlr_name",
+                                                  "sortno",
+                                                  "carddegree",
+                                                  "vin6",
+                                                  "engine_no",
+                                                  "environmental_drive",
+                                                  "environmental_drive_last_updated_date",
+                                                  "trend_advise",
+                                                  "trend_advise_last_updated_date",
+                                                  "trend_data",
+                                                  "trend_data_last_updated_date",
+                                                  "detail_advise",
+                                                  "detail_advise_last_updated_date",
+                                                  "detail_data",
+                                                  "detail_data_last_updated_date"};
+    return keys;
+}
+
+void removeUserData() {
+    auto& store = fnd::defaults();
+    for (const auto& key : removedUserDataKeys()) store.remove(key);
+    store.synchronize();
+}
+
+void clearLoginState() {
+    // Under the session lock, so a member login finishing on a background queue either lands
+    // before this logout (and is cleared) or is dropped.
+    VQSession::logout([] {
+        auto& store = fnd::defaults();
+        for (const char* key : kLoginFlagKeys) store.remove(key);
+        const std::string profile = fnd::pathJoin(fnd::documentsDirectory(), "login.data");
+        if (fnd::files::exists(profile)) {
+            bool removed = fnd::files::remove(profile);
+            fnd::log(fnd::format("succes:%d", removed ? 1 : 0));
+        }
+        store.synchronize();
+        removeUserData();
+    });
+}

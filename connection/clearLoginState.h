@@ -1,0 +1,15 @@
+#pragma once
+// The one logout sequence every logout path runs (the settings page, a password change, the
+// socket client's forced logout, the alert handlers of the car pages). Callers then pop their
+// navigation stack to the root page.
+
+#include <string>
+#include <vector>
+
+// Removes the login flags, deletes the profile file, clears the member profile keys and the
+// session values. Safe to call when logged out.
+void clearLoginState();
+// Removes the member profile keys a logout clears and synchronises the store.
+void removeUserData();
+// The keys removeUserData removes, in its order.
+const std::vector<std::string>& removedUserDataKeys();
