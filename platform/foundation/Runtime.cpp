@@ -1,0 +1,181 @@
+#include "foundation/Runtime.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/Bundle.h"
+#include "foundation/Clock.h"
+#include "foundation/Deployment.h"
+#include "foundation/Device.h"
+#include "foundation/Log.h"
+#include "foundation/Notifications.h"
+#include "foundation/RunLoop.h"
+#include "foundation/RunLoopImpl.h"
+#include "foundation/UserDefaults.h"
+
+namespace fnd {
+namespace fs = std::filesystem;
+
+namespace {
+
+Runtime* g_current = nullptr;
+
+[[noreturn]] void fatal(const char* message) {
+    std::fprintf(stderr, "fnd: %s\n", message);
+    std::abort();
+}
+
+// The bundle: given, else $VOLMA_RESOURCES, else a resources folder near the executable.
+std::string findBundle(const std::string& given) {
+    if (!given.empty()) return given;
+    if (const char* env = std::getenv("VOLMA_RESOURCES"); env && *env) return env;
+    std::error_code ec;
+    const fs::path exeDir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    for (const char* rel : {"resources", "../resources", "../../resources"}) {
+        const fs::path candidate = (exeDir / rel).lexically_normal();
+        if (fs::is_directory(candidate, ec)) return candidate.string();
+    }
+    return (exeDir / "../resources").lexically_normal().string();
+}
+
+// The preferences file takes its name from the bundle id when that is a plain name.
+std::string preferencesName(const Bundle& bundle) {
+    const Value id = bundle.infoValue("CFBundleIdentifier");
+    if (!id.is_string()) return "app";
+    const std::string s = id.get<std::string>();
+    if (s.empty() || s.front() == '.') return "app";
+    for (const char c : s) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '-' || c == '_';
+        if (!ok) return "app";
+    }
+    return s;
+}
+
+}  // namespace
+
+struct Runtime::Impl {
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<MainLoop> loop;
+    NotificationCenter notifications;
+    LogSink log;
+    std::unique_ptr<Bundle> bundle;
+    std::unique_ptr<Deployment> deployment;
+    std::unique_ptr<UserDefaults> defaults;
+    std::string defaultsFile;
+    DeviceInfo device;
+    Screen screen;
+    UrlOpener urlOpener;
+    SystemSounds sounds;
+    RandomSource random;
+};
+
+Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+    if (g_current) fatal("a runtime is already installed; destroy it before making another");
+    if (options_.homeDir.empty()) fatal("RuntimeOptions.homeDir is empty");
+    // Installed before the services are made, so their start-up can already log.
+    g_current = this;
+
+    for (const char* sub : {"Documents", "Library/Caches", "Library/Preferences", "tmp"}) {
+        std::error_code ec;
+        fs::create_directories(fs::path(options_.homeDir) / sub, ec);
+        if (ec)
+            fnd::log("Runtime: cannot create " + (fs::path(options_.homeDir) / sub).string() + ": " +
+                     ec.message());
+    }
+
+    if (isVirtual()) {
+        auto clock = std::make_unique<VirtualClock>(options_.virtualStartTime);
+        impl_->loop = makeVirtualLoop(*clock);
+        impl_->clock = std::move(clock);
+    } else {
+        impl_->clock = std::make_unique<SystemClock>();
+        impl_->loop = makeRealLoop(*impl_->clock, options_.backgroundThreads);
+    }
+
+    const std::string bundleRoot = findBundle(options_.bundleDir);
+    impl_->bundle = std::make_unique<Bundle>(bundleRoot);
+    impl_->deployment =
+        std::make_unique<Deployment>(bundleRoot + "/Deployment.plist", options_.deploymentOverrideFile);
+    impl_->defaultsFile =
+        (fs::path(options_.homeDir) / "Library/Preferences" / (preferencesName(*impl_->bundle) + ".plist"))
+            .string();
+    impl_->defaults = std::make_unique<UserDefaults>(impl_->defaultsFile);
+    impl_->random.seed(static_cast<uint64_t>(nowMilliseconds()));
+}
+
+Runtime::~Runtime() {
+    // The loop goes first, while every service its queued blocks and timers may touch is alive.
+    if (impl_->loop) shutdownLoop(*impl_->loop);
+    impl_->loop.reset();
+    impl_->defaults.reset();
+    impl_->deployment.reset();
+    impl_->bundle.reset();
+    g_current = nullptr;
+    impl_.reset();
+}
+
+Runtime& Runtime::current() {
+    if (!g_current) fatal("no runtime installed; create an fnd::Runtime (tests: vtest::TestRuntime) first");
+    return *g_current;
+}
+
+bool Runtime::installed() {
+    return g_current != nullptr;
+}
+
+Clock& Runtime::clock() {
+    return *impl_->clock;
+}
+
+MainLoop& Runtime::mainLoop() {
+    if (!impl_->loop) fatal("the main loop is gone (runtime shutting down)");
+    return *impl_->loop;
+}
+
+NotificationCenter& Runtime::notifications() {
+    return impl_->notifications;
+}
+
+UserDefaults& Runtime::defaults() {
+    if (!impl_->defaults) fatal("the user-defaults store is gone (runtime shutting down)");
+    return *impl_->defaults;
+}
+
+Bundle& Runtime::bundle() {
+    if (!impl_->bundle) fatal("the bundle is gone (runtime shutting down)");
+    return *impl_->bundle;
+}
+
+Deployment& Runtime::deployment() {
+    if (!impl_->deployment) fatal("the deployment settings are gone (runtime shutting down)");
+    return *impl_->deployment;
+}
+
+LogSink& Runtime::log() {
+    return impl_->log;
+}
+DeviceInfo& Runtime::device() {
+    return impl_->device;
+}
+Screen& Runtime::screen() {
+    return impl_->screen;
+}
+UrlOpener& Runtime::urlOpener() {
+    return impl_->urlOpener;
+}
+SystemSounds& Runtime::sounds() {
+    return impl_->sounds;
+}
+RandomSource& Runtime::random() {
+    return impl_->random;
+}
+
+void Runtime::reopenDefaults() {
+    impl_->defaults.reset();
+    impl_->defaults = std::make_unique<UserDefaults>(impl_->defaultsFile);
+}
+
+}  // namespace fnd
