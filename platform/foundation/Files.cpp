@@ -1,0 +1,294 @@
+#include "foundation/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "foundation/Runtime.h"
+
+namespace fs = std::filesystem;
+
+namespace fnd {
+
+std::string homeDirectory() {
+    return Runtime::current().options().homeDir;
+}
+std::string documentsDirectory() {
+    return pathJoin(homeDirectory(), "Documents");
+}
+std::string cachesDirectory() {
+    return pathJoin(homeDirectory(), "Library/Caches");
+}
+std::string preferencesDirectory() {
+    return pathJoin(homeDirectory(), "Library/Preferences");
+}
+std::string temporaryDirectory() {
+    return pathJoin(homeDirectory(), "tmp");
+}
+
+std::string pathJoin(std::string_view a, std::string_view b) {
+    if (a.empty()) return std::string(b);
+    if (b.empty()) return std::string(a);
+    while (a.size() > 1 && a.back() == '/') a.remove_suffix(1);
+    while (!b.empty() && b.front() == '/') b.remove_prefix(1);
+    std::string out(a);
+    if (out.back() != '/') out += '/';
+    out += b;
+    return out;
+}
+
+namespace {
+
+// The path without trailing slashes ("/" stays "/").
+std::string_view stripTrailingSlashes(std::string_view p) {
+    while (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
+    return p;
+}
+
+}  // namespace
+
+std::string lastPathComponent(std::string_view path) {
+    path = stripTrailingSlashes(path);
+    if (path == "/") return "/";
+    auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string deletingLastPathComponent(std::string_view path) {
+    path = stripTrailingSlashes(path);
+    if (path == "/") return "/";
+    auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) return "";
+    if (slash == 0) return "/";
+    return std::string(stripTrailingSlashes(path.substr(0, slash)));
+}
+
+std::string pathExtension(std::string_view path) {
+    std::string last = lastPathComponent(path);
+    auto dot = last.rfind('.');
+    // A leading dot names a hidden file, not an extension.
+    if (dot == std::string::npos || dot == 0) return "";
+    return last.substr(dot + 1);
+}
+
+namespace files {
+namespace {
+
+constexpr const char* kExcludedAttribute = "user.volma.excluded";
+
+// Marks kept in memory where the filesystem takes no extended attributes.
+std::mutex excludedMutex;
+std::set<std::string> excludedFallback;
+
+mode_t modeFor(Privacy privacy) {
+    return privacy == Privacy::Private ? 0600 : 0644;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// So a rename survives a crash, the folder entry is synced too (best effort).
+void syncFolder(const std::string& folder) {
+    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return;
+    ::fsync(dfd);
+    ::close(dfd);
+}
+
+std::string canonicalKey(const std::string& path) {
+    std::string trimmed(stripTrailingSlashes(path));
+    std::error_code ec;
+    auto p = fs::weakly_canonical(trimmed, ec);
+    return ec ? trimmed : p.string();
+}
+
+}  // namespace
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::string> read(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string out;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+bool writeAtomic(const std::string& path, std::string_view bytes, Privacy privacy) {
+    std::string folder = deletingLastPathComponent(path);
+    std::string temp = pathJoin(folder.empty() ? "." : folder, "." + lastPathComponent(path) + ".XXXXXX");
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, modeFor(privacy)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+bool createEmpty(const std::string& path, Privacy privacy) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, modeFor(privacy));
+    if (fd < 0) return false;
+    // An existing file keeps its mode on open; private files must not stay readable to others.
+    bool ok = privacy == Privacy::Normal || ::fchmod(fd, 0600) == 0;
+    return (::close(fd) == 0) && ok;
+}
+
+bool append(const std::string& path, std::string_view bytes) {
+    // Like a file handle opened for writing: the file must already be there.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes);
+    return (::close(fd) == 0) && ok;
+}
+
+bool move(const std::string& from, const std::string& to) {
+    if (!exists(from)) return false;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno == EINVAL || errno == ENOSYS) {
+        // The filesystem cannot refuse the overwrite itself.
+        if (exists(to)) return false;
+        return ::rename(from.c_str(), to.c_str()) == 0;
+    }
+    if (errno == EXDEV) {
+        if (!copy(from, to)) return false;
+        return remove(from);
+    }
+    return false;
+}
+
+bool copy(const std::string& from, const std::string& to) {
+    if (exists(to)) return false;
+    std::error_code ec;
+    fs::copy(from, to, fs::copy_options::recursive, ec);
+    return !ec;
+}
+
+bool remove(const std::string& path) {
+    if (!exists(path)) return false;
+    std::string key = canonicalKey(path);
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    if (ec || exists(path)) return false;
+    std::lock_guard lock(excludedMutex);
+    for (auto it = excludedFallback.begin(); it != excludedFallback.end();) {
+        bool inside = *it == key || it->rfind(key + "/", 0) == 0;
+        it = inside ? excludedFallback.erase(it) : std::next(it);
+    }
+    return true;
+}
+
+bool createDirectories(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return !ec && isDirectory(path);
+}
+
+std::vector<std::string> list(const std::string& path) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<long long> size(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    return static_cast<long long>(st.st_size);
+}
+
+std::optional<std::string> readRange(const std::string& path, long long offset, size_t n) {
+    if (offset < 0) return std::nullopt;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string out(n, '\0');
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r =
+            ::pread(fd, out.data() + got, n - got, static_cast<off_t>(offset + static_cast<long long>(got)));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    ::close(fd);
+    out.resize(got);
+    return out;
+}
+
+bool excludeFromBackup(const std::string& path) {
+    if (!exists(path)) return false;
+    if (::setxattr(path.c_str(), kExcludedAttribute, "1", 1, 0) == 0) return true;
+    if (errno != ENOTSUP && errno != EPERM) return false;
+    std::lock_guard lock(excludedMutex);
+    excludedFallback.insert(canonicalKey(path));
+    return true;
+}
+
+bool isExcludedFromBackup(const std::string& path) {
+    if (!exists(path)) return false;
+    char value[4];
+    if (::getxattr(path.c_str(), kExcludedAttribute, value, sizeof value) > 0) return true;
+    std::lock_guard lock(excludedMutex);
+    return excludedFallback.count(canonicalKey(path)) > 0;
+}
+
+std::optional<unsigned> mode(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return static_cast<unsigned>(st.st_mode & 07777);
+}
+
+}  // namespace files
+}  // namespace fnd

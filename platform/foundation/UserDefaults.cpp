@@ -1,0 +1,136 @@
+#include "foundation/UserDefaults.h"
+
+#include "foundation/Files.h"
+#include "foundation/Log.h"
+#include "foundation/Plist.h"
+#include "foundation/Runtime.h"
+
+namespace fnd {
+
+UserDefaults::UserDefaults(std::string file) : file_(std::move(file)) {
+    if (!files::exists(file_)) return;
+    auto loaded = plist::readFile(file_);
+    if (loaded && loaded->is_object()) {
+        stored_ = std::move(*loaded);
+        return;
+    }
+    // Only the file's name: its content may hold personal data.
+    log("UserDefaults: unreadable preferences file " + lastPathComponent(file_) + ", starting empty");
+}
+
+std::optional<Value> UserDefaults::object(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    for (const Value* layer : {&overrides_, &stored_, &registered_}) {
+        auto it = layer->find(key);
+        if (it != layer->end()) return *it;
+    }
+    return std::nullopt;
+}
+
+bool UserDefaults::has(const std::string& key) const {
+    return object(key).has_value();
+}
+
+std::string UserDefaults::stringForKey(const std::string& key) const {
+    auto v = object(key);
+    if (!v || !(v->is_string() || v->is_number() || v->is_boolean())) return "";
+    return textOf(*v);
+}
+
+long UserDefaults::integerForKey(const std::string& key) const {
+    auto v = object(key);
+    return v ? integerValue(*v) : 0;
+}
+
+double UserDefaults::doubleForKey(const std::string& key) const {
+    auto v = object(key);
+    return v ? doubleValue(*v) : 0.0;
+}
+
+float UserDefaults::floatForKey(const std::string& key) const {
+    auto v = object(key);
+    return v ? floatValue(*v) : 0.0f;
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const {
+    auto v = object(key);
+    return v ? boolValue(*v) : false;
+}
+
+std::optional<Value> UserDefaults::arrayForKey(const std::string& key) const {
+    auto v = object(key);
+    if (!v || !v->is_array()) return std::nullopt;
+    return v;
+}
+
+std::optional<Value> UserDefaults::dictionaryForKey(const std::string& key) const {
+    auto v = object(key);
+    if (!v || !v->is_object()) return std::nullopt;
+    return v;
+}
+
+void UserDefaults::set(const std::string& key, Value value) {
+    if (value.is_null() || value.is_discarded()) {
+        remove(key);
+        return;
+    }
+    Value clean = plist::withoutNulls(value);
+    std::lock_guard lock(mutex_);
+    stored_[key] = std::move(clean);
+}
+
+void UserDefaults::remove(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    stored_.erase(key);
+}
+
+bool UserDefaults::synchronize() {
+    std::lock_guard lock(mutex_);
+    files::createDirectories(deletingLastPathComponent(file_));
+    if (!plist::writeFile(file_, stored_, plist::Format::Xml, true)) {
+        log("UserDefaults: could not write preferences file " + lastPathComponent(file_));
+        return false;
+    }
+    ++flushes_;
+    return true;
+}
+
+int UserDefaults::flushCount() const {
+    std::lock_guard lock(mutex_);
+    return flushes_;
+}
+
+void UserDefaults::registerDefaults(const Value& dictionary) {
+    if (!dictionary.is_object()) return;
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, value] : dictionary.items()) {
+        if (value.is_null())
+            registered_.erase(key);
+        else
+            registered_[key] = plist::withoutNulls(value);
+    }
+}
+
+void UserDefaults::setOverride(const std::string& key, Value value) {
+    std::lock_guard lock(mutex_);
+    if (value.is_null())
+        overrides_.erase(key);
+    else
+        overrides_[key] = std::move(value);
+}
+
+void UserDefaults::clearOverrides() {
+    std::lock_guard lock(mutex_);
+    overrides_ = Value::object();
+}
+
+Value UserDefaults::storedSnapshot() const {
+    std::lock_guard lock(mutex_);
+    return stored_;
+}
+
+UserDefaults& defaults() {
+    return Runtime::current().defaults();
+}
+
+}  // namespace fnd

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "foundation/Files.h"
+#include "foundation/Log.h"
+#include "foundation/Runtime.h"
+#include "foundation/UserDefaults.h"
+#include "support/TestRuntime.h"
+
+using fnd::Value;
+
+namespace {
+
+fnd::UserDefaults& store() {
+    return fnd::defaults();
+}
+
+void restart(vtest::TestRuntime& rt) {
+    rt.runtime().reopenDefaults();
+}
+
+}  // namespace
+
+TEST(UserDefaults, RegistrationDomainAndRestart) {
+    vtest::TestRuntime rt;
+    store().registerDefaults({{"VolMaServersURL", "default.host"}, {"VolMaServersPort", "9000"}});
+    EXPECT_EQ(store().stringForKey("VolMaServersURL"), "default.host");
+
+    store().set("VolMaServersURL", "stored.host");
+    EXPECT_EQ(store().stringForKey("VolMaServersURL"), "stored.host");  // stored wins
+    store().remove("VolMaServersURL");
+    EXPECT_EQ(store().stringForKey("VolMaServersURL"), "default.host");  // default shows again
+
+    store().set("VolMaServersURL", "stored.host");
+    store().set("unsynchronised", "x");
+    store().remove("unsynchronised");
+    store().set("kept", 7);
+    ASSERT_TRUE(store().synchronize());
+    EXPECT_EQ(store().flushCount(), 1);
+    store().set("lost", "not flushed");
+
+    restart(rt);
+    EXPECT_EQ(store().stringForKey("VolMaServersURL"), "stored.host");
+    EXPECT_EQ(store().integerForKey("kept"), 7);
+    EXPECT_FALSE(store().has("VolMaServersPort"));  // registration is not persisted
+    EXPECT_FALSE(store().has("lost"));
+    EXPECT_FALSE(store().has("unsynchronised"));
+    EXPECT_EQ(store().flushCount(), 0);
+}
+
+TEST(UserDefaults, TypesSurviveARestart) {
+    vtest::TestRuntime rt;
+    Value nested = {{"list", {1, "1", true, 2.5}}, {"inner", {{"k", "v"}}}};
+    struct Case {
+        const char* key;
+        Value value;
+    };
+    const std::vector<Case> cases = {
+        {"text", "1"},
+        {"number", 1},
+        {"flag", true},
+        {"negative", -32769},
+        {"real", 1.01},
+        {"chinese", "提示"},
+        {"empty", ""},
+        {"data", Value::binary({0x00, 0xFF, 0x10})},
+        {"array", Value::array({"a", 2})},
+        {"dict", nested},
+    };
+    for (const auto& c : cases) store().set(c.key, c.value);
+    ASSERT_TRUE(store().synchronize());
+    restart(rt);
+    for (const auto& c : cases) {
+        auto v = store().object(c.key);
+        ASSERT_TRUE(v) << c.key;
+        EXPECT_EQ(v->type(), c.value.type()) << c.key;
+        EXPECT_EQ(*v, c.value) << c.key;
+    }
+    // Text "1", number 1 and true stay three different values.
+    EXPECT_NE(*store().object("text"), *store().object("number"));
+    EXPECT_NE(*store().object("number"), *store().object("flag"));
+}
+
+TEST(UserDefaults, LenientReaders) {
+    vtest::TestRuntime rt;
+    store().set("skinVer", "1.01");
+    store().set("count", " 85.9");
+    store().set("num", 20000);
+    store().set("flag", true);
+    store().set("list", Value::array({1}));
+    EXPECT_FLOAT_EQ(store().floatForKey("skinVer"), 1.01f);
+    EXPECT_EQ(store().integerForKey("count"), 85);
+    EXPECT_EQ(store().integerForKey("missing"), 0);
+    EXPECT_EQ(store().doubleForKey("missing"), 0.0);
+    EXPECT_EQ(store().stringForKey("num"), "20000");
+    EXPECT_EQ(store().stringForKey("flag"), "1");
+    EXPECT_EQ(store().stringForKey("list"), "");
+    EXPECT_TRUE(store().boolForKey("flag"));
+    EXPECT_TRUE(store().arrayForKey("list"));
+    EXPECT_FALSE(store().arrayForKey("num"));
+    EXPECT_FALSE(store().dictionaryForKey("list"));
+}
+
+TEST(UserDefaults, OverridesAreReadFirstAndNeverPersisted) {
+    vtest::TestRuntime rt;
+    store().registerDefaults({{"ServersURL", "registered"}});
+    store().setOverride("ServersURL", "127.0.0.1");
+    store().set("ServersURL", "stored");
+    EXPECT_EQ(store().stringForKey("ServersURL"), "127.0.0.1");
+    store().remove("ServersURL");
+    EXPECT_EQ(store().stringForKey("ServersURL"), "127.0.0.1");
+    store().set("ServersURL", "stored");
+    ASSERT_TRUE(store().synchronize());
+    EXPECT_EQ(store().storedSnapshot().value("ServersURL", ""), "stored");
+
+    restart(rt);
+    EXPECT_EQ(store().stringForKey("ServersURL"), "stored");
+    store().setOverride("ServersURL", "again");
+    store().clearOverrides();
+    EXPECT_EQ(store().stringForKey("ServersURL"), "stored");
+}
+
+TEST(UserDefaults, NullPolicy) {
+    vtest::TestRuntime rt;
+    store().set("gone", "x");
+    store().set("gone", nullptr);  // null removes
+    EXPECT_FALSE(store().has("gone"));
+
+    Value reply = {{"result", {{"name", "A"}, {"phone", nullptr}}},
+                   {"rows", {"a", nullptr, {{"x", nullptr}}}}};
+    store().set("VIN1_rescue", reply);
+    Value expected = {{"result", {{"name", "A"}}}, {"rows", {"a", "", Value::object()}}};
+    EXPECT_EQ(*store().object("VIN1_rescue"), expected);
+    ASSERT_TRUE(store().synchronize());
+    restart(rt);
+    EXPECT_EQ(*store().object("VIN1_rescue"), expected);
+}
+
+TEST(UserDefaults, CorruptFileStartsEmptyAndIsKeptUntilSynchronize) {
+    vtest::TestRuntime rt;
+    store().set("secretValue", "s3cr3t-token");
+    ASSERT_TRUE(store().synchronize());
+    const std::string file = store().file();
+    const std::string corrupt =
+        "<?xml version=\"1.0\"?><plist><dict><key>secretValue</key><string>s3cr3t-tok";
+
+    for (const std::string& bytes :
+         {corrupt, std::string("\x00\x01garbage", 9), std::string("<plist><array/></plist>")}) {
+        ASSERT_TRUE(fnd::files::writeAtomic(file, bytes));
+        rt.runtime().log().clear();
+        restart(rt);
+        EXPECT_EQ(store().storedSnapshot(), Value::object());
+        int mentions = 0;
+        for (const auto& line : rt.runtime().log().lines()) {
+            mentions += line.find(fnd::lastPathComponent(file)) != std::string::npos;
+            EXPECT_EQ(line.find("s3cr3t"), std::string::npos);
+        }
+        EXPECT_EQ(mentions, 1);
+
+        store().set("new", 1);
+        EXPECT_EQ(fnd::files::read(file), bytes);  // nothing written before synchronize
+    }
+    ASSERT_TRUE(store().synchronize());
+    restart(rt);
+    EXPECT_EQ(store().storedSnapshot(), Value({{"new", 1}}));
+}
+
+TEST(UserDefaults, FileIsPrivate) {
+    vtest::TestRuntime rt;
+    store().set("sessionDynamicKey", "k");
+    ASSERT_TRUE(store().synchronize());
+    EXPECT_EQ(fnd::files::mode(store().file()), 0600u);
+    EXPECT_EQ(fnd::deletingLastPathComponent(store().file()), fnd::preferencesDirectory());
+}
+
+TEST(UserDefaults, BackgroundWritersWithMainReaders) {
+    vtest::TestRuntime rt;
+    std::atomic<bool> done{false};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 2; ++w) {
+        writers.emplace_back([w, &done] {
+            for (int round = 0; round < 50; ++round) {
+                for (int k = 0; k < 30; ++k)
+                    store().set("key" + std::to_string(k), Value({{"w", w}, {"round", round}}));
+                if (round % 10 == 0) store().synchronize();
+            }
+            done = true;
+        });
+    }
+    long reads = 0;
+    while (!done) {
+        for (int k = 0; k < 30; ++k) {
+            if (auto v = store().dictionaryForKey("key" + std::to_string(k))) reads += v->size();
+            store().stringForKey("key0");
+        }
+        store().storedSnapshot();
+    }
+    for (auto& t : writers) t.join();
+    ASSERT_TRUE(store().synchronize());
+    restart(rt);
+    EXPECT_EQ(store().storedSnapshot().size(), 30u);
+    EXPECT_GE(reads, 0);
+}

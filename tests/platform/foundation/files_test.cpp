@@ -1,0 +1,120 @@
+#include "foundation/Files.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TestRuntime.h"
+
+namespace files = fnd::files;
+
+TEST(Paths, Helpers) {
+    struct Case {
+        std::string a, b, joined;
+    };
+    for (const auto& c : std::vector<Case>{{"/home", "Documents", "/home/Documents"},
+                                           {"/home/", "/Documents/login.data", "/home/Documents/login.data"},
+                                           {"", "x", "x"},
+                                           {"/", "tmp", "/tmp"}})
+        EXPECT_EQ(fnd::pathJoin(c.a, c.b), c.joined) << c.a << " + " << c.b;
+
+    struct Parts {
+        std::string path, last, parent, ext;
+    };
+    for (const auto& c : std::vector<Parts>{{"/a/b/login.data", "login.data", "/a/b", "data"},
+                                            {"/a/skinVer/", "skinVer", "/a", ""},
+                                            {"/file", "file", "/", ""},
+                                            {"name.tar.gz", "name.tar.gz", "", "gz"},
+                                            {"/a/.hidden", ".hidden", "/a", ""}}) {
+        EXPECT_EQ(fnd::lastPathComponent(c.path), c.last) << c.path;
+        EXPECT_EQ(fnd::deletingLastPathComponent(c.path), c.parent) << c.path;
+        EXPECT_EQ(fnd::pathExtension(c.path), c.ext) << c.path;
+    }
+}
+
+TEST(Files, HomeFolders) {
+    vtest::TestRuntime rt;
+    EXPECT_EQ(fnd::homeDirectory(), rt.home());
+    EXPECT_EQ(fnd::documentsDirectory(), rt.home() + "/Documents");
+    EXPECT_EQ(fnd::cachesDirectory(), rt.home() + "/Library/Caches");
+    EXPECT_EQ(fnd::preferencesDirectory(), rt.home() + "/Library/Preferences");
+    EXPECT_EQ(fnd::temporaryDirectory(), rt.home() + "/tmp");
+}
+
+TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemp) {
+    vtest::TestRuntime rt;
+    const std::string dir = fnd::documentsDirectory();
+    ASSERT_TRUE(files::createDirectories(dir));
+    const std::string path = dir + "/login.data";
+
+    ASSERT_TRUE(files::writeAtomic(path, "first version, longer", files::Privacy::Private));
+    ASSERT_TRUE(files::writeAtomic(path, std::string("v2\0bin", 6), files::Privacy::Private));
+    EXPECT_EQ(files::read(path), std::string("v2\0bin", 6));
+    EXPECT_EQ(files::mode(path), 0600u);
+    EXPECT_EQ(files::list(dir), std::vector<std::string>{"login.data"});
+
+    ASSERT_TRUE(files::writeAtomic(dir + "/public.plist", "x"));
+    EXPECT_EQ(files::mode(dir + "/public.plist"), 0644u);
+    EXPECT_FALSE(files::writeAtomic(dir + "/no/such/folder/file", "x"));
+}
+
+TEST(Files, CreateAppendAndRanges) {
+    vtest::TestRuntime rt;
+    const std::string path = fnd::documentsDirectory() + "/journal.txt";
+    files::createDirectories(fnd::documentsDirectory());
+    EXPECT_FALSE(files::append(path, "x"));  // appending needs the file
+    ASSERT_TRUE(files::createEmpty(path, files::Privacy::Private));
+    EXPECT_EQ(files::mode(path), 0600u);
+    ASSERT_TRUE(files::append(path, "0123"));
+    ASSERT_TRUE(files::append(path, "456789"));
+    EXPECT_EQ(files::read(path), "0123456789");
+    EXPECT_EQ(files::size(path), 10);
+    EXPECT_EQ(files::readRange(path, 4, 3), "456");
+    EXPECT_EQ(files::readRange(path, 8, 10), "89");
+    EXPECT_EQ(files::readRange(path, 20, 4), "");
+    ASSERT_TRUE(files::createEmpty(path));
+    EXPECT_EQ(files::size(path), 0);
+    EXPECT_FALSE(files::read(fnd::documentsDirectory() + "/missing"));
+    EXPECT_FALSE(files::size(fnd::documentsDirectory() + "/missing"));
+}
+
+TEST(Files, MoveNeverOverwrites) {
+    vtest::TestRuntime rt;
+    const std::string dir = fnd::cachesDirectory();
+    files::createDirectories(dir);
+    ASSERT_TRUE(files::writeAtomic(dir + "/a.zip", "new"));
+    ASSERT_TRUE(files::writeAtomic(dir + "/b.zip", "old"));
+
+    EXPECT_FALSE(files::move(dir + "/a.zip", dir + "/b.zip"));
+    EXPECT_EQ(files::read(dir + "/a.zip"), "new");
+    EXPECT_EQ(files::read(dir + "/b.zip"), "old");
+
+    EXPECT_TRUE(files::move(dir + "/a.zip", dir + "/c.zip"));
+    EXPECT_FALSE(files::exists(dir + "/a.zip"));
+    EXPECT_EQ(files::read(dir + "/c.zip"), "new");
+    EXPECT_FALSE(files::move(dir + "/a.zip", dir + "/d.zip"));
+
+    EXPECT_FALSE(files::copy(dir + "/c.zip", dir + "/b.zip"));
+    EXPECT_TRUE(files::copy(dir + "/c.zip", dir + "/e.zip"));
+    EXPECT_EQ(files::list(dir), (std::vector<std::string>{"b.zip", "c.zip", "e.zip"}));
+
+    ASSERT_TRUE(files::createDirectories(dir + "/skinVer/sub"));
+    EXPECT_TRUE(files::remove(dir + "/skinVer"));
+    EXPECT_FALSE(files::remove(dir + "/skinVer"));
+    EXPECT_FALSE(files::isDirectory(dir + "/skinVer"));
+}
+
+TEST(Files, ExcludeFromBackupNeedsTheItem) {
+    vtest::TestRuntime rt;
+    const std::string skins = fnd::cachesDirectory() + "/skinVer/";
+    EXPECT_FALSE(files::excludeFromBackup(skins));
+    EXPECT_FALSE(files::isExcludedFromBackup(skins));
+
+    ASSERT_TRUE(files::createDirectories(skins));
+    EXPECT_TRUE(files::excludeFromBackup(skins));
+    EXPECT_TRUE(files::isExcludedFromBackup(skins));
+    EXPECT_FALSE(files::isExcludedFromBackup(fnd::cachesDirectory()));
+
+    // A new item under the same name starts unmarked.
+    ASSERT_TRUE(files::remove(skins));
+    ASSERT_TRUE(files::createDirectories(skins));
+    EXPECT_FALSE(files::isExcludedFromBackup(skins));
+}
