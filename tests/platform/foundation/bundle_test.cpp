@@ -155,7 +155,8 @@ TEST(Deployment, OverrideFileWinsKeyByKey) {
     auto lines = rt.runtime().log().lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("ftpPassword"), std::string::npos);
-    for (const auto& [key, value] : d.all().items())
+    const Value all = d.all();
+    for (const auto& [key, value] : all.items())
         EXPECT_EQ(lines[0].find(value.get<std::string>()), std::string::npos);
 
     d.set("ftpPassword", "abc");

@@ -20,6 +20,8 @@ Value sample() {
         {"negative", -100},
         {"big", 9007199254740993LL},
         {"real", 12.5},
+        {"third", 1.0 / 3},
+        {"tiny", 1.0e-7},
         {"yes", true},
         {"no", false},
         {"data", Value::binary({0x00, 0x01, 0xFE, 0xFF})},
