@@ -193,7 +193,7 @@ class LoopImpl final : public MainLoop {
         {
             std::lock_guard lock(mutex_);
             timer->setSequence(nextSequence_++);
-            timers_.emplace(Key{timer->fireDate(), timer->sequence()}, timer);
+            timers_.emplace(Key{timer->fireDate(), timer->sequence()}, Slot{timer, timer->fireDate(), 0});
         }
         // The wake-up timer belongs to the loop's thread.
         if (!vclock_) asio::post(io_, [this] { rearm(); });
@@ -202,7 +202,7 @@ class LoopImpl final : public MainLoop {
     void removeTimer(const Timer* timer) override {
         std::lock_guard lock(mutex_);
         auto it = timers_.find(Key{timer->fireDate(), timer->sequence()});
-        if (it != timers_.end() && it->second.get() == timer) timers_.erase(it);
+        if (it != timers_.end() && it->second.timer.get() == timer) timers_.erase(it);
     }
 
     void post(Block block) override {
@@ -252,14 +252,14 @@ class LoopImpl final : public MainLoop {
             pool_->join();
         }
         closing_ = true;
-        std::map<Key, TimerPtr> timers;
+        std::map<Key, Slot> timers;
         std::deque<Block> background;
         {
             std::lock_guard lock(mutex_);
             timers.swap(timers_);
             background.swap(background_);
         }
-        for (auto& [key, timer] : timers) timer->invalidate();
+        for (auto& [key, slot] : timers) slot.timer->invalidate();
         timers.clear();
         background.clear();
         if (wake_) wake_->cancel();
@@ -269,6 +269,11 @@ class LoopImpl final : public MainLoop {
 
   private:
     using Key = std::pair<double, unsigned long long>;
+    struct Slot {
+        TimerPtr timer;
+        double anchor;  // first fire date
+        unsigned long long firings;
+    };
 
     bool pollOneIo() {
         if (io_.stopped()) io_.restart();
@@ -308,15 +313,22 @@ class LoopImpl final : public MainLoop {
             auto it = timers_.begin();
             const double now = clock_.now();
             if (it->first.first > now + kTimeEpsilon) return false;
-            timer = std::move(it->second);
+            Slot slot = std::move(it->second);
             timers_.erase(it);
+            timer = slot.timer;
             if (timer->repeats() && timer->isValid()) {
-                double next = timer->fireDate() + timer->interval();
+                // Counted from the first fire date, so rounding does not pile up over many firings.
+                ++slot.firings;
+                double next = slot.anchor + static_cast<double>(slot.firings) * timer->interval();
                 // A real loop that fell behind skips the missed firings instead of bursting.
-                if (!vclock_ && next <= now) next = now + timer->interval();
+                if (!vclock_ && next <= now) {
+                    slot.anchor = now;
+                    slot.firings = 1;
+                    next = now + timer->interval();
+                }
                 timer->setFireDate(next);
                 timer->setSequence(nextSequence_++);
-                timers_.emplace(Key{next, timer->sequence()}, timer);
+                timers_.emplace(Key{next, timer->sequence()}, std::move(slot));
             }
         }
         timer->fire();
@@ -365,7 +377,7 @@ class LoopImpl final : public MainLoop {
     std::unique_ptr<asio::steady_timer> wake_;
     std::unique_ptr<asio::thread_pool> pool_;
     mutable std::mutex mutex_;
-    std::map<Key, TimerPtr> timers_;
+    std::map<Key, Slot> timers_;
     unsigned long long nextSequence_ = 1;
     std::deque<Block> background_;
     std::atomic<std::thread::id> mainThread_;
