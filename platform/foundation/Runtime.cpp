@@ -130,30 +130,31 @@ Clock& Runtime::clock() {
     return *impl_->clock;
 }
 
-MainLoop& Runtime::mainLoop() {
-    if (!impl_->loop) fatal("the main loop is gone (runtime shutting down)");
-    return *impl_->loop;
+// Services made after start-up are gone again while the runtime is torn down.
+template <class T>
+T& alive(const std::unique_ptr<T>& service, const char* what) {
+    if (!service) {
+        std::fprintf(stderr, "fnd: %s is gone (runtime shutting down)\n", what);
+        std::abort();
+    }
+    return *service;
 }
 
+MainLoop& Runtime::mainLoop() {
+    return alive(impl_->loop, "the main loop");
+}
 NotificationCenter& Runtime::notifications() {
     return impl_->notifications;
 }
-
 UserDefaults& Runtime::defaults() {
-    if (!impl_->defaults) fatal("the user-defaults store is gone (runtime shutting down)");
-    return *impl_->defaults;
+    return alive(impl_->defaults, "the user-defaults store");
 }
-
 Bundle& Runtime::bundle() {
-    if (!impl_->bundle) fatal("the bundle is gone (runtime shutting down)");
-    return *impl_->bundle;
+    return alive(impl_->bundle, "the bundle");
 }
-
 Deployment& Runtime::deployment() {
-    if (!impl_->deployment) fatal("the deployment settings are gone (runtime shutting down)");
-    return *impl_->deployment;
+    return alive(impl_->deployment, "the deployment settings");
 }
-
 LogSink& Runtime::log() {
     return impl_->log;
 }
