@@ -3,11 +3,10 @@
 // Readers here follow the phone foundation's lenient text semantics that pages rely on.
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace fnd {
 
@@ -42,6 +41,44 @@ long long longLongValue(const Value& v);
 double doubleValue(const Value& v);
 float floatValue(const Value& v);
 bool boolValue(const Value& v);
+
+// A C string or std::string converts both to a text and to a Value; these pick the text.
+inline int intValue(const char* text) {
+    return intValue(std::string_view(text ? text : ""));
+}
+inline int intValue(const std::string& text) {
+    return intValue(std::string_view(text));
+}
+inline long integerValue(const char* text) {
+    return integerValue(std::string_view(text ? text : ""));
+}
+inline long integerValue(const std::string& text) {
+    return integerValue(std::string_view(text));
+}
+inline long long longLongValue(const char* text) {
+    return longLongValue(std::string_view(text ? text : ""));
+}
+inline long long longLongValue(const std::string& text) {
+    return longLongValue(std::string_view(text));
+}
+inline double doubleValue(const char* text) {
+    return doubleValue(std::string_view(text ? text : ""));
+}
+inline double doubleValue(const std::string& text) {
+    return doubleValue(std::string_view(text));
+}
+inline float floatValue(const char* text) {
+    return floatValue(std::string_view(text ? text : ""));
+}
+inline float floatValue(const std::string& text) {
+    return floatValue(std::string_view(text));
+}
+inline bool boolValue(const char* text) {
+    return boolValue(std::string_view(text ? text : ""));
+}
+inline bool boolValue(const std::string& text) {
+    return boolValue(std::string_view(text));
+}
 
 // "Holds any value": anything but null (an empty text counts as a value).
 bool holdsValue(const Value& v);

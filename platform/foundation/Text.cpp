@@ -1,0 +1,391 @@
+#include "foundation/Text.h"
+
+#include <unicode/locid.h>
+#include <unicode/regex.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+
+namespace fnd {
+
+namespace {
+
+icu::UnicodeString toUnicode(std::string_view utf8) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString& s) {
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
+// Units [from, to) of the text, moved inwards so no surrogate pair is cut.
+std::string unitRange(std::string_view utf8, size_t from, size_t to) {
+    icu::UnicodeString u = toUnicode(utf8);
+    size_t len = static_cast<size_t>(u.length());
+    to = std::min(to, len);
+    if (from >= to) return {};
+    if (from > 0 && U16_IS_TRAIL(u.charAt(static_cast<int32_t>(from))) &&
+        U16_IS_LEAD(u.charAt(static_cast<int32_t>(from - 1)))) {
+        ++from;
+    }
+    if (to < len && U16_IS_LEAD(u.charAt(static_cast<int32_t>(to - 1))) &&
+        U16_IS_TRAIL(u.charAt(static_cast<int32_t>(to)))) {
+        --to;
+    }
+    if (from >= to) return {};
+    return toUtf8(icu::UnicodeString(u, static_cast<int32_t>(from), static_cast<int32_t>(to - from)));
+}
+
+const char kHex[] = "0123456789ABCDEF";
+
+bool isAsciiAlnum(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+template <typename Keep>
+std::string percentEscape(std::string_view s, Keep keep) {
+    std::string out;
+    out.reserve(s.size() * 3);
+    for (unsigned char c : s) {
+        if (keep(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// %XX decoded; nothing on a malformed sequence or when the bytes are not UTF-8.
+std::optional<std::string> percentDecodeChecked(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '%') {
+            out += s[i];
+            continue;
+        }
+        if (i + 2 >= s.size()) return std::nullopt;
+        int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    if (!isValidUtf8(out)) return std::nullopt;
+    return out;
+}
+
+bool isUnreserved(unsigned char c) {
+    return isAsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+bool isSubDelim(unsigned char c) {
+    return std::string_view("!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Regex matching is bounded so a pathological pattern cannot hang a page; the limit counts
+// match steps, so the outcome does not depend on the machine.
+constexpr int32_t kRegexStepLimit = 1000;
+
+bool regexMatch(std::string_view pattern, std::string_view text, bool whole) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError perr;
+    std::unique_ptr<icu::RegexPattern> p(icu::RegexPattern::compile(toUnicode(pattern), 0, perr, status));
+    if (U_FAILURE(status) || !p) return false;
+    icu::UnicodeString input = toUnicode(text);
+    std::unique_ptr<icu::RegexMatcher> m(p->matcher(input, status));
+    if (U_FAILURE(status) || !m) return false;
+    m->setTimeLimit(kRegexStepLimit, status);
+    bool found = whole ? m->matches(status) : m->find(0, status);
+    return U_SUCCESS(status) && found;
+}
+
+}  // namespace
+
+// ---- UTF-16 view ----
+
+size_t utf16Length(std::string_view utf8) {
+    return static_cast<size_t>(toUnicode(utf8).length());
+}
+
+size_t utf8Length(std::string_view utf8) {
+    return utf8.size();
+}
+
+std::string utf16Prefix(std::string_view utf8, size_t n) {
+    return unitRange(utf8, 0, n);
+}
+
+std::string utf16Suffix(std::string_view utf8, size_t n) {
+    size_t len = utf16Length(utf8);
+    return unitRange(utf8, n >= len ? 0 : len - n, len);
+}
+
+std::string utf16Substring(std::string_view utf8, size_t from, size_t len) {
+    size_t to = len > SIZE_MAX - from ? SIZE_MAX : from + len;
+    return unitRange(utf8, from, to);
+}
+
+char16_t utf16At(std::string_view utf8, size_t i) {
+    icu::UnicodeString u = toUnicode(utf8);
+    if (i >= static_cast<size_t>(u.length())) return 0;
+    return u.charAt(static_cast<int32_t>(i));
+}
+
+std::u16string toUtf16(std::string_view utf8) {
+    icu::UnicodeString u = toUnicode(utf8);
+    return std::u16string(u.getBuffer(), static_cast<size_t>(u.length()));
+}
+
+std::string fromUtf16(std::u16string_view utf16) {
+    return toUtf8(icu::UnicodeString(utf16.data(), static_cast<int32_t>(utf16.size())));
+}
+
+std::vector<char32_t> codePoints(std::string_view utf8) {
+    std::vector<char32_t> out;
+    const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+    int32_t len = static_cast<int32_t>(utf8.size());
+    int32_t i = 0;
+    while (i < len) {
+        UChar32 c;
+        U8_NEXT_OR_FFFD(s, i, len, c);
+        out.push_back(static_cast<char32_t>(c));
+    }
+    return out;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+    int32_t len = static_cast<int32_t>(bytes.size());
+    int32_t i = 0;
+    while (i < len) {
+        UChar32 c;
+        U8_NEXT(s, i, len, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+// ---- trimming, case, search ----
+
+std::string trim(std::string_view s) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    int32_t len = static_cast<int32_t>(s.size());
+    int32_t begin = 0;
+    while (begin < len) {
+        int32_t next = begin;
+        UChar32 c;
+        U8_NEXT(p, next, len, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        begin = next;
+    }
+    int32_t end = len;
+    while (end > begin) {
+        int32_t prev = end;
+        UChar32 c;
+        U8_PREV(p, begin, prev, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        end = prev;
+    }
+    return std::string(s.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
+}
+
+std::string toUpperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+std::string toLowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::string toUpper(std::string_view s) {
+    return toUtf8(toUnicode(s).toUpper(icu::Locale::getRoot()));
+}
+
+std::string toLower(std::string_view s) {
+    return toUtf8(toUnicode(s).toLower(icu::Locale::getRoot()));
+}
+
+// As on the phone, an empty prefix, suffix or part is never found.
+bool hasPrefix(std::string_view s, std::string_view prefix) {
+    return !prefix.empty() && s.starts_with(prefix);
+}
+
+bool hasSuffix(std::string_view s, std::string_view suffix) {
+    return !suffix.empty() && s.ends_with(suffix);
+}
+
+bool contains(std::string_view s, std::string_view part) {
+    return !part.empty() && s.find(part) != std::string_view::npos;
+}
+
+std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(s);
+    std::string out;
+    size_t pos = 0;
+    while (true) {
+        size_t hit = s.find(from, pos);
+        if (hit == std::string_view::npos) break;
+        out.append(s.substr(pos, hit - pos));
+        out.append(to);
+        pos = hit + from.size();
+    }
+    out.append(s.substr(pos));
+    return out;
+}
+
+std::vector<std::string> split(std::string_view s, std::string_view separator) {
+    std::vector<std::string> parts;
+    if (separator.empty()) {
+        parts.emplace_back(s);
+        return parts;
+    }
+    size_t pos = 0;
+    while (true) {
+        size_t hit = s.find(separator, pos);
+        if (hit == std::string_view::npos) break;
+        parts.emplace_back(s.substr(pos, hit - pos));
+        pos = hit + separator.size();
+    }
+    parts.emplace_back(s.substr(pos));
+    return parts;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out.append(separator);
+        out.append(parts[i]);
+    }
+    return out;
+}
+
+bool containsCjk(std::string_view s) {
+    for (char32_t c : codePoints(s)) {
+        if (c >= 0x4E00 && c <= 0x9FFF) return true;
+    }
+    return false;
+}
+
+// ---- regular expressions ----
+
+bool matchesWhole(std::string_view pattern, std::string_view text) {
+    return regexMatch(pattern, text, true);
+}
+
+bool matchesAnywhere(std::string_view pattern, std::string_view text) {
+    return regexMatch(pattern, text, false);
+}
+
+// ---- percent escaping ----
+
+std::string percentEscapeStrict(std::string_view s) {
+    return percentEscape(s,
+                         [](unsigned char c) { return isAsciiAlnum(c) || c == '-' || c == '.' || c == '_'; });
+}
+
+std::string percentEscapeKeepTilde(std::string_view s) {
+    return percentEscape(s, isUnreserved);
+}
+
+std::optional<std::string> percentDecodePlusAsSpace(std::string_view s) {
+    return percentDecodeChecked(replaceAll(s, "+", " "));
+}
+
+std::string percentEscapeUrlIllegal(std::string_view s) {
+    return percentEscape(s, [](unsigned char c) {
+        return isUnreserved(c) || isSubDelim(c) ||
+               std::string_view(":/?#[]@%").find(static_cast<char>(c)) != std::string_view::npos;
+    });
+}
+
+std::optional<std::string> percentDecodeStrict(std::string_view s) {
+    return percentDecodeChecked(s);
+}
+
+std::string percentDecodeLenient(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        int hi = -1, lo = -1;
+        if (s[i] == '%' && i + 2 < s.size()) {
+            hi = hexValue(s[i + 1]);
+            lo = hexValue(s[i + 2]);
+        }
+        if (hi >= 0 && lo >= 0) {
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::string percentEscapeQueryValue(std::string_view s) {
+    return percentEscape(s, [](unsigned char c) {
+        return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@' || c == '/' || c == '?';
+    });
+}
+
+// ---- control characters ----
+
+std::string escapeControlCharacters(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+            case '\a':
+                out += "\\a";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\v':
+                out += "\\v";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace fnd
