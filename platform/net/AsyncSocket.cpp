@@ -1,0 +1,306 @@
+#include "net/AsyncSocket.h"
+
+#include <array>
+#include <asio.hpp>
+
+#include "foundation/Clock.h"
+
+namespace net {
+
+void SocketReceiver::didConnect(AsyncSocket&, const std::string&, uint16_t) {}
+void SocketReceiver::didWrite(AsyncSocket&, long) {}
+void SocketReceiver::didRead(AsyncSocket&, const std::string&, long) {}
+double SocketReceiver::shouldTimeoutRead(AsyncSocket&, long, double, size_t) {
+    return 0;
+}
+double SocketReceiver::shouldTimeoutWrite(AsyncSocket&, long, double, size_t) {
+    return 0;
+}
+void SocketReceiver::willDisconnectWithError(AsyncSocket&, const SocketError&) {}
+void SocketReceiver::didDisconnect(AsyncSocket&) {}
+
+namespace {
+using Buffer = std::array<char, 64 * 1024>;
+}
+
+struct AsyncSocket::Impl {
+    explicit Impl(asio::io_context& ctx) : io(ctx), socket(ctx), resolver(ctx) {}
+    asio::io_context& io;
+    asio::ip::tcp::socket socket;
+    asio::ip::tcp::resolver resolver;
+    // Shared with the pending completion so a cancelled read never writes into freed memory.
+    std::shared_ptr<Buffer> buffer = std::make_shared<Buffer>();
+    double readStarted = 0, writeStarted = 0;
+};
+
+std::shared_ptr<AsyncSocket> AsyncSocket::create(std::weak_ptr<SocketReceiver> receiver) {
+    return std::shared_ptr<AsyncSocket>(new AsyncSocket(std::move(receiver)));
+}
+
+AsyncSocket::AsyncSocket(std::weak_ptr<SocketReceiver> receiver)
+    : receiver_(std::move(receiver)), impl_(std::make_unique<Impl>(fnd::mainLoop().io())) {}
+
+AsyncSocket::~AsyncSocket() {
+    teardown();
+}
+
+template <class F>
+void AsyncSocket::emit(F&& f) {
+    auto self = shared_from_this();  // the receiver may drop its last reference to us
+    if (auto r = receiver_.lock()) f(*r);
+}
+
+uint16_t AsyncSocket::localPort() const {
+    std::error_code ec;
+    auto ep = impl_->socket.local_endpoint(ec);
+    return ec ? 0 : ep.port();
+}
+
+bool AsyncSocket::connect(const std::string& host, uint16_t port, double timeout, SocketError* error) {
+    if (state_ != State::Disconnected) {
+        if (error) *error = {SocketErrorCode::AlreadyConnected, "already connected"};
+        return false;
+    }
+    state_ = State::Connecting;
+    uint64_t gen = ++gen_;
+    std::weak_ptr<AsyncSocket> weak = weak_from_this();
+    if (host.empty() || port == 0) {
+        // Refused at once, but still told as events: a caller that ignores the result must
+        // not wait forever.
+        SocketError e{SocketErrorCode::BadParameters, host.empty() ? "no host given" : "port 0"};
+        if (error) *error = e;
+        asio::post(impl_->io, [weak, gen, e] {
+            auto s = weak.lock();
+            if (s && s->gen_ == gen) s->closeWithError(e);
+        });
+        return false;
+    }
+    host_ = host;
+    port_ = port;
+    if (timeout > 0) {
+        connectTimer_ = fnd::Timer::schedule(timeout, false, [weak, gen](fnd::Timer&) {
+            auto s = weak.lock();
+            if (s && s->gen_ == gen && s->state_ == State::Connecting)
+                s->closeWithError({SocketErrorCode::ConnectTimeout, "connect timed out"});
+        });
+    }
+    impl_->resolver.async_resolve(
+        host, std::to_string(port), asio::ip::resolver_base::numeric_service,
+        [weak, gen](const std::error_code& ec, asio::ip::tcp::resolver::results_type results) {
+            auto s = weak.lock();
+            if (!s || s->gen_ != gen) return;
+            if (ec) {
+                s->closeWithError({SocketErrorCode::ConnectFailed, "cannot resolve host: " + ec.message()});
+                return;
+            }
+            asio::async_connect(s->impl_->socket, results,
+                                [weak, gen](const std::error_code& ec2, const asio::ip::tcp::endpoint&) {
+                                    auto s2 = weak.lock();
+                                    if (!s2 || s2->gen_ != gen) return;
+                                    if (ec2)
+                                        s2->closeWithError({SocketErrorCode::ConnectFailed, ec2.message()});
+                                    else
+                                        s2->onConnected(gen);
+                                });
+        });
+    return true;
+}
+
+void AsyncSocket::onConnected(uint64_t gen) {
+    state_ = State::Connected;
+    if (connectTimer_) connectTimer_->invalidate();
+    connectTimer_.reset();
+    std::error_code ec;
+    auto peer = impl_->socket.remote_endpoint(ec);
+    peerHost_ = ec ? host_ : peer.address().to_string();
+    peerPort_ = ec ? port_ : peer.port();
+    emit([&](SocketReceiver& r) { r.didConnect(*this, peerHost_, peerPort_); });
+    if (gen_ != gen) return;  // the receiver disconnected from inside the event
+    pumpWrites();
+    if (gen_ != gen) return;
+    receive();
+    pumpReads();
+}
+
+void AsyncSocket::write(std::string bytes, double timeout, long tag) {
+    writes_.push_back({std::make_shared<std::string>(std::move(bytes)), timeout, tag});
+    pumpWrites();
+}
+
+void AsyncSocket::read(double timeout, long tag) {
+    reads_.push_back({timeout, tag});
+    pumpReads();
+}
+
+void AsyncSocket::armTimer(fnd::TimerPtr& timer, double seconds, bool forWrite, double startedAt) {
+    if (timer) timer->invalidate();
+    timer.reset();
+    if (seconds <= 0) return;
+    std::weak_ptr<AsyncSocket> weak = weak_from_this();
+    uint64_t gen = gen_;
+    timer = fnd::Timer::schedule(seconds, false, [weak, gen, forWrite, startedAt](fnd::Timer&) {
+        auto s = weak.lock();
+        if (s && s->gen_ == gen) s->onTimeout(forWrite, startedAt);
+    });
+}
+
+void AsyncSocket::onTimeout(bool forWrite, double startedAt) {
+    if (forWrite ? writes_.empty() : reads_.empty()) return;
+    uint64_t gen = gen_;
+    long tag = forWrite ? writes_.front().tag : reads_.front().tag;
+    size_t done = forWrite ? writes_.front().done : 0;
+    double elapsed = fnd::now() - startedAt;
+    double extension = 0;
+    emit([&](SocketReceiver& r) {
+        extension = forWrite ? r.shouldTimeoutWrite(*this, tag, elapsed, done)
+                             : r.shouldTimeoutRead(*this, tag, elapsed, done);
+    });
+    if (gen_ != gen) return;
+    if (extension > 0) {
+        armTimer(forWrite ? writeTimer_ : readTimer_, extension, forWrite, startedAt);
+        return;
+    }
+    closeWithError(forWrite ? SocketError{SocketErrorCode::WriteTimeout, "write timed out"}
+                            : SocketError{SocketErrorCode::ReadTimeout, "read timed out"});
+}
+
+void AsyncSocket::pumpWrites() {
+    if (state_ != State::Connected || writing_ || writes_.empty()) return;
+    writing_ = true;
+    impl_->writeStarted = fnd::now();
+    armTimer(writeTimer_, writes_.front().timeout, true, impl_->writeStarted);
+    writeSome();
+}
+
+void AsyncSocket::writeSome() {
+    auto& w = writes_.front();
+    std::weak_ptr<AsyncSocket> weak = weak_from_this();
+    uint64_t gen = gen_;
+    auto bytes = w.bytes;
+    impl_->socket.async_write_some(asio::buffer(bytes->data() + w.done, bytes->size() - w.done),
+                                   [weak, gen, bytes](const std::error_code& ec, size_t n) {
+                                       auto s = weak.lock();
+                                       if (!s || s->gen_ != gen) return;
+                                       if (ec) {
+                                           s->closeWithError({SocketErrorCode::Io, ec.message()});
+                                           return;
+                                       }
+                                       auto& front = s->writes_.front();
+                                       front.done += n;
+                                       if (front.done < front.bytes->size()) {
+                                           s->writeSome();
+                                           return;
+                                       }
+                                       long tag = front.tag;
+                                       s->writes_.pop_front();
+                                       s->writing_ = false;
+                                       if (s->writeTimer_) s->writeTimer_->invalidate();
+                                       s->writeTimer_.reset();
+                                       s->emit([&](SocketReceiver& r) { r.didWrite(*s, tag); });
+                                       if (s->gen_ != gen) return;
+                                       s->pumpWrites();
+                                       if (s->gen_ == gen && s->peerClosed_) s->afterDelivery();
+                                   });
+}
+
+void AsyncSocket::receive() {
+    if (state_ != State::Connected || receiving_ || peerClosed_ || unread_.size() >= kMaxUnreadBytes) return;
+    receiving_ = true;
+    std::weak_ptr<AsyncSocket> weak = weak_from_this();
+    uint64_t gen = gen_;
+    auto buffer = impl_->buffer;
+    impl_->socket.async_read_some(asio::buffer(*buffer),
+                                  [weak, gen, buffer](const std::error_code& ec, size_t n) {
+                                      auto s = weak.lock();
+                                      if (!s || s->gen_ != gen) return;
+                                      s->receiving_ = false;
+                                      if (ec == asio::error::eof) {
+                                          s->peerClosed_ = true;
+                                          s->afterDelivery();
+                                          return;
+                                      }
+                                      if (ec) {
+                                          s->closeWithError({SocketErrorCode::Io, ec.message()});
+                                          return;
+                                      }
+                                      s->unread_.append(buffer->data(), n);
+                                      s->pumpReads();
+                                      if (s->gen_ == gen) s->receive();
+                                  });
+}
+
+void AsyncSocket::pumpReads() {
+    if (state_ != State::Connected || reads_.empty()) return;
+    if (!readTimer_ && reads_.front().timeout > 0) {
+        impl_->readStarted = fnd::now();
+        armTimer(readTimer_, reads_.front().timeout, false, impl_->readStarted);
+    }
+    if (unread_.empty()) return;
+    long tag = reads_.front().tag;
+    reads_.pop_front();
+    if (readTimer_) readTimer_->invalidate();
+    readTimer_.reset();
+    std::string chunk = std::move(unread_);
+    unread_.clear();
+    emit([&](SocketReceiver& r) { r.didRead(*this, chunk, tag); });
+    afterDelivery();
+}
+
+// After a chunk went out or the peer closed: resume reading, close when the peer is gone and
+// nothing it sent is left, or serve the next read.
+void AsyncSocket::afterDelivery() {
+    if (state_ != State::Connected) return;
+    if (peerClosed_ && unread_.empty()) {
+        // A half-closed peer may still take our writes; a pending read can never be served.
+        if (!reads_.empty()) {
+            closeWithError({SocketErrorCode::ClosedByPeer, "closed by peer"});
+        } else if (writes_.empty()) {
+            teardown();
+            emit([&](SocketReceiver& r) { r.didDisconnect(*this); });
+        }
+        return;
+    }
+    receive();
+    pumpReads();
+}
+
+void AsyncSocket::disconnect() {
+    if (state_ == State::Disconnected) {
+        writes_.clear();
+        reads_.clear();
+        return;
+    }
+    teardown();
+    // Told on a later turn, also when the owner connects again at once: the receiver hears the
+    // old connection close before the new one stands.
+    std::weak_ptr<AsyncSocket> weak = weak_from_this();
+    asio::post(impl_->io, [weak] {
+        if (auto s = weak.lock()) s->emit([&](SocketReceiver& r) { r.didDisconnect(*s); });
+    });
+}
+
+void AsyncSocket::closeWithError(SocketError error) {
+    teardown();
+    emit([&](SocketReceiver& r) { r.willDisconnectWithError(*this, error); });
+    emit([&](SocketReceiver& r) { r.didDisconnect(*this); });
+}
+
+void AsyncSocket::teardown() {
+    ++gen_;
+    state_ = State::Disconnected;
+    std::error_code ec;
+    impl_->resolver.cancel();
+    impl_->socket.close(ec);
+    for (auto* t : {&connectTimer_, &readTimer_, &writeTimer_}) {
+        if (*t) (*t)->invalidate();
+        t->reset();
+    }
+    writes_.clear();
+    reads_.clear();
+    writing_ = receiving_ = peerClosed_ = false;
+    unread_.clear();
+    peerHost_.clear();
+    peerPort_ = 0;
+}
+
+}  // namespace net
