@@ -266,3 +266,25 @@ TEST(RunLoopReal, TimersAndABackgroundHopToMainRunInRealTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RunLoopReal, TeardownServesBackgroundWorkThatWaitsForMain) {
+    std::atomic<bool> ranOnMain{false}, finished{false};
+    {
+        fnd::RuntimeOptions o;
+        o.homeDir = vtest::makeTempDir();
+        o.bundleDir = vtest::resourcesDir();
+        fnd::Runtime runtime(o);
+        fnd::dispatchBackground([&] {
+            fnd::sleepBackground(0.05);
+            fnd::dispatchMainSync([&] { ranOnMain = fnd::isMainThread(); });
+            finished = true;
+        });
+        // The loop never runs; destroying the runtime must not hang on the waiting block.
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(ranOnMain);
+}
+
+}  // namespace
