@@ -1,0 +1,180 @@
+#include "ui/Button.h"
+
+namespace ui {
+
+namespace {
+// The system type's tint.
+const Color kSystemTint = Color::rgb255(0, 122, 255);
+}  // namespace
+
+Button::Button(Type type, Rect frame) : Control(frame), type_(type) {}
+
+void Button::setUp() {
+    Control::setUp();
+    titleLabel_ = Label::create();
+    titleLabel_->setFont(Font::system(type_ == Type::System ? 15 : 18));
+    titleLabel_->setTextAlignment(TextAlignment::Center);
+    titleLabel_->setLineBreakMode(LineBreak::TruncateMiddle);
+    imageView_ = ImageView::create();
+    imageView_->setContentMode(ContentMode::Center);
+    addSubview(imageView_);
+    addSubview(titleLabel_);
+    refresh();
+}
+
+template <class V>
+std::optional<V> Button::lookUp(const std::map<ControlState, V>& m, ControlState s) {
+    auto it = m.find(s);
+    if (it == m.end()) it = m.find(ControlState::Normal);
+    if (it == m.end()) return std::nullopt;
+    return it->second;
+}
+
+void Button::setTitle(std::optional<std::string> title, ControlState state) {
+    assertMainThread();
+    if (title)
+        titles_[state] = *title;
+    else
+        titles_.erase(state);
+    refresh();
+}
+
+std::optional<std::string> Button::titleForState(ControlState state) const {
+    return lookUp(titles_, state);
+}
+
+void Button::setTitleColor(std::optional<Color> color, ControlState state) {
+    if (color)
+        titleColors_[state] = *color;
+    else
+        titleColors_.erase(state);
+    refresh();
+}
+
+std::optional<Color> Button::titleColorForState(ControlState state) const {
+    return lookUp(titleColors_, state);
+}
+
+void Button::setImage(ImagePtr image, ControlState state) {
+    if (image)
+        images_[state] = std::move(image);
+    else
+        images_.erase(state);
+    refresh();
+}
+
+ImagePtr Button::imageForState(ControlState state) const {
+    return lookUp(images_, state).value_or(nullptr);
+}
+
+void Button::setBackgroundImage(ImagePtr image, ControlState state) {
+    if (image)
+        backgrounds_[state] = std::move(image);
+    else
+        backgrounds_.erase(state);
+    refresh();
+}
+
+ImagePtr Button::backgroundImageForState(ControlState state) const {
+    return lookUp(backgrounds_, state).value_or(nullptr);
+}
+
+std::string Button::currentTitle() const {
+    return titleForState(state()).value_or("");
+}
+
+Color Button::currentTitleColor() const {
+    if (auto c = titleColorForState(state())) return *c;
+    if (type_ == Type::Custom) return Color::whiteColor();
+    Color tint = tintColor().value_or(kSystemTint);
+    return state() == ControlState::Disabled ? Color::level(0.5, 0.5) : tint;
+}
+
+ImagePtr Button::currentImage() const {
+    return imageForState(state());
+}
+
+ImagePtr Button::currentBackgroundImage() const {
+    return backgroundImageForState(state());
+}
+
+void Button::setContentEdgeInsets(EdgeInsets i) {
+    contentInsets_ = i;
+    setNeedsLayout();
+}
+
+void Button::setTitleEdgeInsets(EdgeInsets i) {
+    titleInsets_ = i;
+    setNeedsLayout();
+}
+
+void Button::setImageEdgeInsets(EdgeInsets i) {
+    imageInsets_ = i;
+    setNeedsLayout();
+}
+
+void Button::setEnabled(bool e) {
+    Control::setEnabled(e);
+    refresh();
+}
+
+void Button::setSelected(bool s) {
+    Control::setSelected(s);
+    refresh();
+}
+
+void Button::setHighlighted(bool h) {
+    Control::setHighlighted(h);
+    refresh();
+}
+
+void Button::refresh() {
+    if (!titleLabel_) return;
+    titleLabel_->setText(currentTitle());
+    titleLabel_->setTextColor(currentTitleColor());
+    imageView_->setImage(currentImage());
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void Button::layoutSubviews() {
+    Control::layoutSubviews();
+    // Image then title, side by side, centred in the content rect; each moved by its insets.
+    Rect content = insetRect(bounds(), contentInsets_);
+    ImagePtr img = currentImage();
+    Size is = img ? img->size() : Size{};
+    Size ts = titleLabel_->text().empty() ? Size{} : titleLabel_->intrinsicContentSize();
+    ts.width = std::min(ts.width, std::max(0.0, content.width() - is.width));
+    double total = is.width + ts.width;
+    double x = content.x() + (content.width() - total) / 2;
+    Rect imageFrame{x, content.y() + (content.height() - is.height) / 2, is.width, is.height};
+    Rect titleFrame{x + is.width, content.y() + (content.height() - ts.height) / 2, ts.width, ts.height};
+    imageView_->setFrame(insetRect(imageFrame, imageInsets_));
+    titleLabel_->setFrame(insetRect(titleFrame, titleInsets_));
+}
+
+Size Button::intrinsicContentSize() const {
+    ImagePtr img = currentImage();
+    Size is = img ? img->size() : Size{};
+    Size ts = titleLabel_ && !titleLabel_->text().empty() ? titleLabel_->intrinsicContentSize() : Size{};
+    if (auto bg = currentBackgroundImage(); bg && is.width + ts.width == 0) return bg->size();
+    return {is.width + ts.width + contentInsets_.left + contentInsets_.right,
+            std::max(is.height, ts.height) + contentInsets_.top + contentInsets_.bottom};
+}
+
+Size Button::sizeThatFits(Size) const {
+    return intrinsicContentSize();
+}
+
+void Button::drawRect(GraphicsContext& ctx, const Rect& rect) {
+    if (auto bg = currentBackgroundImage()) ctx.drawImage(bg, rect);
+}
+
+std::string Button::describeExtra() const {
+    std::string out = Control::describeExtra();
+    if (auto bg = currentBackgroundImage())
+        out += (out.empty() ? "" : " ") + std::string("bgimage ") + bg->describe();
+    return out;
+}
+
+}  // namespace ui

@@ -1,0 +1,45 @@
+#pragma once
+// An image here is a named record with a size in points and a scale; no pixels. A bundle name
+// that has no file gives no image, so views that show it stay empty.
+
+#include <memory>
+#include <string>
+
+#include "ui/Geometry.h"
+
+namespace ui {
+
+class Image;
+using ImagePtr = std::shared_ptr<const Image>;
+
+class Image {
+  public:
+    enum class Source { Bundle, File, Memory };
+
+    Image(Source source, std::string name, Size size, double scale, std::string path = {})
+        : source_(source), name_(std::move(name)), path_(std::move(path)), size_(size), scale_(scale) {}
+
+    // From the app bundle by name (with or without ".png"); nothing when the bundle has no file.
+    static ImagePtr named(const std::string& name);
+    // Straight from a file, uncached; nothing when the file is missing.
+    static ImagePtr fromFile(const std::string& path);
+    // A record of a given size (drawn or captured images, tests).
+    static ImagePtr make(std::string name, Size size, double scale = 1);
+
+    Source source() const { return source_; }
+    const std::string& name() const { return name_; }
+    const std::string& path() const { return path_; }
+    Size size() const { return size_; }
+    double scale() const { return scale_; }
+    // "name WxH@scale".
+    std::string describe() const;
+
+  private:
+    Source source_;
+    std::string name_;
+    std::string path_;
+    Size size_;
+    double scale_;
+};
+
+}  // namespace ui

@@ -1,0 +1,275 @@
+#include "ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+
+namespace ui {
+
+std::string Font::describe() const {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", size);
+    if (isSystem()) return std::string(weight == Weight::Bold ? "bold " : "system ") + buf;
+    return name + " " + buf;
+}
+
+namespace text {
+namespace {
+
+bool isWide(char32_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+bool isSpace(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000;
+}
+
+std::map<std::string, Size>& overrides() {
+    static std::map<std::string, Size> m;
+    return m;
+}
+
+double widthOf(const std::u32string& s, double size) {
+    double w = 0;
+    for (char32_t c : s) w += advance(c, size);
+    return w;
+}
+
+// Breaks one paragraph (no newlines) into lines no wider than maxWidth.
+void wrapParagraph(const std::u32string& para, double size, double maxWidth, bool byWord,
+                   std::vector<std::u32string>& out) {
+    if (para.empty()) {
+        out.emplace_back();
+        return;
+    }
+    // Tokens: a run of word characters, a single space, or a single wide character.
+    std::vector<std::u32string> tokens;
+    if (byWord) {
+        std::u32string word;
+        for (char32_t c : para) {
+            if (isSpace(c) || isWide(c)) {
+                if (!word.empty()) tokens.push_back(std::move(word)), word.clear();
+                tokens.emplace_back(1, c);
+            } else {
+                word.push_back(c);
+            }
+        }
+        if (!word.empty()) tokens.push_back(std::move(word));
+    } else {
+        for (char32_t c : para) tokens.emplace_back(1, c);
+    }
+    std::u32string line;
+    double lineW = 0;
+    auto flush = [&] {
+        while (!line.empty() && isSpace(line.back())) line.pop_back();
+        out.push_back(std::move(line));
+        line.clear();
+        lineW = 0;
+    };
+    for (auto& tok : tokens) {
+        double w = widthOf(tok, size);
+        if (lineW + w <= maxWidth) {
+            line += tok;
+            lineW += w;
+            continue;
+        }
+        if (tok.size() == 1 && isSpace(tok[0])) {  // a space at a break is dropped
+            flush();
+            continue;
+        }
+        if (!line.empty()) flush();
+        if (w <= maxWidth) {
+            line = tok;
+            lineW = w;
+            continue;
+        }
+        // A token wider than the line is broken by character; every line keeps at least one.
+        for (char32_t c : tok) {
+            double cw = advance(c, size);
+            if (lineW + cw > maxWidth && !line.empty()) flush();
+            line.push_back(c);
+            lineW += cw;
+        }
+    }
+    if (!line.empty() || out.empty()) flush();
+}
+
+std::u32string truncateTo(std::u32string s, double size, double maxWidth, LineBreak mode) {
+    const std::u32string ell = decode(kEllipsis);
+    if (widthOf(s, size) <= maxWidth) return s;
+    double ew = widthOf(ell, size);
+    if (mode == LineBreak::TruncateHead) {
+        while (!s.empty() && widthOf(s, size) + ew > maxWidth) s.erase(s.begin());
+        return ell + s;
+    }
+    if (mode == LineBreak::TruncateMiddle) {
+        std::u32string head, tail;
+        size_t i = 0, j = s.size();
+        bool front = true;
+        while (i < j) {
+            char32_t c = front ? s[i] : s[j - 1];
+            if (widthOf(head, size) + widthOf(tail, size) + advance(c, size) + ew > maxWidth) break;
+            if (front)
+                head.push_back(s[i++]);
+            else
+                tail.insert(tail.begin(), s[--j]);
+            front = !front;
+        }
+        return head + ell + tail;
+    }
+    while (!s.empty() && (widthOf(s, size) + ew > maxWidth || isSpace(s.back()))) s.pop_back();
+    return s + ell;
+}
+
+}  // namespace
+
+double advance(char32_t c, double fontSize) {
+    if (c < 0x80) return kAsciiAdvance * fontSize;
+    if (isWide(c)) return kWideAdvance * fontSize;
+    return kOtherAdvance * fontSize;
+}
+
+double lineHeight(const Font& font) {
+    return std::ceil(1.2 * font.size);
+}
+
+double width(std::string_view s, const Font& font) {
+    return widthOf(decode(s), font.size);
+}
+
+std::u32string decode(std::string_view s) {
+    std::u32string out;
+    size_t i = 0;
+    while (i < s.size()) {
+        auto b = static_cast<unsigned char>(s[i]);
+        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        bool ok = len > 0 && i + len <= s.size();
+        for (int k = 1; ok && k < len; ++k) {
+            auto cb = static_cast<unsigned char>(s[i + k]);
+            if ((cb >> 6) != 2) ok = false;
+            c = (c << 6) | (cb & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(c);
+        i += len;
+    }
+    return out;
+}
+
+std::string encode(const std::u32string& s) {
+    std::string out;
+    for (char32_t c : s) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+TextLayout layout(std::string_view s, const Font& font, Size maxSize, LineBreak mode, int maxLines,
+                  double lineSpacing) {
+    TextLayout result;
+    const double size = font.size;
+    const double maxW = maxSize.width > 0 ? maxSize.width : std::numeric_limits<double>::infinity();
+    const double lh = lineHeight(font);
+    std::u32string all = decode(s);
+    if (all.empty()) return result;
+
+    bool singleLine = maxLines == 1;
+    std::vector<std::u32string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t nl = all.find(U'\n', start);
+        std::u32string para =
+            all.substr(start, nl == std::u32string::npos ? std::u32string::npos : nl - start);
+        if (singleLine)
+            lines.push_back(para);  // one line: no wrapping, only cutting
+        else
+            wrapParagraph(para, size, maxW, mode != LineBreak::CharWrap, lines);
+        if (nl == std::u32string::npos) break;
+        start = nl + 1;
+    }
+
+    size_t allowed = lines.size();
+    if (maxLines > 0) allowed = std::min(allowed, static_cast<size_t>(maxLines));
+    if (maxSize.height > 0) {
+        auto fit = static_cast<size_t>(std::floor((maxSize.height + lineSpacing) / (lh + lineSpacing)));
+        allowed = std::min(allowed, std::max<size_t>(fit, 1));
+    }
+    bool truncating = mode == LineBreak::TruncateHead || mode == LineBreak::TruncateTail ||
+                      mode == LineBreak::TruncateMiddle;
+    if (allowed < lines.size()) {
+        result.truncated = true;
+        if (truncating) {
+            std::u32string last = lines[allowed - 1];
+            for (size_t k = allowed; k < lines.size(); ++k) last += U' ' + lines[k];
+            lines.resize(allowed);
+            lines.back() = truncateTo(last + U'x', size, maxW, mode);
+        } else {
+            lines.resize(allowed);
+        }
+    }
+    for (auto& l : lines) {
+        double w = widthOf(l, size);
+        if (w > maxW) {
+            if (truncating) {
+                l = truncateTo(l, size, maxW, mode);
+                result.truncated = true;
+                w = widthOf(l, size);
+            } else {
+                w = maxW;  // clipped
+                result.truncated = true;
+            }
+        }
+        result.lines.push_back(encode(l));
+        result.lineWidths.push_back(w);
+        result.size.width = std::max(result.size.width, w);
+    }
+    auto n = static_cast<double>(lines.size());
+    result.size.height = n * lh + (n - 1) * lineSpacing;
+    return result;
+}
+
+Size measure(std::string_view s, const Font& font, Size maxSize, LineBreak mode, double lineSpacing) {
+    auto it = overrides().find(std::string(s));
+    if (it != overrides().end()) return it->second;
+    return layout(s, font, maxSize, mode, 0, lineSpacing).size;
+}
+
+double shrinkToFit(std::string_view s, const Font& font, double w, double minimumScale) {
+    double natural = width(s, font);
+    if (natural <= w || natural <= 0) return font.size;
+    double fitted = font.size * w / natural;
+    return std::max(fitted, font.size * minimumScale);
+}
+
+void setMeasureOverride(const std::string& s, Size size) {
+    overrides()[s] = size;
+}
+void clearMeasureOverrides() {
+    overrides().clear();
+}
+
+}  // namespace text
+}  // namespace ui
