@@ -3,6 +3,7 @@
 // runs on the main thread; background work runs on a small pool (real) or on a deterministic
 // executor the test drains (virtual), with the "current thread" identity kept either way.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,7 +63,7 @@ private:
     double interval_;
     bool repeats_;
     Fire fire_;
-    bool valid_ = true;
+    std::atomic<bool> valid_{true};
     double fireDate_ = 0;
     int fireCount_ = 0;
     unsigned long long sequence_ = 0;
