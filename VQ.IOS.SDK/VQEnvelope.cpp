@@ -1,0 +1,79 @@
+#include "VQ.IOS.SDK/VQEnvelope.h"
+
+#include "VQ.IOS.SDK/VQCommon.h"
+#include "VQ.IOS.SDK/VQSecurityUtil.h"
+#include "foundation/Text.h"
+
+std::string VQEnvelope::sealLayer(const fnd::Value& object, std::string_view key) {
+    return VQSecurityUtil::encryptAESData(fnd::toJson(object), key);
+}
+
+std::optional<fnd::Value> VQEnvelope::openLayer(const fnd::Value& base64, std::string_view key) {
+    if (!base64.is_string()) return std::nullopt;
+    auto plain = VQSecurityUtil::decryptAESData(base64.get_ref<const std::string&>(), key);
+    if (!plain) return std::nullopt;
+    auto parsed = fnd::parseJson(VQCommon::stringEscapeChar(*plain));
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    return parsed;
+}
+
+std::string VQEnvelope::encode(const VQEnvelopeRequest& r) {
+    fnd::Value inner = fnd::Value::object();
+    inner["functioncode"] = r.functionCode;
+    inner["parameters"] = r.parameters.is_object() ? r.parameters : fnd::Value::object();
+
+    fnd::Value middle = fnd::Value::object();
+    middle["lan"] = r.lan;
+    middle["devicetoken"] = r.deviceToken;
+    middle["servercode"] = r.serviceCode;
+    middle["body"] = sealLayer(inner, r.sessionKey);
+    middle["isdefault"] = r.sessionKey == r.defaultKey ? "1" : "0";
+    middle["user"] = r.userId;
+
+    fnd::Value outer = fnd::Value::object();
+    outer["protocolversion"] = "1.0";
+    outer["encrytype"] = "3";
+    outer["data"] = sealLayer(middle, r.defaultKey);
+    return fnd::toJson(outer);
+}
+
+std::optional<std::string> VQEnvelope::unescapeReply(std::string_view raw) {
+    auto decoded = VQCommon::URLUnCode(raw);
+    if (!decoded || decoded->empty()) return std::nullopt;
+    return VQCommon::stringEscapeChar(*decoded);
+}
+
+VQEnvelopeReply VQEnvelope::decodeReply(std::string_view text, std::string_view defaultKey,
+                                        std::string_view sessionKey) {
+    using F = VQEnvelopeReply::Failure;
+    VQEnvelopeReply reply;
+    auto outer = fnd::parseJson(text);
+    if (!outer || !outer->is_object()) {
+        reply.failure = F::NotJson;
+        return reply;
+    }
+    std::optional<fnd::Value> middle;
+    const fnd::Value& data = fnd::member(*outer, "data");
+    if (fnd::integerValue(fnd::member(*outer, "encrytype")) != 0) {
+        middle = openLayer(data, defaultKey);
+    } else if (data.is_object()) {
+        middle = data;
+    }
+    if (!middle) {
+        reply.failure = F::BadOuter;
+        return reply;
+    }
+    const fnd::Value& error = fnd::member(*middle, "error");
+    if (!(error.is_string() && error.get_ref<const std::string&>() == "0000")) {
+        reply.failure = F::EnvelopeError;
+        reply.error = error;
+        reply.errorMessage = fnd::member(*middle, "errormassage");
+        return reply;
+    }
+    const fnd::Value& isDefault = fnd::member(*middle, "isdefault");
+    reply.bodyUnderDefaultKey = isDefault.is_string() && isDefault.get_ref<const std::string&>() == "1";
+    reply.business =
+        openLayer(fnd::member(*middle, "body"), reply.bodyUnderDefaultKey ? defaultKey : sessionKey);
+    if (!reply.business) reply.failure = F::BadBody;
+    return reply;
+}

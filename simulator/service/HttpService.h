@@ -1,0 +1,112 @@
+#pragma once
+// The local service's HTTP side: the envelope endpoint on a loopback port. It opens the
+// envelope's layers, dispatches service "2001" by function code to a handler table and answers
+// in the same envelope. Member login by VIN is built in; tests add handlers, script replies per
+// function code (undecodable ones included) and look at what arrived.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/Value.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace sim {
+
+// One decoded request, as the service saw it.
+struct HttpServiceRequest {
+    std::string serviceCode;
+    std::string functionCode;
+    std::string user;
+    std::string isDefault;
+    std::string lan;
+    std::string deviceToken;
+    fnd::Value parameters = fnd::Value::object();
+    bool underSessionKey = false;  // the inner body was opened with a member's session key
+    std::string formBody;          // the raw form body as posted
+};
+
+class HttpService {
+  public:
+    static constexpr const char* kPath = "//VQAPPServer//WSDLServices";
+    static constexpr const char* kService = "2001";
+    static constexpr const char* kLoginByVin = "20010001";
+    static constexpr const char* kSuccess = "20010000";
+    static constexpr const char* kSessionExpired = "20010001";
+    static constexpr const char* kUnknownMember = "20010002";
+    static constexpr const char* kRepeat = "20010006";
+
+    // The business reply for a request.
+    using Handler = std::function<fnd::Value(const HttpServiceRequest&)>;
+
+    // A reply scripted for the next request of one function code.
+    struct Scripted {
+        enum class Kind { Business, EnvelopeError, Raw, WrongKey, Truncated, NoReply };
+        Kind kind = Kind::Business;
+        fnd::Value business;
+        std::string error, message;  // EnvelopeError
+        std::string raw;             // Raw: the reply body exactly as given
+    };
+    static Scripted business(fnd::Value reply);
+    static Scripted envelopeError(std::string error, std::string message);
+    static Scripted raw(std::string body);
+    static Scripted wrongKey(fnd::Value reply);
+    static Scripted truncated(fnd::Value reply);
+    static Scripted noReply();
+
+    explicit HttpService(std::string defaultKey);
+    ~HttpService();
+    HttpService(const HttpService&) = delete;
+    HttpService& operator=(const HttpService&) = delete;
+
+    // Binds a port the OS picks (or `port`) on `host` and serves on a thread. The port, or -1.
+    int start(const std::string& host = "127.0.0.1", int port = 0);
+    void stop();
+    int port() const { return port_; }
+
+    // A member known by VIN: `fields` are the login result's fields ("ADDR", "CUST_NAME", ...,
+    // "userid", "usernickname", ...). Each login adds a fresh "dynamickey".
+    void addMember(const std::string& vin, fnd::Value fields);
+    void setHandler(const std::string& functionCode, Handler handler);
+    // Queued per function code; a scripted reply is used (once) before the handler table.
+    void script(const std::string& functionCode, Scripted reply);
+    // Forgets every session key, so the next post of a member answers "20010001".
+    void expireSessions();
+    // The key a member's session holds now; nothing when none.
+    std::optional<std::string> sessionKeyOf(const std::string& userId) const;
+    std::vector<HttpServiceRequest> received() const;
+    void clearReceived();
+
+  private:
+    struct Answer {
+        int status = 200;
+        std::string body;
+    };
+    Answer handle(const std::string& formBody);
+    Answer envelope(const fnd::Value& middle) const;
+    Answer businessAnswer(const fnd::Value& business, const std::string& key, bool underDefault) const;
+    fnd::Value loginByVin(const HttpServiceRequest& request);
+
+    std::string defaultKey_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = -1;
+
+    mutable std::mutex mutex_;
+    std::map<std::string, fnd::Value> members_;    // VIN -> fields
+    std::map<std::string, std::string> sessions_;  // user id -> session key
+    std::map<std::string, Handler> handlers_;      // function code -> handler
+    std::map<std::string, std::deque<Scripted>> scripts_;
+    std::vector<HttpServiceRequest> received_;
+};
+
+}  // namespace sim
