@@ -1,0 +1,108 @@
+#include "kits/Geo.h"
+
+#include <openssl/evp.h>
+
+#include <charconv>
+#include <cmath>
+#include <mutex>
+#include <numbers>
+
+namespace kits {
+namespace {
+
+constexpr double kEarthRadius = 6378137.0;  // the Mercator sphere
+constexpr double kMeanRadius = 6371008.8;
+
+struct GeoHooks {
+    std::mutex mutex;
+    std::function<Coordinate(Coordinate)> converter;
+    std::function<double(MapPoint, MapPoint)> distance;
+};
+GeoHooks& hooks() {
+    static GeoHooks h;
+    return h;
+}
+
+std::string shortestText(double v) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+std::string base64(const std::string& bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    int n =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    out.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    return out;
+}
+
+double radians(double deg) {
+    return deg * std::numbers::pi / 180.0;
+}
+double degrees(double rad) {
+    return rad * 180.0 / std::numbers::pi;
+}
+
+}  // namespace
+
+fnd::Value gpsToMapCoordinate(Coordinate gps, int /*sourceType*/) {
+    std::function<Coordinate(Coordinate)> converter;
+    {
+        std::lock_guard lock(hooks().mutex);
+        converter = hooks().converter;
+    }
+    Coordinate map = converter ? converter(gps) : gps;
+    fnd::Value out = fnd::Value::object();
+    out["x"] = base64(shortestText(map.longitude));
+    out["y"] = base64(shortestText(map.latitude));
+    return out;
+}
+
+void setGpsConverter(std::function<Coordinate(Coordinate)> converter) {
+    std::lock_guard lock(hooks().mutex);
+    hooks().converter = std::move(converter);
+}
+
+MapPoint coordinateToMapPoint(Coordinate c) {
+    // Clamp short of the poles, where the projection is unbounded.
+    double lat = std::clamp(c.latitude, -85.05112878, 85.05112878);
+    return {kEarthRadius * radians(c.longitude),
+            kEarthRadius * std::log(std::tan(std::numbers::pi / 4 + radians(lat) / 2))};
+}
+
+Coordinate mapPointToCoordinate(MapPoint p) {
+    return {degrees(2 * std::atan(std::exp(p.y / kEarthRadius)) - std::numbers::pi / 2),
+            degrees(p.x / kEarthRadius)};
+}
+
+double haversineMetres(Coordinate a, Coordinate b) {
+    double dLat = radians(b.latitude - a.latitude);
+    double dLon = radians(b.longitude - a.longitude);
+    double h = std::sin(dLat / 2) * std::sin(dLat / 2) + std::cos(radians(a.latitude)) *
+                                                             std::cos(radians(b.latitude)) *
+                                                             std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2 * kMeanRadius * std::asin(std::min(1.0, std::sqrt(h)));
+}
+
+double mapPointDistance(MapPoint a, MapPoint b) {
+    std::function<double(MapPoint, MapPoint)> distance;
+    {
+        std::lock_guard lock(hooks().mutex);
+        distance = hooks().distance;
+    }
+    if (distance) return distance(a, b);
+    return haversineMetres(mapPointToCoordinate(a), mapPointToCoordinate(b));
+}
+
+void setDistanceOverride(std::function<double(MapPoint, MapPoint)> distance) {
+    std::lock_guard lock(hooks().mutex);
+    hooks().distance = std::move(distance);
+}
+
+fnd::Value toValue(Coordinate c) {
+    return fnd::Value::array({c.latitude, c.longitude});
+}
+
+}  // namespace kits

@@ -1,0 +1,110 @@
+#include "kits/ImagePicker.h"
+
+#include "kits/Camera.h"
+
+namespace kits {
+
+using fnd::Value;
+
+ImagePickerStandIn& imagePickerStandIn() {
+    static ImagePickerStandIn standIn;
+    return standIn;
+}
+
+bool ImagePicker::isSourceTypeAvailable(ImageSource source) {
+    imagePickerStandIn().calls.add("isSourceTypeAvailable", Value::array({static_cast<int>(source)}));
+    return source != ImageSource::Camera || cameraStandIn().cameraAvailable();
+}
+
+namespace {
+// Until the toolkit can present kit pages, putting the picker on screen is recorded.
+void presentPickerPage(const void* presenter, ImageSource source, bool editing, bool animated) {
+    recordPresentation({"imagePicker", "imagePicker",
+                        Value::object({{"source", static_cast<int>(source)}, {"allowsEditing", editing}}),
+                        presenter, animated});
+}
+}  // namespace
+
+void ImagePicker::present(std::weak_ptr<void> presenter, bool animated) {
+    auto& s = imagePickerStandIn();
+    s.calls.add("present", Value::array({static_cast<int>(source_), allowsEditing_, animated}));
+    presented_ = true;
+    {
+        std::lock_guard lock(s.mutex_);
+        s.last_ = shared_from_this();
+    }
+    presentPickerPage(presenter.lock().get(), source_, allowsEditing_, animated);
+}
+
+void ImagePicker::dismiss(bool animated) {
+    imagePickerStandIn().calls.add("dismiss", Value::array({animated}));
+    presented_ = false;
+}
+
+std::shared_ptr<ImagePicker> ImagePickerStandIn::presentedPicker() const {
+    std::lock_guard lock(mutex_);
+    auto p = last_;
+    return p && p->presented_ ? p : nullptr;
+}
+
+bool ImagePickerStandIn::pick(ui::ImagePtr image) {
+    auto picker = presentedPicker();
+    if (!picker) return false;
+    std::weak_ptr<ImagePicker> w = picker;
+    fnd::dispatchMain([w, image] {
+        auto p = w.lock();
+        if (!p) return;
+        PickedMedia media{image, p->allowsEditing() ? image : nullptr};
+        if (auto r = p->receiver_.lock()) r->didFinishPicking(*p, media);
+    });
+    return true;
+}
+
+bool ImagePickerStandIn::cancel() {
+    auto picker = presentedPicker();
+    if (!picker) return false;
+    std::weak_ptr<ImagePicker> w = picker;
+    fnd::dispatchMain([w] {
+        auto p = w.lock();
+        if (!p) return;
+        if (auto r = p->receiver_.lock()) r->didCancel(*p);
+    });
+    return true;
+}
+
+void ImagePickerStandIn::reset() {
+    calls.clear();
+    std::lock_guard lock(mutex_);
+    last_.reset();
+}
+
+namespace {
+struct Album {
+    std::mutex mutex;
+    std::vector<ui::ImagePtr> images;
+};
+Album& album() {
+    static Album a;
+    return a;
+}
+}  // namespace
+
+void PhotoAlbum::saveImage(const ui::ImagePtr& image) {
+    auto& a = album();
+    std::lock_guard lock(a.mutex);
+    if (image) a.images.push_back(image);
+}
+
+std::vector<ui::ImagePtr> PhotoAlbum::saved() {
+    auto& a = album();
+    std::lock_guard lock(a.mutex);
+    return a.images;
+}
+
+void PhotoAlbum::reset() {
+    auto& a = album();
+    std::lock_guard lock(a.mutex);
+    a.images.clear();
+}
+
+}  // namespace kits

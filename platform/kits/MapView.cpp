@@ -1,0 +1,377 @@
+#include "kits/MapView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+namespace kits {
+
+using fnd::Value;
+
+fnd::Value toValue(const CoordinateRegion& r) {
+    return Value::array({r.center.latitude, r.center.longitude, r.span.latitudeDelta, r.span.longitudeDelta});
+}
+
+namespace {
+fnd::Value describeAnnotation(const PointAnnotation& a) {
+    return Value::array({typeid(a).name(), toValue(a.coordinate), a.title, a.subtitle});
+}
+}  // namespace
+
+// ---- annotation views ----
+
+AnnotationView::AnnotationView(AnnotationPtr annotation, std::string reuseIdentifier)
+    : ui::View(ui::Rect(0, 0, 32, 32)),
+      annotation_(std::move(annotation)),
+      reuseIdentifier_(std::move(reuseIdentifier)) {}
+
+void AnnotationView::setImage(ui::ImagePtr image) {
+    image_ = std::move(image);
+    if (image_) {
+        auto f = frame();
+        setFrame({f.origin, image_->size()});
+    }
+}
+
+std::string AnnotationView::describeExtra() const {
+    std::string s = "reuse=" + reuseIdentifier_;
+    if (image_) s += " image=" + image_->describe();
+    if (draggable_) s += " draggable";
+    if (selected_) s += " selected";
+    return s;
+}
+
+std::string PinAnnotationView::describeExtra() const {
+    return AnnotationView::describeExtra() + " pin=" + std::to_string(pinColor_) +
+           (animatesDrop_ ? " drop" : "");
+}
+
+std::shared_ptr<Polyline> Polyline::make(std::vector<Coordinate> points) {
+    auto p = std::make_shared<Polyline>();
+    p->points_ = std::move(points);
+    return p;
+}
+
+std::string PolylineView::describeExtra() const {
+    return "line=" + std::to_string(lineWidth_) + (strokeColor_ ? " stroke=" + strokeColor_->describe() : "");
+}
+
+// ---- map view ----
+
+MapView::MapView(ui::Rect frame) : ui::View(frame) {
+    region_.span = {1, 1};
+    calls.add("create", Value::array({frame.x(), frame.y(), frame.width(), frame.height()}));
+}
+
+void MapView::viewWillAppear() {
+    calls.add("viewWillAppear");
+}
+void MapView::viewWillDisappear() {
+    calls.add("viewWillDisappear");
+}
+
+void MapView::setReceiver(std::weak_ptr<MapViewReceiver> receiver) {
+    receiver_ = std::move(receiver);
+    calls.add("setReceiver", Value::array({!receiver_.expired()}));
+}
+
+void MapView::setRegion(const CoordinateRegion& region, bool animated) {
+    calls.add("setRegion", Value::array({toValue(region), animated}));
+    region_ = region;
+    setNeedsLayout();
+}
+
+void MapView::setCenterCoordinate(Coordinate c, bool animated) {
+    calls.add("setCenterCoordinate", Value::array({toValue(c), animated}));
+    region_.center = c;
+    setNeedsLayout();
+}
+
+void MapView::setZoomLevel(double z) {
+    calls.add("setZoomLevel", Value::array({z}));
+    zoomLevel_ = z;
+    // Each level halves the degrees shown.
+    double span = 360.0 / std::pow(2.0, std::clamp(z, 3.0, 21.0));
+    region_.span = {span, span};
+    setNeedsLayout();
+}
+
+void MapView::setShowsUserLocation(bool s) {
+    calls.add("setShowsUserLocation", Value::array({s}));
+    bool was = showsUserLocation_;
+    showsUserLocation_ = s;
+    if (s && !was) {
+        userAnnotation_ = std::make_shared<UserLocationAnnotation>();
+        userAnnotation_->coordinate = userLocation_.coordinate;
+        userAnnotation_->title = "我的位置";
+        requestView(userAnnotation_);
+    } else if (!s && was && userAnnotation_) {
+        if (auto* shown = shownFor(userAnnotation_.get()); shown && shown->view)
+            shown->view->removeFromSuperview();
+        std::erase_if(shown_, [this](const Shown& x) { return x.annotation == userAnnotation_; });
+        userAnnotation_.reset();
+    }
+}
+
+void MapView::setUserTrackingMode(int mode) {
+    calls.add("setUserTrackingMode", Value::array({mode}));
+    trackingMode_ = mode;
+}
+
+void MapView::updateLocationData(const UserLocation& location) {
+    calls.add("updateLocationData", Value::array({toValue(location.coordinate), location.heading}));
+    userLocation_ = location;
+    if (userAnnotation_) userAnnotation_->coordinate = location.coordinate;
+    if (trackingMode_ != TrackingNone &&
+        (location.coordinate.latitude != 0 || location.coordinate.longitude != 0))
+        region_.center = location.coordinate;
+    setNeedsLayout();
+}
+
+void MapView::setTrafficEnabled(bool e) {
+    calls.add("setTrafficEnabled", Value::array({e}));
+    traffic_ = e;
+}
+
+void MapView::addAnnotation(const AnnotationPtr& a) {
+    if (!a) return;
+    calls.add("addAnnotation", Value::array({describeAnnotation(*a)}));
+    if (std::find(annotations_.begin(), annotations_.end(), a) != annotations_.end()) return;
+    annotations_.push_back(a);
+    requestView(a);
+}
+
+void MapView::addAnnotations(const std::vector<AnnotationPtr>& list) {
+    for (const auto& a : list) addAnnotation(a);
+}
+
+void MapView::removeAnnotation(const AnnotationPtr& a) {
+    if (!a) return;
+    calls.add("removeAnnotation", Value::array({describeAnnotation(*a)}));
+    std::erase(annotations_, a);
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        if (it->annotation == a) {
+            // A view the page hands out for several pins stays while another pin uses it.
+            auto view = it->view;
+            it = shown_.erase(it);
+            bool stillUsed =
+                std::any_of(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.view == view; });
+            if (view && !stillUsed) view->removeFromSuperview();
+        } else {
+            ++it;
+        }
+    }
+}
+
+void MapView::removeAnnotations(const std::vector<AnnotationPtr>& list) {
+    // A copy: the list may be annotations() itself.
+    auto copy = list;
+    for (const auto& a : copy) removeAnnotation(a);
+}
+
+void MapView::requestView(const AnnotationPtr& a) {
+    std::weak_ptr<MapView> self = std::static_pointer_cast<MapView>(shared_from_this());
+    std::weak_ptr<PointAnnotation> weakA = a;
+    shown_.push_back({a, nullptr, false, false});
+    fnd::dispatchMain([self, weakA] {
+        auto map = self.lock();
+        auto a = weakA.lock();
+        if (!map || !a) return;
+        auto* shown = map->shownFor(a.get());
+        if (!shown || shown->view) return;
+        std::shared_ptr<AnnotationView> view;
+        if (auto r = map->receiver()) view = r->viewForAnnotation(*map, a);
+        // The receiver may have changed the map; look again.
+        shown = map->shownFor(a.get());
+        if (!shown) return;
+        shown->fromPage = view != nullptr;
+        if (!view) {
+            auto pin = ui::make<PinAnnotationView>(
+                a, typeid(*a) == typeid(UserLocationAnnotation) ? "userLocation" : "");
+            view = pin;
+        }
+        if (!view->annotation()) view->setAnnotation(a);
+        shown->view = view;
+        view->setSelected(shown->selected);
+        map->addSubview(view);
+        map->setNeedsLayout();
+    });
+}
+
+void MapView::requestOverlayView(const OverlayPtr& o) {
+    std::weak_ptr<MapView> self = std::static_pointer_cast<MapView>(shared_from_this());
+    std::weak_ptr<Overlay> weakO = o;
+    fnd::dispatchMain([self, weakO] {
+        auto map = self.lock();
+        auto o = weakO.lock();
+        if (!map || !o) return;
+        auto it = std::find_if(map->shownOverlays_.begin(), map->shownOverlays_.end(),
+                               [&](const ShownOverlay& s) { return s.overlay == o; });
+        if (it == map->shownOverlays_.end() || it->view) return;
+        std::shared_ptr<OverlayView> view;
+        if (auto r = map->receiver()) view = r->viewForOverlay(*map, o);
+        it = std::find_if(map->shownOverlays_.begin(), map->shownOverlays_.end(),
+                          [&](const ShownOverlay& s) { return s.overlay == o; });
+        if (!view || it == map->shownOverlays_.end()) return;
+        it->view = view;
+        view->setFrame(map->bounds());
+        map->insertSubview(view, 0);
+    });
+}
+
+MapView::Shown* MapView::shownFor(const PointAnnotation* a) {
+    for (auto& s : shown_)
+        if (s.annotation.get() == a) return &s;
+    return nullptr;
+}
+
+const MapView::Shown* MapView::shownFor(const PointAnnotation* a) const {
+    for (const auto& s : shown_)
+        if (s.annotation.get() == a) return &s;
+    return nullptr;
+}
+
+void MapView::selectAnnotation(const AnnotationPtr& a, bool animated) {
+    if (!a) return;
+    calls.add("selectAnnotation", Value::array({describeAnnotation(*a), animated}));
+    select(a, false);
+}
+
+void MapView::select(const AnnotationPtr& a, bool /*byUser*/) {
+    auto* shown = shownFor(a.get());
+    if (!shown) return;
+    for (auto& s : shown_) {
+        if (s.selected && s.annotation != a) {
+            s.selected = false;
+            if (s.view) s.view->setSelected(false);
+        }
+    }
+    shown->selected = true;
+    // The view may not be there yet: the selection is reported once it is.
+    std::weak_ptr<MapView> self = std::static_pointer_cast<MapView>(shared_from_this());
+    std::weak_ptr<PointAnnotation> weakA = a;
+    fnd::dispatchMain([self, weakA] {
+        auto map = self.lock();
+        auto a = weakA.lock();
+        if (!map || !a) return;
+        auto* shown = map->shownFor(a.get());
+        if (!shown || !shown->selected || !shown->view) return;
+        auto view = shown->view;
+        view->setSelected(true);
+        if (auto r = map->receiver()) r->didSelectAnnotationView(*map, *view);
+    });
+}
+
+void MapView::deselectAnnotation(const AnnotationPtr& a, bool animated) {
+    if (!a) return;
+    calls.add("deselectAnnotation", Value::array({describeAnnotation(*a), animated}));
+    auto* shown = shownFor(a.get());
+    if (!shown || !shown->selected) return;
+    shown->selected = false;
+    if (auto view = shown->view) {
+        view->setSelected(false);
+        if (auto r = receiver()) r->didDeselectAnnotationView(*this, *view);
+    }
+}
+
+std::vector<AnnotationPtr> MapView::selectedAnnotations() const {
+    std::vector<AnnotationPtr> out;
+    for (const auto& s : shown_)
+        if (s.selected) out.push_back(s.annotation);
+    return out;
+}
+
+void MapView::addOverlay(const OverlayPtr& o) {
+    if (!o) return;
+    Value points = Value::array();
+    if (auto line = std::dynamic_pointer_cast<Polyline>(o))
+        for (const auto& c : line->points()) points.push_back(toValue(c));
+    calls.add("addOverlay", Value::array({typeid(*o).name(), points}));
+    if (std::find(overlays_.begin(), overlays_.end(), o) != overlays_.end()) return;
+    overlays_.push_back(o);
+    shownOverlays_.push_back({o, nullptr});
+    requestOverlayView(o);
+}
+
+void MapView::removeOverlay(const OverlayPtr& o) {
+    calls.add("removeOverlay");
+    std::erase(overlays_, o);
+    for (auto it = shownOverlays_.begin(); it != shownOverlays_.end();) {
+        if (it->overlay == o) {
+            if (it->view) it->view->removeFromSuperview();
+            it = shownOverlays_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::shared_ptr<AnnotationView> MapView::viewForAnnotation(const AnnotationPtr& a) const {
+    auto* shown = shownFor(a.get());
+    return shown ? shown->view : nullptr;
+}
+
+bool MapView::pageGaveView(const AnnotationPtr& a) const {
+    auto* shown = shownFor(a.get());
+    return shown && shown->view && shown->fromPage;
+}
+
+std::shared_ptr<OverlayView> MapView::viewForOverlay(const OverlayPtr& o) const {
+    for (const auto& s : shownOverlays_)
+        if (s.overlay == o) return s.view;
+    return nullptr;
+}
+
+bool MapView::tapAnnotation(const AnnotationPtr& a) {
+    auto* shown = shownFor(a.get());
+    if (!shown || !shown->view) return false;
+    select(a, true);
+    return true;
+}
+
+bool MapView::tapBubble(const AnnotationPtr& a) {
+    auto* shown = shownFor(a.get());
+    if (!shown || !shown->view || !shown->selected) return false;
+    auto view = shown->view;
+    std::weak_ptr<MapView> self = std::static_pointer_cast<MapView>(shared_from_this());
+    fnd::dispatchMain([self, view] {
+        auto map = self.lock();
+        if (!map) return;
+        if (auto r = map->receiver()) r->annotationViewForBubbleTapped(*map, *view);
+    });
+    return true;
+}
+
+ui::Point MapView::place(Coordinate c) const {
+    auto b = bounds();
+    double lonSpan = region_.span.longitudeDelta > 0 ? region_.span.longitudeDelta : 1;
+    double latSpan = region_.span.latitudeDelta > 0 ? region_.span.latitudeDelta : 1;
+    return {b.width() / 2 + (c.longitude - region_.center.longitude) / lonSpan * b.width(),
+            b.height() / 2 - (c.latitude - region_.center.latitude) / latSpan * b.height()};
+}
+
+void MapView::layoutSubviews() {
+    ui::View::layoutSubviews();
+    for (const auto& s : shown_) {
+        if (!s.view) continue;
+        auto p = place(s.annotation->coordinate);
+        // The pin's foot stands on its point.
+        auto size = s.view->frame().size;
+        s.view->setFrame({p.x - size.width / 2, p.y - size.height, size.width, size.height});
+    }
+    for (const auto& s : shownOverlays_)
+        if (s.view) s.view->setFrame(bounds());
+}
+
+std::string MapView::describeExtra() const {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "centre=%.6f,%.6f span=%.4f zoom=%g tracking=%d", region_.center.latitude,
+                  region_.center.longitude, region_.span.latitudeDelta, zoomLevel_, trackingMode_);
+    std::string s = buf;
+    if (showsUserLocation_) s += " user";
+    if (traffic_) s += " traffic";
+    s += " pins=" + std::to_string(annotations_.size()) + " overlays=" + std::to_string(overlays_.size());
+    return s;
+}
+
+}  // namespace kits
