@@ -1,0 +1,36 @@
+#pragma once
+// The socket request entry: one shared object that starts one exchange per request and keeps
+// it until its connection has closed.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "connection/defaultScoketDelegate.h"
+#include "foundation/Value.h"
+#include "net/AsyncSocket.h"
+
+class scoketDelegate;
+
+class defaultSocket {
+  public:
+    static defaultSocket& defaultsocket();
+
+    // Starts one request on a new connection. MessageID is not used (the header takes the next
+    // counter value). Parameter null: no body. A null Delegate drops the reply.
+    void requestWithMessageType(int8_t messageType, uint16_t Function, uint16_t MessageID,
+                                const fnd::Value& Parameter, std::weak_ptr<defaultScoketDelegate> Delegate);
+    // Called by an exchange once its connection has closed; releases it.
+    void removeScoketdelegate(const scoketDelegate* exchange);
+
+    // The live exchanges, oldest first.
+    const std::vector<std::shared_ptr<scoketDelegate>>& scoketdelegates() const { return scoketdelegates_; }
+
+    // The shared second socket a page drives itself, and its shared receiver, whose `delegate`
+    // the page sets. Both are created on first use and live for the whole run.
+    static std::shared_ptr<net::AsyncSocket> defauletSocket();
+    static std::shared_ptr<scoketDelegate> defauletSocketDelegate();
+
+  private:
+    std::vector<std::shared_ptr<scoketDelegate>> scoketdelegates_;
+};

@@ -1,0 +1,403 @@
+#include "service/SocketService.h"
+
+#include <array>
+#include <asio.hpp>
+#include <atomic>
+#include <random>
+#include <thread>
+
+#include "connection/ReplyCollector.h"
+#include "foundation/Log.h"
+
+namespace sim {
+namespace {
+
+std::vector<SocketHandlerInstaller>& installers() {
+    static std::vector<SocketHandlerInstaller> list;
+    return list;
+}
+
+std::mutex& installersMutex() {
+    static std::mutex m;
+    return m;
+}
+
+SocketReply errorReply(const char* code, const char* text) {
+    return SocketReply::json(fnd::Value{{"errCode", code}, {"errDesc", text}});
+}
+
+}  // namespace
+
+void registerSocketHandlers(SocketHandlerInstaller installer) {
+    std::lock_guard lock(installersMutex());
+    installers().push_back(std::move(installer));
+}
+
+SocketReply echoHandler(const SocketRequest& request) {
+    fnd::Value reply{{"errCode", "0"}, {"errDesc", ""}};
+    auto parsed = fnd::parseJson(request.body);
+    reply["echo"] = parsed ? *parsed : fnd::Value(request.body);
+    return SocketReply::json(reply);
+}
+
+struct SocketService::Impl {
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor{io};
+    std::thread thread;
+    std::set<std::shared_ptr<Connection>> connections;
+    std::mt19937 rng{std::random_device{}()};
+    std::atomic<size_t> accepted{0};
+    std::atomic<size_t> open{0};
+    std::atomic<uint16_t> port{0};
+    bool running = false;
+};
+
+struct SocketService::Connection : std::enable_shared_from_this<Connection> {
+    Connection(SocketService& s, asio::ip::tcp::socket sock, size_t id)
+        : service(s), socket(std::move(sock)), id(id) {}
+
+    SocketService& service;
+    asio::ip::tcp::socket socket;
+    size_t id;
+    std::array<char, 16384> chunk{};
+    fnd::Bytes in;
+    uint16_t random = 0;
+    bool busy = false;  // a reply is going out; later requests wait for it
+    bool closed = false;
+    bool peerGone = false;  // the client closed while a reply was still going out
+    asio::steady_timer timer{socket.get_executor()};
+
+    void start() { readMore(); }
+
+    void readMore() {
+        auto self = shared_from_this();
+        socket.async_read_some(asio::buffer(chunk), [self](std::error_code ec, size_t n) {
+            if (self->closed) return;
+            if (ec) {
+                // The client closed (as it does after every reply) or the link broke.
+                if (self->busy)
+                    self->peerGone = true;
+                else
+                    self->close(false);
+                return;
+            }
+            self->in.append(self->chunk.data(), n);
+            {
+                std::lock_guard lock(self->service.mutex_);
+                self->service.raw_[self->id - 1].append(self->chunk.data(), n);
+            }
+            self->process();
+            self->readMore();
+        });
+    }
+
+    // Handles whole messages in the buffer, one at a time.
+    void process() {
+        while (!busy && !closed && in.size() >= 2) {
+            if (in[0] != 'V' || in[1] != 'Q') {
+                fnd::log("SocketService: message without a header; closing");
+                close(false);
+                return;
+            }
+            auto header = MessageHeader::decode(in);
+            if (!header) return;
+            if (header->bodyLength > ReplyCollector::kMaxBodyLength) {
+                fnd::log("SocketService: announced body too long; closing");
+                close(false);
+                return;
+            }
+            const size_t whole = MessageHeader::kLength + header->bodyLength;
+            if (in.size() < whole) return;
+            SocketRequest request;
+            request.header = *header;
+            request.rawHeader = in.substr(0, MessageHeader::kLength);
+            request.body = in.substr(MessageHeader::kLength, header->bodyLength);
+            request.scrambled = header->scrambled();
+            request.connection = id;
+            in.erase(0, whole);
+            handle(std::move(request));
+        }
+    }
+
+    uint16_t drawRandom() {
+        if (service.options_.fixedRandom) return *service.options_.fixedRandom;
+        std::uniform_int_distribution<int> d(1, 0xFFFF);
+        return static_cast<uint16_t>(d(service.impl_->rng));
+    }
+
+    void handle(SocketRequest request) {
+        const bool handshake = request.header.messageType == MessageTypeLogin &&
+                               request.header.function == MessageHeader::kFetchRandomFunction &&
+                               request.header.bodyLength == 0;
+        SocketReply reply;
+        bool ok = true;
+        if (handshake) {
+            if (auto s = service.scripted(MessageTypeLogin, MessageHeader::kFetchRandomFunction)) {
+                reply = *s;
+                auto parsed = fnd::parseJson(reply.body);
+                random =
+                    parsed ? static_cast<uint16_t>(fnd::longLongValue(fnd::member(*parsed, "rand")) & 0xFFFF)
+                           : 0;
+            } else {
+                random = drawRandom();
+                reply = SocketReply::json(fnd::Value{{"rand", random}});
+            }
+            if (!reply.messageType) reply.messageType = MessageTypeLogin;
+            if (!reply.function) reply.function = MessageHeader::kFetchRandomReplyFunction;
+        } else if (request.scrambled) {
+            BodyScrambler scrambler(random);
+            if (!service.options_.table ||
+                !scrambler.unscrambleBody(request.body, request.header.keyIndex(), *service.options_.table)) {
+                ok = false;
+            }
+        }
+        {
+            std::lock_guard lock(service.mutex_);
+            service.received_.push_back(request);
+        }
+        if (!handshake) {
+            bool handled = false;
+            reply =
+                ok ? service.dispatch(request, handled) : errorReply("1", "body could not be unscrambled");
+        }
+        send(request, reply);
+    }
+
+    void send(const SocketRequest& request, const SocketReply& reply) {
+        if (reply.silent) return;
+        bool scramble = reply.scramble == SocketReply::Scramble::Scrambled ||
+                        (reply.scramble == SocketReply::Scramble::Auto && request.scrambled);
+        fnd::Bytes body = reply.body;
+        MessageHeader h;
+        h.messageType = reply.messageType.value_or(request.header.messageType);
+        h.function = reply.function.value_or(request.header.function);
+        h.messageID = request.header.messageID;
+        h.status = reply.status;
+        if (scramble) {
+            unsigned key = reply.keyIndex.value_or(service.options_.fixedKeyIndex.value_or(
+                std::uniform_int_distribution<unsigned>(0, 14)(service.impl_->rng)));
+            if (random == 0) random = drawRandom();
+            if (!body.empty() && service.options_.table) {
+                BodyScrambler(random).scrambleBody(body, key, *service.options_.table);
+            }
+            h.encryptByte = static_cast<uint8_t>(MessageHeader::kScrambledBit | ((key & 0x0F) << 4));
+        }
+        h.bodyLength = reply.announcedLength.value_or(static_cast<uint32_t>(body.size()));
+        h.totalLength = h.bodyLength + static_cast<uint32_t>(MessageHeader::kLength);
+        fnd::Bytes bytes = h.encode() + body + reply.trailing;
+        if (reply.cutAfter && *reply.cutAfter < bytes.size()) bytes.resize(*reply.cutAfter);
+
+        std::vector<fnd::Bytes> chunks;
+        size_t from = 0;
+        for (size_t at : reply.splitAt) {
+            if (at <= from || at >= bytes.size()) continue;
+            chunks.push_back(bytes.substr(from, at - from));
+            from = at;
+        }
+        chunks.push_back(bytes.substr(from));
+        busy = true;
+        sendChunks(std::make_shared<std::vector<fnd::Bytes>>(std::move(chunks)), 0, reply.delay,
+                   reply.chunkDelay, reply.ending);
+    }
+
+    void sendChunks(std::shared_ptr<std::vector<fnd::Bytes>> chunks, size_t index, double wait,
+                    double chunkDelay, SocketReply::Ending ending) {
+        auto self = shared_from_this();
+        auto go = [self, chunks, index, chunkDelay, ending] {
+            if (self->closed) return;
+            if (index >= chunks->size()) {
+                self->finishReply(ending);
+                return;
+            }
+            asio::async_write(self->socket, asio::buffer((*chunks)[index]),
+                              [self, chunks, index, chunkDelay, ending](std::error_code ec, size_t) {
+                                  if (ec) {
+                                      self->close(false);
+                                      return;
+                                  }
+                                  self->sendChunks(chunks, index + 1, chunkDelay, chunkDelay, ending);
+                              });
+        };
+        if (wait > 0 && index < chunks->size()) {
+            timer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(wait)));
+            timer.async_wait([go](std::error_code ec) {
+                if (!ec) go();
+            });
+        } else {
+            go();
+        }
+    }
+
+    void finishReply(SocketReply::Ending ending) {
+        busy = false;
+        switch (ending) {
+            case SocketReply::Ending::KeepOpen:
+                if (peerGone)
+                    close(false);
+                else
+                    process();
+                return;
+            case SocketReply::Ending::Close:
+                close(false);
+                return;
+            case SocketReply::Ending::Reset:
+                close(true);
+                return;
+        }
+    }
+
+    void close(bool reset) {
+        if (closed) return;
+        closed = true;
+        std::error_code ec;
+        timer.cancel();
+        if (reset) {
+            socket.set_option(asio::socket_base::linger(true, 0), ec);
+        } else {
+            socket.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+        }
+        socket.close(ec);
+        service.impl_->open--;
+        service.impl_->connections.erase(shared_from_this());
+    }
+};
+
+SocketService::SocketService(SocketServiceOptions options)
+    : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+    setHandler(kEchoType, kEchoFunction, echoHandler);
+    std::vector<SocketHandlerInstaller> list;
+    {
+        std::lock_guard lock(installersMutex());
+        list = installers();
+    }
+    for (auto& install : list) install(*this);
+}
+
+SocketService::~SocketService() {
+    stop();
+}
+
+bool SocketService::start(std::string* error) {
+    if (impl_->running) return true;
+    std::error_code ec;
+    auto address = asio::ip::make_address(options_.host, ec);
+    if (ec) {
+        if (error) *error = "bad listen address " + options_.host;
+        return false;
+    }
+    asio::ip::tcp::endpoint endpoint(address, options_.port);
+    impl_->acceptor.open(endpoint.protocol(), ec);
+    if (!ec) impl_->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) impl_->acceptor.bind(endpoint, ec);
+    if (!ec) impl_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        if (error)
+            *error = "cannot listen on " + options_.host + ":" + std::to_string(options_.port) + ": " +
+                     ec.message();
+        impl_->acceptor.close(ec);
+        return false;
+    }
+    impl_->port = impl_->acceptor.local_endpoint().port();
+    impl_->running = true;
+
+    auto accept = std::make_shared<std::function<void()>>();
+    *accept = [this, weakAccept = std::weak_ptr<std::function<void()>>(accept)] {
+        impl_->acceptor.async_accept([this, weakAccept](std::error_code ec, asio::ip::tcp::socket sock) {
+            if (ec) return;  // stopped
+            sock.set_option(asio::ip::tcp::no_delay(true), ec);
+            size_t id = ++impl_->accepted;
+            {
+                std::lock_guard lock(mutex_);
+                raw_.resize(id);
+            }
+            auto conn = std::make_shared<Connection>(*this, std::move(sock), id);
+            impl_->connections.insert(conn);
+            impl_->open++;
+            conn->start();
+            if (auto next = weakAccept.lock()) (*next)();
+        });
+    };
+    impl_->thread = std::thread([this, accept] {
+        (*accept)();
+        impl_->io.run();
+    });
+    return true;
+}
+
+void SocketService::stop() {
+    if (!impl_->running) return;
+    asio::post(impl_->io, [this] {
+        std::error_code ec;
+        impl_->acceptor.close(ec);
+        auto all = impl_->connections;
+        for (auto& c : all) c->close(false);
+        impl_->io.stop();
+    });
+    impl_->thread.join();
+    impl_->running = false;
+}
+
+uint16_t SocketService::port() const {
+    return impl_->port;
+}
+
+void SocketService::setHandler(int8_t type, uint16_t function, SocketHandler handler) {
+    std::lock_guard lock(mutex_);
+    handlers_[{type, function}] = std::move(handler);
+}
+
+void SocketService::script(int8_t type, uint16_t function, SocketReply reply) {
+    std::lock_guard lock(mutex_);
+    scripts_[{type, function}] = std::move(reply);
+}
+
+void SocketService::clearScripts() {
+    std::lock_guard lock(mutex_);
+    scripts_.clear();
+}
+
+std::optional<SocketReply> SocketService::scripted(int8_t type, uint16_t function) const {
+    std::lock_guard lock(mutex_);
+    auto it = scripts_.find({type, function});
+    if (it == scripts_.end()) return std::nullopt;
+    return it->second;
+}
+
+SocketReply SocketService::dispatch(const SocketRequest& request, bool& handled) {
+    if (auto s = scripted(request.header.messageType, request.header.function)) {
+        handled = true;
+        return *s;
+    }
+    SocketHandler handler;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = handlers_.find({request.header.messageType, request.header.function});
+        if (it != handlers_.end()) handler = it->second;
+    }
+    if (!handler) {
+        handled = false;
+        return errorReply("1", "unknown message");
+    }
+    handled = true;
+    return handler(request);
+}
+
+std::vector<SocketRequest> SocketService::received() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+std::vector<fnd::Bytes> SocketService::rawConnections() const {
+    std::lock_guard lock(mutex_);
+    return raw_;
+}
+
+size_t SocketService::connectionsAccepted() const {
+    return impl_->accepted;
+}
+size_t SocketService::openConnections() const {
+    return impl_->open;
+}
+
+}  // namespace sim

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "connection/ProfileFile.h"
+#include "foundation/Files.h"
+#include "support/TestRuntime.h"
+
+namespace {
+
+class ProfileFileTest : public ::testing::Test {
+  protected:
+    vtest::TestRuntime rt;
+};
+
+TEST_F(ProfileFileTest, LoginBytesAreKeptAsReceivedAndPrivate) {
+    EXPECT_EQ(ProfileFile::path(), rt.home() + "/Documents/login.data");
+    EXPECT_FALSE(ProfileFile::read());
+
+    const std::string reply = R"({"userId":"u1", "dcmNo":"D9", "extra":{"kept":true}})";
+    ASSERT_TRUE(ProfileFile::writeBytes(reply));
+    EXPECT_EQ(*fnd::files::read(ProfileFile::path()), reply);
+    EXPECT_EQ(fnd::files::mode(ProfileFile::path()), 0600u);
+    EXPECT_EQ(ProfileFile::stringValue("userId"), "u1");
+    EXPECT_EQ(ProfileFile::stringValue("missing"), "");
+}
+
+TEST_F(ProfileFileTest, BadInputNeverReplacesAGoodProfile) {
+    ASSERT_TRUE(ProfileFile::write(fnd::Value{{"userId", "u1"}}));
+    for (std::string_view bad : {"", "not json", "[1,2]", "\"text\"", "{\"userId\":"}) {
+        EXPECT_FALSE(ProfileFile::writeBytes(bad)) << bad;
+    }
+    EXPECT_FALSE(ProfileFile::write(fnd::Value::array()));
+    EXPECT_EQ(ProfileFile::stringValue("userId"), "u1");
+
+    // A file that is no object reads as no profile.
+    ASSERT_TRUE(fnd::files::writeAtomic(ProfileFile::path(), "[1]"));
+    EXPECT_FALSE(ProfileFile::read());
+    EXPECT_FALSE(ProfileFile::update([](fnd::Value&) {}));
+}
+
+TEST_F(ProfileFileTest, UpdateKeepsOtherKeysAndEmptiesStayPresent) {
+    ASSERT_TRUE(ProfileFile::writeBytes(R"({"userId":"u1","dcmNo":"D9","cardNo":"C7","vin":"V"})"));
+    ASSERT_TRUE(ProfileFile::update([](fnd::Value& p) {
+        p["dcmNo"] = "";
+        p["cardNo"] = "";
+    }));
+    auto p = ProfileFile::read();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(*p, fnd::Value::parse(R"({"userId":"u1","dcmNo":"","cardNo":"","vin":"V"})"));
+    EXPECT_EQ(fnd::files::mode(ProfileFile::path()), 0600u);
+}
+
+TEST_F(ProfileFileTest, RemoveWithAndWithoutAFile) {
+    EXPECT_TRUE(ProfileFile::remove());
+    ASSERT_TRUE(ProfileFile::write(fnd::Value{{"userId", "u1"}}));
+    EXPECT_TRUE(ProfileFile::remove());
+    EXPECT_FALSE(fnd::files::exists(ProfileFile::path()));
+}
+
+}  // namespace
