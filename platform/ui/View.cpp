@@ -29,7 +29,9 @@ namespace {
 
 struct Passes {
     std::vector<std::weak_ptr<View>> pending;
-    bool scheduled = false;
+    // Alive while a pass is queued on the main loop; a queue dies with its runtime, and the
+    // token with it.
+    std::weak_ptr<void> queued;
 };
 
 Passes& passes() {
@@ -365,9 +367,11 @@ void View::scheduleView() {
     auto& p = passes();
     auto weak = weak_from_this();
     if (!weak.expired()) p.pending.push_back(weak);
-    if (!p.scheduled && fnd::Runtime::installed()) {
-        p.scheduled = true;
-        fnd::dispatchMain([] { runPendingPasses(); });
+    if (!fnd::Runtime::installed()) return;
+    if (p.queued.expired()) {
+        auto token = std::make_shared<int>(0);
+        p.queued = token;
+        fnd::dispatchMain([token] { runPendingPasses(); });
     }
 }
 
@@ -422,7 +426,6 @@ void View::displayIfNeeded() {
 
 void runPendingPasses() {
     auto& p = passes();
-    p.scheduled = false;
     // Layout may mark more views; a few rounds settle any sane tree.
     for (int round = 0; round < 8 && !p.pending.empty(); ++round) {
         auto pending = std::move(p.pending);

@@ -1,0 +1,83 @@
+#include "ui/Text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::LineBreak;
+using ui::Size;
+
+struct MeasureCase {
+    const char* text;
+    double fontSize;
+    Size max;
+    LineBreak mode;
+    Size expected;
+};
+
+class Measure : public ::testing::TestWithParam<MeasureCase> {};
+
+TEST_P(Measure, AdvanceWidthsTimesSizeAndWholeLines) {
+    const auto& c = GetParam();
+    EXPECT_EQ(ui::text::measure(c.text, ui::Font::system(c.fontSize), c.max, c.mode), c.expected) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Measure,
+    ::testing::Values(
+        // ASCII 0.5, CJK 1.0, other 0.6 of the size; line height ceil(1.2 × size).
+        MeasureCase{"OK", 14, {200, 100}, LineBreak::WordWrap, {14, 17}},
+        MeasureCase{"已用流量:250 M", 14, {200, 100}, LineBreak::WordWrap, {4 * 14 + 6 * 7, 17}},
+        MeasureCase{"é", 10, {200, 100}, LineBreak::WordWrap, {6, 12}},
+        MeasureCase{"", 14, {200, 100}, LineBreak::WordWrap, {0, 0}},
+        // Words move to the next line whole.
+        MeasureCase{"aaaa bbbb", 10, {30, 100}, LineBreak::WordWrap, {20, 24}},
+        // By character, 16 pt CJK in 175 pt: 10 a line.
+        MeasureCase{"一二三四五六七八九十一二三", 16, {175, 300}, LineBreak::CharWrap, {160, 40}},
+        // A height limit keeps whole lines only: 100 pt holds 5 lines of 17.
+        MeasureCase{"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四"
+                    "五六七八九"
+                    "十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十",
+                    14,
+                    {200, 100},
+                    LineBreak::WordWrap,
+                    {196, 85}},
+        // A word longer than the line breaks inside.
+        MeasureCase{"abcdefghij", 10, {25, 100}, LineBreak::WordWrap, {25, 24}},
+        MeasureCase{"line one\nline two", 10, {200, 100}, LineBreak::WordWrap, {40, 24}}));
+
+TEST(TextLayout, TruncationPutsAnEllipsisWhereTheModeSays) {
+    ui::Font f = ui::Font::system(10);
+    auto tail = ui::text::layout("abcdefghijkl", f, {30, 12}, LineBreak::TruncateTail, 1);
+    ASSERT_EQ(tail.lines.size(), 1u);
+    EXPECT_EQ(tail.lines[0], "abcd\u2026");  // 4 × 5 + 6 ≤ 30
+    EXPECT_TRUE(tail.truncated);
+    EXPECT_EQ(ui::text::layout("abcdefghijkl", f, {30, 12}, LineBreak::TruncateHead, 1).lines[0],
+              "\u2026ijkl");
+    EXPECT_EQ(ui::text::layout("abcdefghijkl", f, {30, 12}, LineBreak::TruncateMiddle, 1).lines[0],
+              "ab\u2026kl");
+    // Several lines: the last shown line ends in the ellipsis.
+    auto two = ui::text::layout("aaaa bbbb cccc", f, {30, 0}, LineBreak::TruncateTail, 2);
+    EXPECT_EQ(two.lines, (std::vector<std::string>{"aaaa", "bbbb\u2026"}));
+    auto fits = ui::text::layout("abc", f, {30, 12}, LineBreak::TruncateTail, 1);
+    EXPECT_FALSE(fits.truncated);
+    EXPECT_EQ(ui::text::layout("aa bb", f, {0, 0}, LineBreak::WordWrap, 0, 6).size, (Size{25, 12}));
+    EXPECT_EQ(ui::text::layout("aa\nbb", f, {0, 0}, LineBreak::WordWrap, 0, 6).size, (Size{10, 30}));
+}
+
+TEST(TextLayout, ShrinkToFitAndOverridesAndBadUtf8) {
+    ui::Font f = ui::Font::system(20);
+    EXPECT_EQ(ui::text::shrinkToFit("12.5L", f, 100, 0.5), 20);    // 50 wide: fits
+    EXPECT_EQ(ui::text::shrinkToFit("1234567890", f, 50, 0), 10);  // 100 → 50
+    EXPECT_EQ(ui::text::shrinkToFit("1234567890", f, 50, 0.75), 15);
+
+    ui::text::setMeasureOverride("toast", {190, 40});
+    EXPECT_EQ(ui::text::measure("toast", f, {200, 100}), (Size{190, 40}));
+    ui::text::clearMeasureOverrides();
+    EXPECT_EQ(ui::text::measure("toast", f, {200, 100}), (Size{50, 24}));
+
+    // Broken bytes measure as "other" characters and never crash.
+    EXPECT_EQ(ui::text::width("\xE4\xB8", ui::Font::system(10)), 12);
+}
+
+}  // namespace
