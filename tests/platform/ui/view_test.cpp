@@ -196,3 +196,34 @@ TEST(ViewDump, ShowsClassNameFrameStateAndText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImageViews, MissingBundleImagesLeaveTheViewEmptyAndContentModesPlaceImages) {
+    vtest::TestRuntime rt;
+    EXPECT_EQ(ui::Image::named("no-such-image-anywhere"), nullptr);
+    auto empty = ui::ImageView::create({0, 0, 30, 30});
+    empty->setImage(ui::Image::named("no-such-image-anywhere"));
+    empty->displayIfNeeded();
+    EXPECT_TRUE(empty->displayList().empty());
+
+    auto v = ui::ImageView::create({0, 0, 100, 50});
+    v->setImage(ui::Image::make("avatar", {20, 10}));
+    struct Case {
+        ui::ContentMode mode;
+        ui::Rect rect;
+    };
+    for (const auto& c : {Case{ui::ContentMode::ScaleToFill, {0, 0, 100, 50}},
+                          Case{ui::ContentMode::AspectFit, {0, 0, 100, 50}},
+                          Case{ui::ContentMode::Center, {40, 20, 20, 10}}}) {
+        v->setContentMode(c.mode);
+        EXPECT_EQ(v->imageRect(), c.rect);
+    }
+    v->setImage(ui::Image::make("tall", {10, 20}));
+    v->setContentMode(ui::ContentMode::AspectFit);
+    EXPECT_EQ(v->imageRect(), ui::Rect(37.5, 0, 25, 50));
+    v->setContentMode(ui::ContentMode::AspectFill);
+    EXPECT_EQ(v->imageRect(), ui::Rect(0, -75, 100, 200));
+}
+
+}  // namespace
