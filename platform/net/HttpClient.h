@@ -6,7 +6,8 @@
 //
 // Time-outs are real seconds in every mode, also under a virtual clock: a request waits on a
 // real peer. Tests pass short ones (a fraction of a second).
-// Only http and https are spoken; a redirect to another scheme is an error.
+// Only http and https are spoken; a redirect to another scheme is an error. URLs are passed as
+// they are: the caller escapes query values (non-ASCII text included) before building them.
 
 #include <atomic>
 #include <functional>
