@@ -1,12 +1,25 @@
 #include "connection/defaultSocket.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "connection/scoketDelegate.h"
 
+namespace {
+
+// The shared object lives for the whole run and is never destroyed: its sockets belong to the
+// main loop, which is gone by the time static objects are torn down.
+union Forever {
+    Forever() { std::construct_at(&value); }
+    ~Forever() {}
+    defaultSocket value;
+};
+
+}  // namespace
+
 defaultSocket& defaultSocket::defaultsocket() {
-    static defaultSocket shared;
-    return shared;
+    static Forever shared;
+    return shared.value;
 }
 
 void defaultSocket::requestWithMessageType(int8_t messageType, uint16_t Function, uint16_t MessageID,
@@ -22,11 +35,14 @@ void defaultSocket::removeScoketdelegate(const scoketDelegate* exchange) {
 }
 
 std::shared_ptr<scoketDelegate> defaultSocket::defauletSocketDelegate() {
-    static auto shared = std::make_shared<scoketDelegate>(scoketDelegate::Role::Shared);
-    return shared;
+    auto& self = defaultsocket();
+    if (!self.sharedReceiver_)
+        self.sharedReceiver_ = std::make_shared<scoketDelegate>(scoketDelegate::Role::Shared);
+    return self.sharedReceiver_;
 }
 
 std::shared_ptr<net::AsyncSocket> defaultSocket::defauletSocket() {
-    static auto shared = net::AsyncSocket::create(defauletSocketDelegate());
-    return shared;
+    auto& self = defaultsocket();
+    if (!self.sharedSocket_) self.sharedSocket_ = net::AsyncSocket::create(defauletSocketDelegate());
+    return self.sharedSocket_;
 }

@@ -33,4 +33,6 @@ class defaultSocket {
 
   private:
     std::vector<std::shared_ptr<scoketDelegate>> scoketdelegates_;
+    std::shared_ptr<net::AsyncSocket> sharedSocket_;
+    std::shared_ptr<scoketDelegate> sharedReceiver_;
 };

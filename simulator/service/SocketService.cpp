@@ -182,10 +182,12 @@ struct SocketService::Connection : std::enable_shared_from_this<Connection> {
             }
             h.encryptByte = static_cast<uint8_t>(MessageHeader::kScrambledBit | ((key & 0x0F) << 4));
         }
+        if (reply.encryptByte) h.encryptByte = *reply.encryptByte;
         h.bodyLength = reply.announcedLength.value_or(static_cast<uint32_t>(body.size()));
         h.totalLength = h.bodyLength + static_cast<uint32_t>(MessageHeader::kLength);
-        fnd::Bytes bytes = h.encode() + body + reply.trailing;
+        fnd::Bytes bytes = h.encode() + body;
         if (reply.cutAfter && *reply.cutAfter < bytes.size()) bytes.resize(*reply.cutAfter);
+        bytes += reply.trailing;
 
         std::vector<fnd::Bytes> chunks;
         size_t from = 0;

@@ -42,12 +42,13 @@ struct SocketReply {
     std::optional<int8_t> messageType;
     std::optional<uint16_t> function;
     std::optional<uint32_t> announcedLength;  // a header that lies about the body
+    std::optional<uint8_t> encryptByte;       // a header that lies about the scrambling
     // Offsets into the whole reply (header + body + trailing) where a new write starts.
     std::vector<size_t> splitAt;
     double delay = 0;                // seconds before the first byte
     double chunkDelay = 0;           // seconds between chunks
-    fnd::Bytes trailing;             // bytes sent after the reply
-    std::optional<size_t> cutAfter;  // send only this many bytes
+    std::optional<size_t> cutAfter;  // send only this many bytes of header and body
+    fnd::Bytes trailing;             // bytes sent after them
     bool silent = false;             // send nothing
     enum class Ending { KeepOpen, Close, Reset };
     Ending ending = Ending::KeepOpen;
