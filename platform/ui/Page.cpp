@@ -82,6 +82,11 @@ void finishPendingTransitions() {
     }
 }
 
+void discardPendingTransitions() {
+    for (auto& p : pendingSteps()) p->done = true;
+    pendingSteps().clear();
+}
+
 bool hasPendingTransitions() {
     return !pendingSteps().empty();
 }
@@ -139,9 +144,12 @@ bool BarButtonItem::press() {
 std::string BarButtonItem::describe() const {
     std::string out;
     switch (kind_) {
-        case Kind::FlexibleSpace: return "flexible";
-        case Kind::FixedSpace: return "fixed";
-        case Kind::Normal: break;
+        case Kind::FlexibleSpace:
+            return "flexible";
+        case Kind::FixedSpace:
+            return "fixed";
+        case Kind::Normal:
+            break;
     }
     if (customView_)
         out = "view " + customView_->className() +
@@ -221,8 +229,10 @@ void Page::setEdgesForExtendedLayout(unsigned e) {
 
 double Page::bottomLayoutGuideLength() const {
     double len = 0;
-    if (auto nav = navigationController(); nav && !nav->isToolbarHidden()) len = NavigationStack::kToolbarHeight;
-    if (auto tab = tabBarController(); tab && !tab->isTabBarHidden()) len = std::max(len, TabBarController::kTabBarHeight);
+    if (auto nav = navigationController(); nav && !nav->isToolbarHidden())
+        len = NavigationStack::kToolbarHeight;
+    if (auto tab = tabBarController(); tab && !tab->isTabBarHidden())
+        len = std::max(len, TabBarController::kTabBarHeight);
     return len;
 }
 
@@ -316,7 +326,8 @@ void Page::rootViewMoved() {
 
 void Page::addChildViewController(const PagePtr& child) {
     if (!child || child.get() == this) return;
-    if (auto old = child->parent_.lock(); old.get() == this) return;
+    if (auto old = child->parent_.lock(); old.get() == this)
+        return;
     else if (old)
         child->removeFromParentViewController();
     child->willMoveToParentViewController(this);
@@ -364,14 +375,15 @@ void Page::transitionFromViewController(const PagePtr& from, const PagePtr& to, 
     }
     suppressAutoAppearance() = false;
     const bool finished = !std::exchange(forceUnfinished(), false);
-    animate(duration, animations ? animations : [] {},
-            [from, to, onScreen, finished, completion = std::move(completion)](bool) {
-                if (onScreen) {
-                    from->endAppearanceTransition();
-                    to->endAppearanceTransition();
-                }
-                if (completion) completion(finished);
-            });
+    animate(
+        duration, animations ? animations : [] {},
+        [from, to, onScreen, finished, completion = std::move(completion)](bool) {
+            if (onScreen) {
+                from->endAppearanceTransition();
+                to->endAppearanceTransition();
+            }
+            if (completion) completion(finished);
+        });
 }
 
 // ---- presentation ----
@@ -393,7 +405,7 @@ bool Page::presentViewController(const PagePtr& page, bool animated, std::functi
     finishPendingTransitions();
     auto host = presentationContext()->shared_from_this();
     if (host->presented_ || page->presenting_.lock() || page->parent_.lock()) {
-        fnd::logLine("ui: a page was presented over a page that already presents one; ignored");
+        fnd::log("ui: a page was presented over a page that already presents one; ignored");
         return false;
     }
     host->presented_ = page;

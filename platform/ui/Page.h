@@ -368,5 +368,7 @@ void runTransitionStep(bool animated, std::function<void()> step);
 // Finishes every pending animated transition now.
 void finishPendingTransitions();
 bool hasPendingTransitions();
+// Drops pending transitions without running them (teardown).
+void discardPendingTransitions();
 
 }  // namespace ui
