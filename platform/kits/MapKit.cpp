@@ -47,7 +47,11 @@ void LocationService::startUserLocationService() {
         std::weak_ptr<LocationService> self = weak_from_this();
         UserLocation l = *fix;
         fnd::dispatchMain([self, l] {
-            if (auto svc = self.lock()) svc->deliverLocation(l);
+            auto svc = self.lock();
+            if (!svc) return;
+            svc->deliverLocation(l);
+            // A fix with a heading also reports the heading, as a phone with a compass does.
+            if (l.heading >= 0) svc->deliverHeading(l);
         });
     }
 }

@@ -192,7 +192,8 @@ class MapKitStandIn {
     void deliverLocation(const UserLocation& location);
     void deliverHeading(const UserLocation& location);
     void deliverLocationFailure(const KitError& error);
-    // A fix the services get as soon as they start (the host's fixed position); none by default.
+    // A fix the services get as soon as they start (the host's fixed position), followed by a
+    // heading update when it has a heading; none by default.
     void setStartFix(std::optional<UserLocation> fix) { startFix_ = fix; }
     const std::optional<UserLocation>& startFix() const { return startFix_; }
     std::vector<std::shared_ptr<LocationService>> runningServices() const;

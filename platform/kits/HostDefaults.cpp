@@ -1,0 +1,98 @@
+#include "kits/HostDefaults.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "kits/Audio.h"
+#include "kits/CallCenter.h"
+#include "kits/Camera.h"
+#include "kits/Composers.h"
+#include "kits/ImagePicker.h"
+#include "kits/LocationManager.h"
+#include "kits/MapKit.h"
+#include "kits/Navigation.h"
+#include "kits/PushChannel.h"
+#include "kits/Sharing.h"
+#include "kits/Speech.h"
+
+namespace kits {
+namespace {
+
+// A point `metres` north-east of `c`.
+Coordinate northEast(Coordinate c, double metres) {
+    double d = metres / std::sqrt(2.0) / 111320.0;
+    return {c.latitude + d, c.longitude + d / std::cos(c.latitude * std::numbers::pi / 180)};
+}
+
+Coordinate between(Coordinate a, Coordinate b, double t) {
+    return {a.latitude + (b.latitude - a.latitude) * t, a.longitude + (b.longitude - a.longitude) * t};
+}
+
+}  // namespace
+
+Coordinate hostDefaultPosition() {
+    return {31.230416, 121.473701};
+}
+
+void installHostDefaults() {
+    auto& map = mapKitStandIn();
+    map.setNetworkState(0);
+    map.setStartFix(UserLocation{hostDefaultPosition(), 0});
+    map.geocodes.setResponder([](const Coordinate& c) -> std::optional<ReverseGeoCodeAnswer> {
+        ReverseGeoCodeAnswer a;
+        a.result.address = "上海市黄浦区人民大道200号";
+        a.result.addressDetail = {"上海市", "上海市", "黄浦区", "人民大道", "200号"};
+        a.result.location = c;
+        return a;
+    });
+    map.routes.setResponder([](const RouteRequest& r) -> std::optional<RouteAnswer> {
+        RouteAnswer a;
+        Route route;
+        Coordinate p1 = between(r.from.pt, r.to.pt, 1.0 / 3), p2 = between(r.from.pt, r.to.pt, 2.0 / 3);
+        route.steps = {{{r.from.pt}, {p1}, "沿人民大道向东行驶"},
+                       {{p1}, {p2}, "右转进入西藏中路"},
+                       {{p2}, {r.to.pt}, "到达终点"}};
+        a.result.routes.push_back(route);
+        return a;
+    });
+    map.places.setResponder([](const NearbySearchOption& o) -> std::optional<PoiAnswer> {
+        PoiAnswer a;
+        const char* areas[] = {"人民广场", "南京东路", "外滩"};
+        const double metres[] = {300, 800, 1500};
+        for (int i = 0; i < 3; ++i)
+            a.result.poiInfoList.push_back({o.keyword + "(" + areas[i] + ")",
+                                            std::string("上海市黄浦区") + areas[i],
+                                            northEast(o.location, metres[i])});
+        return a;
+    });
+    navigationStandIn().startSucceeds = true;
+    navigationStandIn().plans.setResponder(
+        [](const RoutePlan&) -> std::optional<RoutePlanOutcome> { return RoutePlanOutcome::finished(); });
+    locationPermissionStandIn().status = LocationAuthorization::WhenInUse;
+    locationPermissionStandIn().servicesEnabled = true;
+    cameraStandIn().status = CameraAuthorization::Authorized;
+    pushStandIn().binds.setResponder([](const int&) -> std::optional<PushStandIn::BindAnswer> {
+        return PushStandIn::BindAnswer{defaultPushBinding(), std::nullopt};
+    });
+}
+
+void resetStandIns() {
+    mapKitStandIn().reset();
+    navigationStandIn().reset();
+    locationPermissionStandIn().reset();
+    pushStandIn().reset();
+    shareStandIn().reset();
+    cameraStandIn().reset();
+    imagePickerStandIn().reset();
+    PhotoAlbum::reset();
+    audioStandIn().reset();
+    speechStandIn().reset();
+    callStandIn().reset();
+    composerStandIn().reset();
+    clearPresentations();
+    setPresentationHook(nullptr);
+    setGpsConverter(nullptr);
+    setDistanceOverride(nullptr);
+}
+
+}  // namespace kits

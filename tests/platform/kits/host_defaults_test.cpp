@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "kits/HostDefaults.h"
+#include "kits/MapKit.h"
+#include "kits/Navigation.h"
+#include "kits/PushChannel.h"
+#include "platform/kits/KitsFixture.h"
+
+namespace {
+
+using namespace kits;
+using kitstest::KitsTest;
+
+struct Page : LocationServiceReceiver, GeoCodeSearchReceiver, RouteSearchReceiver, RoutePlanReceiver {
+    std::vector<std::string> heard;
+    void didUpdateUserLocation(const UserLocation& l) override {
+        heard.push_back("location " + std::to_string(l.coordinate.latitude));
+    }
+    void didUpdateUserHeading(const UserLocation&) override { heard.push_back("heading"); }
+    void onGetReverseGeoCodeResult(GeoCodeSearch&, const ReverseGeoCodeResult& r, int code) override {
+        heard.push_back(r.addressDetail.city + " " + std::to_string(code));
+    }
+    void onGetDrivingRouteResult(RouteSearch&, const RouteResult& r, int) override {
+        heard.push_back("steps " + std::to_string(r.routes.at(0).steps.size()));
+    }
+    void routePlanDidFinished(const fnd::Value&) override { heard.push_back("plan finished"); }
+};
+
+TEST_F(KitsTest, HostDefaultsAnswerTheStartUpAndThePagesWithoutATest) {
+    installHostDefaults();
+    auto page = std::make_shared<Page>();
+    auto service = LocationService::make();
+    service->setReceiver(page);
+    service->startUserLocationService();
+    auto geo = GeoCodeSearch::make();
+    geo->setReceiver(page);
+    geo->reverseGeoCode(hostDefaultPosition());
+    auto routes = RouteSearch::make();
+    routes->setReceiver(page);
+    routes->drivingSearch({hostDefaultPosition()}, {{31.3, 121.5}});
+    NavigationService::shared().startNaviRoutePlan(1, {}, page);
+    fnd::Value binding;
+    PushChannel::bindChannel([&](const fnd::Value& r, const std::optional<KitError>&) { binding = r; });
+    rt.runUntilIdle();
+    EXPECT_EQ(page->heard, (std::vector<std::string>{"location 31.230416", "heading", "上海市 0", "steps 3",
+                                                     "plan finished"}));
+    EXPECT_EQ(binding, defaultPushBinding());
+}
+
+}  // namespace

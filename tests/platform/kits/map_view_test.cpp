@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+#include "kits/MapView.h"
+#include "platform/kits/KitsFixture.h"
+
+namespace {
+
+using namespace kits;
+using kitstest::KitsTest;
+
+// A pin of the page's own, with the extra fields the pages keep.
+struct OwnAnnotation : PointAnnotation {
+    Coordinate location;
+    std::string identity;
+};
+
+// Gives a pin for plain point annotations only, a purple line for polylines, and notes taps.
+struct Page : MapViewReceiver {
+    std::vector<std::string> heard;
+    std::shared_ptr<AnnotationView> viewForAnnotation(MapView&, const AnnotationPtr& a) override {
+        const PointAnnotation& ref = *a;
+        if (typeid(ref) != typeid(PointAnnotation)) return nullptr;
+        auto pin = ui::make<PinAnnotationView>(a, "myAnnotation");
+        pin->setPinColor(PinAnnotationView::Purple);
+        pin->setAnimatesDrop(true);
+        pin->setImage(ui::Image::make("Ellipse-4.png", {20, 20}));
+        return pin;
+    }
+    std::shared_ptr<OverlayView> viewForOverlay(MapView&, const OverlayPtr& o) override {
+        if (!std::dynamic_pointer_cast<Polyline>(o)) return nullptr;
+        auto v = ui::make<PolylineView>(o);
+        v->setStrokeColor(ui::Color::rgb(0.5, 0, 0.5, 1));
+        v->setLineWidth(3.0);
+        return v;
+    }
+    void didSelectAnnotationView(MapView&, AnnotationView& v) override {
+        heard.push_back("select " + v.annotation()->title + (fnd::isMainThread() ? " main" : " other"));
+    }
+    void annotationViewForBubbleTapped(MapView&, AnnotationView& v) override {
+        heard.push_back("bubble " + v.annotation()->title);
+    }
+};
+
+TEST_F(KitsTest, MapRecordsThePagesCallsAndKeepsTheViewThePageGavePerAnnotation) {
+    auto page = std::make_shared<Page>();
+    auto map = MapView::create({0, 0, 320, 480});
+    map->viewWillAppear();
+    map->setReceiver(page);
+    map->setRegion({{31.2, 121.4}, {0.3, 0.3}}, true);
+    map->setShowsUserLocation(false);
+    map->setUserTrackingMode(MapView::TrackingFollow);
+    map->setShowsUserLocation(true);
+    map->setZoomLevel(17);
+    map->setTrafficEnabled(true);
+
+    auto car = PointAnnotation::make();
+    car->coordinate = {31.2, 121.4};
+    car->title = "某路1号";
+    auto own = std::make_shared<OwnAnnotation>();
+    own->coordinate = own->location = {31.21, 121.41};
+    own->title = "P1";
+    own->identity = "OIL";
+    map->addAnnotation(car);
+    map->addAnnotation(own);
+    map->selectAnnotation(car, true);
+    map->addOverlay(Polyline::make({{31.2, 121.4}, {31.21, 121.41}}));
+    EXPECT_EQ(map->viewForAnnotation(car), nullptr);  // asked on the next turn
+    rt.runUntilIdle();
+
+    auto carView = std::dynamic_pointer_cast<PinAnnotationView>(map->viewForAnnotation(car));
+    ASSERT_TRUE(carView);
+    EXPECT_TRUE(map->pageGaveView(car));
+    EXPECT_EQ(carView->reuseIdentifier(), "myAnnotation");
+    EXPECT_EQ(carView->pinColor(), 2);
+    EXPECT_EQ(carView->image()->name(), "Ellipse-4.png");
+    EXPECT_TRUE(carView->isSelected());
+    EXPECT_FALSE(map->pageGaveView(own));  // the kit's own view
+    EXPECT_TRUE(map->viewForAnnotation(own));
+    EXPECT_FALSE(map->pageGaveView(map->userLocationAnnotation()));
+    auto line = std::dynamic_pointer_cast<PolylineView>(map->viewForOverlay(map->overlays()[0]));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->lineWidth(), 3.0);
+    EXPECT_EQ(page->heard, (std::vector<std::string>{"select 某路1号 main"}));
+
+    EXPECT_EQ(map->calls.ops(),
+              (std::vector<std::string>{"create", "viewWillAppear", "setReceiver", "setRegion",
+                                        "setShowsUserLocation", "setUserTrackingMode", "setShowsUserLocation",
+                                        "setZoomLevel", "setTrafficEnabled", "addAnnotation", "addAnnotation",
+                                        "selectAnnotation", "addOverlay"}));
+    EXPECT_EQ(map->calls.named("setRegion")[0].args, fnd::Value::parse("[[31.2,121.4,0.3,0.3],true]"));
+    EXPECT_EQ(map->calls.named("addOverlay")[0].args[1].size(), 2u);
+    EXPECT_EQ(map->zoomLevel(), 17);
+    EXPECT_TRUE(map->isTrafficEnabled());
+
+    // The user taps the fuel pin, then its bubble; removing all pins takes their views away.
+    EXPECT_TRUE(map->tapAnnotation(own));
+    rt.runUntilIdle();
+    EXPECT_TRUE(map->tapBubble(own));
+    rt.runUntilIdle();
+    EXPECT_EQ(page->heard.back(), "bubble P1");
+    EXPECT_EQ(map->selectedAnnotations(), (std::vector<AnnotationPtr>{own}));
+    map->removeAnnotations(map->annotations());
+    EXPECT_TRUE(map->annotations().empty());
+    EXPECT_FALSE(carView->superview());
+
+    // With the receiver cleared, nothing is asked and nothing heard.
+    map->setReceiver({});
+    map->addAnnotation(car);
+    map->tapAnnotation(car);
+    rt.runUntilIdle();
+    EXPECT_FALSE(map->pageGaveView(car));
+    EXPECT_EQ(map->calls.named("setReceiver")[1].args[0], false);
+}
+
+}  // namespace
