@@ -1,0 +1,237 @@
+#include "ui/TextField.h"
+
+#include "ui/Responder.h"
+
+namespace ui {
+
+namespace {
+
+const char* keyboardName(KeyboardType k) {
+    switch (k) {
+        case KeyboardType::Default:
+            return "";
+        case KeyboardType::ASCIICapable:
+            return "ascii";
+        case KeyboardType::NumbersAndPunctuation:
+            return "numbers";
+        case KeyboardType::URL:
+            return "url";
+        case KeyboardType::NumberPad:
+            return "numberPad";
+        case KeyboardType::PhonePad:
+            return "phonePad";
+        case KeyboardType::EmailAddress:
+            return "email";
+        case KeyboardType::DecimalPad:
+            return "decimalPad";
+    }
+    return "";
+}
+
+const char* returnName(ReturnKeyType r) {
+    switch (r) {
+        case ReturnKeyType::Default:
+            return "";
+        case ReturnKeyType::Go:
+            return "go";
+        case ReturnKeyType::Next:
+            return "next";
+        case ReturnKeyType::Search:
+            return "search";
+        case ReturnKeyType::Send:
+            return "send";
+        case ReturnKeyType::Done:
+            return "done";
+    }
+    return "";
+}
+
+bool showsFor(TextFieldViewMode m, bool editing) {
+    return m == TextFieldViewMode::Always || (m == TextFieldViewMode::WhileEditing && editing) ||
+           (m == TextFieldViewMode::UnlessEditing && !editing);
+}
+
+}  // namespace
+
+std::string maskedText(const std::string& text) {
+    std::string out;
+    for (char32_t c : text::decode(text)) {
+        (void)c;
+        out += "\u2022";
+    }
+    return out;
+}
+
+void TextField::setText(std::string t) {
+    text_ = std::move(t);
+    changed();
+}
+
+void TextField::setPlaceholder(std::string p) {
+    placeholder_ = std::move(p);
+    changed();
+}
+
+void TextField::setPlaceholderColor(std::optional<Color> c) {
+    placeholderColor_ = c;
+    changed();
+}
+
+void TextField::setFont(Font f) {
+    font_ = std::move(f);
+    changed();
+}
+
+void TextField::setTextColor(Color c) {
+    textColor_ = c;
+    changed();
+}
+
+void TextField::setSecureTextEntry(bool s) {
+    secure_ = s;
+    changed();
+}
+
+void TextField::setBorderStyle(TextBorderStyle b) {
+    border_ = b;
+    changed();
+}
+
+void TextField::setLeftView(ViewPtr v) {
+    if (leftView_ && leftView_->superview().get() == this) leftView_->removeFromSuperview();
+    leftView_ = std::move(v);
+    if (leftView_) addSubview(leftView_);
+    setNeedsLayout();
+}
+
+void TextField::setLeftViewMode(TextFieldViewMode m) {
+    leftMode_ = m;
+    setNeedsLayout();
+}
+
+void TextField::changed() {
+    setNeedsDisplay();
+}
+
+bool TextField::becomeFirstResponder() {
+    if (editing_) return true;
+    auto self = std::static_pointer_cast<TextField>(shared_from_this());
+    if (!isEnabled() || !window()) return false;
+    if (auto d = delegate_.lock(); d && !d->textFieldShouldBeginEditing(*this)) return false;
+    if (!takeFirstResponder(*this)) return false;
+    editing_ = true;
+    if (clearsOnBegin_) text_.clear();
+    changed();
+    setNeedsLayout();
+    sendActions(ControlEvent::EditingDidBegin);
+    if (auto d = delegate_.lock()) d->textFieldDidBeginEditing(*this);
+    return true;
+}
+
+bool TextField::resignFirstResponder() {
+    if (!editing_) return false;
+    auto self = std::static_pointer_cast<TextField>(shared_from_this());
+    if (auto d = delegate_.lock(); d && !d->textFieldShouldEndEditing(*this)) return false;
+    editing_ = false;
+    dropFirstResponder(*this);
+    changed();
+    setNeedsLayout();
+    sendActions(ControlEvent::EditingDidEnd);
+    if (auto d = delegate_.lock()) d->textFieldDidEndEditing(*this);
+    return true;
+}
+
+void TextField::insertText(const std::string& s) {
+    if (!editing_ || s.empty()) return;
+    auto self = shared_from_this();
+    text_ += s;
+    changed();
+    sendActions(ControlEvent::EditingChanged);
+}
+
+void TextField::deleteBackward() {
+    if (!editing_ || text_.empty()) return;
+    auto self = shared_from_this();
+    auto cps = text::decode(text_);
+    cps.pop_back();
+    text_ = text::encode(cps);
+    changed();
+    sendActions(ControlEvent::EditingChanged);
+}
+
+void TextField::pressReturn() {
+    if (!editing_) return;
+    auto self = std::static_pointer_cast<TextField>(shared_from_this());
+    if (auto d = delegate_.lock(); d && !d->textFieldShouldReturn(*this)) return;
+    if (!actionNames(ControlEvent::EditingDidEndOnExit).empty()) {
+        sendActions(ControlEvent::EditingDidEndOnExit);
+        resignFirstResponder();
+    }
+}
+
+bool TextField::tapClearButton() {
+    if (!showsFor(clearMode_, editing_) || text_.empty()) return false;
+    auto self = std::static_pointer_cast<TextField>(shared_from_this());
+    if (auto d = delegate_.lock(); d && !d->textFieldShouldClear(*this)) return false;
+    text_.clear();
+    changed();
+    sendActions(ControlEvent::EditingChanged);
+    return true;
+}
+
+void TextField::handleTap(Point) {
+    becomeFirstResponder();
+}
+
+std::string TextField::shownText() const {
+    return secure_ ? maskedText(text_) : text_;
+}
+
+Size TextField::intrinsicContentSize() const {
+    return {-1, text::lineHeight(font_) + (border_ == TextBorderStyle::RoundedRect ? 12 : 0)};
+}
+
+void TextField::layoutSubviews() {
+    Control::layoutSubviews();
+    if (leftView_) {
+        leftView_->setHidden(!showsFor(leftMode_, editing_));
+        Rect f = leftView_->frame();
+        leftView_->setFrame({0, (bounds().height() - f.height()) / 2, f.width(), f.height()});
+    }
+}
+
+void TextField::drawRect(GraphicsContext& ctx, const Rect& rect) {
+    double left = leftView_ && !leftView_->isHidden() ? leftView_->frame().maxX() : 0;
+    Rect box{rect.x() + left, rect.y(), rect.width() - left, rect.height()};
+    if (border_ == TextBorderStyle::RoundedRect || border_ == TextBorderStyle::Line) {
+        ctx.setStrokeColor(Color::lightGrayColor());
+        ctx.strokeRect(rect);
+    }
+    if (text_.empty()) {
+        if (!placeholder_.empty())
+            ctx.drawText(placeholder_, box, font_, placeholderColor_.value_or(Color::lightGrayColor()),
+                         LineBreak::TruncateTail, alignment_, 1);
+        return;
+    }
+    ctx.drawText(shownText(), box, font_, textColor_, LineBreak::TruncateTail, alignment_, 1);
+}
+
+std::string TextField::describeExtra() const {
+    std::string out = Control::describeExtra();
+    auto add = [&out](const std::string& s) {
+        if (s.empty()) return;
+        if (!out.empty()) out += " ";
+        out += s;
+    };
+    if (!placeholder_.empty()) add("placeholder \"" + placeholder_ + "\"");
+    if (placeholderColor_) add("placeholderColor " + placeholderColor_->describe());
+    if (secure_) add("secure");
+    if (editing_) add("editing");
+    add(keyboardName(keyboard_));
+    if (returnKey_ != ReturnKeyType::Default) add(std::string("return ") + returnName(returnKey_));
+    if (border_ == TextBorderStyle::RoundedRect) add("rounded");
+    if (clearMode_ != TextFieldViewMode::Never) add("clearButton");
+    return out;
+}
+
+}  // namespace ui

@@ -1,0 +1,78 @@
+#include "ui/TextView.h"
+
+#include "ui/Responder.h"
+
+namespace ui {
+
+void TextView::setText(std::string t) {
+    text_ = std::move(t);
+    setNeedsDisplay();
+}
+
+void TextView::setFont(Font f) {
+    font_ = std::move(f);
+    setNeedsDisplay();
+}
+
+void TextView::setTextColor(Color c) {
+    textColor_ = c;
+    setNeedsDisplay();
+}
+
+void TextView::setTextAlignment(TextAlignment a) {
+    alignment_ = a;
+    setNeedsDisplay();
+}
+
+bool TextView::becomeFirstResponder() {
+    if (editing_) return true;
+    auto self = std::static_pointer_cast<TextView>(shared_from_this());
+    if (!editable_ || !window()) return false;
+    if (auto d = delegate_.lock(); d && !d->textViewShouldBeginEditing(*this)) return false;
+    if (!takeFirstResponder(*this)) return false;
+    editing_ = true;
+    if (auto d = delegate_.lock()) d->textViewDidBeginEditing(*this);
+    return true;
+}
+
+bool TextView::resignFirstResponder() {
+    if (!editing_) return false;
+    auto self = std::static_pointer_cast<TextView>(shared_from_this());
+    if (auto d = delegate_.lock(); d && !d->textViewShouldEndEditing(*this)) return false;
+    editing_ = false;
+    dropFirstResponder(*this);
+    if (auto d = delegate_.lock()) d->textViewDidEndEditing(*this);
+    return true;
+}
+
+void TextView::insertText(const std::string& s) {
+    if (!editing_ || s.empty()) return;
+    auto self = std::static_pointer_cast<TextView>(shared_from_this());
+    text_ += s;
+    setNeedsDisplay();
+    if (auto d = delegate_.lock()) d->textViewDidChange(*this);
+}
+
+void TextView::deleteBackward() {
+    if (!editing_ || text_.empty()) return;
+    auto self = std::static_pointer_cast<TextView>(shared_from_this());
+    auto cps = text::decode(text_);
+    cps.pop_back();
+    text_ = text::encode(cps);
+    setNeedsDisplay();
+    if (auto d = delegate_.lock()) d->textViewDidChange(*this);
+}
+
+void TextView::drawRect(GraphicsContext& ctx, const Rect& rect) {
+    if (!text_.empty()) ctx.drawText(text_, rect, font_, textColor_, LineBreak::WordWrap, alignment_, 0);
+}
+
+std::string TextView::describeExtra() const {
+    std::string out = font_.describe();
+    if (!editable_) out += " readonly";
+    if (!selectable_) out += " unselectable";
+    if (editing_) out += " editing";
+    return out;
+}
+
+}  // namespace ui
