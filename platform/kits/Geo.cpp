@@ -1,11 +1,11 @@
 #include "kits/Geo.h"
 
-#include <openssl/evp.h>
-
 #include <charconv>
 #include <cmath>
 #include <mutex>
 #include <numbers>
+
+#include "kits/Codec.h"
 
 namespace kits {
 namespace {
@@ -29,15 +29,6 @@ std::string shortestText(double v) {
     return std::string(buf, res.ptr);
 }
 
-std::string base64(const std::string& bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int n =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(n < 0 ? 0 : static_cast<size_t>(n));
-    return out;
-}
-
 double radians(double deg) {
     return deg * std::numbers::pi / 180.0;
 }
@@ -55,8 +46,8 @@ fnd::Value gpsToMapCoordinate(Coordinate gps, int /*sourceType*/) {
     }
     Coordinate map = converter ? converter(gps) : gps;
     fnd::Value out = fnd::Value::object();
-    out["x"] = base64(shortestText(map.longitude));
-    out["y"] = base64(shortestText(map.latitude));
+    out["x"] = base64Encode(shortestText(map.longitude));
+    out["y"] = base64Encode(shortestText(map.latitude));
     return out;
 }
 

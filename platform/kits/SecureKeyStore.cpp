@@ -11,6 +11,7 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Value.h"
+#include "kits/Codec.h"
 
 namespace kits {
 namespace {
@@ -78,29 +79,6 @@ std::optional<std::string> open(const std::string& key, const std::string& seale
     total += len;
     plain.resize(static_cast<size_t>(total));
     return plain;
-}
-
-std::string base64(const std::string& bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int n =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(n < 0 ? 0 : static_cast<size_t>(n));
-    return out;
-}
-
-std::optional<std::string> unbase64(const std::string& text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    std::string out(text.size() / 4 * 3, '\0');
-    int n =
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (n < 0) return std::nullopt;
-    size_t pad = 0;
-    if (!text.empty() && text.back() == '=') ++pad;
-    if (text.size() > 1 && text[text.size() - 2] == '=') ++pad;
-    out.resize(static_cast<size_t>(n) - pad);
-    return out;
 }
 
 void privateFolder(const std::string& dir) {
@@ -183,7 +161,7 @@ bool SecureKeyStore::put(const std::string& handle, const std::string& secret) {
     std::lock_guard lock(storeMutex());
     auto o = load(keyPath(), storePath(), true);
     if (!o) return false;
-    o->secrets[handle] = base64(secret);
+    o->secrets[handle] = base64Encode(secret);
     return save(*o, storePath());
 }
 
@@ -193,7 +171,7 @@ std::optional<std::string> SecureKeyStore::get(const std::string& handle) const 
     if (!o) return std::nullopt;
     const auto& v = fnd::member(o->secrets, handle);
     if (!v.is_string()) return std::nullopt;
-    return unbase64(v.get<std::string>());
+    return base64Decode(v.get<std::string>());
 }
 
 bool SecureKeyStore::remove(const std::string& handle) {
