@@ -120,9 +120,15 @@ std::vector<HttpServiceRequest> HttpService::received() const {
     return received_;
 }
 
+std::vector<std::string> HttpService::formBodies() const {
+    std::lock_guard lock(mutex_);
+    return formBodies_;
+}
+
 void HttpService::clearReceived() {
     std::lock_guard lock(mutex_);
     received_.clear();
+    formBodies_.clear();
 }
 
 HttpService::Answer HttpService::envelope(const fnd::Value& middle) const {
@@ -169,9 +175,12 @@ HttpService::Answer HttpService::handle(const std::string& formBody) {
     failure["error"] = kUndecodable;
     failure["errormassage"] = "报文解析失败";
 
+    {
+        std::lock_guard lock(mutex_);
+        formBodies_.push_back(formBody);
+    }
     // The form value was escaped twice by the client; the form layer undoes one, the envelope
     // layer the other.
-    std::string value;
     if (!fnd::hasPrefix(formBody, "json=")) return envelope(failure);
     auto once = fnd::percentDecodePlusAsSpace(std::string_view(formBody).substr(5));
     auto text = once ? fnd::percentDecodeStrict(*once) : std::nullopt;

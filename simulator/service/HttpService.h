@@ -84,7 +84,11 @@ class HttpService {
     // The key a member's session holds now; nothing when none.
     std::optional<std::string> sessionKeyOf(const std::string& userId) const;
     std::vector<HttpServiceRequest> received() const;
+    // Every form body posted, decodable or not, in order.
+    std::vector<std::string> formBodies() const;
     void clearReceived();
+    // The built-in member login by VIN, for handlers that wrap it.
+    fnd::Value loginByVin(const HttpServiceRequest& request);
 
   private:
     struct Answer {
@@ -94,7 +98,6 @@ class HttpService {
     Answer handle(const std::string& formBody);
     Answer envelope(const fnd::Value& middle) const;
     Answer businessAnswer(const fnd::Value& business, const std::string& key, bool underDefault) const;
-    fnd::Value loginByVin(const HttpServiceRequest& request);
 
     std::string defaultKey_;
     std::unique_ptr<httplib::Server> server_;
@@ -107,6 +110,7 @@ class HttpService {
     std::map<std::string, Handler> handlers_;      // function code -> handler
     std::map<std::string, std::deque<Scripted>> scripts_;
     std::vector<HttpServiceRequest> received_;
+    std::vector<std::string> formBodies_;
 };
 
 }  // namespace sim
