@@ -11,6 +11,8 @@ pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# Debian ships cpp-httplib compiled; its pkg-config file carries the defines the library was built with.
+pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
 find_library(MP3LAME_LIBRARY mp3lame REQUIRED)
 find_package(GTest REQUIRED)
 
@@ -21,4 +23,4 @@ target_link_libraries(volma_asio INTERFACE Threads::Threads)
 
 add_library(volma_httplib INTERFACE)
 target_include_directories(volma_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(volma_httplib INTERFACE Threads::Threads)
+target_link_libraries(volma_httplib INTERFACE PkgConfig::CPP_HTTPLIB Threads::Threads)
