@@ -11,6 +11,7 @@ namespace ui {
 
 class Image;
 using ImagePtr = std::shared_ptr<const Image>;
+struct Pixels;  // decoded pixels, see ui/ImageCodec.h
 
 class Image {
   public:
@@ -33,6 +34,9 @@ class Image {
     double scale() const { return scale_; }
     // "name WxH@scale".
     std::string describe() const;
+    // The decoded pixels, when the image has them (decoded or drawn images).
+    const std::shared_ptr<const Pixels>& pixels() const { return pixels_; }
+    void setPixels(std::shared_ptr<const Pixels> p) { pixels_ = std::move(p); }
 
   private:
     Source source_;
@@ -40,6 +44,7 @@ class Image {
     std::string path_;
     Size size_;
     double scale_;
+    std::shared_ptr<const Pixels> pixels_;
 };
 
 }  // namespace ui

@@ -1,0 +1,464 @@
+#include "ui/ImageCodec.h"
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstring>
+
+#include "foundation/Files.h"
+
+namespace ui {
+
+namespace {
+// Anything larger is refused before a buffer is made: a forged header must not eat memory.
+constexpr long long kMaxPixels = 32ll * 1024 * 1024;
+
+bool sizeAllowed(long long w, long long h) {
+    return w > 0 && h > 0 && w * h <= kMaxPixels;
+}
+
+void setError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+}  // namespace
+
+Pixels Pixels::filled(int width, int height, std::array<uint8_t, 4> rgba) {
+    Pixels p;
+    if (!sizeAllowed(width, height)) return p;
+    p.width = width;
+    p.height = height;
+    p.data.resize(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < p.data.size(); i += 4) std::memcpy(&p.data[i], rgba.data(), 4);
+    return p;
+}
+
+std::array<uint8_t, 4> Pixels::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+    size_t i = (static_cast<size_t>(y) * width + x) * channels();
+    if (format == Format::Grey8) return {data[i], data[i], data[i], 255};
+    return {data[i], data[i + 1], data[i + 2], data[i + 3]};
+}
+
+namespace images {
+
+Format sniff(std::string_view b) {
+    if (b.size() >= 8 && b.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) return Format::Png;
+    if (b.size() >= 3 && static_cast<uint8_t>(b[0]) == 0xFF && static_cast<uint8_t>(b[1]) == 0xD8 &&
+        static_cast<uint8_t>(b[2]) == 0xFF)
+        return Format::Jpeg;
+    if (b.size() >= 6 && (b.substr(0, 6) == "GIF87a" || b.substr(0, 6) == "GIF89a")) return Format::Gif;
+    return Format::Unknown;
+}
+
+// ---- PNG ----
+
+namespace {
+
+std::optional<Pixels> decodePng(std::string_view bytes, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        setError(error, std::string("png: ") + image.message);
+        return std::nullopt;
+    }
+    if (!sizeAllowed(image.width, image.height)) {
+        png_image_free(&image);
+        setError(error, "png: image too large");
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    Pixels p;
+    p.width = static_cast<int>(image.width);
+    p.height = static_cast<int>(image.height);
+    p.data.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, p.data.data(), 0, nullptr)) {
+        setError(error, std::string("png: ") + image.message);
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return p;
+}
+
+// ---- JPEG ----
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegErrorExit(j_common_ptr info) {
+    auto* err = reinterpret_cast<JpegError*>(info->err);
+    (*info->err->format_message)(info, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void jpegQuiet(j_common_ptr, int) {}
+
+// Kept free of C++ objects between setjmp and the last libjpeg call, so the jump skips no
+// destructor.
+bool decodeJpegInto(const unsigned char* data, unsigned long size, Pixels& out, char* message) {
+    jpeg_decompress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegQuiet;
+    err.message[0] = 0;
+    if (setjmp(err.jump)) {
+        std::strncpy(message, err.message, JMSG_LENGTH_MAX);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, size);
+    jpeg_read_header(&info, TRUE);
+    if (!sizeAllowed(info.image_width, info.image_height)) {
+        std::strncpy(message, "image too large", JMSG_LENGTH_MAX);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.out_color_space = JCS_EXT_RGBA;
+    out.width = static_cast<int>(info.image_width);
+    out.height = static_cast<int>(info.image_height);
+    out.data.resize(static_cast<size_t>(out.width) * out.height * 4);
+    jpeg_start_decompress(&info);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out.data.data() + static_cast<size_t>(info.output_scanline) * out.width * 4;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+std::optional<Pixels> decodeJpeg(std::string_view bytes, std::string* error) {
+    Pixels p;
+    char message[JMSG_LENGTH_MAX] = {0};
+    if (!decodeJpegInto(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), p, message)) {
+        setError(error, std::string("jpeg: ") + message);
+        return std::nullopt;
+    }
+    return p;
+}
+
+bool encodeJpegInto(const Pixels& rgbOrGrey, int quality, unsigned char** mem, unsigned long* size) {
+    jpeg_compress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegQuiet;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, mem, size);
+    bool greyIn = rgbOrGrey.format == Pixels::Format::Grey8;
+    info.image_width = static_cast<JDIMENSION>(rgbOrGrey.width);
+    info.image_height = static_cast<JDIMENSION>(rgbOrGrey.height);
+    info.input_components = greyIn ? 1 : 3;
+    info.in_color_space = greyIn ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    size_t stride = static_cast<size_t>(rgbOrGrey.width) * info.input_components;
+    while (info.next_scanline < info.image_height) {
+        auto* row = const_cast<JSAMPLE*>(rgbOrGrey.data.data() + info.next_scanline * stride);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+// ---- GIF ----
+
+struct GifSource {
+    std::string_view bytes;
+    size_t pos = 0;
+};
+
+int gifRead(GifFileType* gif, GifByteType* buf, int n) {
+    auto* src = static_cast<GifSource*>(gif->UserData);
+    size_t take = std::min(static_cast<size_t>(std::max(n, 0)), src->bytes.size() - src->pos);
+    std::memcpy(buf, src->bytes.data() + src->pos, take);
+    src->pos += take;
+    return static_cast<int>(take);
+}
+
+}  // namespace
+
+std::optional<std::vector<GifFrame>> decodeGifFrames(std::string_view bytes, std::string* error) {
+    GifSource src{bytes};
+    int code = 0;
+    GifFileType* gif = DGifOpen(&src, gifRead, &code);
+    if (!gif) {
+        setError(error, std::string("gif: ") + GifErrorString(code));
+        return std::nullopt;
+    }
+    struct Closer {
+        GifFileType* g;
+        ~Closer() {
+            int e = 0;
+            DGifCloseFile(g, &e);
+        }
+    } closer{gif};
+    if (DGifSlurp(gif) != GIF_OK) {
+        setError(error, std::string("gif: ") + GifErrorString(gif->Error));
+        return std::nullopt;
+    }
+    if (!sizeAllowed(gif->SWidth, gif->SHeight) || gif->ImageCount <= 0) {
+        setError(error, "gif: no image or image too large");
+        return std::nullopt;
+    }
+    const int W = gif->SWidth, H = gif->SHeight;
+    Pixels canvas = Pixels::filled(W, H, {0, 0, 0, 0});
+    std::vector<GifFrame> frames;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& img = gif->SavedImages[i];
+        GraphicsControlBlock gcb{};
+        gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+        DGifSavedExtensionToGCB(gif, i, &gcb);
+        const ColorMapObject* map = img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
+        if (!map) {
+            setError(error, "gif: frame without colour table");
+            return std::nullopt;
+        }
+        Pixels before = canvas;
+        const auto& d = img.ImageDesc;
+        for (int y = 0; y < d.Height; ++y) {
+            int cy = d.Top + y;
+            if (cy < 0 || cy >= H) continue;
+            for (int x = 0; x < d.Width; ++x) {
+                int cx = d.Left + x;
+                if (cx < 0 || cx >= W) continue;
+                int index = img.RasterBits[static_cast<size_t>(y) * d.Width + x];
+                if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
+                const GifColorType& c = map->Colors[index];
+                uint8_t* px = &canvas.data[(static_cast<size_t>(cy) * W + cx) * 4];
+                px[0] = c.Red;
+                px[1] = c.Green;
+                px[2] = c.Blue;
+                px[3] = 255;
+            }
+        }
+        // Common viewers treat delays under 20 ms as 100 ms.
+        double delay = gcb.DelayTime <= 1 ? 0.1 : gcb.DelayTime / 100.0;
+        frames.push_back({canvas, delay});
+        if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
+            for (int y = std::max(0, d.Top); y < std::min(H, d.Top + d.Height); ++y)
+                for (int x = std::max(0, d.Left); x < std::min(W, d.Left + d.Width); ++x)
+                    std::memset(&canvas.data[(static_cast<size_t>(y) * W + x) * 4], 0, 4);
+        } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
+            canvas = std::move(before);
+        }
+    }
+    return frames;
+}
+
+std::optional<Pixels> decode(std::string_view bytes, std::string* error) {
+    switch (sniff(bytes)) {
+        case Format::Png:
+            return decodePng(bytes, error);
+        case Format::Jpeg:
+            return decodeJpeg(bytes, error);
+        case Format::Gif: {
+            auto frames = decodeGifFrames(bytes, error);
+            if (!frames) return std::nullopt;
+            return std::move(frames->front().pixels);
+        }
+        case Format::Unknown:
+            break;
+    }
+    setError(error, "unknown image format");
+    return std::nullopt;
+}
+
+std::optional<std::string> encodePng(const Pixels& pixels) {
+    if (pixels.empty() ||
+        pixels.data.size() != static_cast<size_t>(pixels.width) * pixels.height * pixels.channels())
+        return std::nullopt;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(pixels.width);
+    image.height = static_cast<png_uint_32>(pixels.height);
+    image.format = pixels.format == Pixels::Format::Grey8 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data.data(), 0, nullptr))
+        return std::nullopt;
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data.data(), 0, nullptr))
+        return std::nullopt;
+    out.resize(size);
+    return out;
+}
+
+std::optional<std::string> encodeJpeg(const Pixels& pixels, double quality) {
+    if (pixels.empty() ||
+        pixels.data.size() != static_cast<size_t>(pixels.width) * pixels.height * pixels.channels())
+        return std::nullopt;
+    Pixels input;
+    if (pixels.format == Pixels::Format::Grey8) {
+        input = pixels;
+    } else {
+        input.width = pixels.width;
+        input.height = pixels.height;
+        input.data.resize(static_cast<size_t>(pixels.width) * pixels.height * 3);
+        for (size_t i = 0, o = 0; i < pixels.data.size(); i += 4, o += 3) {
+            unsigned a = pixels.data[i + 3];
+            for (int c = 0; c < 3; ++c)
+                input.data[o + c] =
+                    static_cast<uint8_t>((pixels.data[i + c] * a + 255 * (255 - a) + 127) / 255);
+        }
+    }
+    int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    bool ok = encodeJpegInto(input, std::max(q, 1), &mem, &size);
+    std::optional<std::string> out;
+    if (ok && mem) out = std::string(reinterpret_cast<char*>(mem), size);
+    std::free(mem);
+    return out;
+}
+
+Pixels crop(const Pixels& p, int x, int y, int width, int height) {
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(p.width, x + std::max(width, 0)), y1 = std::min(p.height, y + std::max(height, 0));
+    Pixels out;
+    out.format = p.format;
+    if (x1 <= x0 || y1 <= y0) return out;
+    out.width = x1 - x0;
+    out.height = y1 - y0;
+    int ch = p.channels();
+    out.data.resize(static_cast<size_t>(out.width) * out.height * ch);
+    for (int row = 0; row < out.height; ++row)
+        std::memcpy(&out.data[static_cast<size_t>(row) * out.width * ch],
+                    &p.data[(static_cast<size_t>(y0 + row) * p.width + x0) * ch],
+                    static_cast<size_t>(out.width) * ch);
+    return out;
+}
+
+Pixels scaled(const Pixels& p, int width, int height) {
+    Pixels out;
+    out.format = p.format;
+    if (p.empty() || !sizeAllowed(width, height)) return out;
+    out.width = width;
+    out.height = height;
+    int ch = p.channels();
+    out.data.resize(static_cast<size_t>(width) * height * ch);
+    auto sample = [&](int sx, int sy, int c) {
+        return static_cast<double>(p.data[(static_cast<size_t>(sy) * p.width + sx) * ch + c]);
+    };
+    for (int y = 0; y < height; ++y) {
+        double fy = std::clamp((y + 0.5) * p.height / height - 0.5, 0.0, p.height - 1.0);
+        int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, p.height - 1);
+        double ty = fy - y0;
+        for (int x = 0; x < width; ++x) {
+            double fx = std::clamp((x + 0.5) * p.width / width - 0.5, 0.0, p.width - 1.0);
+            int x0 = static_cast<int>(fx), x1 = std::min(x0 + 1, p.width - 1);
+            double tx = fx - x0;
+            for (int c = 0; c < ch; ++c) {
+                double top = sample(x0, y0, c) * (1 - tx) + sample(x1, y0, c) * tx;
+                double bottom = sample(x0, y1, c) * (1 - tx) + sample(x1, y1, c) * tx;
+                out.data[(static_cast<size_t>(y) * width + x) * ch + c] =
+                    static_cast<uint8_t>(std::lround(top * (1 - ty) + bottom * ty));
+            }
+        }
+    }
+    return out;
+}
+
+Pixels grey(const Pixels& p) {
+    if (p.format == Pixels::Format::Grey8) return p;
+    Pixels out;
+    out.format = Pixels::Format::Grey8;
+    out.width = p.width;
+    out.height = p.height;
+    out.data.resize(static_cast<size_t>(p.width) * p.height);
+    for (size_t i = 0, o = 0; o < out.data.size(); i += 4, ++o) {
+        double luma = 0.299 * p.data[i] + 0.587 * p.data[i + 1] + 0.114 * p.data[i + 2];
+        double a = p.data[i + 3] / 255.0;
+        out.data[o] = static_cast<uint8_t>(std::lround(luma * a + 255 * (1 - a)));
+    }
+    return out;
+}
+
+ImagePtr imageWithPixels(Pixels pixels, double scale, std::string name) {
+    if (pixels.empty()) return nullptr;
+    if (scale <= 0) scale = 1;
+    auto image = std::make_shared<Image>(Image::Source::Memory, std::move(name),
+                                         Size{pixels.width / scale, pixels.height / scale}, scale);
+    image->setPixels(std::make_shared<const Pixels>(std::move(pixels)));
+    return image;
+}
+
+ImagePtr imageWithData(std::string_view bytes, double scale, std::string name) {
+    auto pixels = decode(bytes);
+    if (!pixels) return nullptr;
+    return imageWithPixels(std::move(*pixels), scale, std::move(name));
+}
+
+ImagePtr placeholder(std::string name, Size size) {
+    return Image::make(std::move(name), size, 1);
+}
+
+std::shared_ptr<const Pixels> pixelsOf(const ImagePtr& image) {
+    if (!image) return nullptr;
+    if (image->pixels()) return image->pixels();
+    if (!image->path().empty()) {
+        auto bytes = fnd::files::read(image->path());
+        if (!bytes) return nullptr;
+        auto p = decode(*bytes);
+        if (!p) return nullptr;
+        return std::make_shared<const Pixels>(std::move(*p));
+    }
+    int w = std::max(1, static_cast<int>(std::lround(image->size().width * image->scale())));
+    int h = std::max(1, static_cast<int>(std::lround(image->size().height * image->scale())));
+    auto flat = Pixels::filled(w, h, {204, 204, 204, 255});
+    if (flat.empty()) return nullptr;
+    return std::make_shared<const Pixels>(std::move(flat));
+}
+
+std::optional<std::string> pngData(const ImagePtr& image) {
+    auto p = pixelsOf(image);
+    if (!p) return std::nullopt;
+    return encodePng(*p);
+}
+
+std::optional<std::string> jpegData(const ImagePtr& image, double quality) {
+    auto p = pixelsOf(image);
+    if (!p) return std::nullopt;
+    return encodeJpeg(*p, quality);
+}
+
+ImagePtr cropped(const ImagePtr& image, const Rect& r) {
+    auto p = pixelsOf(image);
+    if (!p) return nullptr;
+    auto out = crop(*p, static_cast<int>(std::floor(r.x())), static_cast<int>(std::floor(r.y())),
+                    static_cast<int>(std::ceil(r.width())), static_cast<int>(std::ceil(r.height())));
+    return imageWithPixels(std::move(out), 1, image->name());
+}
+
+ImagePtr resized(const ImagePtr& image, Size size, double scale) {
+    auto p = pixelsOf(image);
+    if (!p || scale <= 0) return nullptr;
+    int w = static_cast<int>(std::lround(size.width * scale)),
+        h = static_cast<int>(std::lround(size.height * scale));
+    return imageWithPixels(scaled(*p, w, h), scale, image->name());
+}
+
+ImagePtr greyscale(const ImagePtr& image) {
+    auto p = pixelsOf(image);
+    if (!p) return nullptr;
+    return imageWithPixels(grey(*p), image->scale(), image->name());
+}
+
+}  // namespace images
+}  // namespace ui
