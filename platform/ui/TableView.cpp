@@ -86,7 +86,11 @@ TableViewCellPtr TableView::dequeueReusableCell(const std::string& identifier) {
         return cell;
     }
     auto it = factories_.find(identifier);
-    if (it == factories_.end()) return nullptr;
+    if (it == factories_.end()) {
+        if (!prototypeRegistry_) return nullptr;
+        return std::dynamic_pointer_cast<TableViewCell>(
+            prototypeRegistry_->makeCell(prototypeScene_, identifier));
+    }
     auto cell = it->second(identifier);
     if (cell && prototypes_.count(identifier)) cell->awakeFromNib();
     return cell;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/SceneRegistry.h"
 #include "ui/ScrollView.h"
 #include "ui/TableViewCell.h"
 
@@ -133,6 +134,12 @@ class TableView : public ScrollView {
     // A prototype of the scene: made by the factory, then woken (awakeFromNib).
     void registerPrototype(const std::string& identifier, CellFactory factory);
     bool isRegistered(const std::string& identifier) const { return factories_.count(identifier) > 0; }
+    // The prototype cells of a scene: identifiers registered on the table come first, then the
+    // scene's prototypes (made and woken by the registry).
+    void usePrototypesOf(SceneRegistryPtr registry, std::string sceneId) {
+        prototypeRegistry_ = std::move(registry);
+        prototypeScene_ = std::move(sceneId);
+    }
     // A pooled cell (prepared for reuse), else a new one when the identifier is registered,
     // else nothing.
     TableViewCellPtr dequeueReusableCell(const std::string& identifier);
@@ -251,6 +258,8 @@ class TableView : public ScrollView {
     std::weak_ptr<TableViewDataSource> dataSource_;
     std::weak_ptr<TableViewDelegate> delegate_;
     std::map<std::string, CellFactory> factories_;
+    SceneRegistryPtr prototypeRegistry_;
+    std::string prototypeScene_;
     std::set<std::string> prototypes_;
     std::map<std::string, std::vector<TableViewCellPtr>> pool_;
     std::map<IndexPath, TableViewCellPtr> visible_;
