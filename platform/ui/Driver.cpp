@@ -1,5 +1,7 @@
 #include "ui/Driver.h"
 
+#include <algorithm>
+
 #include "foundation/Notifications.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Runtime.h"
@@ -125,6 +127,12 @@ ViewPtr Driver::search(const std::function<bool(const View&)>& pred) const {
     runPendingPasses();
     for (auto& root : scopeRoots()) {
         auto all = root->findAll(pred);
+        // A button's title label shows the button's text: the outermost match is the one meant.
+        std::erase_if(all, [&](const ViewPtr& v) {
+            for (auto p = v->superview(); p; p = p->superview())
+                if (std::find(all.begin(), all.end(), p) != all.end()) return true;
+            return false;
+        });
         // Topmost first: later subviews lie above earlier ones.
         if (!all.empty()) return all.back();
     }
