@@ -11,6 +11,7 @@
 
 #include "foundation/Deployment.h"
 #include "foundation/Files.h"
+#include "service/HttpService.h"
 #include "service/SocketService.h"
 
 namespace {
@@ -80,12 +81,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("socket %s:%u\n", host.c_str(), static_cast<unsigned>(socketService.port()));
+    // The HTTP side opens the envelope with the same default key as the app.
+    sim::HttpService httpService(deployment.get("defaultAESKey"));
+    if (httpService.start(host) < 0) {
+        std::fprintf(stderr, "volma-service: cannot listen for HTTP on %s\n", host.c_str());
+        return 1;
+    }
+    std::printf("http %s:%d\n", host.c_str(), httpService.port());
     std::fflush(stdout);
 
     asio::io_context signals;
     asio::signal_set set(signals, SIGINT, SIGTERM);
     set.async_wait([](std::error_code, int) {});
     signals.run();
+    httpService.stop();
     socketService.stop();
     return 0;
 }
