@@ -1,0 +1,82 @@
+#include "widgets/CHRenderView.h"
+
+#include "ui/Screen.h"
+
+std::shared_ptr<CHMagnifierView> CHMagnifierView::create() {
+    return ui::make<CHMagnifierView>(ui::Rect{0, 0, kSize, kSize});
+}
+
+void CHMagnifierView::setUp() {
+    Window::setUp();
+    setBackgroundColor(ui::Color::clearColor());
+    layer()->setBorderColor(ui::Color::lightGrayColor());
+    layer()->setBorderWidth(1);
+    layer()->setCornerRadius(kSize / 2);
+    setClipsToBounds(true);
+    setWindowLevel(kLevelAlert);
+    contentLayer_ = ui::Layer::create();
+    contentLayer_->setName("contentLayer");
+    contentLayer_->setFrame(bounds());
+    contentLayer_->setContentsScale(ui::screen::scale());
+    layer()->addSublayer(contentLayer_);
+}
+
+void CHMagnifierView::setPointToMagnify(ui::Point p) {
+    pointToMagnify_ = p;
+    ui::Point c = center();
+    c.x = p.x;
+    if (p.y > bounds().height() / 2) c.y = p.y - bounds().height() / 2;
+    setCenter(c);
+    // Stands for the content's redraw: there are no pixels to render here.
+    ++drawCount_;
+}
+
+ui::Rect CHMagnifierView::magnifiedRect() const {
+    const double w = bounds().width() / kScale, h = bounds().height() / kScale;
+    return {pointToMagnify_.x - w / 2, pointToMagnify_.y - h / 2, w, h};
+}
+
+void CHRenderView::setUp() {
+    View::setUp();
+    auto press = ui::LongPressGestureRecognizer::create();
+    press->addTarget(std::static_pointer_cast<CHRenderView>(shared_from_this()),
+                     "stateChange:", [](CHRenderView& v, ui::GestureRecognizer& g) { v.stateChange(g); });
+    addGestureRecognizer(press);
+}
+
+void CHRenderView::stateChange(ui::GestureRecognizer& recognizer) {
+    using State = ui::GestureRecognizer::State;
+    switch (recognizer.state()) {
+        case State::Began: {
+            std::weak_ptr<CHRenderView> weak = std::static_pointer_cast<CHRenderView>(shared_from_this());
+            if (touchTimer_) touchTimer_->invalidate();
+            touchTimer_ = fnd::Timer::schedule(kDelay, false, [weak](fnd::Timer& t) {
+                if (auto self = weak.lock()) self->showLoupe(t);
+            });
+            if (!magnifierView_) {
+                magnifierView_ = CHMagnifierView::create();
+                magnifierView_->setHidden(true);
+                magnifierView_->setViewToMagnify(window());
+            }
+            magnifierView_->setPointToMagnify(recognizer.locationInView(nullptr));
+            break;
+        }
+        case State::Changed:
+            if (!magnifierView_ || magnifierView_->isHidden()) break;
+            magnifierView_->setPointToMagnify(recognizer.locationInView(nullptr));
+            break;
+        case State::Ended:
+        case State::Cancelled:
+            if (touchTimer_) touchTimer_->invalidate();
+            if (magnifierView_) magnifierView_->setHidden(true);
+            break;
+        default:
+            break;
+    }
+}
+
+void CHRenderView::showLoupe(fnd::Timer& /*timer*/) {
+    if (!magnifierView_) return;
+    magnifierView_->setHidden(false);
+    magnifierView_->makeKeyAndVisible();
+}

@@ -1,0 +1,13 @@
+#pragma once
+// UIImage(imageFileNamed): an image read straight from a file of the app bundle's resource
+// folder, every time, without the named-image lookup and its cache.
+
+#include <string>
+
+#include "ui/Image.h"
+
+struct UIImageImageFileNamed {
+    // `name` includes its extension ("servicebtn_us.png"). Nothing when the file is missing or
+    // is not an image; there is no fallback to the named lookup.
+    static ui::ImagePtr imageFileNamed(const std::string& name);
+};
