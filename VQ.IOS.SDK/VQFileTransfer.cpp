@@ -1,0 +1,763 @@
+#include "VQ.IOS.SDK/VQFileTransfer.h"
+
+#include <algorithm>
+
+#include "VQ.IOS.SDK/VQFileTransferDatabase.h"
+#include "VQ.IOS.SDK/VQSecurityUtil.h"
+#include "VQ.IOS.SDK/VQURLCode.h"
+#include "foundation/Files.h"
+#include "foundation/Log.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Text.h"
+#include "net/HttpClient.h"
+
+namespace {
+
+constexpr const char* kClass = "VQFileTransfer";
+constexpr size_t kMaxFileSuffix = 32;
+
+void logOp(std::string_view op, std::string_view text) {
+    fnd::sdkLog(kClass, op, std::string("提示：") + std::string(text));
+}
+
+// A reply opened down to its body; `error` is empty when it could not be decoded.
+struct Reply {
+    std::string error;
+    std::string message;
+    fnd::Value result;
+};
+
+std::optional<fnd::Value> openObject(const fnd::Value& base64, const std::string& key) {
+    if (!base64.is_string()) return std::nullopt;
+    auto plain = VQSecurityUtil::decryptAESData(base64.get_ref<const std::string&>(), key);
+    if (!plain) return std::nullopt;
+    auto parsed = fnd::parseJson(*plain);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    return parsed;
+}
+
+Reply decodeReply(const std::string& text, const std::string& defaultKey, const std::string& dynamicKey) {
+    Reply reply;
+    auto unescaped = VQURLCode::decodeFromPercentEscapeString(text);
+    auto outer = unescaped ? fnd::parseJson(*unescaped) : std::nullopt;
+    if (!outer || !outer->is_object()) return reply;
+    auto data = openObject(fnd::member(*outer, "data"), defaultKey);
+    if (!data) return reply;
+    reply.error = fnd::textOf(fnd::member(*data, "error"));
+    reply.message = fnd::textOf(fnd::member(*data, "errormassage"));
+    if (reply.error != "0000") return reply;
+    const std::string& bodyKey =
+        fnd::intValue(fnd::member(*data, "isdefault")) == 1 ? defaultKey : dynamicKey;
+    auto body = openObject(fnd::member(*data, "body"), bodyKey);
+    if (!body || !fnd::member(*body, "result").is_object()) {
+        // A success whose body does not open is no answer at all.
+        reply.error.clear();
+        return reply;
+    }
+    reply.result = fnd::member(*body, "result");
+    return reply;
+}
+
+std::string decimal(long long v) {
+    return std::to_string(v);
+}
+
+}  // namespace
+
+VQFileTransfer::VQFileTransfer() = default;
+
+VQFileTransfer::~VQFileTransfer() {
+    cancelRequest();
+}
+
+bool VQFileTransfer::isPlainFileSuffix(const std::string& suffix) {
+    if (suffix.size() > kMaxFileSuffix) return false;
+    if (suffix.find('/') != std::string::npos || suffix.find('\\') != std::string::npos) return false;
+    if (suffix.find('\0') != std::string::npos || suffix.find("..") != std::string::npos) return false;
+    return true;
+}
+
+// ---- preparing ----
+
+void VQFileTransfer::uploadFile(const std::string& path, int64_t eachPacketSize, const std::string& postUrl,
+                                const std::string& table) {
+    if (path.empty()) {
+        logOp("uploadFile", "错误！上传路径为空!");
+        return;
+    }
+    if (eachPacketSize == 0) {
+        logOp("uploadFile", "错误！packetSize＝0!");
+        return;
+    }
+    if (postUrl.empty()) {
+        logOp("uploadFile", "错误！服务器地址为空！");
+        return;
+    }
+    if (!VQFileTransferDatabase::isTableName(table)) return;
+    tableName = table;
+    taskType = "upload";
+    postURLString = postUrl;
+    uploadFilePath = path;
+
+    const uint64_t size = static_cast<uint64_t>(fnd::files::size(path).value_or(0));
+    fileSize = decimal(static_cast<long long>(size));
+    const uint64_t packet = static_cast<uint64_t>(eachPacketSize);
+    dataPacketCount = decimal(static_cast<long long>(size / packet + (size % packet ? 1 : 0)));
+    dataPacketCurrent = "1";
+    packetLength = eachPacketSize;
+    offset = 0;
+
+    createTable(table);
+    if (guidIsExist(guid, table)) {
+        if (taskFinished(guid, table)) logOp("uploadFile", "该文件已有上传完成记录，无需再次上传");
+        return;
+    }
+    insertUploadTask(table);
+}
+
+void VQFileTransfer::downloadFileToPath(const std::string& folder, const std::string& postUrl,
+                                        const std::string& table) {
+    if (folder.empty()) {
+        logOp("downloadFileToPath", "本地文件保存路径不能为空！");
+        return;
+    }
+    if (postUrl.empty()) {
+        logOp("downloadFileToPath", "服务器路径不能为空！");
+        return;
+    }
+    if (!VQFileTransferDatabase::isTableName(table)) return;
+    tableName = table;
+    taskType = "download";
+    postURLString = postUrl;
+    downloadFilePath = folder + "/" + guid;
+    dataPacketCount = "-1";
+    dataPacketCurrent = "-1";
+    offset = 0;
+
+    createTable(table);
+    if (guidIsExist(guid, table)) {
+        if (taskFinished(guid, table)) logOp("downloadFileToPath", "该文件已下载过了，无需再次下载");
+        return;
+    }
+    insertDownloadTask(table);
+}
+
+// ---- driving ----
+
+void VQFileTransfer::taskContinue(const std::string& type) {
+    if (type == "upload") {
+        uploadContinue();
+    } else if (type == "download") {
+        downloadContinue();
+    }
+}
+
+void VQFileTransfer::taskStop(const std::string& type) {
+    if (type == "upload") {
+        uploadStop();
+    } else if (type == "download") {
+        downloadStop();
+    }
+}
+
+void VQFileTransfer::uploadContinue() {
+    if (taskFinished(guid, tableName)) return;
+    if (dataPacketCurrent == dataPacketCount) {
+        packetLength = fnd::longLongValue(fileSize) - static_cast<long long>(offset);
+    }
+    auto bytes = fnd::files::readRange(uploadFilePath, static_cast<long long>(offset),
+                                       static_cast<size_t>(std::max<int64_t>(packetLength, 0)));
+    if (!bytes) {
+        // Sending nothing would leave the task hanging with no word to anyone.
+        logOp("uploadContinue", "错误！无法读取上传文件");
+        fail(uploadRequestTag);
+        return;
+    }
+    content = std::move(*bytes);
+    buildUploadJsonString();
+    send(uploadRequestTag);
+}
+
+void VQFileTransfer::downloadContinue() {
+    if (taskFinished(guid, tableName)) return;
+    buildDownloadJsonString();
+    send(downloadRequestTag);
+}
+
+void VQFileTransfer::uploadStop() {
+    cancelRequest();
+}
+
+void VQFileTransfer::downloadStop() {
+    cancelRequest();
+}
+
+void VQFileTransfer::deleteUploadFile() {
+    if (guid.empty() || uploadFilePath.empty()) {
+        logOp("deleteUploadFile", "输入参数不能为空");
+        return;
+    }
+    buildUploadDeleteJsonString();
+    send(deleteRequestTag);
+}
+
+void VQFileTransfer::loadTempData() {
+    auto bytes = fnd::files::read(downloadFilePath + ".tmp");
+    if (!bytes || bytes->empty()) {
+        logOp("loadTempData", "临时文件内容为空");
+        return;
+    }
+    downloadFileData = std::move(*bytes);
+}
+
+void VQFileTransfer::cancelRequest() {
+    ++generation_;
+    if (request_) {
+        request_->cancel();
+        request_.reset();
+    }
+}
+
+void VQFileTransfer::send(long tag) {
+    cancelRequest();
+    if (!jsonString) return;
+    std::weak_ptr<VQFileTransfer> weak = weak_from_this();
+    const net::FormFields fields = {{"json", fnd::percentEscapeStrict(*jsonString)}};
+    request_ = net::postFormAsync(postURLString, fields, kRequestTimeout, tag,
+                                  [weak](net::HttpTask& task, const net::HttpResponse& response) {
+                                      auto self = weak.lock();
+                                      if (!self) return;
+                                      if (response.ok) {
+                                          self->requestFinished(task, response);
+                                      } else {
+                                          self->requestFailed(task);
+                                      }
+                                  });
+}
+
+// ---- replies ----
+
+void VQFileTransfer::requestFinished(net::HttpTask& request, const net::HttpResponse& response) {
+    if (!request_ || request_.get() != &request) {
+        logOp("requestFinished", "错误！服务器返回request为空");
+        return;
+    }
+    // The transfer may be let go by its delegate while it handles the reply.
+    auto keep = shared_from_this();
+    const long tag = request.tag();
+    request_.reset();
+    Reply reply = decodeReply(response.text, defaultKey, dynamicKey);
+
+    if (tag == deleteRequestTag) {
+        if (auto d = deleteDelegate_.lock()) d->deleteServiceFileDone(guid);
+        return;
+    }
+    if (reply.error != "0000") {
+        logOp("requestFinished", "error = " + reply.error);
+        logOp("requestFinished", "errormassage = " + reply.message);
+        if (tag == downloadRequestTag) {
+            logOp("requestFinished", "下载请求返回值出错！");
+            if (reply.error == kDownloadLevelLimited) {
+                if (auto d = deleteDelegate_.lock()) d->downloadLevelLimited(reply.message);
+                return;
+            }
+        }
+        repeatAfterError(tag);
+        return;
+    }
+    errorRepeats_ = 0;
+    if (tag == uploadRequestTag) {
+        handleUploadReply(reply.result);
+    } else if (tag == downloadRequestTag) {
+        handleDownloadReply(reply.result);
+    }
+}
+
+void VQFileTransfer::requestFailed(net::HttpTask& request) {
+    if (!request_ || request_.get() != &request) return;
+    auto keep = shared_from_this();
+    const long tag = request.tag();
+    request_.reset();
+    logOp("requestFailed", "无法连接服务器!");
+    fail(tag);
+}
+
+void VQFileTransfer::repeatAfterError(long tag) {
+    if (errorRepeats_ >= kMaxErrorRepeats) {
+        fail(tag);
+        return;
+    }
+    const double delay = kFirstRepeatDelay * static_cast<double>(1 << errorRepeats_);
+    ++errorRepeats_;
+    std::weak_ptr<VQFileTransfer> weak = weak_from_this();
+    const uint64_t generation = generation_;
+    fnd::dispatchAfter(delay, [weak, generation, tag] {
+        auto self = weak.lock();
+        if (!self || self->generation_ != generation) return;
+        if (tag == uploadRequestTag) {
+            self->uploadContinue();
+        } else {
+            self->downloadContinue();
+        }
+    });
+}
+
+void VQFileTransfer::fail(long tag) {
+    errorRepeats_ = 0;
+    auto d = transmissionDelegate_.lock();
+    if (!d) return;
+    if (tag == downloadRequestTag) {
+        d->downloadFailed(guid);
+    } else {
+        d->uploadDidFailed(guid);
+    }
+}
+
+void VQFileTransfer::handleUploadReply(const fnd::Value& result) {
+    logOp("requestFinished", "iscomplete = " + fnd::textOf(fnd::member(result, "iscomplete")));
+    const long long c = fnd::longLongValue(dataPacketCurrent);
+    const long long n = fnd::longLongValue(dataPacketCount);
+    const long long total = fnd::longLongValue(fileSize);
+    dataPacketCurrent = decimal(c + 1);
+    if (c < n) {
+        offset += static_cast<uint64_t>(std::max<int64_t>(packetLength, 0));
+        if (auto d = transmissionDelegate_.lock())
+            d->uploadDidSendBytes(static_cast<int64_t>(offset), total, guid);
+    } else {
+        offset = static_cast<uint64_t>(std::max<long long>(total, 0));
+        if (auto d = transmissionDelegate_.lock()) d->uploadDidSendBytes(total, total, guid);
+    }
+    updateUploadTask(tableName);
+    if (c >= n) {
+        if (auto d = transmissionDelegate_.lock()) d->uploadDidFinish(guid);
+    } else {
+        uploadContinue();
+    }
+}
+
+void VQFileTransfer::handleDownloadReply(const fnd::Value& result) {
+    const std::string replyGuid = fnd::stringMember(result, "guid");
+    if (!replyGuid.empty()) guid = replyGuid;
+    const std::string replyType = fnd::stringMember(result, "filetype");
+    if (!isPlainFileSuffix(replyType)) {
+        // The type ends a local file name: anything that could lead out of the folder ends here.
+        logOp("requestFinished", "错误！文件类型不合法");
+        fail(downloadRequestTag);
+        return;
+    }
+    fileType = replyType;
+    const long long D = fnd::longLongValue(fnd::member(result, "datapacketcount"));
+    const long long E = fnd::longLongValue(fnd::member(result, "datapacketcurrent"));
+
+    if (E == -2) return;
+    if (E == -1) {
+        dataPacketCurrent = "1";
+        dataPacketCount = decimal(D);
+        fileSize = fnd::stringMember(result, "filesize");
+        if (auto db = VQFileTransferDatabase::sharedDatabase()) {
+            if (auto sql = VQFileTransferDatabase::statement(
+                    tableName, "UPDATE {T} SET filesize = ?, datapacketcurrent = ? WHERE guid = ?")) {
+                db->execute(*sql, {fileSize, dataPacketCurrent, guid});
+            }
+        }
+        downloadContinue();
+        return;
+    }
+
+    auto bytes = VQSecurityUtil::decodeBase64Bytes(fnd::stringMember(result, "content"));
+    if (!bytes) {
+        // Appending a packet that did not decode would corrupt the file: ask for it again.
+        logOp("requestFinished", "错误！数据包内容无法解码");
+        repeatAfterError(downloadRequestTag);
+        return;
+    }
+    const long long next = E <= D ? E + 1 : E;
+    dataPacketCurrent = decimal(next);
+    dataPacketCount = decimal(D);
+    offset += bytes->size();
+    downloadFileData += *bytes;
+    const std::string tempPath = getDownloadFileLocalPath(guid);
+    if (!tempPath.empty() && tempPath != "nil") {
+        fnd::files::writeAtomic(tempPath, downloadFileData);
+    }
+    // The row follows the bytes: a stop in between leaves the temporary file longer than the
+    // stored offset, which a resume cuts back, so the packet is asked for again, never added twice.
+    updateDownloadTask(tableName);
+    const bool last = next > D;
+    const long long total = fnd::longLongValue(fileSize);
+    float fraction = 0;
+    if (total > 0) {
+        fraction = static_cast<float>(static_cast<double>(offset) / static_cast<double>(total));
+    } else if (last) {
+        fraction = 1.0f;
+    }
+    if (auto d = transmissionDelegate_.lock())
+        d->downloadFileSize(fileSize, fraction, static_cast<int64_t>(offset), guid);
+
+    if (!last) {
+        downloadContinue();
+        return;
+    }
+    const std::string finalPath = downloadFilePath + fileType;
+    if (fnd::deletingLastPathComponent(finalPath) != fnd::deletingLastPathComponent(downloadFilePath) ||
+        !fnd::files::writeAtomic(finalPath, downloadFileData)) {
+        logOp("requestFinished", "错误！无法写入下载文件");
+        fail(downloadRequestTag);
+        return;
+    }
+    downloadFileData.clear();
+    if (!tempPath.empty() && tempPath != "nil") fnd::files::remove(tempPath);
+    if (auto d = transmissionDelegate_.lock()) d->downloadDidFinish(finalPath, guid);
+}
+
+// ---- envelopes ----
+
+std::string VQFileTransfer::bodyKey(const char* op) {
+    if (fnd::intValue(isDefault) == 0) {
+        if (!dynamicKey.empty()) return dynamicKey;
+        logOp(op, "错误！动态key为空");
+    }
+    return defaultKey;
+}
+
+void VQFileTransfer::buildUploadBodyString() {
+    fnd::Value body = fnd::Value::object();
+    body["guid"] = guid;
+    body["compresstype"] = compressType;
+    body["filetype"] = fileType;
+    body["filesize"] = fileSize;
+    body["datapacketcount"] = dataPacketCount;
+    body["datapacketcurrent"] = dataPacketCurrent;
+    body["modulecode"] = modulecode;
+    body["fileseculevel"] = fileseculevel;
+    body["content"] = VQSecurityUtil::encodeBase64Data(content);
+    bodyDictionary = body;
+    bodyString = VQSecurityUtil::encryptAESData(fnd::toJson(body), bodyKey("buildUploadBodyString"));
+}
+
+void VQFileTransfer::buildDownloadBodyString() {
+    fnd::Value body = fnd::Value::object();
+    body["guid"] = guid;
+    body["compresstype"] = compressType;
+    body["filetype"] = fileType;
+    body["datapacketcount"] = dataPacketCount;
+    body["datapacketcurrent"] = dataPacketCurrent;
+    body["modulecode"] = modulecode;
+    bodyDictionary = body;
+    bodyString = VQSecurityUtil::encryptAESData(fnd::toJson(body), bodyKey("buildDownloadBodyString"));
+}
+
+void VQFileTransfer::buildUploadDeleteBodyString() {
+    fnd::Value body = fnd::Value::object();
+    body["guid"] = guid;
+    body["compresstype"] = compressType;
+    body["filetype"] = fileType;
+    body["filesize"] = fileSize;
+    body["datapacketcount"] = dataPacketCount;
+    body["datapacketcurrent"] = "-1";
+    body["modulecode"] = modulecode;
+    bodyDictionary = body;
+    bodyString = VQSecurityUtil::encryptAESData(fnd::toJson(body), bodyKey("buildUploadDeleteBodyString"));
+}
+
+void VQFileTransfer::sealEnvelope(Kind kind) {
+    switch (kind) {
+        case Kind::Upload:
+            buildUploadBodyString();
+            break;
+        case Kind::Download:
+            buildDownloadBodyString();
+            break;
+        case Kind::Delete:
+            buildUploadDeleteBodyString();
+            break;
+    }
+    fnd::Value data = fnd::Value::object();
+    data["user"] = user;
+    data["isdefault"] = isDefault;
+    data["devicetoken"] = deviceToken;
+    data["body"] = bodyString;
+    dataDictionary = data;
+    dataString = VQSecurityUtil::encryptAESData(fnd::toJson(data), defaultKey);
+}
+
+void VQFileTransfer::buildUploadDataString() {
+    sealEnvelope(Kind::Upload);
+}
+
+void VQFileTransfer::buildDownloadDataString() {
+    sealEnvelope(Kind::Download);
+}
+
+void VQFileTransfer::buildUploadDeleteDataString() {
+    sealEnvelope(Kind::Delete);
+}
+
+namespace {
+
+std::string outerEnvelope(const std::string& protocolVersion, const std::string& encryptType,
+                          const std::string& dataString) {
+    fnd::Value outer = fnd::Value::object();
+    outer["protocolversion"] = protocolVersion;
+    outer["encrytype"] = encryptType;
+    outer["data"] = dataString;
+    return fnd::toJson(outer);
+}
+
+}  // namespace
+
+void VQFileTransfer::buildUploadJsonString() {
+    buildUploadDataString();
+    jsonString = outerEnvelope(protocolVersion, encryptType, dataString);
+}
+
+void VQFileTransfer::buildDownloadJsonString() {
+    buildDownloadDataString();
+    jsonString = outerEnvelope(protocolVersion, encryptType, dataString);
+}
+
+void VQFileTransfer::buildUploadDeleteJsonString() {
+    buildUploadDeleteDataString();
+    jsonString = outerEnvelope(protocolVersion, encryptType, dataString);
+}
+
+// ---- the task row ----
+
+bool VQFileTransfer::createTable(const std::string& table) {
+    auto db = VQFileTransferDatabase::sharedDatabase();
+    auto sql = VQFileTransferDatabase::createTableStatement(table);
+    if (db && sql && db->execute(*sql, {})) {
+        logOp("createTable", "列表不存在，新创建列表完成。");
+        return true;
+    }
+    logOp("createTable", "列表已存在，无需重新创建。");
+    return false;
+}
+
+bool VQFileTransfer::insertUploadTask(const std::string& table) {
+    auto db = VQFileTransferDatabase::sharedDatabase();
+    auto sql = VQFileTransferDatabase::statement(
+        table,
+        "INSERT INTO {T} (guid, datapacketcount, datapacketcurrent, offset, status, protocolversion, "
+        "encrytype, "
+        "user, isdefault, devicetoken, modulecode, compresstype, filetype, filesize, dynamickey, defaultkey, "
+        "posturlstring, uploadfilepath, tasktpye, tablename, downloadfilepath, tempfilepath, packetlength) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    bool ok = false;
+    if (db && sql) {
+        const std::string dyn = VQFileTransferDatabase::sealKey(dynamicKey);
+        const std::string def = VQFileTransferDatabase::sealKey(defaultKey);
+        ok = db->execute(*sql, {guid,
+                                dataPacketCount,
+                                "1",
+                                "0",
+                                "wait",
+                                protocolVersion,
+                                encryptType,
+                                user,
+                                isDefault,
+                                deviceToken,
+                                modulecode,
+                                compressType,
+                                fileType,
+                                fileSize,
+                                dyn,
+                                def,
+                                postURLString,
+                                uploadFilePath,
+                                "upload",
+                                table,
+                                "nil",
+                                "nil",
+                                decimal(packetLength)});
+        if (!ok) {
+            VQFileTransferDatabase::forgetKey(dyn);
+            VQFileTransferDatabase::forgetKey(def);
+        }
+    }
+    logOp("insertUploadTask", ok ? "插入上传数据成功" : "插入上传数据失败");
+    return ok;
+}
+
+bool VQFileTransfer::insertDownloadTask(const std::string& table) {
+    auto db = VQFileTransferDatabase::sharedDatabase();
+    auto sql = VQFileTransferDatabase::statement(
+        table,
+        "INSERT INTO {T} (guid, datapacketcount, datapacketcurrent, status, tempfilepath, offset, "
+        "protocolversion, "
+        "encrytype, user, isdefault, devicetoken, modulecode, compresstype, filetype, dynamickey, "
+        "defaultkey, "
+        "posturlstring, tasktpye, downloadfilepath, tablename, filesize, uploadfilepath, packetlength) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    bool ok = false;
+    if (db && sql) {
+        const std::string dyn = VQFileTransferDatabase::sealKey(dynamicKey);
+        const std::string def = VQFileTransferDatabase::sealKey(defaultKey);
+        ok = db->execute(*sql, {guid,
+                                dataPacketCount,
+                                dataPacketCurrent,
+                                "wait",
+                                downloadFilePath + ".tmp",
+                                "0",
+                                protocolVersion,
+                                encryptType,
+                                user,
+                                isDefault,
+                                deviceToken,
+                                modulecode,
+                                compressType,
+                                fileType,
+                                dyn,
+                                def,
+                                postURLString,
+                                "download",
+                                downloadFilePath,
+                                table,
+                                "nil",
+                                "nil",
+                                "nil"});
+        if (!ok) {
+            VQFileTransferDatabase::forgetKey(dyn);
+            VQFileTransferDatabase::forgetKey(def);
+        }
+    }
+    logOp("insertDownloadTask", ok ? "插入新数据成功。" : "插入新数据失败。");
+    return ok;
+}
+
+namespace {
+
+bool storeProgress(const std::string& table, const std::string& count, const std::string& packet,
+                   const std::string& offset, const std::string& status, const std::string& guid) {
+    auto db = VQFileTransferDatabase::sharedDatabase();
+    auto sql = VQFileTransferDatabase::statement(
+        table,
+        "UPDATE {T} SET datapacketcount = ?, datapacketcurrent = ?, offset = ?, status = ? WHERE guid = ?");
+    return db && sql && db->execute(*sql, {count, packet, offset, status, guid});
+}
+
+}  // namespace
+
+bool VQFileTransfer::updateUploadTask(const std::string& table) {
+    std::string status = "start";
+    if (fnd::longLongValue(dataPacketCurrent) > fnd::longLongValue(dataPacketCount)) {
+        status = "done";
+        dataPacketCurrent = dataPacketCount;
+    }
+    const bool ok = storeProgress(table, dataPacketCount, dataPacketCurrent,
+                                  decimal(static_cast<long long>(offset)), status, guid);
+    logOp("updateUploadTask", ok ? "数据库更新上传列表格成功。" : "数据库更新上传列表失败。");
+    return ok;
+}
+
+bool VQFileTransfer::updateDownloadTask(const std::string& table) {
+    std::string status = "start";
+    std::string packet = dataPacketCurrent;
+    if (fnd::longLongValue(dataPacketCurrent) > fnd::longLongValue(dataPacketCount)) {
+        status = "done";
+        packet = "-2";
+    }
+    const bool ok =
+        storeProgress(table, dataPacketCount, packet, decimal(static_cast<long long>(offset)), status, guid);
+    if (ok) {
+        logOp("updateDownloadTask", "数据库更新下载列表成功。");
+    } else {
+        fnd::log("更新数据库失败");
+        logOp("updateDownloadTask", "数据库更新下载列表失败。");
+    }
+    return ok;
+}
+
+void VQFileTransfer::updateDataFromUploadTable(const std::string& taskGuid) {
+    auto db = VQFileTransferDatabase::sharedDatabase();
+    auto row = db ? db->record(tableName, taskGuid) : std::nullopt;
+    if (!row) return;
+    dataPacketCurrent = row->datapacketcurrent;
+    offset = static_cast<uint64_t>(std::max<long long>(fnd::longLongValue(row->offset), 0));
+    packetLength = fnd::longLongValue(row->packetlength);
+    logOp("updateDataFromUploadTable", "从数据库读取记录数据成功。");
+}
+
+void VQFileTransfer::updateDataFromDownloadTable(const std::string& taskGuid) {
+    auto db = VQFileTransferDatabase::sharedDatabase();
+    auto row = db ? db->record(tableName, taskGuid) : std::nullopt;
+    if (!row) return;
+    loadTempData();
+    fileSize = row->filesize;
+    offset = static_cast<uint64_t>(std::max<long long>(fnd::longLongValue(row->offset), 0));
+    dataPacketCurrent = row->datapacketcurrent;
+    dataPacketCount = row->datapacketcount;
+    reconcileTempFile();
+    logOp("updateDataFromDownloadTable", "从数据库读取记录数据成功。");
+}
+
+void VQFileTransfer::reconcileTempFile() {
+    const std::string tempPath = downloadFilePath + ".tmp";
+    const auto onDisk = fnd::files::size(tempPath);
+    if (offset == 0 && fnd::longLongValue(dataPacketCurrent) <= 1) {
+        downloadFileData.clear();
+        return;
+    }
+    if (!onDisk || static_cast<uint64_t>(*onDisk) < offset) {
+        // Bytes the row counts are gone: start over from the file information.
+        logOp("updateDataFromDownloadTable", "临时文件不完整，重新下载");
+        downloadFileData.clear();
+        offset = 0;
+        dataPacketCurrent = "-1";
+        dataPacketCount = "-1";
+        fnd::files::remove(tempPath);
+        return;
+    }
+    if (static_cast<uint64_t>(*onDisk) > offset || downloadFileData.size() != offset) {
+        // A packet written but not yet counted: cut it off so it is asked for again.
+        downloadFileData.resize(offset);
+        fnd::files::writeAtomic(tempPath, downloadFileData);
+    }
+}
+
+std::string VQFileTransfer::getDownloadFileLocalPath(const std::string& taskGuid) {
+    auto db = VQFileTransferDatabase::sharedDatabase();
+    auto sql = VQFileTransferDatabase::statement(
+        tableName, "SELECT tempfilepath FROM {T} WHERE guid = ? ORDER BY id LIMIT 1");
+    if (!db || !sql) return {};
+    return db->firstValue(*sql, {taskGuid}).value_or(std::string());
+}
+
+void VQFileTransfer::printTable(const std::string& table) {
+    auto db = VQFileTransferDatabase::sharedDatabase();
+    if (!db) return;
+    for (const auto& r : db->records(table)) {
+        logOp("printTable", "guid = " + r.guid + ", count = " + r.datapacketcount +
+                                ", current = " + r.datapacketcurrent + ", offset = " + r.offset +
+                                ", fileSize = " + r.filesize + ", status = " + r.status);
+    }
+}
+
+bool VQFileTransfer::guidIsExist(const std::string& taskGuid, const std::string& table) {
+    auto db = VQFileTransferDatabase::sharedDatabase();
+    auto sql =
+        VQFileTransferDatabase::statement(table, "SELECT guid FROM {T} WHERE guid = ? ORDER BY id LIMIT 1");
+    if (!db || !sql || !db->firstValue(*sql, {taskGuid})) return false;
+    logOp("guidIsExist", "该guid已存在数据库中");
+    return true;
+}
+
+bool VQFileTransfer::rowStatusIs(const std::string& taskGuid, const std::string& table, const char* status) {
+    auto db = VQFileTransferDatabase::sharedDatabase();
+    auto sql =
+        VQFileTransferDatabase::statement(table, "SELECT status FROM {T} WHERE guid = ? ORDER BY id LIMIT 1");
+    if (!db || !sql) return false;
+    return db->firstValue(*sql, {taskGuid}) == std::optional<std::string>(status);
+}
+
+bool VQFileTransfer::taskFinished(const std::string& taskGuid, const std::string& table) {
+    return rowStatusIs(taskGuid, table, "done");
+}
+
+bool VQFileTransfer::taskIsExecuting(const std::string& taskGuid, const std::string& table) {
+    return rowStatusIs(taskGuid, table, "start");
+}
+
+bool VQFileTransfer::taskIsStop(const std::string& taskGuid, const std::string& table) {
+    return rowStatusIs(taskGuid, table, "stop");
+}

@@ -1,0 +1,328 @@
+#include "service/FileService.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "VQ.IOS.SDK/VQSecurityUtil.h"
+#include "foundation/Files.h"
+#include "foundation/Text.h"
+
+namespace sim {
+
+namespace {
+
+std::optional<fnd::Value> openObject(const fnd::Value& base64, const std::string& key) {
+    if (!base64.is_string() || key.empty()) return std::nullopt;
+    auto plain = VQSecurityUtil::decryptAESData(base64.get_ref<const std::string&>(), key);
+    if (!plain) return std::nullopt;
+    auto parsed = fnd::parseJson(*plain);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    return parsed;
+}
+
+std::string seal(const fnd::Value& object, const std::string& key) {
+    return VQSecurityUtil::encryptAESData(fnd::toJson(object), key);
+}
+
+}  // namespace
+
+FileService::FileService(std::string folder, std::string defaultKey, std::string dynamicKey)
+    : folder_(std::move(folder)), defaultKey_(std::move(defaultKey)), dynamicKey_(std::move(dynamicKey)) {
+    fnd::files::createDirectories(folder_);
+}
+
+FileService::~FileService() {
+    stop();
+}
+
+int FileService::start(const std::string& host, int port) {
+    if (server_) return port_;
+    server_ = std::make_unique<httplib::Server>();
+    // One request per connection, so stop() never waits out an idle keep-alive connection.
+    server_->set_keep_alive_max_count(1);
+    // Read through a content reader: the library caps plain form bodies far below one packet.
+    server_->Post(
+        kPath, [this](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
+            std::string formBody;
+            reader([&](const char* data, size_t n) {
+                formBody.append(data, n);
+                return true;
+            });
+            Answer a = handle(formBody);
+            if (a.mode == Answer::Mode::Drop) {
+                // Promise a body and send none: the client sees the connection break mid-reply.
+                res.set_content_provider(1024, "text/plain",
+                                         [](size_t, size_t, httplib::DataSink&) { return false; });
+                return;
+            }
+            res.set_content(a.body, "text/plain; charset=UTF-8");
+        });
+    server_->Post(kSinkPath, [this](const httplib::Request&, httplib::Response& res,
+                                    const httplib::ContentReader& reader) {
+        uint64_t total = 0;
+        reader([&](const char*, size_t n) {
+            total += n;
+            return true;
+        });
+        {
+            std::lock_guard lock(mutex_);
+            sinkBytes_ = total;
+        }
+        res.set_content("ok " + std::to_string(total), "text/plain");
+    });
+    port_ = port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port) ? port : -1);
+    if (port_ <= 0) {
+        server_.reset();
+        port_ = -1;
+        return -1;
+    }
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    return port_;
+}
+
+void FileService::stop() {
+    if (!server_) return;
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+    server_.reset();
+    port_ = -1;
+}
+
+std::string FileService::url() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + kPath;
+}
+
+std::string FileService::sinkUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + kSinkPath;
+}
+
+void FileService::setDownloadPacketSize(size_t bytes) {
+    std::lock_guard lock(mutex_);
+    packetSize_ = bytes > 0 ? bytes : 1;
+}
+
+bool FileService::isSafeGuid(std::string_view guid) {
+    if (guid.empty() || guid.size() > 64) return false;
+    for (char c : guid) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '-' || c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string FileService::pathOf(const std::string& guid) const {
+    return fnd::pathJoin(folder_, guid + ".bin");
+}
+
+bool FileService::addFile(const std::string& guid, std::string_view bytes, const std::string& fileType) {
+    if (!isSafeGuid(guid)) return false;
+    std::lock_guard lock(mutex_);
+    fileTypes_[guid] = fileType;
+    return fnd::files::writeAtomic(pathOf(guid), bytes);
+}
+
+std::optional<std::string> FileService::fileTypeOf(const std::string& guid) const {
+    std::lock_guard lock(mutex_);
+    auto it = fileTypes_.find(guid);
+    if (it == fileTypes_.end()) return std::nullopt;
+    return it->second;
+}
+
+void FileService::addFault(Fault fault) {
+    std::lock_guard lock(mutex_);
+    faults_.push_back(std::move(fault));
+}
+
+void FileService::clearFaults() {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+}
+
+std::vector<FileServiceRequest> FileService::received() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+void FileService::clearReceived() {
+    std::lock_guard lock(mutex_);
+    received_.clear();
+}
+
+uint64_t FileService::sinkBytes() const {
+    std::lock_guard lock(mutex_);
+    return sinkBytes_;
+}
+
+std::optional<FileService::Fault> FileService::takeFault(const std::string& kind, long long packet) {
+    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+        if (!it->request.empty() && it->request != kind) continue;
+        if (it->packet != 0 && it->packet != packet) continue;
+        Fault f = *it;
+        if (--it->times <= 0) faults_.erase(it);
+        return f;
+    }
+    return std::nullopt;
+}
+
+std::string FileService::reply(const std::string& error, const std::string& message, const fnd::Value& result,
+                               const std::string& bodyKey, bool underDefault) const {
+    fnd::Value data = fnd::Value::object();
+    data["error"] = error;
+    data["errormassage"] = message;
+    data["isdefault"] = underDefault ? "1" : "0";
+    fnd::Value body = fnd::Value::object();
+    body["result"] = result;
+    data["body"] = seal(body, bodyKey);
+    fnd::Value outer = fnd::Value::object();
+    outer["protocolversion"] = "1.0";
+    outer["encrytype"] = "3";
+    outer["data"] = seal(data, defaultKey_);
+    return fnd::percentEscapeStrict(fnd::toJson(outer));
+}
+
+FileService::Answer FileService::handle(const std::string& formBody) {
+    std::lock_guard lock(mutex_);
+    FileServiceRequest request;
+    request.kind = "bad";
+    // The value was escaped twice by the client: once by the form, once before it.
+    std::optional<fnd::Value> outer, data, body;
+    if (fnd::hasPrefix(formBody, "json=")) {
+        auto once = fnd::percentDecodePlusAsSpace(std::string_view(formBody).substr(5));
+        auto text = once ? fnd::percentDecodeStrict(*once) : std::nullopt;
+        outer = text ? fnd::parseJson(*text) : std::nullopt;
+    }
+    if (outer && outer->is_object()) data = openObject(fnd::member(*outer, "data"), defaultKey_);
+    std::string bodyKey = defaultKey_;
+    if (data) {
+        request.protocolVersion = fnd::stringMember(*outer, "protocolversion");
+        request.encryptType = fnd::stringMember(*outer, "encrytype");
+        request.user = fnd::stringMember(*data, "user");
+        request.isDefault = fnd::stringMember(*data, "isdefault");
+        request.deviceToken = fnd::stringMember(*data, "devicetoken");
+        if (fnd::intValue(request.isDefault) == 0) {
+            body = openObject(fnd::member(*data, "body"), dynamicKey_);
+            if (body) {
+                bodyKey = dynamicKey_;
+                request.underDynamicKey = true;
+            }
+        }
+        if (!body) body = openObject(fnd::member(*data, "body"), defaultKey_);
+    }
+    const bool underDefault = !request.underDynamicKey;
+    if (!body) {
+        received_.push_back(request);
+        return {Answer::Mode::Reply,
+                reply(kBadRequest, "报文解析失败", fnd::Value::object(), defaultKey_, true)};
+    }
+
+    std::string content;
+    const bool hasContent = body->contains("content");
+    if (hasContent) {
+        auto bytes = VQSecurityUtil::decodeBase64Bytes(fnd::stringMember(*body, "content"));
+        if (bytes) content = std::move(*bytes);
+        request.contentBytes = content.size();
+        body->erase("content");
+    }
+    const long long packet = fnd::longLongValue(fnd::member(*body, "datapacketcurrent"));
+    if (hasContent) {
+        request.kind = "upload";
+    } else if (body->contains("filesize")) {
+        request.kind = "delete";
+    } else {
+        request.kind = packet == -1 ? "info" : "download";
+    }
+    request.body = *body;
+    received_.push_back(request);
+
+    auto fault = takeFault(request.kind, packet);
+    if (fault && fault->kind == Fault::Kind::Drop) return {Answer::Mode::Drop, {}};
+    if (fault && fault->kind == Fault::Kind::Error) {
+        return {Answer::Mode::Reply,
+                reply(fault->error, fault->message, fnd::Value::object(), bodyKey, underDefault)};
+    }
+    std::string error = "0000", message;
+    fnd::Value result = process(request, *body, content, error, message);
+    if (fault && fault->kind == Fault::Kind::DropAfterHandling) return {Answer::Mode::Drop, {}};
+    return {Answer::Mode::Reply, reply(error, message, result, bodyKey, underDefault)};
+}
+
+fnd::Value FileService::process(const FileServiceRequest& request, const fnd::Value& body,
+                                const std::string& content, std::string& error, std::string& message) {
+    fnd::Value result = fnd::Value::object();
+    const std::string guid = fnd::stringMember(body, "guid");
+    if (!isSafeGuid(guid)) {
+        error = kBadRequest;
+        message = "guid不合法";
+        return result;
+    }
+    const std::string path = pathOf(guid);
+    const long long packet = fnd::longLongValue(fnd::member(body, "datapacketcurrent"));
+    result["guid"] = guid;
+
+    if (request.kind == "upload") {
+        const long long count = fnd::longLongValue(fnd::member(body, "datapacketcount"));
+        Upload& up = uploads_[guid];
+        if (packet == 1) up.start.assign(1, 0);
+        if (packet < 1 || static_cast<size_t>(packet) > up.start.size()) {
+            error = kOutOfOrder;
+            message = "数据包顺序错误";
+            return result;
+        }
+        // A packet sent again (its answer was lost) replaces what it wrote the first time.
+        const uint64_t at = up.start[static_cast<size_t>(packet - 1)];
+        std::error_code ec;
+        if (!fnd::files::exists(path)) fnd::files::createEmpty(path);
+        std::filesystem::resize_file(path, at, ec);
+        if (ec || (!content.empty() && !fnd::files::append(path, content))) {
+            error = kBadRequest;
+            message = "写入失败";
+            return result;
+        }
+        up.start.resize(static_cast<size_t>(packet));
+        up.start.push_back(at + content.size());
+        fileTypes_[guid] = fnd::stringMember(body, "filetype");
+        result["iscomplete"] = packet >= count ? "1" : "0";
+        return result;
+    }
+    if (request.kind == "delete") {
+        fnd::files::remove(path);
+        uploads_.erase(guid);
+        fileTypes_.erase(guid);
+        return result;
+    }
+
+    const auto size = fnd::files::size(path);
+    auto type = fileTypes_.find(guid);
+    if (!size || type == fileTypes_.end()) {
+        error = kNoSuchFile;
+        message = "文件不存在";
+        return result;
+    }
+    const long long total = *size;
+    const long long count =
+        total / static_cast<long long>(packetSize_) + (total % static_cast<long long>(packetSize_) ? 1 : 0);
+    result["filetype"] = type->second;
+    // Counts go out as numbers, the packet number as text: clients read both forms.
+    result["datapacketcount"] = count;
+    if (request.kind == "info") {
+        result["filesize"] = std::to_string(total);
+        result["datapacketcurrent"] = "-1";
+        return result;
+    }
+    // An empty file still has one (empty) packet to ask for.
+    if (packet > std::max(count, 1LL) || packet < 1) {
+        result["datapacketcurrent"] = "-2";
+        return result;
+    }
+    const long long from = (packet - 1) * static_cast<long long>(packetSize_);
+    auto bytes = fnd::files::readRange(path, from, packetSize_);
+    result["datapacketcurrent"] = std::to_string(packet);
+    result["content"] = VQSecurityUtil::encodeBase64Data(bytes.value_or(std::string()));
+    return result;
+}
+
+}  // namespace sim
