@@ -157,8 +157,13 @@ struct SocketService::Connection : std::enable_shared_from_this<Connection> {
         }
         if (!handshake) {
             bool handled = false;
-            reply =
-                ok ? service.dispatch(request, handled) : errorReply("1", "body could not be unscrambled");
+            if (ok) {
+                reply = service.dispatch(request, handled);
+            } else {
+                // Plain, since the peer evidently does not share our scrambling.
+                reply = errorReply("1", "body could not be unscrambled");
+                reply.scramble = SocketReply::Scramble::Plain;
+            }
         }
         send(request, reply);
     }

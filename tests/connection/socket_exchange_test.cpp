@@ -19,6 +19,10 @@
 #include "foundation/UserDefaults.h"
 #include "service/SocketService.h"
 #include "support/TestRuntime.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/NavigationStack.h"
+#include "ui/Page.h"
 
 namespace {
 
@@ -41,6 +45,9 @@ struct RecordingPage : defaultScoketDelegate {
     void readTimeOut() override { events->push_back("readTimeOut"); }
     void writeTimeOut() override { events->push_back("writeTimeOut"); }
 };
+
+// A socket-using page on a navigation stack.
+struct StackedPage : ui::Page, RecordingPage {};
 
 class ExchangeTest : public ::testing::Test {
   protected:
@@ -274,24 +281,32 @@ TEST_F(ExchangeTest, StatusTenLogsOutWithOneAlertAndNoPageCallback) {
     ended.status = 10;
     ended.cutAfter = 71;
     service->script(105, 4, ended);
-    auto page = std::make_shared<RecordingPage>();
+    auto stack = ui::NavigationStack::create(std::make_shared<ui::Page>());
+    auto page = std::make_shared<StackedPage>();
+    stack->pushViewController(page, false);
+    ASSERT_EQ(stack->viewControllers().size(), 2u);
     const double start = rt.now();
     send(105, 4, kParams, page);
     EXPECT_LT(rt.now() - start, 1.0);  // the exchange closed at once
     EXPECT_TRUE(page->events->empty());
-    ASSERT_EQ(shownForcedLogoutAlerts().size(), 1u);
-    const auto alert = shownForcedLogoutAlerts()[0];
-    EXPECT_EQ(alert.title, "账号已退出,请重新登录");
-    EXPECT_EQ(alert.message, "");
-    EXPECT_EQ(alert.buttons, std::vector<std::string>{"确定"});
+    auto& app = ui::Application::shared();
+    ASSERT_EQ(app.visiblePanels().size(), 1u);
+    auto alert = std::dynamic_pointer_cast<ui::AlertView>(app.topPanel());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "账号已退出,请重新登录");
+    EXPECT_FALSE(alert->message());
+    EXPECT_EQ(alert->buttonTitles(), std::vector<std::string>{"确定"});
     EXPECT_TRUE(fnd::defaults().has("VOLMAisLogin"));  // nothing happens before the tap
 
-    ASSERT_TRUE(tapForcedLogoutAlert(0));
-    EXPECT_FALSE(tapForcedLogoutAlert(0));
+    ASSERT_TRUE(alert->tapButton(0));
+    EXPECT_FALSE(alert->tapButton(0));
+    EXPECT_TRUE(app.visiblePanels().empty());
     EXPECT_FALSE(fnd::defaults().has("VOLMAisLogin"));
     EXPECT_FALSE(fnd::defaults().has("conversationID"));
     EXPECT_FALSE(ProfileFile::read());
     EXPECT_EQ(hookCalls, std::vector<defaultScoketDelegate*>{page.get()});
+    rt.runUntilIdle();
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
     EXPECT_TRUE(page->events->empty());
     setHomePageRefreshStopper({});
 }
