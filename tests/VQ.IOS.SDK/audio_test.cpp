@@ -354,4 +354,43 @@ TEST_F(AudioTest, ConversionFailuresAreLogged) {
     EXPECT_FALSE(logged(kTag + "PCMtoMP3_提示：旧数据已删除。"));
 }
 
+// Bytes in the first MPEG audio frame (layer III), from its header; 0 when it is none.
+size_t firstFrameLength(const std::string& mp3) {
+    if (mp3.size() < 4 || static_cast<unsigned char>(mp3[0]) != 0xff) return 0;
+    auto b1 = static_cast<unsigned char>(mp3[1]), b2 = static_cast<unsigned char>(mp3[2]);
+    int version = (b1 >> 3) & 3;  // 0 2.5, 2 MPEG-2, 3 MPEG-1
+    static const int kbps1[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    static const int kbps2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    static const int rates[4][3] = {
+        {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+    int bitrateIndex = b2 >> 4, rateIndex = (b2 >> 2) & 3, padding = (b2 >> 1) & 1;
+    if (version == 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return 0;
+    int rate = rates[version][rateIndex];
+    int kbps = version == 3 ? kbps1[bitrateIndex] : kbps2[bitrateIndex];
+    return size_t((version == 3 ? 144000 : 72000) * kbps / rate + padding);
+}
+
+TEST_F(AudioTest, SameStreamAsTheCommandLineWithTheSameSettings) {
+    std::string pcm = path("in.pcm"), raw = path("in.raw"), ours = path("ours.mp3"),
+                theirs = path("theirs.mp3");
+    std::string file = pcmFile(20000, tone);
+    ASSERT_TRUE(fnd::files::writeAtomic(pcm, file));
+    ASSERT_TRUE(fnd::files::writeAtomic(raw, file.substr(4096)));
+    VQAudio::make()->PCMtoMP3(pcm, ours);
+    ASSERT_TRUE(mediatest::haveTool("lame")) << "the lame command line is needed (scripts/install-deps)";
+    auto r =
+        mediatest::runTool("lame --quiet -r -s 4 --bitwidth 16 --signed --little-endian --vbr-new -V 4 " +
+                           mediatest::quoted(raw) + " " + mediatest::quoted(theirs));
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto a = fnd::files::read(ours), b = fnd::files::read(theirs);
+    ASSERT_TRUE(a && b);
+    // The audio frames match byte for byte; only the stream's info frame may differ (the
+    // encoder notes how it was called there).
+    size_t info = firstFrameLength(*a);
+    ASSERT_GT(info, 0u);
+    ASSERT_EQ(a->size(), b->size());
+    EXPECT_EQ(firstFrameLength(*b), info);
+    EXPECT_TRUE(a->compare(info, std::string::npos, *b, info, std::string::npos) == 0);
+}
+
 }  // namespace
