@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,12 @@ void VQAudio::audioPlayerDidFinishPlaying(kits::AudioPlayer& player, bool succes
 
 void VQAudio::PCMtoMP3(const std::string& pcmPath, const std::string& mp3Path) {
     say("PCMtoMP3", "pcm转mp3。");
+    // Writing over the samples would delete the recording before it is read.
+    std::error_code same;
+    if (std::filesystem::equivalent(pcmPath, mp3Path, same)) {
+        say("PCMtoMP3", "mp3文件与pcm文件相同");
+        return;
+    }
     // Only a file is replaced; a folder at that path stays and the conversion fails below.
     if (!fnd::files::isDirectory(mp3Path) && fnd::files::remove(mp3Path)) say("PCMtoMP3", "旧数据已删除。");
 

@@ -352,6 +352,12 @@ TEST_F(AudioTest, ConversionFailuresAreLogged) {
     EXPECT_TRUE(logged(kTag + "PCMtoMP3_提示：创建mp3文件失败"));
     EXPECT_TRUE(fnd::files::exists(fnd::pathJoin(folder, "keep")));
     EXPECT_FALSE(logged(kTag + "PCMtoMP3_提示：旧数据已删除。"));
+
+    // The recording itself as the target: kept, nothing converted.
+    auto before = fnd::files::read(pcm);
+    audio->PCMtoMP3(pcm, pcm);
+    EXPECT_TRUE(logged(kTag + "PCMtoMP3_提示：mp3文件与pcm文件相同"));
+    EXPECT_EQ(fnd::files::read(pcm), before);
 }
 
 // Bytes in the first MPEG audio frame (layer III), from its header; 0 when it is none.
