@@ -1,0 +1,92 @@
+#include "app/MainStoryboard.h"
+
+#include "app/PlaceholderPages.h"
+#include "app/VQRootViewController.h"
+#include "home/HomePageViewController.h"
+#include "ui/NavigationStack.h"
+#include "ui/SceneRegistry.h"
+#include "ui/TabBarController.h"
+
+namespace {
+
+ui::PagePtr makeMainTabBar(const ui::SceneRegistryPtr& storyboard) {
+    auto tbc = ui::TabBarController::create();
+    std::vector<ui::PagePtr> stacks;
+    for (const auto& tab : VQRootViewController::tabs()) {
+        auto page = storyboard->instantiateViewControllerWithIdentifier(tab.sceneId);
+        if (!page) page = std::make_shared<ui::Page>();
+        page->setTitle(tab.title);
+        auto nav = ui::NavigationStack::create(page);
+        ui::TabBarItem item;
+        item.title = tab.title;
+        nav->setTabBarItem(item);
+        stacks.push_back(nav);
+    }
+    tbc->setViewControllers(std::move(stacks));
+    return tbc;
+}
+
+template <class T>
+void placeholderScene(const ui::SceneRegistryPtr& storyboard, const std::string& sceneId) {
+    storyboard->registerScene<T>(sceneId);
+}
+
+template <class T>
+void placeholderClass(const std::string& className) {
+    ui::SceneRegistry::registerClass<T>(className);
+}
+
+}  // namespace
+
+void registerMainStoryboard() {
+    using namespace placeholder;
+    auto storyboard = ui::SceneRegistry::named("Main");
+    std::weak_ptr<ui::SceneRegistry> weakBoard = storyboard;
+
+    // The shell's own scene.
+    storyboard->registerScene(scenes::kMainTabBar, [weakBoard]() -> ui::PagePtr {
+        auto board = weakBoard.lock();
+        return board ? makeMainTabBar(board) : nullptr;
+    });
+
+    // Placeholders until their modules exist.
+    placeholderScene<OpenViewController>(storyboard, scenes::kLaunch);
+    storyboard->setInitialScene(scenes::kLaunch);
+    placeholderScene<VQCarController>(storyboard, "VQCarController");
+    placeholderScene<VQQueryController>(storyboard, "VQQueryController");
+    placeholderScene<VQMyController>(storyboard, "VQMyController");
+
+    placeholderScene<userLoginViewController>(storyboard, scenes::kLogin);
+    placeholderScene<UserRegistrationTableViewController>(storyboard, scenes::kRegistration);
+    storyboard->registerSegue(
+        scenes::kLogin,
+        {scenes::kRegistrationSegue, ui::StoryboardSegue::Kind::Push, scenes::kRegistration, {}, {}});
+    placeholderScene<passwordChangeViewController>(storyboard, "修改密码");
+    placeholderScene<VQEditPhoneViewController>(storyboard, "修改手机号");
+    placeholderScene<VQEditEmailViewController>(storyboard, "修改邮箱");
+    placeholderScene<FindbackPassWordMailTableViewController>(storyboard, "FIND_BACK_MAIL");
+
+    placeholderScene<TripAnalysisPage>(storyboard, "行程分析");
+    placeholderScene<VehicleStatusPage>(storyboard, "车辆状态");
+    placeholderScene<CarPositionPage>(storyboard, "车辆位置");
+    placeholderScene<RoutePage>(storyboard, "导航");
+    placeholderScene<ParkingSearchPage>(storyboard, "泊车指引");
+    placeholderClass<VQFlowQueryController>("VQFlowQueryController");
+
+    placeholderClass<VQScheduleController>("VQScheduleController");
+    placeholderClass<VQMaintainQueryController>("VQMaintainQueryController");
+    placeholderClass<VQMyAppointController>("VQMyAppointController");
+    placeholderClass<CarStoreQueryViewController>("CarStoreQueryViewController");
+
+    placeholderScene<VQViolationQueryController>(storyboard, "违章查询");
+    placeholderScene<FeedbackPage>(storyboard, "意见反馈");
+    placeholderScene<SystemSettingsPage>(storyboard, "系统设置");
+    placeholderClass<VQMyMoneyController>("VQMyMoneyController");
+    placeholderClass<VQActivitController>("VQActivitController");
+    placeholderClass<VQNewsCenterController>("VQNewsCenterController");
+    placeholderClass<RescueViewController>("RescueViewController");
+    placeholderClass<VQRescueController>("VQRescueController");
+
+    // The modules' own registrations replace the placeholders above.
+    registerHomeScenes();
+}

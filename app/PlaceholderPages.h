@@ -1,0 +1,105 @@
+#pragma once
+// PLACEHOLDER PAGES. Every page below stands in for a page that a later module builds; each
+// shows only a label saying so. The module that builds the real page registers it under the
+// same scene id or class name, which replaces the placeholder. The real pages keep the class
+// names given in the comments; the placeholders live in namespace `placeholder` so the two
+// never clash.
+
+#include <memory>
+#include <string>
+
+#include "ui/Page.h"
+
+namespace placeholder {
+
+// A page that says it is a placeholder: its view holds a label "<name>（占位页）".
+class PlaceholderPage : public ui::Page {
+  public:
+    void viewDidLoad() override;
+    // The class name the real page will have.
+    virtual std::string realClassName() const = 0;
+};
+
+#define VOLMA_PLACEHOLDER_PAGE(Name)                                 \
+    class Name : public PlaceholderPage {                            \
+      public:                                                        \
+        std::string realClassName() const override { return #Name; } \
+    }
+
+// Launch page (the storyboard's first scene): presents the tab bar at once, without its
+// launch image, guide pages and launch-time calls.
+class OpenViewController : public PlaceholderPage {
+  public:
+    std::string realClassName() const override { return "OpenViewController"; }
+    void viewDidAppear(bool animated) override;
+
+  private:
+    bool presented_ = false;
+};
+
+// A tab menu: sets its tab's images as the real menu does, shows nothing else.
+class TabMenuPlaceholder : public PlaceholderPage {
+  public:
+    void viewDidLoad() override;
+    virtual const char* tabImage() const = 0;
+    virtual const char* tabSelectedImage() const = 0;
+};
+
+#define VOLMA_PLACEHOLDER_TAB_MENU(Name, Image, SelectedImage)                  \
+    class Name : public TabMenuPlaceholder {                                    \
+      public:                                                                   \
+        std::string realClassName() const override { return #Name; }            \
+        const char* tabImage() const override { return Image; }                 \
+        const char* tabSelectedImage() const override { return SelectedImage; } \
+    }
+
+VOLMA_PLACEHOLDER_TAB_MENU(VQCarController, "爱车.png", "爱车-点击.png");
+VOLMA_PLACEHOLDER_TAB_MENU(VQQueryController, "预约查询.png", "预约查询-点击.png");
+VOLMA_PLACEHOLDER_TAB_MENU(VQMyController, "我的.png", "我的-点击.png");
+
+// Account pages.
+class userLoginViewController : public PlaceholderPage {
+  public:
+    std::string realClassName() const override { return "userLoginViewController"; }
+    // Hands itself to the registration page behind "ZHUCE".
+    void prepareForSegue(ui::StoryboardSegue& segue, const ui::SegueSender& sender) override;
+};
+class UserRegistrationTableViewController : public PlaceholderPage {
+  public:
+    std::string realClassName() const override { return "UserRegistrationTableViewController"; }
+    // The login page that opened it.
+    std::weak_ptr<ui::Page> loginView;
+};
+VOLMA_PLACEHOLDER_PAGE(passwordChangeViewController);
+VOLMA_PLACEHOLDER_PAGE(VQEditPhoneViewController);
+VOLMA_PLACEHOLDER_PAGE(VQEditEmailViewController);
+VOLMA_PLACEHOLDER_PAGE(FindbackPassWordMailTableViewController);
+
+// Vehicle and location, trip analysis (scene-only pages get descriptive names).
+VOLMA_PLACEHOLDER_PAGE(TripAnalysisPage);
+VOLMA_PLACEHOLDER_PAGE(VehicleStatusPage);
+VOLMA_PLACEHOLDER_PAGE(CarPositionPage);
+VOLMA_PLACEHOLDER_PAGE(RoutePage);
+VOLMA_PLACEHOLDER_PAGE(ParkingSearchPage);
+VOLMA_PLACEHOLDER_PAGE(VQFlowQueryController);
+
+// Dealer services.
+VOLMA_PLACEHOLDER_PAGE(VQScheduleController);
+VOLMA_PLACEHOLDER_PAGE(VQMaintainQueryController);
+VOLMA_PLACEHOLDER_PAGE(VQMyAppointController);
+VOLMA_PLACEHOLDER_PAGE(CarStoreQueryViewController);
+
+// Owner services.
+VOLMA_PLACEHOLDER_PAGE(VQViolationQueryController);
+VOLMA_PLACEHOLDER_PAGE(FeedbackPage);
+VOLMA_PLACEHOLDER_PAGE(SystemSettingsPage);
+VOLMA_PLACEHOLDER_PAGE(VQMyMoneyController);
+VOLMA_PLACEHOLDER_PAGE(VQActivitController);
+VOLMA_PLACEHOLDER_PAGE(VQNewsCenterController);
+VOLMA_PLACEHOLDER_PAGE(RescueViewController);
+VOLMA_PLACEHOLDER_PAGE(VQRescueController);
+
+#undef VOLMA_PLACEHOLDER_PAGE
+#undef VOLMA_PLACEHOLDER_TAB_MENU
+
+}  // namespace placeholder

@@ -1,0 +1,68 @@
+#pragma once
+// A fresh home, a clean application and empty kit stand-ins per test, and a restart that keeps
+// the home folder (stored defaults and files) as a second start of the app would.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/AppLaunch.h"
+#include "foundation/Files.h"
+#include "foundation/Runtime.h"
+#include "foundation/UserDefaults.h"
+#include "kits/HostDefaults.h"
+#include "support/TestRuntime.h"
+#include "ui/Driver.h"
+#include "ui/Screen.h"
+
+namespace apptest {
+
+class AppTest : public ::testing::Test {
+  protected:
+    void SetUp() override { kits::resetStandIns(); }
+    void TearDown() override {
+        rt.runUntilIdle();
+        delegate.reset();
+        kits::resetStandIns();
+    }
+
+    // Starts the app and lets the queued start-up work run.
+    std::shared_ptr<AppDelegate> launch(const fnd::Value& options = nullptr) {
+        delegate = launchApplication(options);
+        driver.settle();
+        return delegate;
+    }
+    // Ends this run and starts again on the same home folder.
+    std::shared_ptr<AppDelegate> restart(const fnd::Value& options = nullptr) {
+        delegate.reset();
+        ui::Application::reset();
+        rt.runUntilIdle();
+        rt.runtime().reopenDefaults();
+        kits::resetStandIns();
+        return launch(options);
+    }
+
+    std::string skinFolder() const { return fnd::pathJoin(fnd::cachesDirectory(), "skinVer"); }
+    // Puts a file of the skin package in place.
+    void writeSkinFile(const std::string& name) {
+        fnd::files::createDirectories(skinFolder());
+        fnd::files::writeAtomic(fnd::pathJoin(skinFolder(), name), pngBytes());
+    }
+    // A 4 × 4 pixel PNG.
+    static std::string pngBytes() {
+        static const char* hex =
+            "89504e470d0a1a0a0000000d4948445200000004000000040806000000a9f19e7e0000001249444154789c63f8cf"
+            "c0f01f1933902e00003c401fe1e08177b40000000049454e44ae426082";
+        std::string out;
+        for (const char* p = hex; p[0] && p[1]; p += 2)
+            out += static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16));
+        return out;
+    }
+
+    vtest::TestRuntime rt;
+    ui::Driver driver;
+    std::shared_ptr<AppDelegate> delegate;
+};
+
+}  // namespace apptest

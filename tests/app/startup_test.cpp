@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "AppFixture.h"
+#include "app/PlaceholderPages.h"
+#include "foundation/Deployment.h"
+#include "foundation/Device.h"
+#include "foundation/Log.h"
+#include "foundation/Notifications.h"
+#include "foundation/RunLoop.h"
+#include "kits/MapKit.h"
+#include "kits/Navigation.h"
+#include "kits/PushChannel.h"
+#include "kits/Sharing.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationStack.h"
+#include "ui/SceneRegistry.h"
+#include "ui/TabBarController.h"
+#include "widgets/UIButtonCountDown.h"
+
+namespace {
+
+using apptest::AppTest;
+using Strings = std::vector<std::string>;
+
+// Index of the first log line containing `part`; -1 when none.
+long logIndex(const std::string& part) {
+    auto lines = fnd::Runtime::current().log().lines();
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find(part) != std::string::npos) return static_cast<long>(i);
+    return -1;
+}
+
+Strings ops(const kits::CallRecord& record) {
+    return record.ops();
+}
+
+TEST_F(AppTest, FirstStartRegistersDefaultsWritesFirstRunValuesAndCallsTheKitsInOrder) {
+    launch();
+    auto& store = fnd::defaults();
+
+    // Only the four server keys come from the settings bundle, and none of them is stored.
+    EXPECT_EQ(store.stringForKey("VolMaServersURL"), "127.0.0.1");
+    EXPECT_EQ(store.integerForKey("VolMaServersPort"), 9001);
+    EXPECT_EQ(store.stringForKey("ServersURL"), "127.0.0.1");
+    EXPECT_EQ(store.integerForKey("ServersPort"), 9002);
+    auto stored = store.storedSnapshot();
+    for (const char* key : {"VolMaServersURL", "VolMaServersPort", "ServersURL", "ServersPort"})
+        EXPECT_FALSE(stored.contains(key)) << key;
+    for (const char* key : {"Second", "VOLMAisLogin", "KORVION_IS_LOGIN", "skinVer", "splashVer"})
+        EXPECT_FALSE(store.has(key)) << key;
+
+    EXPECT_EQ(stored["MAIN_MENU"], fnd::Value::array({"行程分析", "车辆状态", "车辆位置", "违章查询"}));
+    for (const char* key :
+         {"updataVersionWarnning", "activityWarnning", "volationWarnning", "flowWarnning", "SUSPEN_MENU"})
+        EXPECT_EQ(stored[key], 1) << key;
+    EXPECT_EQ(stored["DeviceTokenString"], "");
+    EXPECT_GE(store.flushCount(), 1);  // the first-run values are on disk at once
+
+    auto& app = ui::Application::shared();
+    EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(app.calls(),
+              (Strings{"launch", "registerUserNotificationSettings 7", "setApplicationIconBadgeNumber 0"}));
+    app.deliverNotificationSettings(7);
+    EXPECT_EQ(app.calls().back(), "registerForRemoteNotifications");
+
+    EXPECT_EQ(ops(kits::shareStandIn().calls),
+              (Strings{"setAppKey", "openSingleSignOn", "setWechatApp", "setQQApp", "setWechatMessageType"}));
+    auto share = kits::shareStandIn().calls.all();
+    EXPECT_EQ(share[0].args, fnd::Value::array({fnd::setting("sharingAppKey")}));
+    EXPECT_EQ(share[1].args, fnd::Value::array({"sina", ""}));
+    const auto redirect = fnd::setting("shareRedirectAddress");
+    EXPECT_EQ(share[2].args,
+              fnd::Value::array({fnd::setting("weChatAppId"), fnd::setting("weChatAppSecret"), redirect}));
+    EXPECT_EQ(share[3].args,
+              fnd::Value::array({fnd::setting("qqAppId"), fnd::setting("qqAppKey"), redirect}));
+    EXPECT_EQ(share[4].args, fnd::Value::array({2}));
+    EXPECT_EQ(ops(kits::mapKitStandIn().calls), (Strings{"MapManager.start"}));
+    EXPECT_EQ(ops(kits::navigationStandIn().calls),
+              (Strings{"initServices", "stopServices", "startServicesAsync"}));
+    EXPECT_EQ(kits::navigationStandIn().calls.all()[2].args, fnd::Value::array({false, false}));
+    auto push = kits::pushStandIn().calls.all();
+    ASSERT_EQ(push.size(), 1u);
+    EXPECT_EQ(push[0].op, "registerChannel");
+    EXPECT_EQ(push[0].args, fnd::Value::array({nullptr, fnd::setting("pushApiKey"), 1, "", "", "", true}));
+
+    // The steps' own log lines come in the start-up's order.
+    std::vector<long> order{logIndex("url = "), logIndex("defaultsFromPlistNamed"),
+                            logIndex("device ======="), logIndex("联网成功")};
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << ::testing::PrintToString(order);
+    EXPECT_GE(order.front(), 0);
+    EXPECT_GE(logIndex("Error excluding skinVer from backup"), 0);  // no skin downloaded yet
+
+    // No skin: the storyboard's launch page is shown and presents the tab bar.
+    auto root = driver.keyWindow()->rootViewController();
+    EXPECT_TRUE(std::dynamic_pointer_cast<placeholder::OpenViewController>(root));
+    ASSERT_TRUE(driver.visibleTabBarController());
+    EXPECT_EQ(driver.visibleTabBarController()->viewControllers().size(), 4u);
+}
+
+TEST_F(AppTest, SecondStartKeepsTheUsersValuesAndClearsTheDeviceToken) {
+    launch();
+    auto& store = fnd::defaults();
+    store.set("MAIN_MENU", fnd::Value::array({"违章查询"}));
+    store.set("flowWarnning", 0);
+    store.set("DeviceTokenString", "left over");
+    store.synchronize();
+
+    restart();
+    auto& again = fnd::defaults();
+    EXPECT_EQ(again.arrayForKey("MAIN_MENU"), fnd::Value::array({"违章查询"}));
+    EXPECT_EQ(again.integerForKey("flowWarnning"), 0);
+    EXPECT_EQ(again.integerForKey("updataVersionWarnning"), 1);
+    EXPECT_EQ(again.stringForKey("DeviceTokenString"), "");
+    EXPECT_EQ(again.stringForKey("VolMaServersURL"), "127.0.0.1");  // registered again
+    EXPECT_TRUE(driver.visibleTabBarController());
+}
+
+TEST_F(AppTest, StoredSkinVersionChoosesTheWindow) {
+    struct Case {
+        const char* skinVer;  // nullptr: absent
+        bool ownWindow;
+    };
+    for (const auto& c : std::vector<Case>{
+             {nullptr, false}, {"", false}, {"1", false}, {"1.0", false}, {"1.01", true}, {"2", true}}) {
+        auto& store = fnd::defaults();
+        if (c.skinVer)
+            store.set("skinVer", c.skinVer);
+        else
+            store.remove("skinVer");
+        store.synchronize();
+        restart();
+        const std::string label = c.skinVer ? c.skinVer : "(absent)";
+        auto keyRoot = driver.keyWindow()->rootViewController();
+        EXPECT_EQ(delegate->window, driver.keyWindow()) << label;
+        EXPECT_EQ(static_cast<bool>(std::dynamic_pointer_cast<VQRootViewController>(keyRoot)), c.ownWindow)
+            << label;
+        EXPECT_EQ(delegate->viewController == keyRoot, c.ownWindow) << label;
+        // Only a shown launch page goes on to present the storyboard's tab bar.
+        auto made = ui::SceneRegistry::named("Main")->instantiated();
+        EXPECT_EQ(std::count(made.begin(), made.end(), "MAIN_TABBAR"), c.ownWindow ? 0 : 1) << label;
+        if (c.ownWindow) {
+            EXPECT_EQ(ui::Application::shared().windows().size(), 1u) << label;
+            auto home = delegate->viewController->tabBarController()->selectedViewController();
+            EXPECT_EQ(std::dynamic_pointer_cast<ui::NavigationStack>(home)->topViewController()->title(),
+                      "首页")
+                << label;
+        }
+    }
+}
+
+TEST_F(AppTest, SystemVersionChoosesTheNotificationRegistration) {
+    struct Case {
+        const char* version;
+        const char* call;
+    };
+    for (const auto& c : std::vector<Case>{{"7.1", "registerForRemoteNotificationTypes 7"},
+                                           {"8.0", "registerUserNotificationSettings 7"},
+                                           {"10.3.1", "registerUserNotificationSettings 7"}}) {
+        fnd::device().systemVersion = c.version;
+        restart();
+        auto calls = ui::Application::shared().calls();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), c.call), calls.end()) << c.version;
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [](const std::string& s) { return s.rfind("register", 0) == 0; }),
+                  1)
+            << c.version;
+    }
+}
+
+TEST_F(AppTest, LaunchFromANotificationHandsThePayloadToThePushKit) {
+    fnd::Value payload{{"infoType", "1"}, {"infoId", "88"}, {"aps", {{"alert", "新消息"}}}};
+    launch(fnd::Value{{kLaunchOptionsRemoteNotificationKey, payload}});
+    auto push = kits::pushStandIn().calls.all();
+    ASSERT_EQ(push.size(), 2u);
+    EXPECT_EQ(push[0].args[0][kLaunchOptionsRemoteNotificationKey], payload);
+    EXPECT_EQ(push[1].op, "handleNotification");
+    EXPECT_EQ(push[1].args[0], payload);
+    EXPECT_GE(logIndex("从消息启动:"), 0);
+    // The action itself waits for the system to deliver the payload.
+    EXPECT_TRUE(fnd::notifications().posted("PUSH_MESSAGE").empty());
+}
+
+TEST_F(AppTest, SplashCountsFiveSecondsOverTheLaunchPageAndPostsWhenItGoes) {
+    fnd::defaults().set("splashVer", "1.5");
+    writeSkinFile("qd01.png");
+    launch();
+    auto window = driver.keyWindow();
+    auto splash = window->findByName<ui::ImageView>("ADImageView");
+    ASSERT_TRUE(splash);
+    ASSERT_TRUE(splash->image());
+    EXPECT_EQ(splash->image()->name(), "qd01.png");
+    EXPECT_EQ(splash->frame(), window->bounds());
+    EXPECT_EQ(window->overlays().back(), splash);
+    EXPECT_TRUE(std::dynamic_pointer_cast<placeholder::OpenViewController>(window->rootViewController()));
+
+    auto skip = splash->findByName<ui::Button>("skipButton");
+    ASSERT_TRUE(skip);
+    EXPECT_EQ(skip->frame(), (ui::Rect{320 - 40 - 10, 30, 40, 40}));
+    EXPECT_EQ(skip->currentTitle(), "   5\n 跳过");
+    EXPECT_FALSE(skip->isUserInteractionEnabled());
+    driver.advance(4);
+    EXPECT_EQ(skip->currentTitle(), "   1\n 跳过");
+    EXPECT_TRUE(splash->superview());
+    EXPECT_TRUE(fnd::notifications().posted(kAddGifNotification).empty());
+    driver.advance(1);
+    EXPECT_FALSE(splash->superview());
+    EXPECT_EQ(fnd::notifications().posted(kAddGifNotification).size(), 1u);
+}
+
+TEST_F(AppTest, TappingTheSplashClosesItAtOnceAndTheCountPostsAgainLater) {
+    fnd::defaults().set("splashVer", "2");
+    fnd::defaults().set("skinVer", "2");
+    launch();  // no qd01.png: a transparent cover that still takes the taps
+    auto window = driver.keyWindow();
+    EXPECT_TRUE(std::dynamic_pointer_cast<VQRootViewController>(window->rootViewController()));
+    auto splash = window->findByName<ui::ImageView>("ADImageView");
+    ASSERT_TRUE(splash);
+    EXPECT_FALSE(splash->image());
+    driver.advance(2);
+    ASSERT_TRUE(driver.tap(splash)) << driver.tap(splash).reason;
+    EXPECT_FALSE(splash->superview());
+    EXPECT_EQ(fnd::notifications().posted(kAddGifNotification).size(), 1u);
+    driver.advance(3);
+    EXPECT_EQ(fnd::notifications().posted(kAddGifNotification).size(), 2u);
+}
+
+TEST_F(AppTest, LifecycleLogsUploadsAtBackgroundAndSavesTheStoreAtTermination) {
+    launch();
+    int uploads = 0;
+    delegate->backgroundJournalUpload = [&](ui::Application&) { ++uploads; };
+    driver.enterBackground();
+    EXPECT_GE(logIndex("applicationWillResignActive"), 0);
+    EXPECT_GE(logIndex("applicationDidEnterBackground"), 0);
+    EXPECT_EQ(uploads, 1);
+
+    const auto store = fnd::pathJoin(fnd::documentsDirectory(), "VOLMA.sqlite");
+    EXPECT_FALSE(fnd::files::exists(store));  // made on first use only
+    ui::Application::shared().deliverTerminate();
+    EXPECT_GE(logIndex("applicationWillTerminate"), 0);
+    EXPECT_TRUE(fnd::files::exists(store));
+    EXPECT_LT(logIndex("Unresolved error"), 0);
+    restart();
+    ui::Application::shared().deliverTerminate();  // an existing store opens again
+    EXPECT_LT(logIndex("Unresolved error"), 0);
+}
+
+TEST_F(AppTest, AStoreThatCannotOpenIsLoggedAndLeftAsItWas) {
+    const auto store = fnd::pathJoin(fnd::documentsDirectory(), "VOLMA.sqlite");
+    const std::string junk(4096, 'x');
+    fnd::files::writeAtomic(store, junk);
+    launch();
+    ui::Application::shared().deliverTerminate();
+    const auto line = logIndex("Unresolved error");
+    ASSERT_GE(line, 0);
+    const auto text = fnd::Runtime::current().log().lines()[static_cast<size_t>(line)];
+    EXPECT_NE(text.find("YOUR_ERROR_DOMAIN"), std::string::npos);
+    EXPECT_NE(text.find("9999"), std::string::npos);
+    EXPECT_NE(text.find("Failed to initialize the application's saved data"), std::string::npos);
+    EXPECT_NE(text.find("There was an error creating or loading the application's saved data."),
+              std::string::npos);
+    EXPECT_EQ(fnd::files::read(store), junk);
+    EXPECT_FALSE(delegate->managedObjectContext());
+}
+
+TEST_F(AppTest, TheSkinFolderIsKeptOutOfBackups) {
+    fnd::files::createDirectories(skinFolder());
+    launch();
+    EXPECT_TRUE(fnd::files::isExcludedFromBackup(skinFolder()));
+    EXPECT_LT(logIndex("Error excluding"), 0);
+}
+
+}  // namespace
