@@ -1,0 +1,31 @@
+#pragma once
+// The rasterizer: draws what the toolkit keeps as records (view trees with their layers and
+// display lists, the bars, the alerts and sheets on top) into RGBA pixels, so the app host can
+// save what the screen shows as a picture. Tests keep reading display lists; this is for people.
+//
+// Looks: background colours, corner radii (also as clips), borders, alpha, layer contents,
+// images (a labelled box where an image has no file), text with a real font at each run's size
+// and colour. Transforms and shadows are not drawn.
+
+#include <string>
+
+#include "ui/ImageCodec.h"
+#include "ui/View.h"
+
+namespace ui::raster {
+
+// The font file text is drawn with: $VOLMA_FONT when set, else the first of the CJK and
+// Latin fonts Debian installs that exists; "" when none does (text is then left out).
+std::string fontPath();
+
+// The screen as the user sees it, at the screen's pixel size: the visible windows by level,
+// then the alerts and sheets on top.
+Pixels renderScreen();
+
+// One view tree, its frame's origin at the image's top left, at a scale (pixels per point).
+Pixels renderView(const View& view, double scale);
+
+// Encodes PNG and writes the file; false with the reason in *error.
+bool writePng(const Pixels& pixels, const std::string& path, std::string* error = nullptr);
+
+}  // namespace ui::raster

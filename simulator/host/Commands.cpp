@@ -1,0 +1,464 @@
+#include "host/Commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+
+#include "foundation/UserDefaults.h"
+#include "host/ScreenReport.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/CollectionView.h"
+#include "ui/DriverTables.h"
+#include "ui/NavigationStack.h"
+#include "ui/Rasterizer.h"
+#include "ui/Screen.h"
+#include "ui/TabBarController.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+
+namespace host {
+
+namespace {
+
+constexpr const char* kMask = "******";
+constexpr double kExpectDefaultSeconds = 10;
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// A decimal number (no sign needed, fractions allowed); nothing for anything else.
+std::optional<double> number(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int> integer(const std::string& s) {
+    if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoi(s);
+}
+
+std::string joinList(const std::vector<std::string>& items) {
+    std::string s;
+    for (auto& i : items) s += (s.empty() ? "" : ", ") + ("\"" + i + "\"");
+    return s;
+}
+
+fnd::Value masked(const std::string& key, const fnd::Value& v) {
+    if (Interpreter::isSecretKey(key)) {
+        if (v.is_string() && v.get<std::string>().empty()) return v;
+        return kMask;
+    }
+    if (v.is_object()) {
+        fnd::Value out = fnd::Value::object();
+        for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = masked(it.key(), it.value());
+        return out;
+    }
+    if (v.is_array()) {
+        fnd::Value out = fnd::Value::array();
+        for (const auto& e : v) out.push_back(masked(key, e));
+        return out;
+    }
+    return v;
+}
+
+const char* kUsage =
+    "commands:\n"
+    "  screen                 what is on screen now\n"
+    "  tap TARGET             outlet name, or visible text of a button, row, tile, tab or bar item\n"
+    "  type TARGET TEXT       types into a field\n"
+    "  alert N                presses button N of the alert or sheet on top\n"
+    "  back                   goes back one page\n"
+    "  tab N|TITLE            selects a tab\n"
+    "  swipe TARGET|- N       swipes a paging view to page N\n"
+    "  scroll TARGET Y        scrolls a scroll view or table to offset Y\n"
+    "  pull TARGET            pulls to refresh\n"
+    "  wait SECONDS           runs the app for that long\n"
+    "  expect TEXT [SECONDS]  waits for TEXT on screen (default 10 s)\n"
+    "  shot FILE.png          saves the screen as a picture\n"
+    "  defaults [KEY]         user-defaults values (secrets masked)\n"
+    "  service                the service's addresses\n"
+    "  quit\n";
+
+}  // namespace
+
+bool Interpreter::isSecretKey(const std::string& key) {
+    std::string k = lower(key);
+    for (const char* word : {"password", "passwd", "pwd", "key", "session", "conversationid", "secret"})
+        if (k.find(word) != std::string::npos) return true;
+    return false;
+}
+
+std::string Interpreter::maskedValue(const std::string& key, const fnd::Value& value) {
+    return fnd::toJson(masked(key, value));
+}
+
+std::vector<std::string> Interpreter::split(const std::string& line, std::string* error) {
+    std::vector<std::string> words;
+    std::string cur;
+    bool inWord = false, quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (quoted) {
+            if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+                cur += line[++i];
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cur += c;
+            }
+        } else if (c == '"') {
+            quoted = inWord = true;
+        } else if (c == ' ' || c == '\t') {
+            if (inWord) words.push_back(std::move(cur));
+            cur.clear();
+            inWord = false;
+        } else {
+            cur += c;
+            inWord = true;
+        }
+    }
+    if (quoted && error) *error = "unclosed quote";
+    if (inWord) words.push_back(std::move(cur));
+    return words;
+}
+
+Interpreter::Outcome Interpreter::run(const std::string& raw, std::string& message) {
+    std::string line = raw;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A "#" outside quotes starts a comment.
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) quoted = !quoted;
+        if (line[i] == '#' && !quoted) {
+            line.resize(i);
+            break;
+        }
+    }
+    std::string splitError;
+    auto w = split(line, &splitError);
+    if (!splitError.empty()) {
+        message = splitError;
+        return Outcome::BadUsage;
+    }
+    if (w.empty()) return Outcome::Ok;
+    const std::string& cmd = w[0];
+    auto args = [&](size_t lo, size_t hi) { return w.size() - 1 >= lo && w.size() - 1 <= hi; };
+    auto bad = [&](const std::string& form) {
+        message = "usage: " + form;
+        return Outcome::BadUsage;
+    };
+    auto& d = host_.driver();
+
+    if (cmd == "screen") {
+        if (!args(0, 0)) return bad("screen");
+        out_ << screenReport(d);
+        return Outcome::Ok;
+    }
+    if (cmd == "tap") {
+        if (!args(1, 1)) return bad("tap TARGET");
+        return tap(w[1], message);
+    }
+    if (cmd == "type") {
+        if (w.size() < 2) return bad("type TARGET TEXT");
+        // The text is the rest of the words, one blank between them (quote it to keep more).
+        std::string text;
+        for (size_t i = 2; i < w.size(); ++i) text += (i > 2 ? " " : "") + w[i];
+        return type(w[1], text, message);
+    }
+    if (cmd == "alert") {
+        if (!args(1, 1)) return bad("alert N");
+        return alert(w[1], message);
+    }
+    if (cmd == "back") {
+        if (!args(0, 0)) return bad("back");
+        auto r = d.back();
+        host_.settle();
+        if (!r) message = "back: " + r.reason;
+        return r ? Outcome::Ok : Outcome::Failed;
+    }
+    if (cmd == "tab") {
+        if (!args(1, 1)) return bad("tab N|TITLE");
+        return tab(w[1], message);
+    }
+    if (cmd == "swipe" || cmd == "scroll" || cmd == "pull") {
+        if (cmd == "pull" ? !args(1, 1) : !args(2, 2))
+            return bad(cmd == "swipe"    ? "swipe TARGET|- N"
+                       : cmd == "scroll" ? "scroll TARGET Y"
+                                         : "pull TARGET");
+        return scrollAct(cmd, w, message);
+    }
+    if (cmd == "wait") {
+        if (!args(1, 1)) return bad("wait SECONDS");
+        auto s = number(w[1]);
+        if (!s || *s < 0) return bad("wait SECONDS");
+        host_.runFor(*s);
+        host_.settle();
+        return Outcome::Ok;
+    }
+    if (cmd == "expect") {
+        if (!args(1, 2)) return bad("expect TEXT [SECONDS]");
+        double seconds = kExpectDefaultSeconds;
+        if (w.size() == 3) {
+            auto s = number(w[2]);
+            if (!s || *s < 0) return bad("expect TEXT [SECONDS]");
+            seconds = *s;
+        }
+        return expect(w[1], seconds, message);
+    }
+    if (cmd == "shot") {
+        if (!args(1, 1)) return bad("shot FILE.png");
+        return shot(w[1], message);
+    }
+    if (cmd == "defaults") {
+        if (!args(0, 1)) return bad("defaults [KEY]");
+        return defaults(w);
+    }
+    if (cmd == "service") {
+        if (!args(0, 0)) return bad("service");
+        out_ << host_.serviceReport();
+        return Outcome::Ok;
+    }
+    if (cmd == "quit" || cmd == "exit") {
+        if (!args(0, 0)) return bad("quit");
+        return Outcome::Quit;
+    }
+    if (cmd == "help") {
+        out_ << kUsage;
+        return Outcome::Ok;
+    }
+    message = "unknown command \"" + cmd + "\" (try help)";
+    return Outcome::BadUsage;
+}
+
+Interpreter::Outcome Interpreter::tap(const std::string& target, std::string& message) {
+    auto& d = host_.driver();
+    auto finish = [&](const ui::Driver::Result& r) {
+        host_.settle();
+        if (!r) message = "tap " + target + ": " + r.reason;
+        return r ? Outcome::Ok : Outcome::Failed;
+    };
+    // A button of the alert or sheet on top, by its title.
+    if (auto panel = ui::Application::shared().topPanel()) {
+        const auto& titles = panel->buttonTitles();
+        auto it = std::find(titles.begin(), titles.end(), target);
+        if (it != titles.end()) {
+            int index = static_cast<int>(it - titles.begin());
+            return finish(panel->kind() == ui::ModalPanel::Kind::Alert ? d.answerAlert(index)
+                                                                       : d.answerSheet(index));
+        }
+    }
+    auto views = findTargets(d, target);
+    if (views.size() > 1) {
+        std::string list;
+        for (auto& v : views) list += "\n  " + describeView(*v);
+        message = "tap " + target + ": ambiguous, " + std::to_string(views.size()) + " candidates:" + list;
+        return Outcome::Failed;
+    }
+    if (views.size() == 1) {
+        const auto& v = views.front();
+        // A row or a tile is tapped through its list, as a finger selects it.
+        for (auto p = v; p; p = p->superview()) {
+            auto sup = p->superview();
+            if (auto table = std::dynamic_pointer_cast<ui::TableView>(sup)) {
+                if (auto ip = table->indexPathForCell(*p))
+                    if (!std::dynamic_pointer_cast<ui::Control>(v))
+                        return finish(ui::drive::selectRow(d, table, *ip));
+                break;
+            }
+            if (auto grid = std::dynamic_pointer_cast<ui::CollectionView>(sup)) {
+                if (auto ip = grid->indexPathForCell(*p))
+                    if (!std::dynamic_pointer_cast<ui::Control>(v))
+                        return finish(ui::drive::selectItem(d, grid, *ip));
+                break;
+            }
+        }
+        return finish(d.tap(v));
+    }
+    // A tab by its title, then a bar item.
+    if (auto tabs = d.visibleTabBarController(); tabs && !tabs->isTabBarHidden()) {
+        const auto& items = tabs->tabBar()->items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].title == target) return finish(d.selectTab(static_cast<int>(i)));
+    }
+    if (auto r = d.pressBarButton(target); r || r.reason.rfind("no bar button", 0) != 0) return finish(r);
+    message = "tap " + target + ": not found; on screen: " + joinList(tappableNames(d));
+    return Outcome::Failed;
+}
+
+Interpreter::Outcome Interpreter::type(const std::string& target, const std::string& text,
+                                       std::string& message) {
+    auto& d = host_.driver();
+    auto views = findTargets(d, target);
+    if (views.empty()) {
+        message = "type " + target + ": not found; on screen: " + joinList(tappableNames(d));
+        return Outcome::Failed;
+    }
+    if (views.size() > 1) {
+        std::string list;
+        for (auto& v : views) list += "\n  " + describeView(*v);
+        message = "type " + target + ": ambiguous, " + std::to_string(views.size()) + " candidates:" + list;
+        return Outcome::Failed;
+    }
+    auto r = d.type(views.front(), text);
+    host_.settle();
+    if (!r) {
+        message = "type " + target + ": " + r.reason;
+        return Outcome::Failed;
+    }
+    return Outcome::Ok;
+}
+
+Interpreter::Outcome Interpreter::alert(const std::string& which, std::string& message) {
+    auto& d = host_.driver();
+    auto panel = ui::Application::shared().topPanel();
+    if (!panel) {
+        message = "alert " + which + ": no alert or sheet on screen";
+        return Outcome::Failed;
+    }
+    auto index = integer(which);
+    if (!index) {
+        message = "usage: alert N";
+        return Outcome::BadUsage;
+    }
+    auto r = panel->kind() == ui::ModalPanel::Kind::Alert ? d.answerAlert(*index) : d.answerSheet(*index);
+    host_.settle();
+    if (!r) {
+        message = "alert " + which + ": " + r.reason;
+        return Outcome::Failed;
+    }
+    return Outcome::Ok;
+}
+
+Interpreter::Outcome Interpreter::tab(const std::string& which, std::string& message) {
+    auto& d = host_.driver();
+    auto tabs = d.visibleTabBarController();
+    if (!tabs) {
+        message = "tab " + which + ": no tab bar on screen";
+        return Outcome::Failed;
+    }
+    std::optional<int> index = integer(which);
+    if (!index) {
+        const auto& items = tabs->tabBar()->items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].title == which) index = static_cast<int>(i);
+    }
+    if (!index) {
+        std::vector<std::string> titles;
+        for (auto& item : tabs->tabBar()->items()) titles.push_back(item.title);
+        message = "tab " + which + ": no such tab; tabs: " + joinList(titles);
+        return Outcome::Failed;
+    }
+    auto r = d.selectTab(*index);
+    host_.settle();
+    if (!r) {
+        message = "tab " + which + ": " + r.reason;
+        return Outcome::Failed;
+    }
+    return Outcome::Ok;
+}
+
+Interpreter::Outcome Interpreter::scrollAct(const std::string& cmd, const std::vector<std::string>& w,
+                                            std::string& message) {
+    auto& d = host_.driver();
+    const std::string& target = w[1];
+    ui::ScrollViewPtr sv;
+    if (target == "-") {
+        // The first visible scroll view (a paging one for swipe), in reading order.
+        auto win = d.keyWindow();
+        std::vector<ui::ViewPtr> all;
+        if (win)
+            all = win->findAll([&](const ui::View& v) {
+                auto s = dynamic_cast<const ui::ScrollView*>(&v);
+                return s && v.isVisible() && (cmd != "swipe" || s->isPagingEnabled());
+            });
+        if (!all.empty()) sv = std::dynamic_pointer_cast<ui::ScrollView>(all.front());
+    } else {
+        auto views = findTargets(d, target);
+        for (auto& v : views) {
+            for (auto p = v; p && !sv; p = p->superview()) sv = std::dynamic_pointer_cast<ui::ScrollView>(p);
+            if (sv) break;
+        }
+    }
+    if (!sv) {
+        message = cmd + " " + target + ": no scroll view";
+        return Outcome::Failed;
+    }
+    ui::Driver::Result r;
+    if (cmd == "swipe") {
+        auto page = integer(w[2]);
+        if (!page) {
+            message = "usage: swipe TARGET|- N";
+            return Outcome::BadUsage;
+        }
+        r = ui::drive::swipeToPage(d, sv, *page);
+    } else if (cmd == "scroll") {
+        auto y = number(w[2]);
+        if (!y) {
+            message = "usage: scroll TARGET Y";
+            return Outcome::BadUsage;
+        }
+        r = ui::drive::scrollTo(d, sv, {sv->contentOffset().x, *y});
+    } else {
+        r = ui::drive::pullToRefresh(d, sv);
+    }
+    host_.settle();
+    if (!r) {
+        message = cmd + " " + target + ": " + r.reason;
+        return Outcome::Failed;
+    }
+    return Outcome::Ok;
+}
+
+Interpreter::Outcome Interpreter::expect(const std::string& text, double seconds, std::string& message) {
+    auto& d = host_.driver();
+    if (host_.runUntil([&] { return screenShows(d, text); }, seconds)) {
+        host_.settle();
+        return Outcome::Ok;
+    }
+    message =
+        "expect \"" + text + "\": not on screen after " + std::to_string(static_cast<int>(seconds)) + " s";
+    return Outcome::Failed;
+}
+
+Interpreter::Outcome Interpreter::shot(const std::string& file, std::string& message) {
+    host_.settle();
+    auto pixels = ui::raster::renderScreen();
+    std::string error;
+    if (!ui::raster::writePng(pixels, file, &error)) {
+        message = "shot: " + error;
+        return Outcome::Failed;
+    }
+    out_ << file << " " << pixels.width << "x" << pixels.height << "\n";
+    return Outcome::Ok;
+}
+
+Interpreter::Outcome Interpreter::defaults(const std::vector<std::string>& w) {
+    auto& store = fnd::defaults();
+    if (w.size() == 2) {
+        auto v = store.object(w[1]);
+        out_ << w[1] << " = " << (v ? maskedValue(w[1], *v) : std::string("(not set)")) << "\n";
+        return Outcome::Ok;
+    }
+    fnd::Value stored = store.storedSnapshot();
+    std::vector<std::string> keys;
+    for (auto it = stored.begin(); it != stored.end(); ++it) keys.push_back(it.key());
+    // The server settings the host points at its service live in the volatile layer.
+    for (const char* k : {"VolMaServersURL", "VolMaServersPort", "ServersURL", "ServersPort"})
+        if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+    std::sort(keys.begin(), keys.end());
+    for (auto& k : keys)
+        if (auto v = store.object(k)) out_ << k << " = " << maskedValue(k, *v) << "\n";
+    return Outcome::Ok;
+}
+
+}  // namespace host

@@ -1,0 +1,49 @@
+#pragma once
+// The app host's commands, one per line ("#" starts a comment), worked through the UI
+// toolkit's driver: screen, tap, type, alert, back, tab, swipe, scroll, pull, wait, expect,
+// shot, defaults, service, quit.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+
+namespace host {
+
+class Interpreter {
+  public:
+    enum class Outcome {
+        Ok,
+        Failed,    // an act was refused, an expect timed out, a target was not found
+        BadUsage,  // unknown command or wrong arguments
+        Quit,
+    };
+
+    Interpreter(Host& host, std::ostream& out) : host_(host), out_(out) {}
+
+    // Runs one line; `message` says what went wrong.
+    Outcome run(const std::string& line, std::string& message);
+
+    // Words of a line: blanks split, "double quotes" keep blanks (\" and \\ inside).
+    static std::vector<std::string> split(const std::string& line, std::string* error = nullptr);
+    // The value shown by `defaults`: passwords, keys and session ids masked, also inside
+    // dictionaries.
+    static std::string maskedValue(const std::string& key, const fnd::Value& value);
+    static bool isSecretKey(const std::string& key);
+
+  private:
+    Outcome tap(const std::string& target, std::string& message);
+    Outcome type(const std::string& target, const std::string& text, std::string& message);
+    Outcome alert(const std::string& which, std::string& message);
+    Outcome tab(const std::string& which, std::string& message);
+    Outcome scrollAct(const std::string& cmd, const std::vector<std::string>& words, std::string& message);
+    Outcome expect(const std::string& text, double seconds, std::string& message);
+    Outcome shot(const std::string& file, std::string& message);
+    Outcome defaults(const std::vector<std::string>& words);
+
+    Host& host_;
+    std::ostream& out_;
+};
+
+}  // namespace host

@@ -1,0 +1,238 @@
+#include "host/Host.h"
+
+#include <cstdlib>
+
+#include "connection/Encryption.h"
+#include "foundation/Clock.h"
+#include "foundation/Deployment.h"
+#include "foundation/Files.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Runtime.h"
+#include "foundation/UserDefaults.h"
+#include "kits/HostDefaults.h"
+#include "net/Reachability.h"
+#include "service/HttpService.h"
+#include "service/SocketService.h"
+#include "ui/Page.h"
+#include "ui/Screen.h"
+#ifdef VOLMA_HOST_HAS_APP
+#include "app/AppLaunch.h"
+#endif
+
+namespace host {
+
+namespace {
+
+constexpr const char* kSocketHostKey = "VolMaServersURL";
+constexpr const char* kSocketPortKey = "VolMaServersPort";
+constexpr const char* kHttpHostKey = "ServersURL";
+constexpr const char* kHttpPortKey = "ServersPort";
+constexpr const char* kLoopback = "127.0.0.1";
+
+struct FtpTarget {
+    std::string host, port, user, password;
+};
+
+// ftp://[user[:password]@]host[:port][/path]
+std::optional<FtpTarget> parseFtpUrl(const std::string& url) {
+    const std::string scheme = "ftp://";
+    if (url.rfind(scheme, 0) != 0) return std::nullopt;
+    std::string rest = url.substr(scheme.size());
+    rest = rest.substr(0, rest.find('/'));
+    FtpTarget t;
+    if (auto at = rest.rfind('@'); at != std::string::npos) {
+        std::string cred = rest.substr(0, at);
+        rest = rest.substr(at + 1);
+        auto colon = cred.find(':');
+        t.user = cred.substr(0, colon);
+        if (colon != std::string::npos) t.password = cred.substr(colon + 1);
+    }
+    if (auto hp = parseHostPort(rest)) {
+        t.host = hp->first;
+        t.port = std::to_string(hp->second);
+    } else if (!rest.empty() && rest.find(':') == std::string::npos) {
+        t.host = rest;
+    } else {
+        return std::nullopt;
+    }
+    return t;
+}
+
+}  // namespace
+
+std::optional<std::pair<std::string, int>> parseHostPort(const std::string& text) {
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return std::nullopt;
+    std::string host = text.substr(0, colon), port = text.substr(colon + 1);
+    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    int p = std::stoi(port);
+    if (p < 1 || p > 65535) return std::nullopt;
+    return std::make_pair(host, p);
+}
+
+std::string defaultHome() {
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = fnd::pathJoin(fnd::pathJoin(home, ".local"), "share");
+    else
+        base = "/tmp";
+    return fnd::pathJoin(fnd::pathJoin(base, "volma"), "home");
+}
+
+Host::Host(HostOptions options) : options_(std::move(options)) {}
+
+Host::~Host() {
+    // The app and its windows go before the services and the runtime they use.
+    driver_.reset();
+    app_.reset();
+    if (socket_) socket_->stop();
+    if (http_) http_->stop();
+    socket_.reset();
+    http_.reset();
+    net::reachability::force(std::nullopt);
+    runtime_.reset();
+}
+
+bool Host::start(std::string* error) {
+    if (options_.home.empty()) options_.home = defaultHome();
+    if (!fnd::files::createDirectories(options_.home)) {
+        *error = "cannot create the home folder " + options_.home;
+        return false;
+    }
+    if (!options_.deployment.empty() && !fnd::files::exists(options_.deployment)) {
+        *error = "no deployment file " + options_.deployment;
+        return false;
+    }
+    fnd::RuntimeOptions ro;
+    ro.mode = fnd::RuntimeOptions::Mode::Real;
+    ro.homeDir = options_.home;
+    ro.bundleDir = options_.resources;
+    ro.deploymentOverrideFile = options_.deployment;
+    runtime_ = std::make_unique<fnd::Runtime>(ro);
+    ui::screen::set(options_.screenWidth, options_.screenHeight, options_.scale);
+
+    kits::installHostDefaults();
+    net::reachability::force(options_.offline ? net::NetworkStatus::NotReachable
+                                              : net::NetworkStatus::ReachableViaWiFi);
+    if (!startServices(error)) return false;
+    pointAtServices();
+
+    driver_ = std::make_unique<ui::Driver>();
+#ifdef VOLMA_HOST_HAS_APP
+    app_ = launchApplication();
+    appLaunched_ = app_ != nullptr;
+#endif
+    settle();
+    return true;
+}
+
+bool Host::startServices(std::string* error) {
+    if (!options_.socket.empty()) {
+        auto hp = parseHostPort(options_.socket);
+        if (!hp) {
+            *error = "--socket wants HOST:PORT, not " + options_.socket;
+            return false;
+        }
+        socketHost_ = hp->first;
+        socketPort_ = hp->second;
+    } else {
+        sim::SocketServiceOptions so;
+        so.host = kLoopback;
+        so.port = 0;
+        so.table = ScrambleKeyTable::fromSettings();
+        if (!so.table) {
+            *error = "the scrambleKeyTable deployment setting is missing or not 30 hex digits";
+            return false;
+        }
+        socket_ = std::make_unique<sim::SocketService>(so);
+        std::string why;
+        if (!socket_->start(&why)) {
+            *error = "the built-in socket service did not start: " + why;
+            return false;
+        }
+        socketHost_ = kLoopback;
+        socketPort_ = socket_->port();
+    }
+    if (!options_.http.empty()) {
+        auto hp = parseHostPort(options_.http);
+        if (!hp) {
+            *error = "--http wants HOST:PORT, not " + options_.http;
+            return false;
+        }
+        httpHost_ = hp->first;
+        httpPort_ = hp->second;
+    } else {
+        http_ = std::make_unique<sim::HttpService>(fnd::setting("defaultAESKey"));
+        int port = http_->start(kLoopback, 0);
+        if (port <= 0) {
+            *error = "the built-in HTTP service did not start";
+            return false;
+        }
+        httpHost_ = kLoopback;
+        httpPort_ = port;
+    }
+    if (!options_.ftp.empty()) {
+        auto ftp = parseFtpUrl(options_.ftp);
+        if (!ftp) {
+            *error = "--ftp wants ftp://[user[:password]@]host[:port], not " + options_.ftp;
+            return false;
+        }
+        auto& d = fnd::Runtime::current().deployment();
+        d.set("ftpServerAddress", ftp->host);
+        if (!ftp->port.empty()) d.set("ftpServerPort", ftp->port);
+        if (!ftp->user.empty()) d.set("ftpUserName", ftp->user);
+        if (!ftp->password.empty()) d.set("ftpPassword", ftp->password);
+        ftpUrl_ = "ftp://" +
+                  (ftp->user.empty() ? "" : ftp->user + (ftp->password.empty() ? "" : ":******") + "@") +
+                  ftp->host + (ftp->port.empty() ? "" : ":" + ftp->port);
+    } else {
+        ftpNote_ = "none: journal uploads are skipped";
+    }
+    return true;
+}
+
+void Host::pointAtServices() {
+    // Volatile: read before anything the app registers or stores, never written to the file.
+    auto& d = fnd::defaults();
+    d.setOverride(kSocketHostKey, fnd::Value(socketHost_));
+    d.setOverride(kSocketPortKey, fnd::Value(std::to_string(socketPort_)));
+    d.setOverride(kHttpHostKey, fnd::Value(httpHost_));
+    d.setOverride(kHttpPortKey, fnd::Value(std::to_string(httpPort_)));
+}
+
+void Host::settle() {
+    runFor(0.05);
+    for (int i = 0; i < 60 && ui::hasPendingTransitions(); ++i) runFor(0.05);
+    ui::runPendingPasses();
+}
+
+void Host::runFor(double seconds) {
+    fnd::mainLoop().runFor(seconds);
+    ui::runPendingPasses();
+}
+
+bool Host::runUntil(const std::function<bool()>& pred, double seconds) {
+    const double end = fnd::now() + seconds;
+    for (;;) {
+        ui::runPendingPasses();
+        if (pred()) return true;
+        if (fnd::now() >= end) return false;
+        runFor(0.05);
+    }
+}
+
+std::string Host::serviceReport() const {
+    std::string out;
+    out += "socket " + socketHost_ + ":" + std::to_string(socketPort_) +
+           (socket_ ? " (built-in)" : " (outside)") + "\n";
+    out +=
+        "http " + httpHost_ + ":" + std::to_string(httpPort_) + (http_ ? " (built-in)" : " (outside)") + "\n";
+    out += "ftp " + (ftpUrl_.empty() ? ftpNote_ : ftpUrl_) + "\n";
+    out += "network " + std::string(options_.offline ? "offline" : "reachable") + "\n";
+    out += "home " + options_.home + "\n";
+    return out;
+}
+
+}  // namespace host

@@ -1,0 +1,78 @@
+#pragma once
+// The app host: this machine standing in for the phone. It starts the platform (home folder,
+// bundle, screen, real clock, kits with their host answers), the built-in local service on
+// loopback ports the OS picks (unless outside addresses are given), points the app's server
+// settings at it through the volatile defaults layer (so a later run with the same home is not
+// tied to this run's ports), forces reachability, and launches the app as the system would.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ui/Driver.h"
+
+namespace fnd {
+class Runtime;
+}
+namespace sim {
+class SocketService;
+class HttpService;
+}  // namespace sim
+
+namespace host {
+
+struct HostOptions {
+    std::string home;        // empty: a folder under the user's data directory
+    std::string socket;      // "HOST:PORT" of an outside socket service
+    std::string http;        // "HOST:PORT" of an outside HTTP service
+    std::string ftp;         // URL of an outside FTP server
+    std::string deployment;  // property list overriding deployment settings
+    std::string resources;   // the app bundle folder; empty: $VOLMA_RESOURCES, else the built-in one
+    bool offline = false;
+    double screenWidth = 320, screenHeight = 568, scale = 2;
+};
+
+// "HOST:PORT" split; nothing when the text is not that (port 1..65535).
+std::optional<std::pair<std::string, int>> parseHostPort(const std::string& text);
+// $XDG_DATA_HOME/volma/home, else ~/.local/share/volma/home.
+std::string defaultHome();
+
+class Host {
+  public:
+    explicit Host(HostOptions options);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Starts everything; false with the reason in *error.
+    bool start(std::string* error);
+    // Lets queued work, layout and running page transitions finish on the real clock.
+    void settle();
+    // Runs the main loop for that many seconds.
+    void runFor(double seconds);
+    // Runs the main loop until pred holds or the time is up; returns pred().
+    bool runUntil(const std::function<bool()>& pred, double seconds);
+
+    ui::Driver& driver() { return *driver_; }
+    const HostOptions& options() const { return options_; }
+    // Whether the app itself was launched (the build may have no app yet).
+    bool appLaunched() const { return appLaunched_; }
+    // The lines of the `service` command.
+    std::string serviceReport() const;
+
+  private:
+    bool startServices(std::string* error);
+    void pointAtServices();
+
+    HostOptions options_;
+    std::unique_ptr<fnd::Runtime> runtime_;
+    std::unique_ptr<ui::Driver> driver_;
+    std::unique_ptr<sim::SocketService> socket_;
+    std::unique_ptr<sim::HttpService> http_;
+    std::shared_ptr<void> app_;
+    bool appLaunched_ = false;
+    std::string socketHost_, httpHost_, ftpUrl_, ftpNote_;
+    int socketPort_ = 0, httpPort_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,303 @@
+#include "host/ScreenReport.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Controls.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationStack.h"
+#include "ui/Screen.h"
+#include "ui/ScrollView.h"
+#include "ui/SearchBar.h"
+#include "ui/TabBarController.h"
+#include "ui/TableViewCell.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+#include "ui/Window.h"
+
+namespace host {
+
+namespace {
+
+std::string inQuotes(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+std::string kindOf(const ui::View& v) {
+    std::string k = v.className();
+    if (k.rfind("ui::", 0) == 0) k = k.substr(4);
+    return k;
+}
+
+// The roots a finger reaches, topmost first.
+std::vector<ui::ViewPtr> scopeRoots(ui::Driver& driver) {
+    std::vector<ui::ViewPtr> roots;
+    if (auto panel = ui::Application::shared().topPanel()) {
+        roots.push_back(panel);
+        return roots;
+    }
+    auto w = driver.keyWindow();
+    if (!w) return roots;
+    auto overlays = w->overlays();
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) roots.push_back(*it);
+    roots.push_back(w->contentView());
+    return roots;
+}
+
+bool insideBar(const ui::View& v) {
+    for (auto p = v.superview(); p; p = p->superview())
+        if (dynamic_cast<const ui::NavigationBar*>(p.get()) || dynamic_cast<const ui::TabBar*>(p.get()) ||
+            dynamic_cast<const ui::Toolbar*>(p.get()))
+            return true;
+    return false;
+}
+
+// Visible, and not scrolled or clipped out of sight, and on the screen.
+bool onScreen(const ui::View& v) {
+    if (!v.isVisible()) return false;
+    ui::Rect f = v.frameInWindow();
+    if (!f.intersects(ui::screen::bounds()) && !(f.isEmpty() && ui::screen::bounds().contains(f.origin)))
+        return false;
+    for (auto p = v.superview(); p; p = p->superview())
+        if (p->clipsToBounds() || dynamic_cast<const ui::ScrollView*>(p.get()))
+            if (!f.intersects(p->frameInWindow())) return false;
+    return true;
+}
+
+// Views whose own words or name make them worth a line.
+bool worthALine(const ui::View& v) {
+    if (dynamic_cast<const ui::ModalPanel*>(&v) || dynamic_cast<const ui::Window*>(&v)) return false;
+    if (auto l = dynamic_cast<const ui::Label*>(&v)) {
+        // A button's or a field's own label is shown with it.
+        for (auto p = v.superview(); p; p = p->superview())
+            if (dynamic_cast<const ui::Button*>(p.get()) || dynamic_cast<const ui::TextField*>(p.get()) ||
+                dynamic_cast<const ui::SearchBar*>(p.get()))
+                return false;
+        return !l->text().empty() || !v.name().empty();
+    }
+    if (dynamic_cast<const ui::TextField*>(&v)) {
+        for (auto p = v.superview(); p; p = p->superview())
+            if (dynamic_cast<const ui::SearchBar*>(p.get())) return false;
+        return true;
+    }
+    if (dynamic_cast<const ui::Control*>(&v) || dynamic_cast<const ui::TextView*>(&v) ||
+        dynamic_cast<const ui::SearchBar*>(&v))
+        return true;
+    if (auto b = dynamic_cast<const ui::ImageView*>(&v)) {
+        auto sup = b->superview();
+        if (sup && dynamic_cast<const ui::Button*>(sup.get())) return false;
+        return !v.name().empty();
+    }
+    return !v.name().empty();
+}
+
+void collect(const ui::ViewPtr& v, std::vector<ui::ViewPtr>& out) {
+    if (!v->isVisible()) return;
+    if (dynamic_cast<const ui::NavigationBar*>(v.get()) || dynamic_cast<const ui::TabBar*>(v.get())) return;
+    if (worthALine(*v) && onScreen(*v)) out.push_back(v);
+    for (const auto& c : v->subviews()) collect(c, out);
+}
+
+void readingOrder(std::vector<ui::ViewPtr>& views) {
+    std::stable_sort(views.begin(), views.end(), [](const ui::ViewPtr& a, const ui::ViewPtr& b) {
+        ui::Rect fa = a->frameInWindow(), fb = b->frameInWindow();
+        double ya = std::floor(fa.y()), yb = std::floor(fb.y());
+        if (ya != yb) return ya < yb;
+        return fa.x() < fb.x();
+    });
+}
+
+std::string itemText(const ui::BarButtonItem& item) {
+    std::string s;
+    if (auto& cv = item.customView())
+        s = cv->name().empty() ? inQuotes(cv->displayText()) : "#" + cv->name();
+    else if (!item.title().empty())
+        s = inQuotes(item.title());
+    else if (item.image())
+        s = "image " + item.image()->name();
+    else
+        s = "item";
+    if (!item.name().empty() && !item.customView()) s += " #" + item.name();
+    if (!item.isEnabled()) s += " disabled";
+    return s;
+}
+
+std::string itemList(const std::vector<ui::BarButtonItemPtr>& items) {
+    std::string s;
+    for (auto& i : items) {
+        if (i->kind() != ui::BarButtonItem::Kind::Normal) continue;
+        s += (s.empty() ? "" : ", ") + itemText(*i);
+    }
+    return s;
+}
+
+std::string pageTitle(const ui::Page& p) {
+    if (!p.navigationItem().title.empty()) return p.navigationItem().title;
+    return p.title();
+}
+
+}  // namespace
+
+std::string describeView(const ui::View& v) {
+    std::string s = kindOf(v);
+    if (!v.name().empty()) s += " #" + v.name();
+    std::vector<std::string> states;
+    if (auto f = dynamic_cast<const ui::TextField*>(&v)) {
+        if (!f->text().empty()) s += " " + inQuotes(f->shownText());
+        if (!f->placeholder().empty()) s += " placeholder " + inQuotes(f->placeholder());
+        if (f->isSecureTextEntry()) states.push_back("secure");
+        if (f->isEditing()) states.push_back("editing");
+    } else if (auto sb = dynamic_cast<const ui::SearchBar*>(&v)) {
+        if (!sb->text().empty()) s += " " + inQuotes(sb->text());
+        if (!sb->placeholder().empty()) s += " placeholder " + inQuotes(sb->placeholder());
+    } else if (auto tv = dynamic_cast<const ui::TextView*>(&v)) {
+        if (!tv->text().empty()) s += " " + inQuotes(tv->text());
+    } else if (auto img = dynamic_cast<const ui::ImageView*>(&v)) {
+        if (img->image()) s += " image " + img->image()->name();
+    } else if (!v.displayText().empty()) {
+        s += " " + inQuotes(v.displayText());
+    }
+    if (auto c = dynamic_cast<const ui::Control*>(&v)) {
+        if (!c->isEnabled()) states.push_back("disabled");
+        if (c->isSelected()) states.push_back("selected");
+    }
+    if (auto sw = dynamic_cast<const ui::Switch*>(&v)) states.push_back(sw->isOn() ? "on" : "off");
+    if (auto seg = dynamic_cast<const ui::SegmentedControl*>(&v))
+        states.push_back("segment " + std::to_string(seg->selectedSegmentIndex()));
+    if (auto pc = dynamic_cast<const ui::PageControl*>(&v))
+        states.push_back("page " + std::to_string(pc->currentPage() + 1) + "/" +
+                         std::to_string(pc->numberOfPages()));
+    if (auto sv = dynamic_cast<const ui::ScrollView*>(&v)) {
+        ui::Point o = sv->contentOffset();
+        if (sv->isPagingEnabled() && v.bounds().width() > 0)
+            states.push_back("page " +
+                             std::to_string(static_cast<int>(std::lround(o.x / v.bounds().width()))));
+        else if (o.y != 0)
+            states.push_back("offset " + std::to_string(static_cast<int>(std::lround(o.y))));
+    }
+    if (auto cell = dynamic_cast<const ui::TableViewCell*>(&v); cell && cell->isSelected())
+        states.push_back("selected");
+    for (auto& st : states) s += " " + st;
+    return s;
+}
+
+std::string screenReport(ui::Driver& driver) {
+    ui::runPendingPasses();
+    std::string out;
+    auto w = driver.keyWindow();
+    if (!w) return "no window on screen\n";
+    if (auto page = driver.visiblePage()) {
+        out += "page: " + page->className();
+        std::string title = pageTitle(*page);
+        if (!title.empty()) out += " " + inQuotes(title);
+        out += "\n";
+    }
+    if (auto nav = driver.visibleNavigationStack(); nav && !nav->isNavigationBarHidden()) {
+        auto& bar = *nav->navigationBar();
+        out += "navigation: " + inQuotes(bar.shownTitle());
+        if (bar.leftItems().empty() && bar.backTitle()) out += " back " + inQuotes(*bar.backTitle());
+        if (!bar.leftItems().empty()) out += " left [" + itemList(bar.leftItems()) + "]";
+        if (!bar.rightItems().empty()) out += " right [" + itemList(bar.rightItems()) + "]";
+        out += "\n";
+    }
+    // Everything in the window, also what lies under an alert.
+    std::vector<ui::ViewPtr> views;
+    collect(w->contentView(), views);
+    for (auto& o : w->overlays()) collect(o, views);
+    readingOrder(views);
+    for (auto& v : views) out += "  " + describeView(*v) + "\n";
+    if (auto tabs = driver.visibleTabBarController(); tabs && !tabs->isTabBarHidden()) {
+        out += "tabs:";
+        const auto& items = tabs->tabBar()->items();
+        for (size_t i = 0; i < items.size(); ++i) {
+            out += " [" + std::to_string(i) + "] " + items[i].title;
+            if (static_cast<int>(i) == tabs->selectedIndex()) out += "*";
+            if (items[i].badgeValue) out += "(" + *items[i].badgeValue + ")";
+        }
+        out += "\n";
+    }
+    const auto& panels = ui::Application::shared().visiblePanels();
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
+        const auto& p = **it;
+        out += p.kind() == ui::ModalPanel::Kind::Alert ? "alert:" : "sheet:";
+        if (p.title()) out += " " + inQuotes(*p.title());
+        if (auto a = dynamic_cast<const ui::AlertView*>(&p); a && a->message())
+            out += " " + inQuotes(*a->message());
+        for (int i = 0; i < p.numberOfButtons(); ++i)
+            out += " [" + std::to_string(i) + "] " + p.buttonTitleAtIndex(i);
+        out += "\n";
+    }
+    return out;
+}
+
+std::vector<ui::ViewPtr> findTargets(ui::Driver& driver, const std::string& target) {
+    ui::runPendingPasses();
+    using Pred = std::function<bool(const ui::View&)>;
+    const Pred preds[] = {
+        [&](const ui::View& v) { return v.name() == target; },
+        [&](const ui::View& v) {
+            if (dynamic_cast<const ui::TextField*>(&v)) return false;  // typed text names nothing
+            return !v.displayText().empty() && v.displayText() == target;
+        },
+        [&](const ui::View& v) {
+            if (auto f = dynamic_cast<const ui::TextField*>(&v)) return f->placeholder() == target;
+            if (auto s = dynamic_cast<const ui::SearchBar*>(&v)) return s->placeholder() == target;
+            return false;
+        },
+    };
+    for (const auto& pred : preds) {
+        for (auto& root : scopeRoots(driver)) {
+            auto all = root->findAll([&](const ui::View& v) { return pred(v) && onScreen(v); });
+            std::erase_if(all, [&](const ui::ViewPtr& v) {
+                for (auto p = v->superview(); p; p = p->superview())
+                    if (std::find(all.begin(), all.end(), p) != all.end()) return true;
+                return false;
+            });
+            if (!all.empty()) {
+                readingOrder(all);
+                return all;
+            }
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> tappableNames(ui::Driver& driver) {
+    std::vector<std::string> out;
+    auto add = [&](const std::string& s) {
+        if (!s.empty() && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+    };
+    std::vector<ui::ViewPtr> views;
+    for (auto& root : scopeRoots(driver)) collect(root, views);
+    readingOrder(views);
+    for (auto& v : views) {
+        if (insideBar(*v)) continue;
+        add(v->name());
+        if (!dynamic_cast<const ui::TextField*>(v.get())) add(v->displayText());
+    }
+    if (auto tabs = driver.visibleTabBarController(); tabs && !tabs->isTabBarHidden())
+        for (auto& item : tabs->tabBar()->items()) add(item.title);
+    if (auto nav = driver.visibleNavigationStack(); nav && !nav->isNavigationBarHidden())
+        for (auto* list : {&nav->navigationBar()->leftItems(), &nav->navigationBar()->rightItems()})
+            for (auto& item : *list) {
+                add(item->title());
+                add(item->name());
+                if (item->customView()) {
+                    add(item->customView()->name());
+                    add(item->customView()->displayText());
+                }
+            }
+    if (auto panel = ui::Application::shared().topPanel())
+        for (auto& b : panel->buttonTitles()) add(b);
+    return out;
+}
+
+bool screenShows(ui::Driver& driver, const std::string& text) {
+    return screenReport(driver).find(text) != std::string::npos;
+}
+
+}  // namespace host

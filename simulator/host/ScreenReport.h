@@ -1,0 +1,32 @@
+#pragma once
+// What the app host reads off the screen: the `screen` report in reading order, and the views a
+// command's target names. Both look where a finger could reach: the alert or sheet on top, else
+// the key window's overlays and its content.
+
+#include <string>
+#include <vector>
+
+#include "ui/Driver.h"
+#include "ui/View.h"
+
+namespace host {
+
+// The report: the top page's class and title, the navigation bar, the visible views one per
+// line (kind, outlet name, text or placeholder, states), the tab bar, and the panels on top.
+// Secure fields show only dots.
+std::string screenReport(ui::Driver& driver);
+
+// One line for a view: kind, "name", "text", states.
+std::string describeView(const ui::View& view);
+
+// The views on screen that a target names: by outlet name, else by visible text, else by
+// placeholder; outermost matches only, in reading order.
+std::vector<ui::ViewPtr> findTargets(ui::Driver& driver, const std::string& target);
+
+// Names and texts a finger could aim at now (for "not found" messages).
+std::vector<std::string> tappableNames(ui::Driver& driver);
+
+// Whether the text appears anywhere on screen (views, bars, panels).
+bool screenShows(ui::Driver& driver, const std::string& text);
+
+}  // namespace host
