@@ -1,5 +1,6 @@
 #include "app/MainStoryboard.h"
 
+#include "app/MenuScenes.h"
 #include "app/PlaceholderPages.h"
 #include "app/VQRootViewController.h"
 #include "home/HomePageViewController.h"
@@ -89,4 +90,5 @@ void registerMainStoryboard() {
 
     // The modules' own registrations replace the placeholders above.
     registerHomeScenes();
+    registerMenuScenes();
 }

@@ -6,6 +6,7 @@
 #include "AppFixture.h"
 #include "app/MainStoryboard.h"
 #include "app/PlaceholderPages.h"
+#include "app/VQMyController.h"
 #include "app/TSTabBar.h"
 #include "home/HomePageViewController.h"
 #include "ui/Label.h"
@@ -80,7 +81,7 @@ TEST_F(AppTest, AMissingSkinIconLeavesATransparentIconAndOpeningATabPutsItsOwnIm
 
     ASSERT_TRUE(root->tabBarController()->selectTabByUser(3));
     driver.settle();
-    EXPECT_TRUE(std::dynamic_pointer_cast<placeholder::VQMyController>(selectedPage(*root)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<::VQMyController>(selectedPage(*root)));
     item = root->tabBar()->items()[3];
     EXPECT_EQ(item.title, "我的");
     // The bundle has no "我的.png" yet, so the page's own images are empty.

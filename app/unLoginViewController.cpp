@@ -1,0 +1,30 @@
+#include "app/unLoginViewController.h"
+
+#include "foundation/Deployment.h"
+#include "foundation/Device.h"
+
+void unLoginViewController::loadView() {
+    Page::loadView();
+    auto button = ui::Button::create(ui::Button::Type::System, {60, 300, 200, 44});
+    button->setName("phoneNo");
+    button->setTitle("拨打客服热线");
+    auto self = std::static_pointer_cast<unLoginViewController>(shared_from_this());
+    button->addTarget(
+        self, "help:", [](unLoginViewController& p, ui::Control& c) { p.help(c); },
+        ui::ControlEvent::TouchUpInside);
+    view()->addSubview(button);
+    phoneNo_ = button;
+}
+
+void unLoginViewController::viewDidLoad() {
+    auto button = phoneNo();
+    if (!button) return;
+    button->layer()->setBorderColor(ui::Color::rgb255(0, 0, 255));
+    button->layer()->setBorderWidth(1);
+    button->layer()->setCornerRadius(5);
+    button->setClipsToBounds(true);
+}
+
+void unLoginViewController::help(ui::Control& /*sender*/) {
+    (void)fnd::urlOpener().open("tel://" + fnd::setting(kHotlineSetting));
+}
