@@ -18,6 +18,10 @@
 #ifdef VOLMA_HOST_HAS_APP
 #include "app/AppLaunch.h"
 #endif
+#if __has_include("service/AccountService.h")
+#include "service/AccountService.h"
+#define VOLMA_HOST_HAS_ACCOUNTS 1
+#endif
 
 namespace host {
 
@@ -91,6 +95,7 @@ Host::~Host() {
     if (http_) http_->stop();
     socket_.reset();
     http_.reset();
+    accounts_.reset();
     net::reachability::force(std::nullopt);
     runtime_.reset();
 }
@@ -147,6 +152,7 @@ bool Host::startServices(std::string* error) {
             return false;
         }
         socket_ = std::make_unique<sim::SocketService>(so);
+        installAccounts();
         std::string why;
         if (!socket_->start(&why)) {
             *error = "the built-in socket service did not start: " + why;
@@ -193,6 +199,25 @@ bool Host::startServices(std::string* error) {
     return true;
 }
 
+void Host::installAccounts() {
+#ifdef VOLMA_HOST_HAS_ACCOUNTS
+    // The demo account's password is a deployment setting, shared with the app's tests.
+    auto& d = fnd::Runtime::current().deployment();
+    std::optional<std::string> password;
+    if (d.has(sim::AccountService::kDemoPasswordSetting))
+        password = d.get(sim::AccountService::kDemoPasswordSetting);
+    if (password && password->empty()) password.reset();
+    auto accounts = sim::AccountService::withDefaultDataset(password);
+    accounts->install(*socket_);
+    accounts_ = accounts;
+    demoNote_ = password ? std::string("user ") + sim::AccountService::kDemoUserName + ", VIN " +
+                               sim::AccountService::kDemoVin + ", password: the deployment setting " +
+                               sim::AccountService::kDemoPasswordSetting
+                         : std::string("none: the deployment setting ") +
+                               sim::AccountService::kDemoPasswordSetting + " is not set";
+#endif
+}
+
 void Host::pointAtServices() {
     // Volatile: read before anything the app registers or stores, never written to the file.
     auto& d = fnd::defaults();
@@ -230,6 +255,8 @@ std::string Host::serviceReport() const {
     out +=
         "http " + httpHost_ + ":" + std::to_string(httpPort_) + (http_ ? " (built-in)" : " (outside)") + "\n";
     out += "ftp " + (ftpUrl_.empty() ? ftpNote_ : ftpUrl_) + "\n";
+    if (socket_)
+        out += "demo account " + (demoNote_.empty() ? std::string("none in this build") : demoNote_) + "\n";
     out += "network " + std::string(options_.offline ? "offline" : "reachable") + "\n";
     out += "home " + options_.home + "\n";
     return out;

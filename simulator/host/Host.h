@@ -62,6 +62,7 @@ class Host {
 
   private:
     bool startServices(std::string* error);
+    void installAccounts();
     void pointAtServices();
 
     HostOptions options_;
@@ -70,6 +71,8 @@ class Host {
     std::unique_ptr<sim::SocketService> socket_;
     std::unique_ptr<sim::HttpService> http_;
     std::shared_ptr<void> app_;
+    std::shared_ptr<void> accounts_;
+    std::string demoNote_;
     bool appLaunched_ = false;
     std::string socketHost_, httpHost_, ftpUrl_, ftpNote_;
     int socketPort_ = 0, httpPort_ = 0;

@@ -71,6 +71,9 @@ bool onScreen(const ui::View& v) {
 // Views whose own words or name make them worth a line.
 bool worthALine(const ui::View& v) {
     if (dynamic_cast<const ui::ModalPanel*>(&v) || dynamic_cast<const ui::Window*>(&v)) return false;
+    if (auto sup = v.superview())
+        if (auto w = dynamic_cast<const ui::Window*>(sup.get()); w && w->contentView().get() == &v)
+            return false;
     if (auto l = dynamic_cast<const ui::Label*>(&v)) {
         // A button's or a field's own label is shown with it.
         for (auto p = v.superview(); p; p = p->superview())

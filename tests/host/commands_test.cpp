@@ -1,0 +1,159 @@
+#include "host/Commands.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/ScreenReport.h"
+#include "support/TestRuntime.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationStack.h"
+#include "ui/TabBarController.h"
+#include "ui/TextField.h"
+
+namespace {
+
+// A login form under a navigation bar, in the first of two tabs; two buttons share a title.
+class FormPage : public ui::Page {
+  public:
+    void viewDidLoad() override {
+        setTitle("登录");
+        auto user = ui::TextField::create({20, 80, 280, 40});
+        user->setName("userID");
+        user->setPlaceholder("用户名/VIN码");
+        view()->addSubview(user);
+        auto pw = ui::TextField::create({20, 130, 280, 40});
+        pw->setName("password");
+        pw->setSecureTextEntry(true);
+        view()->addSubview(pw);
+        auto login = ui::Button::create({20, 190, 280, 44});
+        login->setName("loginButton");
+        login->setTitle("登录");
+        login->setEnabled(false);
+        view()->addSubview(login);
+        for (double y : {250.0, 300.0}) {
+            auto ok = ui::Button::create({20, y, 280, 44});
+            ok->setTitle("确定");
+            view()->addSubview(ok);
+        }
+        auto gone = ui::Label::create({20, 900, 280, 20});  // below the screen
+        gone->setText("看不见");
+        view()->addSubview(gone);
+    }
+};
+
+class ScreenReportTest : public ::testing::Test {
+  protected:
+    vtest::TestRuntime rt;
+    ui::Driver d;
+    void SetUp() override {
+        auto tabs = ui::TabBarController::create();
+        auto first = ui::NavigationStack::create(std::make_shared<FormPage>());
+        first->tabBarItem().title = "首页";
+        auto second = std::make_shared<ui::Page>();
+        second->tabBarItem().title = "我的";
+        tabs->setViewControllers({first, second});
+        d.showRoot(tabs);
+        d.settle();
+    }
+};
+
+TEST_F(ScreenReportTest, ReadsPageBarsViewsAndTabsInOrderWithThePasswordMasked) {
+    ASSERT_TRUE(d.type("password", "s3cret!"));
+    ASSERT_TRUE(d.type("userID", "volma"));
+    d.settle();
+    std::string report = host::screenReport(d);
+    EXPECT_NE(report.find("FormPage \"登录\""), std::string::npos) << report;
+    EXPECT_NE(report.find("navigation: \"登录\""), std::string::npos) << report;
+    EXPECT_NE(report.find("TextField #userID \"volma\" placeholder \"用户名/VIN码\""), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Button #loginButton \"登录\" disabled"), std::string::npos) << report;
+    EXPECT_NE(report.find("tabs: [0] 首页* [1] 我的"), std::string::npos) << report;
+    EXPECT_EQ(report.find("s3cret"), std::string::npos) << report;
+    EXPECT_NE(report.find("TextField #password \"•"), std::string::npos) << report;
+    EXPECT_EQ(report.find("看不见"), std::string::npos) << "off-screen views are left out\n" << report;
+    // Reading order: the user field before the password, the password before the button.
+    EXPECT_LT(report.find("#userID"), report.find("#password"));
+    EXPECT_LT(report.find("#password"), report.find("#loginButton"));
+}
+
+TEST_F(ScreenReportTest, TargetsByNameTextOrPlaceholderAndAmbiguity) {
+    struct Case {
+        std::string target;
+        size_t found;
+        std::string firstName;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"loginButton", 1, "loginButton"},
+             {"用户名/VIN码", 1, "userID"},
+             {"确定", 2, ""},
+             {"看不见", 0, ""},
+             {"没有这个", 0, ""},
+         }) {
+        auto views = host::findTargets(d, c.target);
+        ASSERT_EQ(views.size(), c.found) << c.target;
+        if (c.found == 1) {
+            EXPECT_EQ(views.front()->name(), c.firstName) << c.target;
+        }
+    }
+    auto names = host::tappableNames(d);
+    EXPECT_NE(std::find(names.begin(), names.end(), "我的"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "loginButton"), names.end());
+}
+
+TEST_F(ScreenReportTest, AlertOnTopIsListedWithButtonIndexes) {
+    auto alert = ui::AlertView::create("提示", "账号已退出,请重新登录", nullptr, "取消", {"确定"});
+    alert->show();
+    d.settle();
+    std::string report = host::screenReport(d);
+    EXPECT_NE(report.find("alert: \"提示\" \"账号已退出,请重新登录\" [0] 取消 [1] 确定"), std::string::npos)
+        << report;
+    // Under an alert a finger reaches only the alert.
+    EXPECT_TRUE(host::findTargets(d, "loginButton").empty());
+}
+
+TEST(HostCommandWords, SplitKeepsQuotedBlanks) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> words;
+        bool error;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"tap loginButton", {"tap", "loginButton"}, false},
+             {"  type  \"user name\"  a b ", {"type", "user name", "a", "b"}, false},
+             {"expect \"say \\\"hi\\\"\" 3", {"expect", "say \"hi\"", "3"}, false},
+             {"type f \"\"", {"type", "f", ""}, false},
+             {"tap \"open", {"tap", "open"}, true},
+         }) {
+        std::string error;
+        EXPECT_EQ(host::Interpreter::split(c.line, &error), c.words) << c.line;
+        EXPECT_EQ(!error.empty(), c.error) << c.line;
+    }
+}
+
+TEST(HostCommandWords, DefaultsMaskPasswordsKeysAndSessions) {
+    struct Case {
+        std::string key;
+        fnd::Value value;
+        std::string shown;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"password", "hunter2", "\"******\""},
+             {"userPassWord", "x", "\"******\""},
+             {"conversationID", "A1B2", "\"******\""},
+             {"sessionDynamicKey", "0123456789abcdef", "\"******\""},
+             {"password", "", "\"\""},
+             {"MAIN_MENU", fnd::Value::array({"行程分析", "车辆状态"}), "[\"行程分析\",\"车辆状态\"]"},
+             {"VolMaServersPort", "9001", "\"9001\""},
+             {"profile", fnd::Value{{"userName", "volma"}, {"pwd", "x"}},
+              "{\"userName\":\"volma\",\"pwd\":\"******\"}"},
+         }) {
+        EXPECT_EQ(host::Interpreter::maskedValue(c.key, c.value), c.shown) << c.key;
+    }
+}
+
+}  // namespace

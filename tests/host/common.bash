@@ -1,0 +1,25 @@
+# Shared by the host scripts: $VOLMA and $SERVICE are the executables, $WORK a fresh folder.
+set -euo pipefail
+VOLMA="$1"
+SERVICE="$2"
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/volma-host-test.XXXXXX")"
+PIDS=()
+cleanup() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+# Runs volma with a script on standard input; output in $WORK/out, errors in $WORK/err, status in $RC.
+run_volma() {
+  set +e
+  "$VOLMA" "$@" >"$WORK/out" 2>"$WORK/err"
+  RC=$?
+  set -e
+}
+expect_in() {  # FILE TEXT
+  grep -qF -- "$2" "$1" || { echo "--- $1:" >&2; cat "$1" >&2; fail "\"$2\" not in $1"; }
+}

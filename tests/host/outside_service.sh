@@ -1,0 +1,24 @@
+# --socket and --http point the app at a separately started service; the built-in one stays off.
+source "$(dirname "$0")/common.bash"
+
+"$SERVICE" >"$WORK/service.out" 2>"$WORK/service.err" &
+PIDS+=($!)
+for _ in $(seq 1 100); do
+  grep -q '^http ' "$WORK/service.out" 2>/dev/null && break
+  sleep 0.1
+done
+socket=$(sed -n 's/^socket //p' "$WORK/service.out")
+http=$(sed -n 's/^http //p' "$WORK/service.out")
+[ -n "$socket" ] && [ -n "$http" ] || { cat "$WORK/service.err" >&2; fail "the service printed no ports"; }
+
+run_volma --home "$WORK/home" --socket "$socket" --http "$http" --script - < <(printf 'expect 首页 20\nservice\ndefaults VolMaServersPort\ndefaults ServersPort\n')
+[ "$RC" = 0 ] || { cat "$WORK/err" >&2; fail "volma exited $RC"; }
+expect_in "$WORK/out" "socket $socket (outside)"
+expect_in "$WORK/out" "http $http (outside)"
+expect_in "$WORK/out" "VolMaServersPort = \"${socket##*:}\""
+expect_in "$WORK/out" "ServersPort = \"${http##*:}\""
+
+# An address that is no HOST:PORT is bad usage.
+run_volma --socket nonsense --script /dev/null
+[ "$RC" = 2 ] || fail "bad --socket exited $RC"
+echo ok

@@ -1,0 +1,133 @@
+#include "ui/Rasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "foundation/Files.h"
+#include "support/TestRuntime.h"
+#include "ui/AlertView.h"
+#include "ui/Driver.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+
+namespace {
+
+using Rgba = std::array<uint8_t, 4>;
+
+bool near(const Rgba& a, const Rgba& b, int tolerance = 8) {
+    for (int i = 0; i < 4; ++i)
+        if (std::abs(int(a[i]) - int(b[i])) > tolerance) return false;
+    return true;
+}
+
+// Pixels in the box (pixels) darker than mid grey.
+int inkIn(const ui::Pixels& p, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            auto c = p.at(x, y);
+            if (c[0] < 128 && c[1] < 128 && c[2] < 128) ++n;
+        }
+    return n;
+}
+
+// A page with a rounded, bordered red box, a Chinese label, a half-transparent black box, a
+// hidden box and an image that has no file.
+class SamplePage : public ui::Page {
+  public:
+    void viewDidLoad() override {
+        auto box = ui::View::create({20, 100, 100, 60});
+        box->setBackgroundColor(ui::Color::redColor());
+        box->layer()->setCornerRadius(12);
+        box->layer()->setBorderWidth(2);
+        box->layer()->setBorderColor(ui::Color::blueColor());
+        view()->addSubview(box);
+        auto label = ui::Label::create({20, 200, 200, 40});
+        label->setText("车辆状态");
+        label->setFont(ui::Font::system(20));
+        view()->addSubview(label);
+        auto half = ui::View::create({200, 100, 50, 50});
+        half->setBackgroundColor(ui::Color::blackColor());
+        half->setAlpha(0.5);
+        view()->addSubview(half);
+        auto hidden = ui::View::create({200, 300, 50, 50});
+        hidden->setBackgroundColor(ui::Color::blackColor());
+        hidden->setHidden(true);
+        view()->addSubview(hidden);
+        auto icon = ui::ImageView::create({20, 300, 60, 60});
+        icon->setImage(ui::images::placeholder("icon_missing", {60, 60}));
+        view()->addSubview(icon);
+    }
+};
+
+class RasterizerTest : public ::testing::Test {
+  protected:
+    vtest::TestRuntime rt;
+    ui::Driver d;
+    void SetUp() override {
+        ASSERT_FALSE(ui::raster::fontPath().empty()) << "no font: run scripts/install-deps";
+        d.showRoot(std::make_shared<SamplePage>());
+        d.settle();
+    }
+};
+
+TEST_F(RasterizerTest, ScreenPictureShowsBoxesCornersAlphaAndChineseText) {
+    auto p = ui::raster::renderScreen();
+    ASSERT_EQ(p.width, 640);
+    ASSERT_EQ(p.height, 1136);
+    const Rgba white{255, 255, 255, 255}, red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    EXPECT_TRUE(near(p.at(140, 260), red));                      // inside the box
+    EXPECT_TRUE(near(p.at(41, 201), white));                     // the rounded corner is left out
+    EXPECT_TRUE(near(p.at(140, 201), blue, 40));                 // the border on the top edge
+    EXPECT_TRUE(near(p.at(450, 250), {128, 128, 128, 255}, 3));  // black at half alpha on white
+    EXPECT_TRUE(near(p.at(450, 650), white));                    // the hidden box is not drawn
+    // Each of the four characters (20 points wide) leaves ink in its own cell.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GT(inkIn(p, 40 + 40 * i, 400, 80 + 40 * i, 480), 60) << "character " << i;
+    EXPECT_EQ(inkIn(p, 40 + 40 * 5, 400, 440, 480), 0);  // nothing after the text
+}
+
+TEST_F(RasterizerTest, ImageWithoutFileIsALabelledBox) {
+    auto p = ui::raster::renderScreen();
+    EXPECT_TRUE(near(p.at(44, 604), {224, 224, 228, 255}));  // the box's grey
+    EXPECT_GT(
+        inkIn(p, 40, 600, 160, 720) +
+            [&] {
+                int n = 0;  // the label is mid grey: count anything clearly darker than the box
+                for (int y = 600; y < 720; ++y)
+                    for (int x = 40; x < 160; ++x)
+                        if (p.at(x, y)[0] < 150) ++n;
+                return n;
+            }(),
+        20);
+}
+
+TEST_F(RasterizerTest, AlertDimsTheScreenAndShowsItsBox) {
+    auto before = ui::raster::renderScreen();
+    auto alert = ui::AlertView::create("提示", "网络不可用", nullptr, "确定");
+    alert->show();
+    d.settle();
+    auto after = ui::raster::renderScreen();
+    EXPECT_LT(after.at(600, 1000)[0], before.at(600, 1000)[0]);  // dimmed
+    EXPECT_GT(after.at(320, 568)[0], 200);                       // the alert's light box in the middle
+}
+
+TEST_F(RasterizerTest, PngRoundTripsAndBadPathFails) {
+    auto p = ui::raster::renderView(*d.keyWindow(), 1);
+    EXPECT_EQ(p.width, 320);
+    EXPECT_EQ(p.height, 568);
+    std::string file = fnd::pathJoin(rt.home(), "shot.png");
+    std::string error;
+    ASSERT_TRUE(ui::raster::writePng(p, file, &error)) << error;
+    auto back = ui::images::decode(*fnd::files::read(file));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, 320);
+    EXPECT_EQ(back->at(70, 130), p.at(70, 130));
+    EXPECT_FALSE(ui::raster::writePng(p, fnd::pathJoin(rt.home(), "no/such/folder/x.png"), &error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos);
+}
+
+}  // namespace
