@@ -63,6 +63,8 @@ class Host {
   private:
     bool startServices(std::string* error);
     void installAccounts();
+    void startFtp();
+    void stopFtp();
     void pointAtServices();
 
     HostOptions options_;
@@ -76,6 +78,7 @@ class Host {
     bool appLaunched_ = false;
     std::string socketHost_, httpHost_, ftpUrl_, ftpNote_;
     int socketPort_ = 0, httpPort_ = 0;
+    int ftpPid_ = -1, ftpInput_ = -1;
 };
 
 }  // namespace host
