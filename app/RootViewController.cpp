@@ -114,6 +114,8 @@ void RootViewController::didOutputCodes(kits::CodeOutput& /*output*/,
 }
 
 void RootViewController::backAction() {
+    // The capture ends with the page; a page still held elsewhere must not read on.
+    if (session_) session_->stopRunning();
     auto timer = timer_;
     dismissViewControllerAnimated(true, [timer] {
         if (timer) timer->invalidate();

@@ -1,0 +1,67 @@
+#pragma once
+// One tab menu on a navigation stack in a fresh application, the storyboard "Main" as the app
+// registers it, and a way to tap a row and name the page that opened.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/MainStoryboard.h"
+#include "app/PlaceholderPages.h"
+#include "app/VQBaseTableViewController.h"
+#include "foundation/UserDefaults.h"
+#include "kits/HostDefaults.h"
+#include "support/TestRuntime.h"
+#include "ui/DriverTables.h"
+#include "ui/NavigationStack.h"
+#include "ui/SceneRegistry.h"
+
+namespace menutest {
+
+class MenuTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        kits::resetStandIns();
+        clearMenuJournalEvents();
+        registerMainStoryboard();
+    }
+    void TearDown() override { rt.runUntilIdle(); }
+
+    // The menu of that scene as the root of its tab's stack, on screen.
+    std::shared_ptr<VQBaseTableViewController> show(const std::string& scene) {
+        auto page = ui::SceneRegistry::named("Main")->instantiateViewControllerWithIdentifier(scene);
+        menu = std::dynamic_pointer_cast<VQBaseTableViewController>(page);
+        nav = ui::NavigationStack::create(page);
+        driver.showRoot(nav);
+        driver.settle();
+        return menu;
+    }
+    static void logIn(bool member = true) {
+        fnd::defaults().set("VOLMAisLogin", "1");
+        fnd::defaults().set("KORVION_IS_LOGIN", "1");
+        fnd::defaults().set("ismember", member ? "1" : "0");
+    }
+    // Taps the row; names what opened on top of the menu: its scene id, else its class ("" when
+    // nothing opened).
+    std::string tapRow(int section, int row) {
+        EXPECT_TRUE(ui::drive::selectRow(driver, menu->tableView(), {section, row}).ok);
+        driver.settle();
+        auto top = nav->topViewController();
+        if (top == menu) return "";
+        if (!top->sceneIdentifier().empty()) return top->sceneIdentifier();
+        if (auto p = std::dynamic_pointer_cast<placeholder::PlaceholderPage>(top)) return p->realClassName();
+        return top->className();
+    }
+    void backToMenu() {
+        nav->popToRootViewControllerAnimated(false);
+        driver.settle();
+    }
+
+    vtest::TestRuntime rt;
+    ui::Driver driver;
+    std::shared_ptr<VQBaseTableViewController> menu;
+    std::shared_ptr<ui::NavigationStack> nav;
+};
+
+}  // namespace menutest
