@@ -2,6 +2,7 @@
 // interrupted.
 //
 //   volma-service [--host ADDR] [--socket-port N] [--resources DIR] [--deployment FILE]
+//                 [--demo-password PW]
 
 #include <asio.hpp>
 #include <csignal>
@@ -11,6 +12,7 @@
 
 #include "foundation/Deployment.h"
 #include "foundation/Files.h"
+#include "service/AccountService.h"
 #include "service/HttpService.h"
 #include "service/SocketService.h"
 
@@ -20,10 +22,13 @@ void usage() {
     std::fprintf(
         stderr,
         "usage: volma-service [--host ADDR] [--socket-port N] [--resources DIR] [--deployment FILE]\n"
+        "                     [--demo-password PW]\n"
         "  --host ADDR        address to listen on (default 127.0.0.1)\n"
         "  --socket-port N    socket port (default 0: the OS picks one)\n"
         "  --resources DIR    the app's resources folder (default $VOLMA_RESOURCES)\n"
-        "  --deployment FILE  property list overriding deployment settings key by key\n");
+        "  --deployment FILE  property list overriding deployment settings key by key\n"
+        "  --demo-password PW password of the demo account (else the demoAccountPassword setting;\n"
+        "                     without either the demo account is left out)\n");
 }
 
 }  // namespace
@@ -34,6 +39,7 @@ int main(int argc, char** argv) {
     const char* env = std::getenv("VOLMA_RESOURCES");
     std::string resources = env ? env : VOLMA_DEFAULT_RESOURCES;
     std::string deploymentOverride;
+    std::string demoPassword;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&]() -> std::string {
@@ -51,6 +57,8 @@ int main(int argc, char** argv) {
             resources = next();
         } else if (arg == "--deployment") {
             deploymentOverride = next();
+        } else if (arg == "--demo-password") {
+            demoPassword = next();
         } else {
             usage();
             return 2;
@@ -73,6 +81,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "volma-service: the scrambleKeyTable setting is missing or not 30 hex digits\n");
         return 1;
     }
+
+    // The user table with its demo account; installed on the socket service made below.
+    if (demoPassword.empty() && deployment.has(sim::AccountService::kDemoPasswordSetting))
+        demoPassword = deployment.get(sim::AccountService::kDemoPasswordSetting);
+    if (demoPassword.empty())
+        std::fprintf(stderr, "volma-service: no demo password set; the demo account is left out\n");
+    sim::registerAccountHandlers(sim::AccountService::withDefaultDataset(
+        demoPassword.empty() ? std::nullopt : std::optional<std::string>(demoPassword)));
 
     sim::SocketService socketService(options);
     std::string error;

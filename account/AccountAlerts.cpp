@@ -1,0 +1,25 @@
+#include "account/AccountAlerts.h"
+
+#include "foundation/RunLoop.h"
+
+namespace account {
+
+std::shared_ptr<ui::AlertView> showAlert(std::optional<std::string> title, std::optional<std::string> message,
+                                         std::shared_ptr<ui::AlertViewDelegate> delegate) {
+    auto alert = ui::AlertView::create(std::move(title), std::move(message), std::move(delegate), kOkButton);
+    alert->show();
+    return alert;
+}
+
+void queueAlert(std::optional<std::string> title, std::optional<std::string> message,
+                std::shared_ptr<ui::AlertViewDelegate> delegate) {
+    fnd::dispatchMain([title = std::move(title), message = std::move(message),
+                       delegate = std::move(delegate)] { showAlert(title, message, delegate); });
+}
+
+std::string errCodeOf(const std::optional<fnd::Value>& reply) {
+    if (!reply || !reply->is_object()) return {};
+    return fnd::textOf(fnd::member(*reply, "errCode"));
+}
+
+}  // namespace account

@@ -1,0 +1,252 @@
+#include "account/VQPersonInfoController.h"
+
+#include "account/AccountAlerts.h"
+#include "connection/JournalEvents.h"
+#include "connection/MessageHeader.h"
+#include "connection/ProfileFile.h"
+#include "connection/defaultSocket.h"
+#include "connection/writeJournal.h"
+#include "foundation/Notifications.h"
+#include "foundation/RunLoop.h"
+#include "ui/NavigationStack.h"
+#include "ui/SceneRegistry.h"
+#include "ui/Screen.h"
+
+namespace {
+
+constexpr int kCarSeriesKind = 2;
+constexpr int kGenderKind = 3;
+constexpr const char* kCarTypeCommand = "4";
+
+}  // namespace
+
+const std::vector<VQPersonInfoController::Row>& VQPersonInfoController::rows() {
+    static const std::vector<Row> list = {
+        {"头像", "headImg", true},
+        {"车主姓名", "custName", false},
+        {"车牌号码", "carNo", false},
+        {"VIN码", "vin", false},
+        {"会员卡号", "cardNo", false},
+        {"昵称", "nickName", true},
+        {"Movaro号", "dcmNo", false},
+        {"车型", "carType", true},
+        {"性别", "gender", true},
+        {"地址", "addrProvince", false},
+        {"个性签名", "personalitySign", true},
+        {"电话号码", "commonPhone", true},
+        {"邮箱", "email", true},
+        {"职业", "profession", true},
+        {"驾龄", "drivingYears", true},
+    };
+    return list;
+}
+
+std::string VQPersonInfoController::carSeriesName(const std::string& code) {
+    return fnd::intValue(code) == 0 ? kSeriesM7 : kSeriesK10;
+}
+
+std::string VQPersonInfoController::carSeriesCode(const std::string& name) {
+    return name == kSeriesK10 ? "2" : "0";
+}
+
+std::shared_ptr<VQPersonInfoController> VQPersonInfoController::self() {
+    return std::static_pointer_cast<VQPersonInfoController>(shared_from_this());
+}
+
+void VQPersonInfoController::viewDidLoad() {
+    setTitle(kTitle);
+    writeJournal::writeJournalWithFirstNo(journal::kPersonInfo, "");
+    table_ = ui::TableView::create(view()->bounds(), ui::TableStyle::Grouped);
+    table_->setName("tableView");
+    table_->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
+    table_->setDataSource(self());
+    table_->setDelegate(self());
+    view()->addSubview(table_);
+
+    navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle("");
+    saveItem = ui::BarButtonItem::withTitle(kSaveTitle, ui::BarButtonItem::Style::Done);
+    saveItem->setName("saveItem");
+    saveItem->setTarget(self(), "saveToServer", [](VQPersonInfoController& page) { page.saveToServer(); });
+    navigationItem().setRightBarButtonItem(saveItem);
+
+    // A missing or unreadable profile shows empty rows; saving then has nothing to send.
+    loginDataDic = ProfileFile::read().value_or(fnd::Value::object());
+    initData();
+    setbackbutton();
+}
+
+void VQPersonInfoController::initData() {
+    textAry.clear();
+    detailAryKey.clear();
+    infoContents.clear();
+    for (const auto& row : rows()) {
+        textAry.emplace_back(row.title);
+        detailAryKey.emplace_back(row.key);
+        infoContents.push_back(fnd::textOf(fnd::member(loginDataDic, row.key)));
+    }
+}
+
+void VQPersonInfoController::viewWillDisappear(bool) {
+    if (pickerView) pickerView->hide();
+}
+
+void VQPersonInfoController::backTolast() {
+    writeJournal::writeJournalWithFirstNo(journal::kPersonInfoBack, "");
+    VQPage::backTolast();
+}
+
+std::shared_ptr<ui::ImageView> VQPersonInfoController::avatar(const std::string& imageName) const {
+    auto image = ui::ImageView::create({ui::screen::bounds().size.width - 70, 2, 40, 40});
+    image->setName("avatar");
+    image->layer()->setCornerRadius(20);
+    image->setClipsToBounds(true);
+    image->setContentMode(ui::ContentMode::AspectFit);
+    image->setImage(ui::Image::named(imageName.empty() ? kDefaultAvatar : imageName));
+    return image;
+}
+
+std::string VQPersonInfoController::address() const {
+    return fnd::stringMember(loginDataDic, "addrProvince") + fnd::stringMember(loginDataDic, "addrCity");
+}
+
+int VQPersonInfoController::numberOfRows(ui::TableView&, int) {
+    return static_cast<int>(textAry.size());
+}
+
+ui::TableViewCellPtr VQPersonInfoController::cellForRow(ui::TableView&, const ui::IndexPath& indexPath) {
+    const int row = indexPath.row;
+    if (row < 0 || row >= static_cast<int>(textAry.size())) return ui::TableViewCell::create();
+    auto cell =
+        ui::TableViewCell::create(ui::CellStyle::Value1, row == kAvatarRow ? "img" : "UITableViewCell");
+    cell->setSelectionStyle(ui::CellSelectionStyle::None);
+    cell->textLabel()->setText(textAry[row]);
+    if (rows()[row].editable) cell->setAccessoryType(ui::CellAccessory::DisclosureIndicator);
+    const std::string& value = infoContents[row];
+    if (row == kAvatarRow) {
+        cell->contentView()->addSubview(avatar(value));
+    } else if (row == kCarTypeRow) {
+        cell->detailTextLabel()->setText(carSeriesName(value));
+    } else if (row == kAddressRow) {
+        cell->detailTextLabel()->setText(address());
+    } else {
+        cell->detailTextLabel()->setText(value);
+    }
+    return cell;
+}
+
+void VQPersonInfoController::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {
+    table.deselectRow(indexPath, true);
+    if (indexPath.row < 0 || indexPath.row >= static_cast<int>(textAry.size())) return;
+    openEditor(indexPath.row);
+}
+
+void VQPersonInfoController::push(const ui::PagePtr& page) {
+    auto stack = navigationController();
+    if (!page || !stack) return;
+    setHidesBottomBarWhenPushed(true);
+    stack->pushViewController(page, true);
+}
+
+void VQPersonInfoController::openEditor(int row) {
+    if (!rows()[row].editable) return;
+    const std::string& value = infoContents[row];
+    PersonInfoEditing editing;
+    editing.personVC = self();
+    editing.cellNo = row;
+    editing.value = value;
+    editing.titles = textAry;
+    editing.userId = fnd::stringMember(loginDataDic, "userId");
+
+    ui::PagePtr page;
+    if (row == kCarTypeRow) {
+        openPicker(row, kCarSeriesKind);
+        return;
+    }
+    if (rows()[row].key == std::string("gender")) {
+        openPicker(row, kGenderKind);
+        return;
+    }
+    auto board = ui::SceneRegistry::named("Main");
+    if (row == kPhoneRow && !value.empty()) {
+        editing.emailNum = fnd::stringMember(loginDataDic, "email");
+        page = board->instantiateViewControllerWithIdentifier(kPhoneScene);
+    } else if (row == kEmailRow && !value.empty()) {
+        editing.phoneNum = fnd::stringMember(loginDataDic, "commonPhone");
+        page = board->instantiateViewControllerWithIdentifier(kEmailScene);
+    } else {
+        page = ui::SceneRegistry::createPage(kEditorClass);
+    }
+    if (auto editor = std::dynamic_pointer_cast<PersonInfoEditor>(page)) editor->takePersonInfo(editing);
+    push(page);
+}
+
+void VQPersonInfoController::openPicker(int row, int sourceKind) {
+    pickerView = VQChoicePickerView::create();
+    objectAry.push_back(pickerView);
+    if (objectAry.size() > 1) {
+        objectAry.front()->hide();
+        objectAry.erase(objectAry.begin());
+    }
+    pickerView->setSourceKind(sourceKind);
+    std::weak_ptr<VQPersonInfoController> weak = self();
+    pickerView->setBlock([weak, row](VQChoicePickerView&, ui::Button&, const ui::LabelPtr& result) {
+        auto page = weak.lock();
+        if (page && result) page->refreshCell(row, result->text());
+    });
+    pickerView->show();
+}
+
+void VQPersonInfoController::refreshCell(int row, const std::string& text) {
+    if (row < 0 || row >= static_cast<int>(detailAryKey.size())) return;
+    // Only the car-series row turns a series name into its code; any other row keeps the
+    // text as typed, even when it happens to read like a series name.
+    const bool seriesName = text == kSeriesM7 || text == kSeriesK10;
+    const std::string value = row == kCarTypeRow && seriesName ? carSeriesCode(text) : text;
+    loginDataDic[detailAryKey[row]] = value;
+    infoContents[row] = value;
+    if (table_) table_->reloadRows({{0, row}}, ui::RowAnimation::None);
+}
+
+void VQPersonInfoController::saveToServer() {
+    writeJournal::writeJournalWithFirstNo(journal::kPersonInfoSave, "");
+    // The file keeps the edits even when the service refuses them.
+    if (loginDataDic.is_object()) (void)ProfileFile::write(loginDataDic);
+    std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
+    defaultSocket::defaultsocket().requestWithMessageType(MessageTypeUser, 6, 0, loginDataDic, delegate);
+    carType();
+}
+
+void VQPersonInfoController::carType() {
+    fnd::Value command{
+        {"userId", fnd::stringMember(loginDataDic, "userId")},
+        {"dcmNo", fnd::stringMember(loginDataDic, "dcmNo")},
+        {"cmdType", kCarTypeCommand},
+        {"cmdValue", infoContents.size() > kCarTypeRow ? infoContents[kCarTypeRow] : std::string()}};
+    std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
+    defaultSocket::defaultsocket().requestWithMessageType(MessageTypeVehicle, 3, 0, command, delegate);
+}
+
+void VQPersonInfoController::getData(const fnd::Bytes& body, long, long typeNumber, long) {
+    // The device setting's answer is not looked at.
+    if (typeNumber == 3) return;
+    auto reply = fnd::parseJson(body);
+    std::weak_ptr<VQPersonInfoController> weak = self();
+    fnd::dispatchMain([weak, reply] {
+        auto page = weak.lock();
+        if (!page) return;
+        if (account::errCodeOf(reply) == "0") {
+            if (page->saveItem) page->saveItem->setEnabled(false);
+            account::showAlert(std::string(kSaved), std::nullopt);
+            fnd::notifications().post(kSavedBroadcast);
+            if (auto stack = page->navigationController()) stack->popViewControllerAnimated(true);
+            return;
+        }
+        const std::string desc =
+            reply && reply->is_object() ? fnd::stringMember(*reply, "errDesc") : std::string();
+        account::showAlert(std::string(kSaveFailed), desc);
+    });
+}
+
+void VQPersonInfoController::error(const net::SocketError&) {
+    account::queueAlert(std::string(kRequestFailed), std::string(kPoorNetwork));
+}

@@ -1,0 +1,154 @@
+#include "account/passwordChangeViewController.h"
+
+#include "account/AccountAlerts.h"
+#include "connection/JournalEvents.h"
+#include "connection/MessageHeader.h"
+#include "connection/ProfileFile.h"
+#include "connection/SHAHelper.h"
+#include "connection/clearLoginState.h"
+#include "connection/defaultSocket.h"
+#include "connection/writeJournal.h"
+#include "foundation/Bundle.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Runtime.h"
+#include "ui/NavigationStack.h"
+
+void passwordChangeViewController::loadView() {
+    Page::loadView();
+    auto self = std::static_pointer_cast<passwordChangeViewController>(shared_from_this());
+    const auto& root = view();
+    root->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
+    const double width = root->bounds().size.width;
+    double y = 20;
+    auto makeField = [&](const std::string& name, const std::string& placeholder) {
+        auto field = ui::TextField::create({10, y, width - 20, 44});
+        y += 54;
+        field->setName(name);
+        field->setPlaceholder(placeholder);
+        field->setSecureTextEntry(true);
+        field->setBackgroundColor(ui::Color::whiteColor());
+        field->addTarget(
+            self, "tf:",
+            [](passwordChangeViewController& page, ui::Control& c) {
+                page.tf(static_cast<ui::TextField&>(c));
+            },
+            ui::ControlEvent::EditingDidEndOnExit);
+        root->addSubview(field);
+        return field;
+    };
+    old = makeField("old", "旧密码");
+    now = makeField("now", "新密码");
+    nowsure = makeField("nowsure", "确认新密码");
+
+    auto button = ui::Button::create(ui::Rect{10, y + 10, width - 20, 44});
+    button->setName("sendUPbutton");
+    button->setTitle(std::string("确认修改"));
+    button->setBackgroundColor(ui::Color::rgb255(0, 174, 239));
+    button->addTarget(
+        self, "sendUP:",
+        [](passwordChangeViewController& page, ui::Control& c) { page.sendUP(static_cast<ui::Button&>(c)); },
+        ui::ControlEvent::TouchUpInside);
+    root->addSubview(button);
+    sendUPbutton = button;
+}
+
+void passwordChangeViewController::viewDidLoad() {
+    setTitle(kSceneId);
+    setbackbutton();
+    writeJournal::writeJournalWithFirstNo(journal::kPasswordChange, "");
+}
+
+void passwordChangeViewController::viewDidLayoutSubviews() {
+    if (auto button = sendUPbutton.lock()) {
+        button->layer()->setCornerRadius(5);
+        button->setClipsToBounds(true);
+    }
+}
+
+void passwordChangeViewController::sendUP(ui::Button& sender) {
+    writeJournal::writeJournalWithFirstNo(journal::kPasswordChangeSend, "");
+    auto oldField = old.lock();
+    auto nowField = now.lock();
+    auto sureField = nowsure.lock();
+    if (!oldField || !nowField || !sureField) return;
+    bool empty = false;
+    for (const auto& field : {oldField, nowField, sureField}) {
+        if (!field->text().empty()) continue;
+        field->setPlaceholder(kEmptyPlaceholder);
+        field->setPlaceholderColor(ui::Color::redColor());
+        empty = true;
+    }
+    if (empty) return;
+    if (nowField->text() != sureField->text()) {
+        account::showAlert(std::string(kMismatch), std::nullopt);
+        return;
+    }
+    fnd::Value params =
+        fnd::Runtime::current().bundle().plistTemplate(kTemplate).value_or(fnd::Value::object());
+    if (!params.is_object()) params = fnd::Value::object();
+    params["userId"] = ProfileFile::stringValue("userId");
+    params["passWord"] = SHAHelper::getSha512(oldField->text());
+    params["passWordNew"] = SHAHelper::getSha512(nowField->text());
+    auto self = std::dynamic_pointer_cast<defaultScoketDelegate>(shared_from_this());
+    defaultSocket::defaultsocket().requestWithMessageType(MessageTypeUser, 2, 0, params, self);
+    sender.setEnabled(false);
+}
+
+void passwordChangeViewController::tf(ui::TextField& sender) {
+    sender.resignFirstResponder();
+}
+
+void passwordChangeViewController::touchesBegan(ui::Point) {
+    for (const auto& weak : {old, now, nowsure}) {
+        if (auto field = weak.lock()) field->resignFirstResponder();
+    }
+}
+
+void passwordChangeViewController::enableSendButton() {
+    if (auto button = sendUPbutton.lock()) button->setEnabled(true);
+}
+
+void passwordChangeViewController::getData(const fnd::Bytes& body, long, long, long) {
+    std::weak_ptr<ui::Page> weak = shared_from_this();
+    fnd::dispatchMain([weak, body] {
+        auto page = std::static_pointer_cast<passwordChangeViewController>(weak.lock());
+        if (!page) return;
+        page->enableSendButton();
+        const std::string code = account::errCodeOf(fnd::parseJson(body));
+        if (code == "0") {
+            account::showAlert(std::string(kChanged), std::nullopt, page);
+        } else if (code == "102002001") {
+            account::showAlert(std::string(kWrongOldPassword), std::nullopt);
+        } else {
+            account::showAlert(std::string(kChangeFailed), std::nullopt);
+        }
+    });
+}
+
+void passwordChangeViewController::error(const net::SocketError&) {
+    // The button comes back after a failure too, so the user can try again.
+    std::weak_ptr<ui::Page> weak = shared_from_this();
+    fnd::dispatchMain([weak] {
+        if (auto page = std::static_pointer_cast<passwordChangeViewController>(weak.lock()))
+            page->enableSendButton();
+        account::showAlert(std::string(kConnectFailed), std::string(kCheckNetwork));
+    });
+}
+
+void passwordChangeViewController::readTimeOut() {
+    std::weak_ptr<ui::Page> weak = shared_from_this();
+    fnd::dispatchMain([weak] {
+        if (auto page = std::static_pointer_cast<passwordChangeViewController>(weak.lock()))
+            page->enableSendButton();
+        account::showAlert(std::string(kTimeOut), std::string(kCheckNetwork));
+    });
+}
+
+void passwordChangeViewController::writeTimeOut() {
+    readTimeOut();
+}
+
+void passwordChangeViewController::alertView(ui::AlertView&, int) {
+    clearLoginState();
+    if (auto stack = navigationController()) stack->popToRootViewControllerAnimated(true);
+}
