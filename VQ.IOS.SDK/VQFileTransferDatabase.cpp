@@ -79,6 +79,9 @@ std::shared_ptr<VQFileTransferDatabase> VQFileTransferDatabase::sharedDatabase()
         fnd::log("数据库打开失败");
         return nullptr;
     }
+    // Progress is written after every packet; a write-ahead log keeps that to one sync per
+    // checkpoint. A progress row lost to a power cut only makes a packet go again.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     shared = std::make_shared<VQFileTransferDatabase>(db, path);
     return shared;
 }

@@ -317,8 +317,11 @@ TEST_F(FileTransferTest, DatabaseFileHasTheLayoutAndNoKeyInTheClear) {
     EXPECT_NE(dump.find("schema1"), std::string::npos);
     EXPECT_EQ(dump.find(kDefaultKey), std::string::npos);
     EXPECT_EQ(dump.find(kDynamicKey), std::string::npos);
-    const std::string raw = *fnd::files::read(db);
-    EXPECT_EQ(raw.find(kDefaultKey), std::string::npos);
+    for (const std::string& file : {db, db + "-wal"}) {
+        const std::string raw = fnd::files::read(file).value_or("");
+        EXPECT_EQ(raw.find(kDefaultKey), std::string::npos) << file;
+        EXPECT_EQ(raw.find(kDynamicKey), std::string::npos) << file;
+    }
     // The rows read the keys back through their handles.
     EXPECT_EQ(row("upload", "schema1")->defaultkey, kDefaultKey);
     EXPECT_EQ(row("download", "schema2")->dynamickey, kDynamicKey);

@@ -1,0 +1,203 @@
+// A 16 MiB file uploaded and then downloaded again in 256 KiB packets through the local file
+// service over loopback, against the curl command line posting the same bytes to the service's
+// raw sink in one request, in the same run. Prints the ratio (ours ÷ curl) and the peak memory
+// of both sides at the end; exits non-zero when either side could not run.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "VQ.IOS.SDK/VQFileTransfer.h"
+#include "VQ.IOS.SDK/VQFileTransferDatabase.h"
+#include "foundation/Clock.h"
+#include "foundation/Files.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Runtime.h"
+#include "service/FileService.h"
+
+namespace {
+
+constexpr size_t kFileBytes = 16u << 20;
+constexpr int64_t kPacket = 256 << 10;
+constexpr const char* kOurs = "PacketUploadDownload";
+constexpr const char* kCurl = "CurlRawPost";
+const std::string kKey = "BENCHDEFAULTKEY1";
+const std::string kSuffix = ".bin";
+
+// Ends the main loop's run when a transfer finishes or fails.
+struct Waiter : VQFileTransmissionDelegate {
+    bool ok = false;
+    void end(bool success) {
+        ok = success;
+        fnd::mainLoop().stop();
+    }
+    void uploadDidFinish(const std::string&) override { end(true); }
+    void uploadDidFailed(const std::string&) override { end(false); }
+    void uploadDidSendBytes(int64_t, int64_t, const std::string&) override {}
+    void downloadDidFinish(const std::string&, const std::string&) override { end(true); }
+    void downloadFailed(const std::string&) override { end(false); }
+    void downloadFileSize(const std::string&, float, int64_t, const std::string&) override {}
+};
+
+struct Fixture {
+    Fixture() {
+        home = std::filesystem::temp_directory_path() / ("volma-ft-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(home);
+        fnd::RuntimeOptions options;
+        options.mode = fnd::RuntimeOptions::Mode::Real;
+        options.homeDir = home.string();
+        if (!std::getenv("VOLMA_RESOURCES")) options.bundleDir = VOLMA_BENCH_RESOURCES;
+        runtime = std::make_unique<fnd::Runtime>(options);
+        source = (home / "source.bin").string();
+        std::string bytes(kFileBytes, '\0');
+        uint32_t x = 12345;
+        for (auto& c : bytes) {
+            x = x * 1664525u + 1013904223u;
+            c = static_cast<char>(x >> 24);
+        }
+        fnd::files::writeAtomic(source, bytes);
+        service = std::make_unique<sim::FileService>((home / "service").string(), kKey, "");
+        service->setDownloadPacketSize(kPacket);
+        ok = service->start() > 0;
+    }
+    ~Fixture() {
+        service.reset();
+        VQFileTransferDatabase::closeShared();
+        runtime.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(home, ec);
+    }
+    std::shared_ptr<VQFileTransfer> transfer(const std::string& guid, const std::shared_ptr<Waiter>& waiter) {
+        auto t = std::make_shared<VQFileTransfer>();
+        t->guid = guid;
+        t->protocolVersion = "1.0";
+        t->encryptType = "3";
+        t->isDefault = "1";
+        t->defaultKey = kKey;
+        t->fileType = kSuffix;
+        t->setVQFileTransmissionDelegate(waiter);
+        return t;
+    }
+    // One upload and one download of the file; false when either did not finish.
+    double uploadSeconds = 0, downloadSeconds = 0;
+    bool roundTrip(int n) {
+        const double t0 = fnd::now();
+        const std::string guid = "bench" + std::to_string(n);
+        auto waiter = std::make_shared<Waiter>();
+        auto up = transfer(guid, waiter);
+        up->uploadFile(source, kPacket, service->url(), "upload");
+        up->uploadContinue();
+        fnd::mainLoop().runFor(120);
+        if (!waiter->ok) return false;
+        const double t1 = fnd::now();
+        uploadSeconds += t1 - t0;
+        waiter->ok = false;
+        auto down = transfer(guid, waiter);
+        std::filesystem::create_directories(home / "dl");
+        down->downloadFileToPath((home / "dl").string(), service->url(), "download");
+        down->downloadContinue();
+        fnd::mainLoop().runFor(120);
+        downloadSeconds += fnd::now() - t1;
+        const bool same =
+            waiter->ok && fnd::files::size(down->downloadFilePath + ".bin") == (long long)kFileBytes;
+        fnd::files::remove(down->downloadFilePath + ".bin");
+        fnd::files::remove(service->pathOf(guid));
+        return same;
+    }
+
+    std::filesystem::path home;
+    std::unique_ptr<fnd::Runtime> runtime;
+    std::unique_ptr<sim::FileService> service;
+    std::string source;
+    bool ok = false;
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_Ours(benchmark::State& state) {
+    auto& f = fixture();
+    int n = 0;
+    for (auto _ : state) {
+        if (!f.ok || !f.roundTrip(n++)) {
+            state.SkipWithError("the transfer did not finish");
+            break;
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileBytes) * 2);
+    if (state.iterations() > 0) {
+        state.counters["upload_ms"] = f.uploadSeconds * 1e3 / double(state.iterations());
+        state.counters["download_ms"] = f.downloadSeconds * 1e3 / double(state.iterations());
+    }
+}
+BENCHMARK(BM_Ours)->Name(kOurs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+long gCurlPeakKiB = -1;
+
+void BM_Curl(benchmark::State& state) {
+    auto& f = fixture();
+    // GNU time reports curl's own peak; a forked child's rusage would count this process too.
+    const bool timed = std::filesystem::exists("/usr/bin/time");
+    const std::string peakFile = (f.home / "curl-peak").string();
+    const std::string command = (timed ? "/usr/bin/time -f %M -o '" + peakFile + "' " : std::string()) +
+                                "curl -s -o /dev/null -f -H 'Content-Type: application/octet-stream' "
+                                "--data-binary @'" +
+                                f.source + "' '" + f.service->sinkUrl() + "'";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0 || f.service->sinkBytes() != kFileBytes) {
+            state.SkipWithError("the curl command line did not post the file");
+            break;
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileBytes));
+    if (auto peak = fnd::files::read(peakFile)) gCurlPeakKiB = std::atol(peak->c_str());
+}
+BENCHMARK(BM_Curl)->Name(kCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs)
+            if (!r.error_occurred && r.iterations > 0 && r.run_type == Run::RT_Iteration)
+                seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+long peakKiB(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    return u.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    auto ours = reporter.seconds.find(kOurs), curl = reporter.seconds.find(kCurl);
+    if (ours == reporter.seconds.end() || curl == reporter.seconds.end() || curl->second <= 0) {
+        std::fprintf(stderr, "file-transfer bench: no ratio, one side did not run\n");
+        return 1;
+    }
+    std::printf("upload+download %.0f ms, curl one post %.0f ms, ratio %.1f\n", ours->second * 1e3,
+                curl->second * 1e3, ours->second / curl->second);
+    const std::string curlPeak =
+        gCurlPeakKiB < 0 ? "not measured (no /usr/bin/time)" : std::to_string(gCurlPeakKiB / 1024) + " MiB";
+    std::printf("peak memory: this process (client, service and the source bytes) %ld MiB; curl %s\n",
+                peakKiB(RUSAGE_SELF) / 1024, curlPeak.c_str());
+    return 0;
+}
