@@ -19,8 +19,8 @@ class CHMagnifierView : public ui::Window {
     static std::shared_ptr<CHMagnifierView> create();
     void setUp() override;
 
-    std::shared_ptr<ui::View> viewToMagnify() const { return viewToMagnify_; }
-    void setViewToMagnify(std::shared_ptr<ui::View> v) { viewToMagnify_ = std::move(v); }
+    std::shared_ptr<ui::View> viewToMagnify() const { return viewToMagnify_.lock(); }
+    void setViewToMagnify(const std::shared_ptr<ui::View>& v) { viewToMagnify_ = v; }
     ui::Point pointToMagnify() const { return pointToMagnify_; }
     // Moves the loupe so its lower edge rests on the point (sideways only when the point is
     // too near the top) and redraws the content.
@@ -32,7 +32,8 @@ class CHMagnifierView : public ui::Window {
     int contentDrawCount() const { return drawCount_; }
 
   private:
-    std::shared_ptr<ui::View> viewToMagnify_;
+    // The render view's window, which holds the render view that holds this loupe.
+    std::weak_ptr<ui::View> viewToMagnify_;
     ui::Point pointToMagnify_;
     ui::LayerPtr contentLayer_;
     int drawCount_ = 0;

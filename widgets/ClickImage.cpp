@@ -117,7 +117,7 @@ void ClickImage::openPage(const ui::ViewPtr& tapped, const ui::ImageViewPtr& enl
     second->setName("clickImageSnapshot");
     background->addSubview(second);
     background->addSubview(enlarged);
-    window_->addSubview(background);
+    if (auto window = window_.lock()) window->addSubview(background);
 
     auto snap = snapView_ ? snapView_ : clickViewController_->view();
     fakeImage_ = ui::Image::make("snapshot", snap->frame().size, ui::screen::scale());

@@ -50,7 +50,8 @@ class ClickImage : public ui::ImageView {
 
     float duration_ = 0;
     ui::Rect defaultRect_;
-    ui::WindowPtr window_;
+    // The key window holds this view; a strong hold back would keep both forever.
+    std::weak_ptr<ui::Window> window_;
     ui::PagePtr clickViewController_;
     ui::ViewPtr snapView_;
     ui::ImagePtr fakeImage_;

@@ -21,7 +21,7 @@ void VQDatepickView::setUp() {
     content->setBackgroundColor(ui::Color::whiteColor());
     addSubview(content);
     auto made = content->makeConstraints([&](ui::ConstraintMaker& make) {
-        make.left().right().bottom().equalToSuperview();
+        make.left().right().top().equalToSuperview();
         make.height().equalTo(bounds().height());
     });
     for (const auto& c : made)
