@@ -1,0 +1,222 @@
+#include "account/ContactChangePage.h"
+
+#include "account/AccountAlerts.h"
+#include "connection/MessageHeader.h"
+#include "connection/defaultSocket.h"
+#include "foundation/Log.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Text.h"
+#include "ui/NavigationStack.h"
+#include "ui/Screen.h"
+
+namespace {
+
+std::string textOf(const std::weak_ptr<ui::TextField>& weak) {
+    auto field = weak.lock();
+    return field ? field->text() : std::string();
+}
+
+}  // namespace
+
+std::shared_ptr<ContactChangePage> ContactChangePage::self() {
+    return std::static_pointer_cast<ContactChangePage>(shared_from_this());
+}
+
+void ContactChangePage::takePersonInfo(const PersonInfoEditing& editing) {
+    userId = editing.userId;
+    cellNo = editing.cellNo;
+    personVC = editing.personVC;
+    targetValue_ = openerTarget(editing);
+}
+
+void ContactChangePage::loadView() {
+    Page::loadView();
+    auto me = self();
+    const Spec& s = spec();
+    const double width = ui::screen::bounds().width() - 30;
+    double y = 20;
+    auto addField = [&](std::weak_ptr<ui::TextField>& outlet, const char* name, const char* placeholder,
+                        double w) {
+        auto field = account::formField(name, placeholder);
+        field->setFrame({15, y, w, 36});
+        field->setBackgroundColor(ui::Color::whiteColor());
+        view()->addSubview(field);
+        outlet = field;
+        return field;
+    };
+    addField(target_, s.targetName, s.targetPlaceholder, width);
+    y += 46;
+    addField(VerifiCode, "VerifiCode", "验证码", width - 110);
+    auto codeButton = account::formButton("getCode", account::kGetCodeTitle, 5);
+    codeButton->setFrame({15 + width - 100, y, 100, 36});
+    codeButton->addTarget(me, "code:", account::senderAction(&ContactChangePage::code),
+                          ui::ControlEvent::TouchUpInside);
+    view()->addSubview(codeButton);
+    getCode = codeButton;
+    y += 46;
+    addField(new_, s.newName, s.newPlaceholder, width);
+    y += 46;
+    auto confirm = addField(confirm_, s.confirmName, "请再次输入", width);
+    confirm->addTarget(me, "endEdit:", account::senderAction(&ContactChangePage::endEdit),
+                       ui::ControlEvent::EditingDidEnd);
+    y += 60;
+    auto submitButton = account::formButton("submitBtn", "提交", 5);
+    submitButton->setFrame({15, y, width, 40});
+    submitButton->addTarget(me, "submit:", account::senderAction(&ContactChangePage::submit),
+                            ui::ControlEvent::TouchUpInside);
+    view()->addSubview(submitButton);
+    submitBtn = submitButton;
+}
+
+void ContactChangePage::viewDidLoad() {
+    setTitle(spec().title);
+    setEdgesForExtendedLayout(0);
+    view()->setBackgroundColor(account::pageBackgroundColor());
+    if (auto field = target_.lock()) field->setText(targetValue_);
+    countdown.stop();
+    setbackbutton();
+    const auto b = view()->bounds();
+    MYactivity = ui::ActivityIndicator::create();
+    MYactivity->setName("MYactivity");
+    MYactivity->setFrame({b.width() / 2 - 10, b.height() / 2 - 10, 20, 20});
+    MYactivity->setHidesWhenStopped(true);
+    view()->addSubview(MYactivity);
+    MYactivity->setHidden(true);
+    upUI();
+}
+
+void ContactChangePage::upUI() {
+    if (auto b = getCode.lock()) {
+        b->layer()->setCornerRadius(5);
+        b->setClipsToBounds(true);
+    }
+}
+
+void ContactChangePage::code(ui::Button&) {
+    const Spec& s = spec();
+    auto field = target_.lock();
+    if (!field) return;
+    if (field->text().empty()) {
+        account::markEmpty(field, s.emptyTarget);
+        return;
+    }
+    if (!targetIsValid(fnd::trim(field->text()))) {
+        account::showAlert(std::nullopt, std::string(targetInvalid()));
+        return;
+    }
+    fnd::Value body{{"userId", userId}, {s.codeKey, field->text()}};
+    std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
+    defaultSocket::defaultsocket().requestWithMessageType(
+        MessageTypeUser, static_cast<uint16_t>(s.codeFunction), 0, body, delegate);
+    account::setButtonReady(getCode.lock(), false);
+    if (MYactivity) MYactivity->startAnimating();
+}
+
+void ContactChangePage::submit(ui::Button&) {
+    const Spec& s = spec();
+    const std::pair<std::weak_ptr<ui::TextField>, const char*> required[] = {
+        {target_, s.emptyTarget}, {VerifiCode, kEmptyCode}, {new_, s.emptyNew}};
+    bool missing = false;
+    for (const auto& [weak, text] : required) {
+        auto field = weak.lock();
+        if (field && field->text().empty()) {
+            account::markEmpty(field, text);
+            missing = true;
+        }
+    }
+    if (missing) return;
+    // The e-mail address is checked before the phone number on both pages.
+    const bool targetIsMail = s.codeFunction == 8;
+    const std::string target = fnd::trim(textOf(target_));
+    const std::string next = fnd::trim(textOf(new_));
+    const char* problem = nullptr;
+    if (targetIsMail) {
+        if (!targetIsValid(target))
+            problem = targetInvalid();
+        else if (!newIsValid(next))
+            problem = newInvalid();
+    } else {
+        if (!newIsValid(next))
+            problem = newInvalid();
+        else if (!targetIsValid(target))
+            problem = targetInvalid();
+    }
+    if (!problem && textOf(new_) != textOf(confirm_)) problem = s.valuesDiffer;
+    if (problem) {
+        account::showAlert(std::string(problem), std::nullopt);
+        return;
+    }
+    fnd::Value body{{"userId", userId}};
+    if (s.changeCarriesTarget) body[s.codeKey] = textOf(target_);
+    body[s.changeKey] = textOf(new_);
+    body["sign"] = textOf(VerifiCode);
+    std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
+    defaultSocket::defaultsocket().requestWithMessageType(
+        MessageTypeUser, static_cast<uint16_t>(s.changeFunction), 0, body, delegate);
+    account::setButtonReady(submitBtn.lock(), false);
+    if (MYactivity) MYactivity->startAnimating();
+}
+
+void ContactChangePage::endEdit(ui::TextField& sender) {
+    account::setButtonReady(submitBtn.lock(), !sender.text().empty());
+}
+
+void ContactChangePage::getData(const fnd::Bytes& body, long, long typeNumber, long) {
+    auto reply = fnd::parseJson(body);
+    fnd::log("dic is:" + (reply ? fnd::toJson(*reply) : std::string("(null)")));
+    const Spec& s = spec();
+    std::weak_ptr<ContactChangePage> weak = self();
+    if (typeNumber == s.codeFunction) {
+        if (MYactivity) MYactivity->stopAnimating();
+        if (!s.codeReplyQueued) {
+            codeReply(reply);
+            return;
+        }
+        fnd::dispatchMain([weak, reply] {
+            if (auto page = weak.lock()) page->codeReply(reply);
+        });
+    } else if (typeNumber == s.changeFunction) {
+        if (MYactivity) MYactivity->stopAnimating();
+        fnd::dispatchMain([weak, reply] {
+            if (auto page = weak.lock()) page->changeReply(reply);
+        });
+    }
+}
+
+void ContactChangePage::codeReply(const std::optional<fnd::Value>& reply) {
+    if (account::errCodeOf(reply) == "0") {
+        account::showAlert(std::string(spec().codeSent), std::nullopt);
+        countdown.start(getCode.lock());
+        return;
+    }
+    const std::string desc =
+        reply && reply->is_object() ? fnd::stringMember(*reply, "errDesc") : std::string();
+    account::showAlert(std::nullopt, codeRefusal(desc));
+    account::setButtonReady(getCode.lock(), true);
+}
+
+void ContactChangePage::changeReply(const std::optional<fnd::Value>& reply) {
+    if (account::errCodeOf(reply) == "0") {
+        account::showAlert(std::string(spec().changed), std::nullopt);
+        if (auto b = submitBtn.lock()) b->setEnabled(true);
+        if (auto opener = personVC.lock()) opener->refreshCell(cellNo, textOf(new_));
+        if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
+        return;
+    }
+    const std::string desc =
+        reply && reply->is_object() ? fnd::stringMember(*reply, "errDesc") : std::string();
+    account::showAlert(std::nullopt, desc.empty() ? std::nullopt : std::optional<std::string>(desc));
+    account::setButtonReady(submitBtn.lock(), true);
+}
+
+void ContactChangePage::error(const net::SocketError&) {
+    if (MYactivity) MYactivity->stopAnimating();
+    account::setButtonReady(getCode.lock(), true);
+    account::setButtonReady(submitBtn.lock(), true);
+    account::queueAlert(std::string(account::kRequestFailed), std::string(account::kPoorNetwork));
+}
+
+void ContactChangePage::touchesBegan(ui::Point) {
+    for (const auto& weak : {target_, VerifiCode, new_, confirm_})
+        if (auto field = weak.lock()) field->resignFirstResponder();
+}

@@ -1,0 +1,91 @@
+#pragma once
+// What the phone-number and e-mail change pages share: a code sent to the account's other
+// contact, the new value twice, a 60-second count on the code button, and on success the new
+// value handed back to the personal information page, which stores it when the user saves.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "account/AccountForms.h"
+#include "account/VQPersonInfoController.h"
+#include "connection/defaultScoketDelegate.h"
+#include "ui/ImageView.h"
+#include "ui/TextField.h"
+#include "widgets/UIViewControllerBackButtonSet.h"
+
+class ContactChangePage : public VQPage, public defaultScoketDelegate, public PersonInfoEditor {
+  public:
+    static constexpr const char* kEmptyEmail = "邮箱不能为空";
+    static constexpr const char* kEmptyCode = "验证码不能为空";
+    static constexpr const char* kEmptyPhone = "手机号不能为空";
+    static constexpr const char* kBadEmail = "请输入正确的邮箱";
+
+    // Set by the opener.
+    std::string userId;
+    int cellNo = 0;
+    std::weak_ptr<VQPersonInfoController> personVC;
+
+    // Outlets common to both pages (the pages name the four fields themselves).
+    std::weak_ptr<ui::TextField> VerifiCode;
+    std::weak_ptr<ui::Button> getCode, submitBtn;
+    std::shared_ptr<ui::ActivityIndicator> MYactivity;
+    account::CodeCountdown countdown;
+
+    int seconds() const { return countdown.secondsLeft(); }
+    fnd::TimerPtr timer() const { return countdown.timer(); }
+
+    void takePersonInfo(const PersonInfoEditing& editing) override;
+    void loadView() override;
+    void viewDidLoad() override;
+    void upUI();
+
+    void code(ui::Button& sender);
+    void submit(ui::Button& sender);
+    void endEdit(ui::TextField& sender);
+    void getData(const fnd::Bytes& body, long modelNumber, long typeNumber, long errorNumber) override;
+    void error(const net::SocketError& error) override;
+    void readTimeOut() override {}
+    void writeTimeOut() override {}
+    void touchesBegan(ui::Point locationInView) override;
+
+  protected:
+    struct Spec {
+        const char* title;
+        // The field the code goes to, and the new value's two fields.
+        const char* targetName;
+        const char* targetPlaceholder;
+        const char* newName;
+        const char* newPlaceholder;
+        const char* confirmName;
+        int codeFunction;
+        int changeFunction;
+        const char* codeKey;    // the target's key in the code request
+        const char* changeKey;  // the new value's key in the change request
+        const char* emptyTarget;
+        const char* emptyNew;
+        const char* codeSent;
+        const char* changed;
+        const char* valuesDiffer;
+        bool changeCarriesTarget;  // the change request also names the target
+        bool codeReplyQueued;
+    };
+    virtual const Spec& spec() const = 0;
+    virtual bool targetIsValid(const std::string& trimmed) const = 0;
+    virtual const char* targetInvalid() const = 0;
+    virtual bool newIsValid(const std::string& trimmed) const = 0;
+    virtual const char* newInvalid() const = 0;
+    // The code refusal's message for a reply's "errDesc".
+    virtual std::optional<std::string> codeRefusal(const std::string& errDesc) const = 0;
+    // The value the opener gave for the target field.
+    virtual std::string openerTarget(const PersonInfoEditing& editing) const = 0;
+
+    std::weak_ptr<ui::TextField> target_, new_, confirm_;
+
+  private:
+    std::shared_ptr<ContactChangePage> self();
+    void codeReply(const std::optional<fnd::Value>& reply);
+    void changeReply(const std::optional<fnd::Value>& reply);
+
+    std::string targetValue_;
+};

@@ -1,0 +1,217 @@
+#include "account/PasswordRecoveryForm.h"
+
+#include "account/AccountAlerts.h"
+#include "connection/MessageHeader.h"
+#include "connection/SHAHelper.h"
+#include "connection/defaultSocket.h"
+#include "foundation/RunLoop.h"
+#include "ui/AlertView.h"
+#include "ui/Screen.h"
+
+namespace {
+
+std::string textOf(const std::weak_ptr<ui::TextField>& weak) {
+    auto field = weak.lock();
+    return field ? field->text() : std::string();
+}
+
+}  // namespace
+
+std::shared_ptr<PasswordRecoveryForm> PasswordRecoveryForm::self() {
+    return std::static_pointer_cast<PasswordRecoveryForm>(shared_from_this());
+}
+
+std::shared_ptr<ui::TextField> PasswordRecoveryForm::makeField(std::weak_ptr<ui::TextField>& outlet,
+                                                               const char* name, const char* placeholder,
+                                                               bool sendsDidEnd) {
+    auto field = account::formField(name, placeholder);
+    if (sendsDidEnd)
+        field->addTarget(self(),
+                         "textFieldDidEnd:", account::senderAction(&PasswordRecoveryForm::textFieldDidEnd),
+                         ui::ControlEvent::EditingDidEndOnExit);
+    outlet = field;
+    return field;
+}
+
+void PasswordRecoveryForm::addRow(ui::StaticTableSource& source, const ui::ViewPtr& content, double height) {
+    source.addRow(0, account::viewRow(content, height), height);
+}
+
+void PasswordRecoveryForm::loadView() {
+    Page::loadView();
+    auto me = self();
+    view()->setBackgroundColor(ui::Color::whiteColor());
+    table_ = ui::TableView::create(view()->bounds(), ui::TableStyle::Plain);
+    table_->setName("tableView");
+    source_ = std::make_shared<ui::StaticTableSource>();
+    source_->addSection();
+
+    auto segments =
+        ui::SegmentedControl::create({"手机找回", "邮箱找回"}, {0, 0, 200, ui::SegmentedControl::kHeight});
+    segments->setName("mySegmentedControl");
+    segments->addTarget(me, "valueChanged:", account::senderAction(&PasswordRecoveryForm::valueChanged),
+                        ui::ControlEvent::ValueChanged);
+    mySegmentedControl = segments;
+    addRow(*source_, segments, 44);
+
+    addLeadingRows(*source_);
+    auto address = makeField(phoneTextField, "phoneTextField", texts().addressPlaceholder, true);
+    address->setFrame({0, 0, address->frame().width() - 100, 30});
+    auto code = ui::Button::create(ui::Rect{address->frame().width() + 20, 5, 95, 30});
+    code->setName("getCodeButton");
+    code->setTitle(std::string(account::kGetCodeTitle));
+    code->setBackgroundColor(account::readyColor());
+    code->addTarget(me,
+                    "getCodeButtonClick:", account::senderAction(&PasswordRecoveryForm::getCodeButtonClick),
+                    ui::ControlEvent::TouchUpInside);
+    getCodeButton = code;
+    auto addressCell = account::viewRow(address, 40);
+    addressCell->contentView()->addSubview(code);
+    source_->addRow(0, addressCell, 40);
+
+    addRow(*source_, makeField(phoneCodeTextField, "phoneCodeTextField", "验证码", false));
+    auto secret = makeField(passwordTextField, "passwordTextField", "新密码", true);
+    secret->setSecureTextEntry(true);
+    // The password field drives the strength bar.
+    secret->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(me));
+    addRow(*source_, secret);
+    source_->addRow(0, strength.makeRow(), 20);
+    auto check = makeField(passwordCheckTextField, "passwordCheckTextField", "确认新密码", true);
+    check->setSecureTextEntry(true);
+    addRow(*source_, check);
+
+    auto upload = account::formButton("uploadButton", "提交", 5);
+    upload->addTarget(me,
+                      "uploadButtonClick:", account::senderAction(&PasswordRecoveryForm::uploadButtonClick),
+                      ui::ControlEvent::TouchUpInside);
+    uploadButton = upload;
+    addRow(*source_, upload, 50);
+
+    table_->setDataSource(source_);
+    table_->setDelegate(me);
+    view()->addSubview(table_);
+}
+
+void PasswordRecoveryForm::viewDidLoad() {
+    if (auto b = getCodeButton.lock()) {
+        b->layer()->setCornerRadius(2);
+        b->setClipsToBounds(true);
+    }
+    if (auto b = uploadButton.lock()) {
+        b->layer()->setCornerRadius(5);
+        b->setClipsToBounds(true);
+    }
+    countdown.stop();
+}
+
+void PasswordRecoveryForm::viewWillAppear(bool) {
+    if (auto s = mySegmentedControl.lock()) s->setSelectedSegmentIndex(texts().selectedSegment);
+}
+
+void PasswordRecoveryForm::getCodeButtonClick(ui::Button&) {
+    auto body = codeRequest();
+    if (!body) return;
+    std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
+    defaultSocket::defaultsocket().requestWithMessageType(
+        MessageTypeUser, static_cast<uint16_t>(texts().codeFunction), 0, *body, delegate);
+    account::setButtonReady(getCodeButton.lock(), false);
+}
+
+void PasswordRecoveryForm::uploadButtonClick(ui::Button&) {
+    auto body = resetAddress();
+    if (!body || textOf(phoneCodeTextField).empty() || textOf(passwordTextField).empty() ||
+        textOf(passwordCheckTextField).empty()) {
+        account::showAlert(std::string(kIncomplete), std::nullopt);
+        return;
+    }
+    if (account::characters(textOf(passwordTextField)) < static_cast<size_t>(account::kMinimumPassword)) {
+        account::showAlert(std::string(account::kPasswordTooShort), std::nullopt);
+        return;
+    }
+    (*body)["sign"] = textOf(phoneCodeTextField);
+    (*body)["passWord"] = SHAHelper::getSha512(textOf(passwordTextField));
+    std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
+    defaultSocket::defaultsocket().requestWithMessageType(MessageTypeUser, kResetFunction, 0, *body,
+                                                          delegate);
+    if (texts().submitWaitsForReply) account::setButtonReady(uploadButton.lock(), false);
+}
+
+void PasswordRecoveryForm::getData(const fnd::Bytes& body, long, long typeNumber, long) {
+    std::weak_ptr<PasswordRecoveryForm> weak = self();
+    if (typeNumber == texts().codeFunction) {
+        fnd::dispatchMain([weak, reply = fnd::parseJson(body)] {
+            if (auto page = weak.lock()) page->codeReply(reply);
+        });
+    } else if (typeNumber == kResetFunction && !body.empty()) {
+        fnd::dispatchMain([weak, reply = fnd::parseJson(body)] {
+            if (auto page = weak.lock()) page->resetReply(reply);
+        });
+    }
+}
+
+void PasswordRecoveryForm::codeReply(const std::optional<fnd::Value>& reply) {
+    if (account::errCodeOf(reply) == "0") {
+        account::showAlert(std::nullopt, std::string(texts().codeSent));
+        countdown.start(getCodeButton.lock());
+        return;
+    }
+    const std::string desc =
+        reply && reply->is_object() ? fnd::stringMember(*reply, "errDesc") : std::string();
+    ui::AlertView::create(std::nullopt, desc.empty() ? std::nullopt : std::optional<std::string>(desc),
+                          nullptr, codeRefusalButton(desc))
+        ->show();
+    account::setButtonReady(getCodeButton.lock(), true);
+}
+
+void PasswordRecoveryForm::resetReply(const std::optional<fnd::Value>& reply) {
+    if (account::errCodeOf(reply) == "0") {
+        account::showAlert(std::string(kPasswordChanged), std::nullopt);
+    } else {
+        const std::string desc =
+            reply && reply->is_object() ? fnd::stringMember(*reply, "errDesc") : std::string();
+        account::showAlert(std::string(texts().resetRefusedTitle),
+                           desc.empty() ? std::nullopt : std::optional<std::string>(desc));
+    }
+    if (texts().submitWaitsForReply) account::setButtonReady(uploadButton.lock(), true);
+}
+
+void PasswordRecoveryForm::error(const net::SocketError&) {
+    account::setButtonReady(getCodeButton.lock(), true);
+    account::setButtonReady(uploadButton.lock(), true);
+    account::queueAlert(std::string(account::kRequestFailed), std::string(account::kPoorNetwork));
+}
+
+void PasswordRecoveryForm::textFieldDidEnd(ui::TextField& sender) {
+    sender.resignFirstResponder();
+    auto secret = passwordTextField.lock();
+    auto check = passwordCheckTextField.lock();
+    if (secret.get() == &sender) {
+        const size_t n = account::characters(sender.text());
+        if (n >= 1 && n < static_cast<size_t>(account::kMinimumPassword))
+            account::showAlert(std::string(account::kPasswordTooShort), std::nullopt);
+    } else if (check.get() == &sender) {
+        if (!secret || sender.text() != secret->text()) {
+            account::showAlert(std::string(account::kPasswordsDiffer), std::string(account::kEnterAgain));
+            sender.setText("");
+        }
+    } else {
+        addressDidEnd(sender);
+    }
+}
+
+void PasswordRecoveryForm::textFieldDidEndEditing(ui::TextField& field) {
+    strength.show(field.text());
+}
+
+void PasswordRecoveryForm::scrollViewDidScroll(ui::ScrollView&) {
+    for (const auto& weak : {phoneTextField, phoneCodeTextField, passwordTextField})
+        if (auto field = weak.lock()) field->resignFirstResponder();
+}
+
+void PasswordRecoveryForm::touchesBegan(ui::Point) {
+    if (auto field = passwordCheckTextField.lock()) field->resignFirstResponder();
+}
+
+void PasswordRecoveryForm::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {
+    table.deselectRow(indexPath, true);
+}

@@ -1,0 +1,18 @@
+#include "account/VQEditEmailViewController.h"
+
+#include "connection/writeJournal.h"
+
+const ContactChangePage::Spec& VQEditEmailViewController::spec() const {
+    static const Spec s{"修改邮箱", "phone",  "手机号",         "newemail", "新邮箱",    "confirmEmail",
+                        9,          10,       "phone",          "mail",     kEmptyPhone, kEmptyEmail,
+                        kCodeSent,  kChanged, kAddressesDiffer, true,       true};
+    return s;
+}
+
+bool VQEditEmailViewController::targetIsValid(const std::string& trimmed) const {
+    return writeJournal::checkTel(trimmed);
+}
+
+bool VQEditEmailViewController::newIsValid(const std::string& trimmed) const {
+    return writeJournal::validateEmail(trimmed);
+}

@@ -1,0 +1,18 @@
+#include "account/VQEditPhoneViewController.h"
+
+#include "connection/writeJournal.h"
+
+const ContactChangePage::Spec& VQEditPhoneViewController::spec() const {
+    static const Spec s{
+        "修改手机号", "email",     "邮箱",      "newphone", "新手机号", "confirmphone", 8,     11,   "mail",
+        "phone",      kEmptyEmail, kEmptyPhone, kCodeSent,  kChanged,   kNumbersDiffer, false, false};
+    return s;
+}
+
+bool VQEditPhoneViewController::targetIsValid(const std::string& trimmed) const {
+    return writeJournal::validateEmail(trimmed);
+}
+
+bool VQEditPhoneViewController::newIsValid(const std::string& trimmed) const {
+    return writeJournal::checkTel(trimmed);
+}
