@@ -81,6 +81,24 @@ void VQBaseTableViewController::viewDidLoad() {
     table->setRowHeight(60);
     table->setSectionHeaderHeight(20);
     table->setSectionFooterHeight(1);
+
+    if (auto tab = menuTab()) {
+        if (auto nav = navigationController(); nav && nav.get() != static_cast<ui::Page*>(this)) {
+            auto item = nav->tabBarItem();
+            item.setImage(ui::Image::named(tab->image));
+            item.setSelectedImage(ui::Image::named(tab->selectedImage));
+            nav->setTabBarItem(item);
+        }
+        setTitle(tab->title);
+        initData();
+    }
+}
+
+void VQBaseTableViewController::viewWillAppear(bool /*animated*/) {
+    if (auto tab = menuTab()) {
+        menuJournal(tab->firstEvent);
+        menuJournal(tab->secondEvent);
+    }
 }
 
 void VQBaseTableViewController::viewWillDisappear(bool /*animated*/) {

@@ -31,6 +31,15 @@ void menuJournal(const std::string& firstNo);
 std::vector<std::string> menuJournalEvents();
 void clearMenuJournalEvents();
 
+// A menu tab's title, tab images and the two journal events of each appearance.
+struct MenuTab {
+    const char* title;
+    const char* image;
+    const char* selectedImage;
+    const char* firstEvent;
+    const char* secondEvent;
+};
+
 class VQBaseTableViewController : public VQPage,
                                   public ui::TableViewDataSource,
                                   public ui::TableViewDelegate {
@@ -39,8 +48,13 @@ class VQBaseTableViewController : public VQPage,
 
     // The page's view is the grouped table.
     void loadView() override;
+    // The table's set-up; then, for a menu with a tab, its tab item, title and initData.
     void viewDidLoad() override;
+    // Writes the tab's two journal events.
+    void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    virtual void initData() {}
+    virtual const MenuTab* menuTab() const { return nullptr; }
 
     int numberOfSections(ui::TableView&) override { return static_cast<int>(textAry.size()); }
     int numberOfRows(ui::TableView&, int section) override;

@@ -21,27 +21,14 @@ constexpr const char* kRescueRow = "紧急救援";
 
 }  // namespace
 
-void applyMenuTab(ui::Page& page, const MenuTab& tab) {
-    if (auto nav = page.navigationController(); nav && nav.get() != &page) {
-        auto item = nav->tabBarItem();
-        item.setImage(ui::Image::named(tab.image));
-        item.setSelectedImage(ui::Image::named(tab.selectedImage));
-        nav->setTabBarItem(item);
-    }
-    page.setTitle(tab.title);
+const MenuTab* VQCarController::menuTab() const {
+    return &kTab;
 }
 
-void VQCarController::viewDidLoad() {
-    VQBaseTableViewController::viewDidLoad();
-    applyMenuTab(*this, kTab);
-    initData();
-}
-
-void VQCarController::viewWillAppear(bool /*animated*/) {
+void VQCarController::viewWillAppear(bool animated) {
     if (auto nav = navigationController(); nav && nav.get() != static_cast<ui::Page*>(this))
         nav->setToolbarHidden(true);
-    menuJournal(kTab.firstEvent);
-    menuJournal(kTab.secondEvent);
+    VQBaseTableViewController::viewWillAppear(animated);
 }
 
 void VQCarController::initData() {

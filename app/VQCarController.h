@@ -9,9 +9,9 @@ class VQCarController : public VQBaseTableViewController {
   public:
     static constexpr const char* kSceneId = "VQCarController";
 
-    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void initData();
+    void initData() override;
+    const MenuTab* menuTab() const override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& ip) override;
     // The scene named by the title, behind the login gate unless it is "导航".
     void pushVC(const std::string& title);
@@ -21,14 +21,3 @@ class VQCarController : public VQBaseTableViewController {
   private:
     void openRescue();
 };
-
-// What the three menus share: a tab's title, images and the journal events of each appearance.
-struct MenuTab {
-    const char* title;
-    const char* image;
-    const char* selectedImage;
-    const char* firstEvent;
-    const char* secondEvent;
-};
-// Sets the images of the page's navigation stack's tab item, and the page's title.
-void applyMenuTab(ui::Page& page, const MenuTab& tab);

@@ -1,22 +1,13 @@
 #include "app/VQMyController.h"
 
-#include "app/VQCarController.h"
-
 namespace {
 constexpr MenuTab kTab{"我的", "我的.png", "我的-点击.png", "sy28", "wd01"};
 constexpr const char* kFeedbackScene = "意见反馈";
 constexpr const char* kSettingsScene = "系统设置";
 }  // namespace
 
-void VQMyController::viewDidLoad() {
-    VQBaseTableViewController::viewDidLoad();
-    applyMenuTab(*this, kTab);
-    initData();
-}
-
-void VQMyController::viewWillAppear(bool /*animated*/) {
-    menuJournal(kTab.firstEvent);
-    menuJournal(kTab.secondEvent);
+const MenuTab* VQMyController::menuTab() const {
+    return &kTab;
 }
 
 void VQMyController::initData() {

@@ -8,8 +8,7 @@ class VQMyController : public VQBaseTableViewController {
   public:
     static constexpr const char* kSceneId = "VQMyController";
 
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void initData();
+    void initData() override;
+    const MenuTab* menuTab() const override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& ip) override;
 };

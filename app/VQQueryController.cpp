@@ -1,20 +1,11 @@
 #include "app/VQQueryController.h"
 
-#include "app/VQCarController.h"
-
 namespace {
 constexpr MenuTab kTab{"预约查询", "预约查询.png", "预约查询-点击.png", "sy27", "yy01"};
 }
 
-void VQQueryController::viewDidLoad() {
-    VQBaseTableViewController::viewDidLoad();
-    applyMenuTab(*this, kTab);
-    initData();
-}
-
-void VQQueryController::viewWillAppear(bool /*animated*/) {
-    menuJournal(kTab.firstEvent);
-    menuJournal(kTab.secondEvent);
+const MenuTab* VQQueryController::menuTab() const {
+    return &kTab;
 }
 
 void VQQueryController::initData() {

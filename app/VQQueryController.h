@@ -8,7 +8,6 @@ class VQQueryController : public VQBaseTableViewController {
   public:
     static constexpr const char* kSceneId = "VQQueryController";
 
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void initData();
+    void initData() override;
+    const MenuTab* menuTab() const override;
 };

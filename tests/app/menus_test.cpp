@@ -41,8 +41,8 @@ const Row kRows[] = {
      "CarStoreQueryViewController"},
     {"VQQueryController", 1, 2, "流量查询", "监控wifi流量，流量充值，再不担心超了", "流量查询tq", "登录",
      "VQFlowQueryController"},
-    // 个人中心 is built by the account module; until it registers, the tap opens nothing.
-    {"VQMyController", 0, 0, "个人中心", "你的个人中心，全面展示个性", "个人中心tq", "登录", ""},
+    {"VQMyController", 0, 0, "个人中心", "你的个人中心，全面展示个性", "个人中心tq", "登录",
+     "VQPersonInfoController"},
     {"VQMyController", 0, 1, "我的蓝币", "做任务、玩游戏赢Movaro专属蓝币", "我的蓝币tq", "登录",
      "VQMyMoneyController"},
     {"VQMyController", 0, 2, "我的预约", "查询预约过的项目信息", "我的预约tq", "登录",
