@@ -1,5 +1,6 @@
 #include "app/MainStoryboard.h"
 
+#include "account/AccountScenes.h"
 #include "app/MenuScenes.h"
 #include "app/PlaceholderPages.h"
 #include "app/VQRootViewController.h"
@@ -91,4 +92,5 @@ void registerMainStoryboard() {
     // The modules' own registrations replace the placeholders above.
     registerHomeScenes();
     registerMenuScenes();
+    registerAccountScenes(*storyboard);
 }
