@@ -23,3 +23,9 @@ run_volma() {
 expect_in() {  # FILE TEXT
   grep -qF -- "$2" "$1" || { echo "--- $1:" >&2; cat "$1" >&2; fail "\"$2\" not in $1"; }
 }
+# The commands that take a first start past the guide pages to the tab bar.
+if [ "${VOLMA_HOST_GUIDE:-0}" = 1 ]; then
+  PAST_GUIDE='expect guide_0 10\nswipe - 3\ntap guide_3\n'
+else
+  PAST_GUIDE=''
+fi

@@ -1,7 +1,7 @@
 # A fresh start reaches the tab bar; failures and bad usage give their exit codes.
 source "$(dirname "$0")/common.bash"
 
-run_volma --home "$WORK/home" --script - < <(printf 'expect 首页 20\nscreen\nservice\n')
+run_volma --home "$WORK/home" --script - < <(printf "$PAST_GUIDE"'expect 首页 20\nscreen\nservice\n')
 [ "$RC" = 0 ] || { cat "$WORK/err" >&2; fail "fresh start exited $RC"; }
 expect_in "$WORK/out" "tabs: [0] 首页*"
 expect_in "$WORK/out" "socket 127.0.0.1:"

@@ -2,7 +2,7 @@
 # service ports: they live only in the volatile layer.
 source "$(dirname "$0")/common.bash"
 
-run_volma --home "$WORK/home" --script - < <(printf 'expect 首页 20\nservice\n')
+run_volma --home "$WORK/home" --script - < <(printf "$PAST_GUIDE"'expect 首页 20\nservice\n')
 [ "$RC" = 0 ] || { cat "$WORK/err" >&2; fail "first start exited $RC"; }
 port1=$(sed -n 's/^socket 127.0.0.1:\([0-9]*\).*/\1/p' "$WORK/out")
 [ -n "$port1" ] || fail "no port in the first run"
@@ -14,5 +14,5 @@ if grep -qF "<string>$port1</string>" "$prefs"; then fail "the run's port was st
 run_volma --home "$WORK/home" --script - < <(printf 'expect 首页 20\nscreen\nservice\n')
 [ "$RC" = 0 ] || { cat "$WORK/err" >&2; fail "second start exited $RC"; }
 expect_in "$WORK/out" "tabs: [0] 首页*"
-if grep -qF "OpenViewController" "$WORK/out"; then fail "the second start showed the guide"; fi
+if grep -qF "#guide_" "$WORK/out"; then fail "the second start showed the guide"; fi
 echo ok

@@ -1,7 +1,7 @@
 # `shot` writes a PNG of the screen's pixel size whose pixels are not all one colour.
 source "$(dirname "$0")/common.bash"
 
-run_volma --home "$WORK/home" --script - < <(printf 'expect 首页 20\nshot %s\n' "$WORK/home.png")
+run_volma --home "$WORK/home" --script - < <(printf "$PAST_GUIDE"'expect 首页 20\nshot %s\n' "$WORK/home.png")
 [ "$RC" = 0 ] || { cat "$WORK/err" >&2; fail "shot exited $RC"; }
 expect_in "$WORK/out" "home.png 640x1136"
 python3 - "$WORK/home.png" <<'PY'
