@@ -221,3 +221,26 @@ TEST_F(LoginTest, PasswordOfBlanksIsSentAndRegistrationLoginLeavesTheButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// The default dataset: the demo account exists only when the service was given its password.
+TEST(AccountDataset, DemoAccountNeedsItsPasswordSetting) {
+    vtest::TestRuntime rt;
+    EXPECT_FALSE(
+        sim::AccountService::withDefaultDataset(std::nullopt)->find(sim::AccountService::kDemoUserName));
+    auto accounts = sim::AccountService::withDefaultDataset(std::string("demo-pw"));
+    auto login = [&](const std::string& user, const std::string& secret) {
+        sim::SocketRequest r;
+        r.body = fnd::toJson(fnd::Value{{"userId", user}, {"passWord", SHAHelper::getSha512(secret)}});
+        return *fnd::parseJson(accounts->login(r).body);
+    };
+    auto ok = login(sim::AccountService::kDemoVin, "demo-pw");
+    EXPECT_EQ(ok["errCode"], "0");
+    EXPECT_GT(ok.size(), 10u);
+    EXPECT_FALSE(fnd::stringMember(ok, "session").empty());
+    EXPECT_EQ(login(sim::AccountService::kDemoUserName, "other")["errCode"], "102002001");
+    EXPECT_EQ(login("nobody", "demo-pw")["errCode"], "101000001001");
+}
+
+}  // namespace
