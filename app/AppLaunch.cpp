@@ -1,5 +1,6 @@
 #include "app/AppLaunch.h"
 
+#include "app/JournalUploader.h"
 #include "app/MainStoryboard.h"
 #include "ui/SceneRegistry.h"
 
@@ -7,6 +8,7 @@ std::shared_ptr<AppDelegate> launchApplication(const fnd::Value& options) {
     registerMainStoryboard();
     auto& app = ui::Application::shared();
     auto delegate = std::make_shared<AppDelegate>();
+    JournalUploader::installBackgroundUpload(*delegate);
     app.setDelegate(delegate);
 
     auto window = ui::Window::create();
