@@ -80,6 +80,9 @@ int FileService::start(const std::string& host, int port) {
         return -1;
     }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop() before the loop runs would be lost and leave listen blocking forever.
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port_;
 }
 

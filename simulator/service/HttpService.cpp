@@ -77,6 +77,9 @@ int HttpService::start(const std::string& host, int port) {
     }
     // The socket already listens after the bind, so clients may connect before the thread runs.
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop() before the loop runs would be lost and leave listen blocking forever.
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port_;
 }
 
