@@ -14,6 +14,7 @@
 #include "foundation/Files.h"
 #include "service/AccountService.h"
 #include "service/HttpService.h"
+#include "service/LaunchService.h"
 #include "service/SocketService.h"
 
 namespace {
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "volma-service: no demo password set; the demo account is left out\n");
     sim::registerAccountHandlers(sim::AccountService::withDefaultDataset(
         demoPassword.empty() ? std::nullopt : std::optional<std::string>(demoPassword)));
+    sim::registerLaunchHandlers(sim::LaunchService::withDefaultDataset());
 
     sim::SocketService socketService(options);
     std::string error;
