@@ -93,6 +93,7 @@ void PasswordRecoveryForm::loadView() {
 }
 
 void PasswordRecoveryForm::viewDidLoad() {
+    setEdgesForExtendedLayout(0);
     if (auto b = getCodeButton.lock()) {
         b->layer()->setCornerRadius(2);
         b->setClipsToBounds(true);

@@ -152,6 +152,7 @@ void UserRegistrationTableViewController::loadView() {
 
 void UserRegistrationTableViewController::viewDidLoad() {
     setTitle("注册");
+    setEdgesForExtendedLayout(0);
     setbackbutton();
     carType_ = "1";
     upUI();
