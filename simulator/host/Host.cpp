@@ -303,6 +303,44 @@ void Host::stopFtp() {
     ftpPid_ = -1;
 }
 
+namespace {
+
+fnd::Value demoMemberFields() {
+    return fnd::Value{{"ADDR", "人民大道200号"},
+                      {"BIRTH_DATE", "1985-06-01"},
+                      {"CAR_BRAND_CODE", "VM"},
+                      {"CAR_LICENSE_NO", "沪A12345"},
+                      {"CRED_NO", ""},
+                      {"CRED_TYPE", "1"},
+                      {"CUST_NAME", "王伟"},
+                      {"GENDER", "1"},
+                      {"IC_CARD_NO", "880000001"},
+                      {"PHONE", "13800000000"},
+                      {"SALE_DLR_CODE", "D001"},
+                      {"VIN", sim::AccountService::kDemoVin},
+                      {"userid", "demo-member-1"},
+                      {"CUST_NO", "C0001"},
+                      {"ISMEMBER", "1"},
+                      {"ADDR_CITY", "上海市"},
+                      {"ADDR_COUNTY", "黄浦区"},
+                      {"ADDR_PROVINCE", "上海市"},
+                      {"ADDR_STREET", "人民大道"},
+                      {"MEMBER_DLR_CODE", "D001"},
+                      {"MEMBER_DLR_NAME", "上海示范4S店"},
+                      {"SALE_DLR_NAME", "上海示范4S店"},
+                      {"SORT_NO", "1"},
+                      {"CARD_DEGREE_NAME", "金卡"},
+                      {"TCU_VERSION", "1.0"},
+                      {"TCU_ID", "T0001"},
+                      {"NAVI_ID", "N0001"},
+                      {"NAVI_VERSION", "1.0"},
+                      {"usernickname", "王伟"},
+                      {"organization", "VOLMA"},
+                      {"usertype", "1"}};
+}
+
+}  // namespace
+
 void Host::installAccounts() {
 #ifdef VOLMA_HOST_HAS_ACCOUNTS
     // The demo account's password is a deployment setting, shared with the app's tests.
@@ -314,6 +352,8 @@ void Host::installAccounts() {
     auto accounts = sim::AccountService::withDefaultDataset(password);
     accounts->install(*socket_);
     accounts_ = accounts;
+    // The same car is a member on the HTTP side, so the member login by VIN after a login works.
+    if (http_ && password) http_->addMember(sim::AccountService::kDemoVin, demoMemberFields());
     demoNote_ = password ? std::string("user ") + sim::AccountService::kDemoUserName + ", VIN " +
                                sim::AccountService::kDemoVin + ", password: the deployment setting " +
                                sim::AccountService::kDemoPasswordSetting
