@@ -27,6 +27,7 @@
 #endif
 #if __has_include("service/AccountService.h")
 #include "service/AccountService.h"
+#include "service/RegistrationService.h"
 #define VOLMA_HOST_HAS_ACCOUNTS 1
 #endif
 
@@ -352,6 +353,9 @@ void Host::installAccounts() {
     auto accounts = sim::AccountService::withDefaultDataset(password);
     accounts->install(*socket_);
     accounts_ = accounts;
+    // Registration, recovery and contact changes work on the same table.
+    std::make_shared<sim::RegistrationService>(accounts)->install(*socket_);
+    if (http_) sim::RegistrationService::addDatasetMembers(*http_);
     // The same car is a member on the HTTP side, so the member login by VIN after a login works.
     if (http_ && password) http_->addMember(sim::AccountService::kDemoVin, demoMemberFields());
     demoNote_ = password ? std::string("user ") + sim::AccountService::kDemoUserName + ", VIN " +

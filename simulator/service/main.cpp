@@ -15,6 +15,7 @@
 #include "service/AccountService.h"
 #include "service/HttpService.h"
 #include "service/LaunchService.h"
+#include "service/RegistrationService.h"
 #include "service/SocketService.h"
 
 namespace {
@@ -88,8 +89,10 @@ int main(int argc, char** argv) {
         demoPassword = deployment.get(sim::AccountService::kDemoPasswordSetting);
     if (demoPassword.empty())
         std::fprintf(stderr, "volma-service: no demo password set; the demo account is left out\n");
-    sim::registerAccountHandlers(sim::AccountService::withDefaultDataset(
-        demoPassword.empty() ? std::nullopt : std::optional<std::string>(demoPassword)));
+    auto accounts = sim::AccountService::withDefaultDataset(
+        demoPassword.empty() ? std::nullopt : std::optional<std::string>(demoPassword));
+    sim::registerAccountHandlers(accounts);
+    sim::registerRegistrationHandlers(accounts);
     sim::registerLaunchHandlers(sim::LaunchService::withDefaultDataset());
 
     sim::SocketService socketService(options);
@@ -105,6 +108,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "volma-service: cannot listen for HTTP on %s\n", host.c_str());
         return 1;
     }
+    // The dataset's cars that are free to register are members on the HTTP side.
+    sim::RegistrationService::addDatasetMembers(httpService);
     std::printf("http %s:%d\n", host.c_str(), httpService.port());
     std::fflush(stdout);
 
