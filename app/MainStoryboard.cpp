@@ -1,8 +1,10 @@
 #include "app/MainStoryboard.h"
 
 #include "account/AccountScenes.h"
+#include "account/AccountScenes2.h"
 #include "app/MenuScenes.h"
 #include "app/PlaceholderPages.h"
+#include "app/RootViewController.h"
 #include "app/VQRootViewController.h"
 #include "home/HomePageViewController.h"
 #include "ui/NavigationStack.h"
@@ -93,4 +95,9 @@ void registerMainStoryboard() {
     registerHomeScenes();
     registerMenuScenes();
     registerAccountScenes(*storyboard);
+    registerAccountPart2Scenes(*storyboard, [](const ui::PagePtr& opener) -> ui::PagePtr {
+        auto scanner = std::make_shared<RootViewController>();
+        scanner->setUserRVC(opener);
+        return scanner;
+    });
 }
