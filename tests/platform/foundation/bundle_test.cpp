@@ -195,6 +195,7 @@ TEST(Deployment, ShippedSettingsHaveTheirShapes) {
         {"placeSuggestionAccessKey", "[A-Za-z0-9]{24}"},
         {"productName", ".+"},
         {"downloadPageAddress", "http://[^/]+:5500/download\\.html"},
+        {"demoAccountPassword", ".{6,}"},
     };
     fnd::Deployment& d = rt.runtime().deployment();
     for (const auto& c : cases) {
