@@ -3,6 +3,7 @@
 #include "account/AccountScenes.h"
 #include "account/AccountScenes2.h"
 #include "app/MenuScenes.h"
+#include "app/OpenViewController.h"
 #include "app/PlaceholderPages.h"
 #include "app/RootViewController.h"
 #include "app/VQRootViewController.h"
@@ -53,9 +54,11 @@ void registerMainStoryboard() {
         return board ? makeMainTabBar(board) : nullptr;
     });
 
-    // Placeholders until their modules exist.
-    placeholderScene<OpenViewController>(storyboard, scenes::kLaunch);
+    // The launch page is the first scene.
+    storyboard->registerScene<::OpenViewController>(scenes::kLaunch);
     storyboard->setInitialScene(scenes::kLaunch);
+
+    // Placeholders until their modules exist.
     placeholderScene<VQCarController>(storyboard, "VQCarController");
     placeholderScene<VQQueryController>(storyboard, "VQQueryController");
     placeholderScene<VQMyController>(storyboard, "VQMyController");

@@ -14,12 +14,6 @@ void PlaceholderPage::viewDidLoad() {
     view()->addSubview(label);
 }
 
-void OpenViewController::viewDidAppear(bool /*animated*/) {
-    if (presented_) return;
-    auto tabs = ui::SceneRegistry::named("Main")->instantiateViewControllerWithIdentifier("MAIN_TABBAR");
-    if (tabs) presented_ = presentViewController(tabs, false);
-}
-
 void TabMenuPlaceholder::viewDidLoad() {
     PlaceholderPage::viewDidLoad();
     auto nav = navigationController();

@@ -26,17 +26,6 @@ class PlaceholderPage : public ui::Page {
         std::string realClassName() const override { return #Name; } \
     }
 
-// Launch page (the storyboard's first scene): presents the tab bar at once, without its
-// launch image, guide pages and launch-time calls.
-class OpenViewController : public PlaceholderPage {
-  public:
-    std::string realClassName() const override { return "OpenViewController"; }
-    void viewDidAppear(bool animated) override;
-
-  private:
-    bool presented_ = false;
-};
-
 // A tab menu: sets its tab's images as the real menu does, shows nothing else.
 class TabMenuPlaceholder : public PlaceholderPage {
   public:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/AppLaunch.h"
+#include "app/OpenViewController.h"
 #include "foundation/Files.h"
 #include "foundation/Runtime.h"
 #include "foundation/UserDefaults.h"
@@ -30,6 +31,15 @@ class AppTest : public ::testing::Test {
     // Starts the app and lets the queued start-up work run.
     std::shared_ptr<AppDelegate> launch(const fnd::Value& options = nullptr) {
         delegate = launchApplication(options);
+        driver.settle();
+        return delegate;
+    }
+    // Starts the app as a later start does: the guide was seen, so the launch page waits its two
+    // seconds and presents the tab bar.
+    std::shared_ptr<AppDelegate> launchToTabBar(const fnd::Value& options = nullptr) {
+        fnd::defaults().set(OpenViewController::kSecondKey, "YES");
+        launch(options);
+        driver.advance(OpenViewController::kLaunchWait);
         driver.settle();
         return delegate;
     }

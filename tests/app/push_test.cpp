@@ -99,7 +99,7 @@ TEST_F(AppTest, APayloadWithoutAlertTextShowsTheAlertWithoutAMessage) {
 }
 
 TEST_F(AppTest, InTheBackgroundTheActionRunsOnceTheTabBarIsUpWithoutAlert) {
-    launch();  // the launch page has presented the tab bar
+    launchToTabBar();  // the launch page has presented the tab bar
     driver.enterBackground();
     for (const auto& c : actionCases()) {
         clearEffects();
@@ -142,13 +142,15 @@ TEST_F(WaitTest, TheActionWaitsForTheTabBarLookingEveryHalfSecond) {
 }
 
 TEST_F(WaitTest, TheWaitGivesUpAfterItsLimitAndSaysSo) {
+    // The launch page's upload timer repeats; the wait must leave no timer of its own.
+    const auto timersBefore = rt.runtime().mainLoop().pendingTimers();
     driver.receiveRemoteNotification(payloadOf(2));
     driver.advance(AppDelegate::kPushActionWaitLimit + 1);
     EXPECT_TRUE(fnd::Runtime::current().log().contains("push action 2 dropped"));
     presentTabBar();
     driver.advance(5);
     EXPECT_EQ(posts("PUSH_ACTIVITY"), 0u);
-    EXPECT_EQ(rt.runtime().mainLoop().pendingTimers(), 0u);
+    EXPECT_EQ(rt.runtime().mainLoop().pendingTimers(), timersBefore);
 }
 
 TEST_F(WaitTest, OfTwoWaitingPayloadsOnlyTheLatestActsAndOnlyOnce) {

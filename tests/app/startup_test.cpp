@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "AppFixture.h"
-#include "app/PlaceholderPages.h"
+#include "app/OpenViewController.h"
 #include "foundation/Deployment.h"
 #include "foundation/Device.h"
 #include "foundation/Log.h"
@@ -16,9 +16,11 @@
 #include "kits/PushChannel.h"
 #include "kits/Sharing.h"
 #include "ui/Button.h"
+#include "ui/DriverTables.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
+#include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
 #include "widgets/UIButtonCountDown.h"
 
@@ -51,8 +53,10 @@ TEST_F(AppTest, FirstStartRegistersDefaultsWritesFirstRunValuesAndCallsTheKitsIn
     auto stored = store.storedSnapshot();
     for (const char* key : {"VolMaServersURL", "VolMaServersPort", "ServersURL", "ServersPort"})
         EXPECT_FALSE(stored.contains(key)) << key;
-    for (const char* key : {"Second", "VOLMAisLogin", "KORVION_IS_LOGIN", "skinVer", "splashVer"})
+    for (const char* key : {"VOLMAisLogin", "KORVION_IS_LOGIN", "skinVer", "splashVer"})
         EXPECT_FALSE(store.has(key)) << key;
+    // "Second" is written by the launch page once the guide shows, never registered.
+    EXPECT_EQ(stored["Second"], "YES");
 
     EXPECT_EQ(stored["MAIN_MENU"], fnd::Value::array({"行程分析", "车辆状态", "车辆位置", "违章查询"}));
     for (const char* key :
@@ -83,9 +87,11 @@ TEST_F(AppTest, FirstStartRegistersDefaultsWritesFirstRunValuesAndCallsTheKitsIn
     EXPECT_EQ(ops(kits::navigationStandIn().calls),
               (Strings{"initServices", "stopServices", "startServicesAsync"}));
     EXPECT_EQ(kits::navigationStandIn().calls.all()[2].args, fnd::Value::array({false, false}));
-    auto push = kits::pushStandIn().calls.all();
+    // The window's launch page loads (and asks for its channel binding) before the start-up
+    // registers the push channel.
+    EXPECT_EQ(ops(kits::pushStandIn().calls), (Strings{"bindChannel", "registerChannel"}));
+    auto push = kits::pushStandIn().calls.named("registerChannel");
     ASSERT_EQ(push.size(), 1u);
-    EXPECT_EQ(push[0].op, "registerChannel");
     EXPECT_EQ(push[0].args, fnd::Value::array({nullptr, fnd::setting("pushApiKey"), 1, "", "", "", true}));
 
     // The steps' own log lines come in the start-up's order.
@@ -95,11 +101,22 @@ TEST_F(AppTest, FirstStartRegistersDefaultsWritesFirstRunValuesAndCallsTheKitsIn
     EXPECT_GE(order.front(), 0);
     EXPECT_GE(logIndex("Error excluding skinVer from backup"), 0);  // no skin downloaded yet
 
-    // No skin: the storyboard's launch page is shown and presents the tab bar.
+    // No skin: the storyboard's launch page is shown with its guide; its last page presents
+    // the tab bar.
     auto root = driver.keyWindow()->rootViewController();
-    EXPECT_TRUE(std::dynamic_pointer_cast<placeholder::OpenViewController>(root));
+    EXPECT_TRUE(std::dynamic_pointer_cast<::OpenViewController>(root));
+    EXPECT_FALSE(driver.visibleTabBarController());
+    auto guide = driver.find<ui::ScrollView>("mySV");
+    ASSERT_TRUE(guide);
+    ASSERT_TRUE(ui::drive::swipeToPage(driver, guide, OpenViewController::kGuidePages - 1));
+    ASSERT_TRUE(driver.tap("guide_3"));
+    driver.settle();
     ASSERT_TRUE(driver.visibleTabBarController());
     EXPECT_EQ(driver.visibleTabBarController()->viewControllers().size(), 4u);
+
+    // Seen once: the store holds it, and nothing registered stands behind it.
+    store.remove("Second");
+    EXPECT_FALSE(store.has("Second"));
 }
 
 TEST_F(AppTest, SecondStartKeepsTheUsersValuesAndClearsTheDeviceToken) {
@@ -117,6 +134,11 @@ TEST_F(AppTest, SecondStartKeepsTheUsersValuesAndClearsTheDeviceToken) {
     EXPECT_EQ(again.integerForKey("updataVersionWarnning"), 1);
     EXPECT_EQ(again.stringForKey("DeviceTokenString"), "");
     EXPECT_EQ(again.stringForKey("VolMaServersURL"), "127.0.0.1");  // registered again
+    // The guide was seen on the first start: the launch page waits, then shows the tab bar.
+    EXPECT_FALSE(driver.find("mySV"));
+    EXPECT_FALSE(driver.visibleTabBarController());
+    driver.advance(OpenViewController::kLaunchWait);
+    driver.settle();
     EXPECT_TRUE(driver.visibleTabBarController());
 }
 
@@ -132,8 +154,11 @@ TEST_F(AppTest, StoredSkinVersionChoosesTheWindow) {
             store.set("skinVer", c.skinVer);
         else
             store.remove("skinVer");
+        store.set("Second", "YES");  // past the guide, so a launch page presents after its wait
         store.synchronize();
         restart();
+        driver.advance(OpenViewController::kLaunchWait);
+        driver.settle();
         const std::string label = c.skinVer ? c.skinVer : "(absent)";
         auto keyRoot = driver.keyWindow()->rootViewController();
         EXPECT_EQ(delegate->window, driver.keyWindow()) << label;
@@ -175,11 +200,12 @@ TEST_F(AppTest, SystemVersionChoosesTheNotificationRegistration) {
 TEST_F(AppTest, LaunchFromANotificationHandsThePayloadToThePushKit) {
     fnd::Value payload{{"infoType", "1"}, {"infoId", "88"}, {"aps", {{"alert", "新消息"}}}};
     launch(fnd::Value{{kLaunchOptionsRemoteNotificationKey, payload}});
+    // The launch page's channel binding comes first, as the window loads it.
+    EXPECT_EQ(ops(kits::pushStandIn().calls),
+              (Strings{"bindChannel", "registerChannel", "handleNotification"}));
     auto push = kits::pushStandIn().calls.all();
-    ASSERT_EQ(push.size(), 2u);
-    EXPECT_EQ(push[0].args[0][kLaunchOptionsRemoteNotificationKey], payload);
-    EXPECT_EQ(push[1].op, "handleNotification");
-    EXPECT_EQ(push[1].args[0], payload);
+    EXPECT_EQ(push[1].args[0][kLaunchOptionsRemoteNotificationKey], payload);
+    EXPECT_EQ(push[2].args[0], payload);
     EXPECT_GE(logIndex("从消息启动:"), 0);
     // The action itself waits for the system to deliver the payload.
     EXPECT_TRUE(fnd::notifications().posted("PUSH_MESSAGE").empty());
@@ -196,7 +222,7 @@ TEST_F(AppTest, SplashCountsFiveSecondsOverTheLaunchPageAndPostsWhenItGoes) {
     EXPECT_EQ(splash->image()->name(), "qd01.png");
     EXPECT_EQ(splash->frame(), window->bounds());
     EXPECT_EQ(window->overlays().back(), splash);
-    EXPECT_TRUE(std::dynamic_pointer_cast<placeholder::OpenViewController>(window->rootViewController()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<::OpenViewController>(window->rootViewController()));
 
     auto skip = splash->findByName<ui::Button>("skipButton");
     ASSERT_TRUE(skip);

@@ -6,8 +6,8 @@
 #include "AppFixture.h"
 #include "app/MainStoryboard.h"
 #include "app/PlaceholderPages.h"
-#include "app/VQMyController.h"
 #include "app/TSTabBar.h"
+#include "app/VQMyController.h"
 #include "home/HomePageViewController.h"
 #include "ui/Label.h"
 #include "ui/SceneRegistry.h"
@@ -109,7 +109,7 @@ TEST_F(AppTest, SetItemImageIgnoresIndexesOutsideTheTabs) {
 }
 
 TEST_F(AppTest, StoryboardRoadShowsTheSameFourTabs) {
-    launch();
+    launchToTabBar();
     auto tbc = driver.visibleTabBarController();
     ASSERT_TRUE(tbc);
     ASSERT_EQ(tbc->viewControllers().size(), 4u);
