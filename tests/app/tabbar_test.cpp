@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "account/UserRegistrationTableViewController.h"
 #include "app/MainStoryboard.h"
 #include "app/PlaceholderPages.h"
 #include "app/TSTabBar.h"
@@ -149,7 +150,7 @@ TEST_F(AppTest, LoginHandsItselfToTheRegistrationPageBehindZHUCE) {
     ASSERT_TRUE(login->performSegueWithIdentifier("ZHUCE"));
     driver.settle();
     auto registration =
-        std::dynamic_pointer_cast<placeholder::UserRegistrationTableViewController>(nav->topViewController());
+        std::dynamic_pointer_cast<::UserRegistrationTableViewController>(nav->topViewController());
     ASSERT_TRUE(registration);
     EXPECT_EQ(registration->loginView.lock(), login);
 }
