@@ -6,6 +6,7 @@
 #include "VQ.IOS.SDK/VQSession.h"
 #include "connection/MemberProfile.h"
 #include "connection/ProfileFile.h"
+#include "connection/writeJournal.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
@@ -28,8 +29,11 @@ const ui::Color kBlue = ui::Color::rgb255(0, 174, 239);
 }  // namespace
 
 void menuJournal(const std::string& firstNo) {
-    std::lock_guard lock(journalMutex);
-    journalEvents().push_back(firstNo);
+    {
+        std::lock_guard lock(journalMutex);
+        journalEvents().push_back(firstNo);
+    }
+    writeJournal::writeJournalWithFirstNo(firstNo, "");
 }
 
 std::vector<std::string> menuJournalEvents() {
