@@ -24,6 +24,27 @@ std::string label(const View& v) {
     return s;
 }
 
+// A child tab bar or navigation stack whose view covers its parent's whole view: what a person
+// sees of the parent is inside it (a root page that holds the app's tab bar, say).
+PagePtr fillingContainerChild(Page& parent) {
+    if (!parent.isViewLoaded()) return nullptr;
+    const auto& parentView = parent.view();
+    const auto& children = parent.childViewControllers();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const auto& child = *it;
+        if (!std::dynamic_pointer_cast<TabBarController>(child) &&
+            !std::dynamic_pointer_cast<NavigationStack>(child))
+            continue;
+        if (!child->isViewLoaded()) continue;
+        const auto& v = child->view();
+        if (v->isHidden() || v->superview() != parentView) continue;
+        const Rect f = v->frame(), b = parentView->bounds();
+        if (f.minX() <= b.minX() && f.minY() <= b.minY() && f.maxX() >= b.maxX() && f.maxY() >= b.maxY())
+            return child;
+    }
+    return nullptr;
+}
+
 std::string pageLabel(const Page& p) {
     std::string s = p.className();
     if (!p.sceneIdentifier().empty()) s += " \"" + p.sceneIdentifier() + "\"";
@@ -86,6 +107,8 @@ PagePtr Driver::visiblePage() const {
         } else if (auto nav = std::dynamic_pointer_cast<NavigationStack>(p)) {
             if (!nav->topViewController()) break;
             p = nav->topViewController();
+        } else if (auto child = fillingContainerChild(*p)) {
+            p = child;
         } else {
             break;
         }

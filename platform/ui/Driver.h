@@ -55,7 +55,8 @@ class Driver {
     WindowPtr keyWindow() const;
     // The page on top of the presentation chain of the key window.
     PagePtr topPresentedPage() const;
-    // The page the user sees: down through tab bars (selected) and stacks (top).
+    // The page the user sees: down through tab bars (selected), stacks (top) and a child tab bar
+    // or stack whose view fills its parent page.
     PagePtr visiblePage() const;
     // The visible navigation stack, if any.
     std::shared_ptr<NavigationStack> visibleNavigationStack() const;

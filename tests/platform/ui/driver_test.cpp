@@ -9,6 +9,8 @@
 #include "support/TestRuntime.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationStack.h"
+#include "ui/TabBarController.h"
 #include "ui/TextField.h"
 
 namespace {
@@ -193,6 +195,56 @@ TEST(Driver, ScreenDumpMasksSecureFields) {
     EXPECT_EQ(dump.find("secret1"), std::string::npos);
     // Nor does the drawing record the secret.
     EXPECT_EQ(page->password->displayList().dump().find("secret1"), std::string::npos);
+}
+
+// A root page that holds a tab bar of two stacks as its child, its view at the given frame.
+class TabHolderPage : public ui::Page {
+  public:
+    explicit TabHolderPage(ui::Rect tabsFrame) : tabsFrame_(tabsFrame) {}
+    void viewDidLoad() override {
+        for (const char* title : {"first", "second"}) {
+            auto page = std::make_shared<ui::Page>();
+            page->setTitle(title);
+            pages.push_back(page);
+        }
+        tabs = ui::TabBarController::create();
+        addChildViewController(tabs);
+        tabs->setViewControllers(
+            {ui::NavigationStack::create(pages[0]), ui::NavigationStack::create(pages[1])});
+        tabs->view()->setFrame(tabsFrame_);
+        view()->addSubview(tabs->view());
+        tabs->didMoveToParentViewController(this);
+    }
+    std::shared_ptr<ui::TabBarController> tabs;
+    std::vector<ui::PagePtr> pages;
+
+  private:
+    ui::Rect tabsFrame_;
+};
+
+TEST(Driver, FindsTheVisiblePageInsideAChildTabBarThatFillsItsParent) {
+    vtest::TestRuntime rt;
+    ui::Driver d;
+    auto root = std::make_shared<TabHolderPage>(ui::Rect{0, 0, 320, 568});
+    d.showRoot(root);
+    d.settle();
+    EXPECT_EQ(d.visiblePage(), root->pages[0]);
+    EXPECT_EQ(d.visibleTabBarController(), root->tabs);
+    ASSERT_TRUE(d.selectTab(1));
+    d.settle();
+    EXPECT_EQ(d.visiblePage(), root->pages[1]);
+    EXPECT_EQ(d.visibleNavigationStack(), root->pages[1]->navigationController());
+
+    // Hidden, or covering only part of the page: the root is what is seen.
+    root->tabs->view()->setHidden(true);
+    EXPECT_EQ(d.visiblePage(), root);
+    EXPECT_EQ(d.selectTab(0).reason, "no tab bar on screen");
+
+    auto partial = std::make_shared<TabHolderPage>(ui::Rect{0, 0, 320, 300});
+    d.showRoot(partial);
+    d.settle();
+    EXPECT_EQ(d.visiblePage(), partial);
+    EXPECT_FALSE(d.visibleTabBarController());
 }
 
 }  // namespace
