@@ -32,7 +32,7 @@ void ContactChangePage::takePersonInfo(const PersonInfoEditing& editing) {
 void ContactChangePage::loadView() {
     Page::loadView();
     auto me = self();
-    const Spec& s = spec();
+    const PageTexts& s = pageTexts();
     const double width = ui::screen::bounds().width() - 30;
     double y = 20;
     auto addField = [&](std::weak_ptr<ui::TextField>& outlet, const char* name, const char* placeholder,
@@ -69,7 +69,7 @@ void ContactChangePage::loadView() {
 }
 
 void ContactChangePage::viewDidLoad() {
-    setTitle(spec().title);
+    setTitle(pageTexts().title);
     setEdgesForExtendedLayout(0);
     view()->setBackgroundColor(account::pageBackgroundColor());
     if (auto field = target_.lock()) field->setText(targetValue_);
@@ -93,7 +93,7 @@ void ContactChangePage::upUI() {
 }
 
 void ContactChangePage::code(ui::Button&) {
-    const Spec& s = spec();
+    const PageTexts& s = pageTexts();
     auto field = target_.lock();
     if (!field) return;
     if (field->text().empty()) {
@@ -113,7 +113,7 @@ void ContactChangePage::code(ui::Button&) {
 }
 
 void ContactChangePage::submit(ui::Button&) {
-    const Spec& s = spec();
+    const PageTexts& s = pageTexts();
     const std::pair<std::weak_ptr<ui::TextField>, const char*> required[] = {
         {target_, s.emptyTarget}, {VerifiCode, kEmptyCode}, {new_, s.emptyNew}};
     bool missing = false;
@@ -164,7 +164,7 @@ void ContactChangePage::endEdit(ui::TextField& sender) {
 void ContactChangePage::getData(const fnd::Bytes& body, long, long typeNumber, long) {
     auto reply = fnd::parseJson(body);
     fnd::log("dic is:" + (reply ? fnd::toJson(*reply) : std::string("(null)")));
-    const Spec& s = spec();
+    const PageTexts& s = pageTexts();
     std::weak_ptr<ContactChangePage> weak = self();
     if (typeNumber == s.codeFunction) {
         if (MYactivity) MYactivity->stopAnimating();
@@ -185,7 +185,7 @@ void ContactChangePage::getData(const fnd::Bytes& body, long, long typeNumber, l
 
 void ContactChangePage::codeReply(const std::optional<fnd::Value>& reply) {
     if (account::errCodeOf(reply) == "0") {
-        account::showAlert(std::string(spec().codeSent), std::nullopt);
+        account::showAlert(std::string(pageTexts().codeSent), std::nullopt);
         countdown.start(getCode.lock());
         return;
     }
@@ -197,7 +197,7 @@ void ContactChangePage::codeReply(const std::optional<fnd::Value>& reply) {
 
 void ContactChangePage::changeReply(const std::optional<fnd::Value>& reply) {
     if (account::errCodeOf(reply) == "0") {
-        account::showAlert(std::string(spec().changed), std::nullopt);
+        account::showAlert(std::string(pageTexts().changed), std::nullopt);
         if (auto b = submitBtn.lock()) b->setEnabled(true);
         if (auto opener = personVC.lock()) opener->refreshCell(cellNo, textOf(new_));
         if (auto stack = navigationController()) stack->popViewControllerAnimated(true);

@@ -50,7 +50,7 @@ class ContactChangePage : public VQPage, public defaultScoketDelegate, public Pe
     void touchesBegan(ui::Point locationInView) override;
 
   protected:
-    struct Spec {
+    struct PageTexts {
         const char* title;
         // The field the code goes to, and the new value's two fields.
         const char* targetName;
@@ -70,7 +70,7 @@ class ContactChangePage : public VQPage, public defaultScoketDelegate, public Pe
         bool changeCarriesTarget;  // the change request also names the target
         bool codeReplyQueued;
     };
-    virtual const Spec& spec() const = 0;
+    virtual const PageTexts& pageTexts() const = 0;
     virtual bool targetIsValid(const std::string& trimmed) const = 0;
     virtual const char* targetInvalid() const = 0;
     virtual bool newIsValid(const std::string& trimmed) const = 0;

@@ -17,7 +17,7 @@ class VQEditEmailViewController : public ContactChangePage {
     std::shared_ptr<ui::TextField> confirmEmail() const { return confirm_.lock(); }
 
   protected:
-    const Spec& spec() const override;
+    const PageTexts& pageTexts() const override;
     bool targetIsValid(const std::string& trimmed) const override;
     const char* targetInvalid() const override { return account::kWrongPhone; }
     bool newIsValid(const std::string& trimmed) const override;

@@ -2,8 +2,8 @@
 
 #include "connection/writeJournal.h"
 
-const ContactChangePage::Spec& VQEditPhoneViewController::spec() const {
-    static const Spec s{
+const ContactChangePage::PageTexts& VQEditPhoneViewController::pageTexts() const {
+    static const PageTexts s{
         "修改手机号", "email",     "邮箱",      "newphone", "新手机号", "confirmphone", 8,     11,   "mail",
         "phone",      kEmptyEmail, kEmptyPhone, kCodeSent,  kChanged,   kNumbersDiffer, false, false};
     return s;

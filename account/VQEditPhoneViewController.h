@@ -20,7 +20,7 @@ class VQEditPhoneViewController : public ContactChangePage {
     std::shared_ptr<ui::TextField> confirmphone() const { return confirm_.lock(); }
 
   protected:
-    const Spec& spec() const override;
+    const PageTexts& pageTexts() const override;
     bool targetIsValid(const std::string& trimmed) const override;
     const char* targetInvalid() const override { return kBadEmail; }
     bool newIsValid(const std::string& trimmed) const override;
