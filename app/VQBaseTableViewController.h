@@ -24,9 +24,8 @@ inline constexpr const char* kOk = "确定";
 inline constexpr const char* kCellId = "UITableViewCell";
 }  // namespace menutext
 
-// JOURNAL STAND-IN: the menus' usage-journal events (second number ""). The journal's own
-// writeJournalWithFirstNo is not in connection/ yet; when it lands this forwards to it. Until
-// then the events are kept here, in order, where tests read them.
+// The menus' usage-journal events (second number ""): written to the journal and also kept here,
+// in order, where tests read them.
 void menuJournal(const std::string& firstNo);
 std::vector<std::string> menuJournalEvents();
 void clearMenuJournalEvents();
