@@ -158,16 +158,16 @@ fnd::Value AppDelegate::defaultsFromPlist(const std::string& name, std::vector<s
 
     open.push_back(name);
     fnd::Value result = fnd::Value::object();
-    for (const auto& spec : *specifiers) {
-        if (!spec.is_object()) continue;
-        auto key = spec.find("Key");
-        auto value = spec.find("DefaultValue");
-        if (key != spec.end() && key->is_string() && value != spec.end())
+    for (const auto& entry : *specifiers) {
+        if (!entry.is_object()) continue;
+        auto key = entry.find("Key");
+        auto value = entry.find("DefaultValue");
+        if (key != entry.end() && key->is_string() && value != entry.end())
             result[key->get<std::string>()] = *value;
-        auto specType = spec.find("Type");
-        if (specType == spec.end() || *specType != kChildPaneType) continue;
-        auto child = spec.find("File");
-        if (child == spec.end() || !child->is_string())
+        auto entryType = entry.find("Type");
+        if (entryType == entry.end() || *entryType != kChildPaneType) continue;
+        auto child = entry.find("File");
+        if (child == entry.end() || !child->is_string())
             throw SettingsBundleFault(fnd::format("Unable to get child plist name from plist '%@'", file));
         const auto childDefaults = defaultsFromPlist(child->get<std::string>(), open);
         for (const auto& [k, v] : childDefaults.items()) result[k] = v;

@@ -11,10 +11,10 @@ namespace fnd {
 namespace {
 
 // Width and precision beyond this are cut: no format in the app needs more, and it keeps a
-// malformed spec from asking for gigabytes.
+// malformed directive from asking for gigabytes.
 constexpr int kMaxField = 4096;
 
-struct Spec {
+struct Directive {
     std::string flags;
     int width = -1;      // -1: none
     int precision = -1;  // -1: none
@@ -135,9 +135,9 @@ void appendUtf8(std::string& out, unsigned long cp) {
 }
 
 // Pads a finished text to the width (on the left unless "-" is among the flags).
-void appendPadded(std::string& out, const std::string& text, const Spec& spec) {
-    size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
-    bool left = spec.flags.find('-') != std::string::npos;
+void appendPadded(std::string& out, const std::string& text, const Directive& dir) {
+    size_t width = dir.width > 0 ? static_cast<size_t>(dir.width) : 0;
+    bool left = dir.flags.find('-') != std::string::npos;
     if (text.size() >= width) {
         out += text;
     } else if (left) {
@@ -154,53 +154,53 @@ std::string cutUtf8(const std::string& s, size_t n) {
     return s.substr(0, n);
 }
 
-// The spec rebuilt for snprintf with a clean length modifier, so only well-formed specs ever
+// The directive rebuilt for snprintf with a clean length modifier, so only well-formed directives ever
 // reach the C library.
-std::string cSpec(const Spec& spec, const char* length, char conversion) {
+std::string cDirective(const Directive& dir, const char* length, char conversion) {
     std::string out = "%";
-    for (char f : spec.flags) {
+    for (char f : dir.flags) {
         if (out.find(f, 1) == std::string::npos) out += f;
     }
-    if (spec.width >= 0) out += std::to_string(spec.width);
-    if (spec.precision >= 0) out += "." + std::to_string(spec.precision);
+    if (dir.width >= 0) out += std::to_string(dir.width);
+    if (dir.precision >= 0) out += "." + std::to_string(dir.precision);
     out += length;
     out += conversion;
     return out;
 }
 
 template <typename T>
-void appendC(std::string& out, const std::string& cspec, T value) {
+void appendC(std::string& out, const std::string& cdir, T value) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    int n = std::snprintf(nullptr, 0, cspec.c_str(), value);
+    int n = std::snprintf(nullptr, 0, cdir.c_str(), value);
     if (n <= 0) return;
     std::string buf(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(buf.data(), buf.size(), cspec.c_str(), value);
+    std::snprintf(buf.data(), buf.size(), cdir.c_str(), value);
 #pragma GCC diagnostic pop
     buf.resize(static_cast<size_t>(n));
     out += buf;
 }
 
-void appendSigned(std::string& out, const Spec& spec, const FormatArg* a) {
+void appendSigned(std::string& out, const Directive& dir, const FormatArg* a) {
     long long v = asSigned(a);
-    if (spec.length == "hh") {
+    if (dir.length == "hh") {
         v = static_cast<signed char>(v);
-    } else if (spec.length == "h") {
+    } else if (dir.length == "h") {
         v = static_cast<short>(v);
     }
     // Without a length modifier the whole value is printed: arguments arrive widened, and
     // cutting them to 32 bits would only lose digits.
-    appendC(out, cSpec(spec, "ll", 'd'), v);
+    appendC(out, cDirective(dir, "ll", 'd'), v);
 }
 
-void appendUnsigned(std::string& out, const Spec& spec, const FormatArg* a) {
+void appendUnsigned(std::string& out, const Directive& dir, const FormatArg* a) {
     unsigned long long v = 0;
     if (isUnsignedArg(a)) {
         v = std::get<unsigned long long>(a->storage());
     } else {
         long long s = asSigned(a);
-        bool wide = spec.length == "l" || spec.length == "ll" || spec.length == "q" || spec.length == "j" ||
-                    spec.length == "z" || spec.length == "t";
+        bool wide = dir.length == "l" || dir.length == "ll" || dir.length == "q" || dir.length == "j" ||
+                    dir.length == "z" || dir.length == "t";
         // A negative int shows as its 32-bit pattern, as printf shows it.
         if (!wide && s < 0 && s >= INT_MIN) {
             v = static_cast<unsigned int>(static_cast<int>(s));
@@ -208,15 +208,15 @@ void appendUnsigned(std::string& out, const Spec& spec, const FormatArg* a) {
             v = static_cast<unsigned long long>(s);
         }
     }
-    if (spec.length == "hh") {
+    if (dir.length == "hh") {
         v = static_cast<unsigned char>(v);
-    } else if (spec.length == "h") {
+    } else if (dir.length == "h") {
         v = static_cast<unsigned short>(v);
     }
-    appendC(out, cSpec(spec, "ll", spec.conversion), v);
+    appendC(out, cDirective(dir, "ll", dir.conversion), v);
 }
 
-void appendCharacter(std::string& out, const Spec& spec, const FormatArg* a) {
+void appendCharacter(std::string& out, const Directive& dir, const FormatArg* a) {
     std::string text;
     if (a) {
         if (const auto* c = std::get_if<char>(&a->storage())) {
@@ -231,14 +231,14 @@ void appendCharacter(std::string& out, const Spec& spec, const FormatArg* a) {
             }
         } else {
             long long v = asSigned(a);
-            if (spec.conversion == 'C' || spec.length == "l") {
+            if (dir.conversion == 'C' || dir.length == "l") {
                 if (v > 0) appendUtf8(text, static_cast<unsigned long>(v));
             } else if ((v & 0xFF) != 0) {
                 text += static_cast<char>(v & 0xFF);
             }
         }
     }
-    appendPadded(out, text, spec);
+    appendPadded(out, text, dir);
 }
 
 }  // namespace
@@ -256,7 +256,7 @@ std::string formatv(std::string_view fmt, const std::vector<FormatArg>& args) {
             continue;
         }
         size_t start = i++;
-        Spec spec;
+        Directive dir;
         // "%n$": a positional argument.
         bool positional = false;
         size_t position = 0;
@@ -277,78 +277,78 @@ std::string formatv(std::string_view fmt, const std::vector<FormatArg>& args) {
             return list.next();
         };
         while (i < fmt.size() && std::string_view("-+ #0'").find(fmt[i]) != std::string_view::npos) {
-            if (fmt[i] != '\'') spec.flags += fmt[i];
+            if (fmt[i] != '\'') dir.flags += fmt[i];
             ++i;
         }
         if (i < fmt.size() && fmt[i] == '*') {
             ++i;
             long long w = asSigned(list.next());
             if (w < 0) {
-                spec.flags += '-';
+                dir.flags += '-';
                 w = -w;
             }
-            spec.width = static_cast<int>(std::min<long long>(w, kMaxField));
+            dir.width = static_cast<int>(std::min<long long>(w, kMaxField));
         } else if (i < fmt.size() && isDigit(fmt[i])) {
-            spec.width = readNumber(fmt, i);
+            dir.width = readNumber(fmt, i);
         }
         if (i < fmt.size() && fmt[i] == '.') {
             ++i;
             if (i < fmt.size() && fmt[i] == '*') {
                 ++i;
                 long long p = asSigned(list.next());
-                spec.precision = p < 0 ? -1 : static_cast<int>(std::min<long long>(p, kMaxField));
+                dir.precision = p < 0 ? -1 : static_cast<int>(std::min<long long>(p, kMaxField));
             } else {
-                spec.precision = readNumber(fmt, i);
+                dir.precision = readNumber(fmt, i);
             }
         }
         for (std::string_view len : {"hh", "ll", "h", "l", "q", "L", "j", "z", "t"}) {
             if (fmt.substr(i, len.size()) == len) {
-                spec.length = std::string(len);
+                dir.length = std::string(len);
                 i += len.size();
                 break;
             }
         }
         if (i >= fmt.size()) {
-            // An unfinished spec at the end stays as written.
+            // An unfinished directive at the end stays as written.
             out += fmt.substr(start);
             break;
         }
-        spec.conversion = fmt[i++];
-        switch (spec.conversion) {
+        dir.conversion = fmt[i++];
+        switch (dir.conversion) {
             case '%':
                 out += '%';
                 break;
             case '@':
-                appendPadded(out, asObjectText(take()), spec);
+                appendPadded(out, asObjectText(take()), dir);
                 break;
             case 's':
             case 'S': {
                 const FormatArg* a = take();
                 std::string text = a ? asObjectText(a) : "(null)";
-                if (spec.precision >= 0) text = cutUtf8(text, static_cast<size_t>(spec.precision));
-                appendPadded(out, text, spec);
+                if (dir.precision >= 0) text = cutUtf8(text, static_cast<size_t>(dir.precision));
+                appendPadded(out, text, dir);
                 break;
             }
             case 'd':
             case 'i':
             case 'D':
-                appendSigned(out, spec, take());
+                appendSigned(out, dir, take());
                 break;
             case 'u':
             case 'U':
-                spec.conversion = 'u';
-                appendUnsigned(out, spec, take());
+                dir.conversion = 'u';
+                appendUnsigned(out, dir, take());
                 break;
             case 'x':
             case 'X':
             case 'o':
             case 'O':
-                if (spec.conversion == 'O') spec.conversion = 'o';
-                appendUnsigned(out, spec, take());
+                if (dir.conversion == 'O') dir.conversion = 'o';
+                appendUnsigned(out, dir, take());
                 break;
             case 'c':
             case 'C':
-                appendCharacter(out, spec, take());
+                appendCharacter(out, dir, take());
                 break;
             case 'f':
             case 'F':
@@ -358,10 +358,10 @@ std::string formatv(std::string_view fmt, const std::vector<FormatArg>& args) {
             case 'G':
             case 'a':
             case 'A':
-                appendC(out, cSpec(spec, "", spec.conversion), asDouble(take()));
+                appendC(out, cDirective(dir, "", dir.conversion), asDouble(take()));
                 break;
             case 'p': {
-                Spec hex = spec;
+                Directive hex = dir;
                 hex.flags += '#';
                 hex.conversion = 'x';
                 appendUnsigned(out, hex, take());
