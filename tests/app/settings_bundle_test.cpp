@@ -13,7 +13,7 @@ namespace {
 
 using Pages = std::vector<std::pair<std::string, fnd::Value>>;
 
-fnd::Value spec(const char* type, const char* key = nullptr, fnd::Value value = nullptr) {
+fnd::Value entry(const char* type, const char* key = nullptr, fnd::Value value = nullptr) {
     fnd::Value s{{"Type", type}};
     if (key) s["Key"] = key;
     if (!value.is_null()) s["DefaultValue"] = value;
@@ -49,12 +49,12 @@ fnd::Value defaultsOf(const std::string& bundle) {
 
 TEST(SettingsBundle, ChildPanesMergeAndLaterSpecifiersWin) {
     auto bundle = makeBundle({
-        {"Root", page({spec("PSTextFieldSpecifier", "A", "root"), spec("PSTextFieldSpecifier", "B", "root"),
-                       childPane("Child"), spec("PSTextFieldSpecifier", "B", "root again"),
-                       spec("PSTextFieldSpecifier", "NoDefault"), spec("PSGroupSpecifier")})},
+        {"Root", page({entry("PSTextFieldSpecifier", "A", "root"), entry("PSTextFieldSpecifier", "B", "root"),
+                       childPane("Child"), entry("PSTextFieldSpecifier", "B", "root again"),
+                       entry("PSTextFieldSpecifier", "NoDefault"), entry("PSGroupSpecifier")})},
         {"Child",
-         page({spec("PSTextFieldSpecifier", "A", "child"), spec("PSTextFieldSpecifier", "B", "child"),
-               spec("PSToggleSwitchSpecifier", "C", true), spec("PSTextFieldSpecifier", "NoDefault")})},
+         page({entry("PSTextFieldSpecifier", "A", "child"), entry("PSTextFieldSpecifier", "B", "child"),
+               entry("PSToggleSwitchSpecifier", "C", true), entry("PSTextFieldSpecifier", "NoDefault")})},
     });
     auto defaults = defaultsOf(bundle);
     EXPECT_EQ(defaults, (fnd::Value{{"A", "child"}, {"B", "root again"}, {"C", true}}));
