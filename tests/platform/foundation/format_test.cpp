@@ -111,7 +111,7 @@ TEST(FormatTest, FloatConversions) {
     });
 }
 
-// A short argument list or a malformed spec never crashes and never reads past the list.
+// A short argument list or a malformed directive never crashes and never reads past the list.
 TEST(FormatTest, MissingArgumentsAndBadSpecs) {
     runCases({
         {"%@ and %@", {"one"}, "one and (null)"},
