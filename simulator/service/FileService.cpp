@@ -9,6 +9,7 @@
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
 #include "foundation/Files.h"
 #include "foundation/Text.h"
+#include "service/ServerThread.h"
 
 namespace sim {
 
@@ -73,24 +74,12 @@ int FileService::start(const std::string& host, int port) {
         }
         res.set_content("ok " + std::to_string(total), "text/plain");
     });
-    port_ = port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port) ? port : -1);
-    if (port_ <= 0) {
-        server_.reset();
-        port_ = -1;
-        return -1;
-    }
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // A stop() before the loop runs would be lost and leave listen blocking forever.
-    for (int i = 0; i < 5000 && !server_->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    port_ = serveInBackground(server_, thread_, host, port);
     return port_;
 }
 
 void FileService::stop() {
-    if (!server_) return;
-    server_->stop();
-    if (thread_.joinable()) thread_.join();
-    server_.reset();
+    stopServing(server_, thread_);
     port_ = -1;
 }
 

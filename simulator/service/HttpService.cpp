@@ -5,6 +5,7 @@
 #include "VQ.IOS.SDK/VQEnvelope.h"
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
 #include "foundation/Text.h"
+#include "service/ServerThread.h"
 
 namespace sim {
 
@@ -69,25 +70,12 @@ int HttpService::start(const std::string& host, int port) {
         res.status = a.status;
         if (!a.body.empty()) res.set_content(a.body, "text/plain; charset=UTF-8");
     });
-    port_ = port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port) ? port : -1);
-    if (port_ <= 0) {
-        server_.reset();
-        port_ = -1;
-        return -1;
-    }
-    // The socket already listens after the bind, so clients may connect before the thread runs.
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // A stop() before the loop runs would be lost and leave listen blocking forever.
-    for (int i = 0; i < 5000 && !server_->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    port_ = serveInBackground(server_, thread_, host, port);
     return port_;
 }
 
 void HttpService::stop() {
-    if (!server_) return;
-    server_->stop();
-    if (thread_.joinable()) thread_.join();
-    server_.reset();
+    stopServing(server_, thread_);
     port_ = -1;
 }
 
