@@ -12,11 +12,17 @@ std::shared_ptr<AppDelegate> launchApplication(const fnd::Value& options) {
     app.setDelegate(delegate);
 
     auto window = ui::Window::create();
-    window->setRootViewController(ui::SceneRegistry::named("Main")->instantiateInitialViewController());
     delegate->window = window;
 
     app.deliverLaunch(options);
-    // With a skin the start-up has put its own window in place and shown it already.
-    if (delegate->window && !delegate->window->isKeyWindow()) delegate->window->makeKeyAndVisible();
+    // Setting a root loads its page at once, and the launch page starts its requests as it loads:
+    // it waits until the start-up has registered the server addresses. With a skin the start-up
+    // has put its own window in place and shown it already, and the launch page never loads.
+    if (delegate->window == window) {
+        window->setRootViewController(ui::SceneRegistry::named("Main")->instantiateInitialViewController());
+        window->makeKeyAndVisible();
+    } else if (delegate->window && !delegate->window->isKeyWindow()) {
+        delegate->window->makeKeyAndVisible();
+    }
     return delegate;
 }

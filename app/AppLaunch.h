@@ -1,7 +1,7 @@
 #pragma once
 // What the system does to start the app: the storyboard "Main" is registered, the delegate is
-// made, the storyboard's window gets the first scene as its root, the launch is delivered, and
-// then the delegate's window (the storyboard's, or the own window the start-up built) is shown.
+// made with the storyboard's window, the launch is delivered, and then the delegate's window is
+// shown: the storyboard's, with the first scene as its root, or the own window the start-up built.
 
 #include <memory>
 

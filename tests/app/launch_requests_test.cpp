@@ -65,17 +65,15 @@ TEST_F(LaunchTest, UpdateAlertOnlyForAHigherNumericVersion) {
     };
     for (const auto& c : cases) {
         service->script(104, 4, SocketReply::json(c.reply));
-        const int before = updateAlerts(driver);
-        show();
-        EXPECT_EQ(updateAlerts(driver) - before, c.alert ? 1 : 0) << c.reply.dump();
+        show();  // each start is a fresh app
+        EXPECT_EQ(updateAlerts(driver), c.alert ? 1 : 0) << c.reply.dump();
     }
     // A body that is no JSON shows nothing either.
     SocketReply garbage;
     garbage.body = "{versionNo";
     service->script(104, 4, garbage);
-    const int before = updateAlerts(driver);
     show();
-    EXPECT_EQ(updateAlerts(driver), before);
+    EXPECT_EQ(updateAlerts(driver), 0);
 }
 
 TEST_F(LaunchTest, AlertWithoutAValidAddressOpensNothing) {

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "LaunchFixture.h"
+#include "app/MainStoryboard.h"
 #include "app/OpenViewController.h"
+#include "connection/scoketDelegate.h"
 #include "foundation/Deployment.h"
 #include "foundation/Device.h"
 #include "foundation/Log.h"
@@ -87,9 +90,9 @@ TEST_F(AppTest, FirstStartRegistersDefaultsWritesFirstRunValuesAndCallsTheKitsIn
     EXPECT_EQ(ops(kits::navigationStandIn().calls),
               (Strings{"initServices", "stopServices", "startServicesAsync"}));
     EXPECT_EQ(kits::navigationStandIn().calls.all()[2].args, fnd::Value::array({false, false}));
-    // The window's launch page loads (and asks for its channel binding) before the start-up
-    // registers the push channel.
-    EXPECT_EQ(ops(kits::pushStandIn().calls), (Strings{"bindChannel", "registerChannel"}));
+    // The start-up registers the push channel before the launch page loads and asks for its
+    // channel binding.
+    EXPECT_EQ(ops(kits::pushStandIn().calls), (Strings{"registerChannel", "bindChannel"}));
     auto push = kits::pushStandIn().calls.named("registerChannel");
     ASSERT_EQ(push.size(), 1u);
     EXPECT_EQ(push[0].args, fnd::Value::array({nullptr, fnd::setting("pushApiKey"), 1, "", "", "", true}));
@@ -200,12 +203,12 @@ TEST_F(AppTest, SystemVersionChoosesTheNotificationRegistration) {
 TEST_F(AppTest, LaunchFromANotificationHandsThePayloadToThePushKit) {
     fnd::Value payload{{"infoType", "1"}, {"infoId", "88"}, {"aps", {{"alert", "新消息"}}}};
     launch(fnd::Value{{kLaunchOptionsRemoteNotificationKey, payload}});
-    // The launch page's channel binding comes first, as the window loads it.
+    // The launch page loads, and asks for its channel binding, after the start-up.
     EXPECT_EQ(ops(kits::pushStandIn().calls),
-              (Strings{"bindChannel", "registerChannel", "handleNotification"}));
+              (Strings{"registerChannel", "handleNotification", "bindChannel"}));
     auto push = kits::pushStandIn().calls.all();
-    EXPECT_EQ(push[1].args[0][kLaunchOptionsRemoteNotificationKey], payload);
-    EXPECT_EQ(push[2].args[0], payload);
+    EXPECT_EQ(push[0].args[0][kLaunchOptionsRemoteNotificationKey], payload);
+    EXPECT_EQ(push[1].args[0], payload);
     EXPECT_GE(logIndex("从消息启动:"), 0);
     // The action itself waits for the system to deliver the payload.
     EXPECT_TRUE(fnd::notifications().posted("PUSH_MESSAGE").empty());
@@ -298,6 +301,32 @@ TEST_F(AppTest, TheSkinFolderIsKeptOutOfBackups) {
     launch();
     EXPECT_TRUE(fnd::files::isExcludedFromBackup(skinFolder()));
     EXPECT_LT(logIndex("Error excluding"), 0);
+}
+
+// The app against the local service, found only through the settings bundle's addresses: no
+// address is stored and no host overrides it.
+using BundleAddressTest = launchtest::LaunchTest;
+
+TEST_F(BundleAddressTest, TheLaunchPageReachesTheServiceAtTheBundlesAddress) {
+    ASSERT_TRUE(show());
+    EXPECT_FALSE(fnd::defaults().storedSnapshot().contains(scoketDelegate::kPortKey));
+    EXPECT_EQ(received(104, 4).size(), 1u);
+    EXPECT_EQ(received(106, 1).size(), 1u);
+}
+
+TEST_F(BundleAddressTest, ASkinStartNeverLoadsTheLaunchPageAndSendsNothing) {
+    fnd::defaults().set("skinVer", "2");
+    // Even where the user has set the server in the settings app.
+    fnd::defaults().set(scoketDelegate::kHostKey, "127.0.0.1");
+    fnd::defaults().set(scoketDelegate::kPortKey, static_cast<int>(service->port()));
+    EXPECT_FALSE(start());
+    driver.advance(OpenViewController::kLaunchWait);
+    driver.settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<VQRootViewController>(driver.keyWindow()->rootViewController()));
+    EXPECT_TRUE(service->received().empty());
+    EXPECT_TRUE(kits::pushStandIn().calls.named("bindChannel").empty());
+    auto made = ui::SceneRegistry::named("Main")->instantiated();
+    EXPECT_EQ(std::count(made.begin(), made.end(), scenes::kLaunch), 0);
 }
 
 }  // namespace
