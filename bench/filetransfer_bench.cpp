@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "RatioReporter.h"
 #include "VQ.IOS.SDK/VQFileTransfer.h"
 #include "VQ.IOS.SDK/VQFileTransferDatabase.h"
 #include "foundation/Clock.h"
@@ -163,17 +164,6 @@ void BM_Curl(benchmark::State& state) {
 }
 BENCHMARK(BM_Curl)->Name(kCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (!r.error_occurred && r.iterations > 0 && r.run_type == Run::RT_Iteration)
-                seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 long peakKiB(int who) {
     rusage u{};
     getrusage(who, &u);
@@ -185,7 +175,7 @@ long peakKiB(int who) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    vbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto ours = reporter.seconds.find(kOurs), curl = reporter.seconds.find(kCurl);

@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <numbers>
 #include <random>
 #include <string>
 
+#include "RatioReporter.h"
 #include "VQ.IOS.SDK/VQAudio.h"
 #include "foundation/Runtime.h"
 
@@ -93,32 +93,12 @@ void BM_LameCommandLine(benchmark::State& state) {
 }
 BENCHMARK(BM_LameCommandLine)->Name(kCommandLine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each run's time per iteration so the ratio can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (!r.error_occurred && r.iterations > 0 && r.run_type == Run::RT_Iteration)
-                seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    auto ours = reporter.seconds.find(kOurs), cli = reporter.seconds.find(kCommandLine);
-    if (ours == reporter.seconds.end() || cli == reporter.seconds.end() || cli->second <= 0) {
-        std::fprintf(stderr, "mp3 bench: no ratio, one side did not run\n");
-        return 1;
-    }
+    auto t = vbench::runPair(argc, argv, kOurs, kCommandLine, "mp3 bench");
+    if (!t) return 1;
     std::printf("mp3 bench: %d s of samples, ours %.1f ms, command line %.1f ms, ratio %.2fx\n", kSeconds,
-                ours->second * 1000, cli->second * 1000, ours->second / cli->second);
+                t->ours * 1000, t->reference * 1000, t->ratio());
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "connection/SHAHelper.h"
 
+#include <openssl/evp.h>
 #include <openssl/sha.h>
 
 #include <algorithm>
@@ -13,4 +14,18 @@ std::string SHAHelper::getSha512(std::string_view text) {
     SHA512(reinterpret_cast<const unsigned char*>(text.data()), n, digest);
     return VQSecurityUtil::encodeBase64Data(
         std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
+}
+
+std::string SHAHelper::md5Hex(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &n, EVP_md5(), nullptr) != 1) return {};
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(n * 2);
+    for (unsigned int i = 0; i < n; ++i) {
+        out += kHex[digest[i] >> 4];
+        out += kHex[digest[i] & 0x0f];
+    }
+    return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The password digest the service holds for every account.
+// Digests: the password digest the service holds for every account, and MD5 for the checksums
+// the service gives with downloads.
 
 #include <string>
 #include <string_view>
@@ -10,4 +11,6 @@ class SHAHelper {
     // length in UTF-16 units. For non-ASCII text that is only a prefix of the bytes; the digests
     // stored on the service were made this way, so it has to stay.
     static std::string getSha512(std::string_view text);
+    // MD5 of the bytes as 32 lowercase hex digits.
+    static std::string md5Hex(std::string_view bytes);
 };

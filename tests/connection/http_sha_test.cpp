@@ -45,4 +45,27 @@ TEST(ShaHelperTest, DigestsTheUtf16LengthPrefixOfTheUtf8Bytes) {
     EXPECT_EQ(SHAHelper::getSha512("中文"), SHAHelper::getSha512("中国"));
 }
 
+TEST(ShaHelperTest, Md5HexMatchesTheKnownAnswers) {
+    // The test suite of the MD5 definition, plus bytes that are not text.
+    struct Case {
+        std::string bytes, hex;
+    };
+    const std::vector<Case> cases = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+        {std::string("\0\xff\0", 3), "b2b237a1bbd9c57b93b952c24e7936a8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(SHAHelper::md5Hex(c.bytes), c.hex);
+    }
+}
+
 }  // namespace
