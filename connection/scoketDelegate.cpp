@@ -99,15 +99,19 @@ void scoketDelegate::handleReply(net::AsyncSocket& sock) {
 
 void scoketDelegate::handleScrambledReply(net::AsyncSocket& sock, const MessageHeader& header,
                                           const fnd::Bytes& body) {
+    if (randomBlock_ && !encryption_) {
+        // A scrambled handshake reply, empty or not: there is no random number, and the request
+        // itself never went out, so nothing may read as its success.
+        fail(sock, "the random-number reply arrived scrambled; the request was not sent");
+        return;
+    }
     if (body.empty()) {
         deliver(sock, kEmptyScrambledReply, header);
         return;
     }
     if (!encryption_) {
-        // A scrambled handshake reply, or a scrambled reply to a request sent without a body:
-        // there is no random number to unscramble it with.
-        fail(sock, randomBlock_ ? "the random-number reply arrived scrambled; the request was not sent"
-                                : "scrambled reply to a request sent without parameters");
+        // There is no random number to unscramble it with.
+        fail(sock, "scrambled reply to a request sent without parameters");
         return;
     }
     auto plain = encryption_->decryptForBodydata(body, header.keyIndex(), random_);

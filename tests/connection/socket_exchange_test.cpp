@@ -174,6 +174,9 @@ TEST_F(ExchangeTest, UnreadableRepliesEndInError) {
          with(SocketReply::json({{"rand", 77}}),
               [](auto& r) { r.scramble = SocketReply::Scramble::Scrambled; }),
          kParams, "the request was not sent"},
+        {"scrambled empty handshake", 101, 101,
+         with(SocketReply{}, [](auto& r) { r.scramble = SocketReply::Scramble::Scrambled; }), kParams,
+         "the request was not sent"},
         {"scrambled reply without parameters", 104, 4,
          with(ok, [](auto& r) { r.scramble = SocketReply::Scramble::Scrambled; }), nullptr,
          "without parameters"},
@@ -212,7 +215,7 @@ TEST_F(ExchangeTest, UnreadableRepliesEndInError) {
     }
 }
 
-TEST_F(ExchangeTest, ScrambledReplyWithAnEmptyBodyGivesTheSpecifiedText) {
+TEST_F(ExchangeTest, ScrambledReplyWithAnEmptyBodyReadsAsSuccess) {
     service->script(105, 4, SocketReply{});  // empty body, scrambled like the request
     auto page = std::make_shared<RecordingPage>();
     send(105, 4, kParams, page);
