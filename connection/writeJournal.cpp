@@ -102,7 +102,7 @@ void writeJournal::writeJournalWithFirstNo(std::string_view firstNo, std::string
     if (!path) return;
     // A file of that name already there (a second start within the same second) is kept, not
     // emptied: its lines have not been uploaded yet.
-    if (!fnd::files::exists(*path) && !fnd::files::createEmpty(*path)) return;
+    if (!fnd::files::exists(*path) && !fnd::files::createEmpty(*path, fnd::files::Privacy::Private)) return;
     store.set(kUploadFileTimeKey, name);
     store.synchronize();
     fnd::files::append(*path, record);

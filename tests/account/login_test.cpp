@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "AccountFixture.h"
+#include "account/VQPersonInfoController.h"
 #include "account/userLoginViewController.h"
 #include "connection/SHAHelper.h"
+#include "connection/writeJournal.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Notifications.h"
@@ -241,6 +245,31 @@ TEST(AccountDataset, DemoAccountNeedsItsPasswordSetting) {
     EXPECT_FALSE(fnd::stringMember(ok, "session").empty());
     EXPECT_EQ(login(sim::AccountService::kDemoUserName, "other")["errCode"], "102002001");
     EXPECT_EQ(login("nobody", "demo-pw")["errCode"], "101000001001");
+}
+
+}  // namespace
+
+namespace {
+
+// Every file a login leaves in the home folder holds personal data or the session: the profile,
+// the stored defaults with the session id, the usage journal. None is readable by others.
+TEST_F(LoginTest, FilesALoginLeavesAreReadableByTheUserOnly) {
+    typeAndTap(kUserName, kPassword);
+    finishExchanges();
+    ASSERT_TRUE(rt.runUntil([&] { return fnd::defaults().has("KORVION_IS_LOGIN"); }));
+    open<VQPersonInfoController>(VQPersonInfoController::kSceneId);  // its first usage record
+    finishExchanges();
+    fnd::defaults().synchronize();
+    ASSERT_TRUE(writeJournal::currentJournalName());
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(rt.home())) {
+        if (!entry.is_regular_file()) continue;
+        const auto mode = entry.status().permissions() & std::filesystem::perms::all;
+        files.push_back(entry.path().lexically_relative(rt.home()).string());
+        EXPECT_EQ(mode, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << files.back();
+    }
+    EXPECT_GE(files.size(), 3u) << ::testing::PrintToString(files);
 }
 
 }  // namespace
