@@ -11,6 +11,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
 #include "ui/TabBarController.h"
+#include "vehicle/VehicleScenes.h"
 
 namespace {
 
@@ -103,4 +104,5 @@ void registerMainStoryboard() {
         scanner->setUserRVC(opener);
         return scanner;
     });
+    registerVehicleScenes(*storyboard);
 }

@@ -1,0 +1,66 @@
+// The warning switches page: every switch starts on, each change stores its key and writes its
+// journal event, and a reopened page shows what was stored.
+
+#include <gtest/gtest.h>
+
+#include "StatusFixture.h"
+#include "vehicle/carStatusSetTableViewController.h"
+
+namespace {
+
+using vehicletest::StatusTest;
+
+struct SwitchCase {
+    const char* outlet;
+    const char* key;
+    const char* offEvent;  // nullptr: the switch has no events
+    const char* onEvent;
+};
+const SwitchCase kSwitches[] = {
+    {"oilSwitch", "watherTemperature", "wd080102", "wd080101"},
+    {"engineSwitch", "hangBrakeStatus", "wd080104", "wd080103"},
+    {"dianchiSwitch", "doorLockStatus", "wd080106", "wd080105"},
+    {"warterSwitch", "burglarAlarmStatus", "wd080108", "wd080107"},
+    {"gufengSwitch", "batteryVoltage", nullptr, nullptr},
+    {"xuhang", "xuhang", nullptr, nullptr},
+};
+
+using SwitchesPageTest = StatusTest;
+
+TEST_F(SwitchesPageTest, EachSwitchStoresItsKeyAndWritesItsEvent) {
+    auto page = open<carStatusSetTableViewController>(carStatusSetTableViewController::kSceneId);
+    EXPECT_EQ(page->title(), "车辆状态设置");
+    std::vector<std::string> expectedEvents = {"wd0801"};
+    for (const auto& c : kSwitches) {
+        SCOPED_TRACE(c.outlet);
+        auto toggle = driver.find<ui::Switch>(c.outlet);
+        ASSERT_TRUE(toggle);
+        EXPECT_TRUE(toggle->isOn());
+        EXPECT_FALSE(fnd::defaults().has(c.key));
+
+        ASSERT_TRUE(driver.toggle(c.outlet)) << driver.toggle(c.outlet).reason;
+        EXPECT_EQ(fnd::defaults().object(c.key), fnd::Value(false));
+        if (c.offEvent) expectedEvents.push_back(c.offEvent);
+        ASSERT_TRUE(driver.toggle(c.outlet)) << driver.toggle(c.outlet).reason;
+        EXPECT_EQ(fnd::defaults().object(c.key), fnd::Value(true));
+        if (c.onEvent) expectedEvents.push_back(c.onEvent);
+        ASSERT_TRUE(driver.toggle(c.outlet)) << driver.toggle(c.outlet).reason;
+        if (c.offEvent) expectedEvents.push_back(c.offEvent);
+    }
+    EXPECT_EQ(journalEvents(), expectedEvents);
+
+    // A row tap only clears its selection.
+    auto table = page->tableView();
+    ASSERT_TRUE(table->selectRowByUser({0, 2}));
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+
+    // Opened again, the page shows the stored states.
+    driver.back();
+    driver.settle();
+    fnd::defaults().set("xuhang", true);
+    page = open<carStatusSetTableViewController>(carStatusSetTableViewController::kSceneId);
+    for (const auto& c : kSwitches)
+        EXPECT_EQ(driver.find<ui::Switch>(c.outlet)->isOn(), c.key == std::string("xuhang")) << c.outlet;
+}
+
+}  // namespace

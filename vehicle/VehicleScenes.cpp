@@ -1,0 +1,26 @@
+#include "vehicle/VehicleScenes.h"
+
+#include "ui/SceneRegistry.h"
+#include "vehicle/CarWarnTableViewController.h"
+#include "vehicle/InstrumentTableViewController.h"
+#include "vehicle/ParentViewController.h"
+#include "vehicle/carStatusSetTableViewController.h"
+#include "vehicle/outCarStataViewController.h"
+
+void registerVehicleScenes(ui::SceneRegistry& storyboard) {
+    storyboard.registerScene<ParentViewController>(ParentViewController::kSceneId);
+    storyboard.registerScene<outCarStataViewController>(outCarStataViewController::kSceneId);
+    storyboard.registerScene<InstrumentTableViewController>(InstrumentTableViewController::kSceneId);
+    storyboard.registerScene<CarWarnTableViewController>(CarWarnTableViewController::kSceneId);
+    storyboard.registerScene<carStatusSetTableViewController>(carStatusSetTableViewController::kSceneId);
+
+    storyboard.registerCell(CarWarnTableViewController::kSceneId, CarWarnTableViewController::kCellId, [] {
+        return std::static_pointer_cast<ui::View>(
+            ui::make<CarWarnTableViewCell>(ui::CellStyle::Default, CarWarnTableViewController::kCellId));
+    });
+    storyboard.registerCell(
+        InstrumentTableViewController::kSceneId, InstrumentTableViewController::kCellId, [] {
+            return std::static_pointer_cast<ui::View>(
+                ui::TableViewCell::create(ui::CellStyle::Value1, InstrumentTableViewController::kCellId));
+        });
+}
