@@ -7,6 +7,7 @@
 #include "app/PlaceholderPages.h"
 #include "app/RootViewController.h"
 #include "app/VQRootViewController.h"
+#include "dealer/DealerScenes.h"
 #include "home/HomePageViewController.h"
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
@@ -98,6 +99,7 @@ void registerMainStoryboard() {
     // The modules' own registrations replace the placeholders above.
     registerHomeScenes();
     registerMenuScenes();
+    registerDealerScenes();
     registerAccountScenes(*storyboard);
     registerAccountPart2Scenes(*storyboard, [](const ui::PagePtr& opener) -> ui::PagePtr {
         auto scanner = std::make_shared<RootViewController>();

@@ -1,0 +1,48 @@
+#include "dealer/DealerRequests.h"
+
+#include "connection/MyHttpRequest.h"
+#include "connection/OrderedParams.h"
+
+namespace {
+
+DealerRequests::Reply post(fnd::Value params, const char* functionCode) {
+    return MyHttpRequest::MyHttpRequestServiceCode(params, DealerRequests::kServiceCode, functionCode);
+}
+
+}  // namespace
+
+DealerRequests::Reply DealerRequests::queryBookingSlots(const Field& dlrCode, const Field& date) {
+    return post(orderedParams({{"DLR_CODE", dlrCode}, {"PRE_COME_DATE", date}}), kQueryBookingSlots);
+}
+
+DealerRequests::Reply DealerRequests::queryMaintenancePrices(const Field& brand, const Field& combType) {
+    return post(orderedParams({{"CAR_BRAND_CODE", brand}, {"COMB_TYPE", combType}}), kQueryMaintenancePrices);
+}
+
+DealerRequests::Reply DealerRequests::queryCarSeries(const Field& vin, const Field& carSeries,
+                                                     const Field& dlrCode) {
+    return post(orderedParams({{"VIN", vin}, {"CAR_SERIES_CN", carSeries}, {"DLR_CODE", dlrCode}}),
+                kQueryCarSeries);
+}
+
+DealerRequests::Reply DealerRequests::queryCities() {
+    return post(fnd::Value::object(), kQueryCities);
+}
+
+DealerRequests::ResultKind DealerRequests::resultKind(const Reply& reply) {
+    if (!reply) return ResultKind::NoReply;
+    const fnd::Value& result = resultOf(reply);
+    if (result.is_array()) return ResultKind::List;
+    if (result.is_string()) return ResultKind::Text;
+    if (result.is_null() || result.is_discarded()) return ResultKind::Missing;
+    return ResultKind::Other;
+}
+
+const fnd::Value& DealerRequests::resultOf(const Reply& reply) {
+    static const fnd::Value none;
+    return reply ? fnd::member(*reply, "result") : none;
+}
+
+std::string DealerRequests::errorMessageOf(const Reply& reply) {
+    return reply ? fnd::stringMember(*reply, "errormessage") : std::string();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The dealer services' HTTP functions: each builds its parameters from its key list in a fixed
+// order (the first missing value ends the list) and posts through MyHttpRequest with service
+// "2001". Every call blocks its caller until the reply or the time-out. A reply is judged by
+// the kind of its "result"; each page decides what each kind means to it.
+
+#include <optional>
+#include <string>
+
+#include "foundation/Value.h"
+
+class DealerRequests {
+  public:
+    static constexpr const char* kServiceCode = "2001";
+    static constexpr const char* kQueryBookingSlots = "20010005";
+    static constexpr const char* kQueryCarSeries = "20010010";
+    static constexpr const char* kQueryMaintenancePrices = "20010048";
+    static constexpr const char* kQueryCities = "20010051";
+
+    // A value that may be missing: nothing or null ends the parameter list there.
+    using Field = std::optional<fnd::Value>;
+    using Reply = std::optional<fnd::Value>;
+
+    // The booking slots of a dealer on a day ("yyyy-MM-dd"): {DLR_CODE, PRE_COME_DATE}.
+    static Reply queryBookingSlots(const Field& dlrCode, const Field& date);
+    // The maintenance items of a brand and combination letter: {CAR_BRAND_CODE, COMB_TYPE}.
+    static Reply queryMaintenancePrices(const Field& brand, const Field& combType);
+    // The car series of a vehicle with its fees at a dealer: {VIN, CAR_SERIES_CN, DLR_CODE}.
+    static Reply queryCarSeries(const Field& vin, const Field& carSeries, const Field& dlrCode);
+    // The cities of the dealer search; no parameters.
+    static Reply queryCities();
+
+    // The kind of a reply's "result": rows, a text (the service has none), no "result" (or
+    // null), another form, or no reply at all (no network, a failed request).
+    enum class ResultKind { List, Text, Missing, Other, NoReply };
+    static ResultKind resultKind(const Reply& reply);
+    // The reply's "result"; null when there is no reply or no "result".
+    static const fnd::Value& resultOf(const Reply& reply);
+    // The reply's "errormessage" as text; "" when there is none.
+    static std::string errorMessageOf(const Reply& reply);
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Views the dealer pages share: the white backdrop sized like a background image that is not
+// shown, the centred spinner, and the alert with the single button "确定".
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ui/AlertView.h"
+#include "ui/ImageView.h"
+
+namespace dealerviews {
+
+// A white image view the size of the bundle image `imageName` (without showing it), behind
+// every other view of `view`.
+void addBackdrop(const ui::ViewPtr& view, const std::string& imageName);
+// The background image of the booking pages: "acbg4.png" below 568 points, else "acbg5.png".
+std::string bookingBackdropName();
+// A 20 x 20 spinner centred in `view`, hidden when stopped, turning.
+ui::ActivityIndicatorPtr addSpinner(const ui::ViewPtr& view);
+// An alert with the message and the single button "确定", shown now.
+void showAlert(std::optional<std::string> title, std::optional<std::string> message,
+               const std::shared_ptr<ui::AlertViewDelegate>& delegate);
+
+}  // namespace dealerviews

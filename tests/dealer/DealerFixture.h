@@ -1,0 +1,106 @@
+#pragma once
+// The dealer pages against the local service's HTTP side over loopback: the demo member logged
+// in by VIN (as every user who reaches these pages is), a navigation stack on a key window, and
+// the driver. Tests give the service the dealer data or the replies they need.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VQ.IOS.SDK/VQAlertRoute.h"
+#include "VQ.IOS.SDK/VQSession.h"
+#include "connection/writeJournal.h"
+#include "foundation/Deployment.h"
+#include "foundation/UserDefaults.h"
+#include "net/Reachability.h"
+#include "service/HttpService.h"
+#include "support/TestRuntime.h"
+#include "ui/Driver.h"
+#include "ui/NavigationStack.h"
+#include "ui/SceneRegistry.h"
+
+namespace dealertest {
+
+inline constexpr const char* kVin = "VMAAB12C7D4000001";
+
+class DealerPageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        VQSession::resetForTesting();
+        VQAlertRoute::clearShown();
+        net::reachability::force(net::NetworkStatus::ReachableViaWiFi);
+        ASSERT_GT(http.start(), 0);
+        fnd::defaults().set("ServersURL", "127.0.0.1");
+        fnd::defaults().set("ServersPort", http.port());
+        http.addMember(kVin, fnd::Value{{"VIN", kVin},
+                                        {"CAR_BRAND_CODE", "VM"},
+                                        {"CUST_NAME", "王明"},
+                                        {"IC_CARD_NO", "880000001"},
+                                        {"ISMEMBER", "1"},
+                                        {"MEMBER_DLR_CODE", "D001"},
+                                        {"MEMBER_DLR_NAME", "上海示范4S店"},
+                                        {"userid", "M1"}});
+        writeJournal::startWithVin(kVin);
+        http.clearReceived();
+
+        stack = ui::NavigationStack::create(std::make_shared<ui::Page>());
+        driver.showRoot(stack);
+        driver.settle();
+    }
+    void TearDown() override {
+        driver.settle();
+        net::reachability::force(std::nullopt);
+        http.stop();
+    }
+
+    // Makes the page by its class name, as the opening pages do, lets `configure` set its
+    // properties, pushes it and lets it appear.
+    template <class T, class F>
+    std::shared_ptr<T> push(const std::string& className, F configure, bool animated = true) {
+        auto page = std::dynamic_pointer_cast<T>(ui::SceneRegistry::createPage(className));
+        EXPECT_TRUE(page) << className;
+        if (!page) return page;
+        configure(*page);
+        stack->pushViewController(page, animated);
+        driver.settle();
+        return page;
+    }
+
+    // The page's own parameters of a request: without the fields the HTTP client adds to each.
+    static fnd::Value pageParams(fnd::Value params) {
+        for (const char* key : {"devicetype", "devicetoken", "appname", "appversion", "ipaddress"})
+            params.erase(key);
+        return params;
+    }
+    // The page's parameters of every request of one function code, in order.
+    std::vector<fnd::Value> paramsOf(const std::string& functionCode) const {
+        std::vector<fnd::Value> out;
+        for (const auto& r : http.received())
+            if (r.functionCode == functionCode) out.push_back(pageParams(r.parameters));
+        return out;
+    }
+
+    // Messages of the alerts shown so far, "title|message".
+    std::vector<std::string> alerts() const {
+        std::vector<std::string> out;
+        for (const auto& r : driver.alertLog())
+            out.push_back(r.title.value_or("") + "|" + r.message.value_or(""));
+        return out;
+    }
+
+    // The classes on the navigation stack, bottom first.
+    std::vector<std::string> pages() const {
+        std::vector<std::string> out;
+        for (const auto& p : stack->viewControllers()) out.push_back(p->className());
+        return out;
+    }
+
+    vtest::TestRuntime rt;
+    ui::Driver driver;
+    sim::HttpService http{fnd::setting("defaultAESKey")};
+    std::shared_ptr<ui::NavigationStack> stack;
+};
+
+}  // namespace dealertest
