@@ -1,6 +1,7 @@
 #include "account/ContactChangePage.h"
 
 #include "account/AccountAlerts.h"
+#include "connection/BodySummary.h"
 #include "connection/MessageHeader.h"
 #include "connection/defaultSocket.h"
 #include "foundation/Log.h"
@@ -163,7 +164,7 @@ void ContactChangePage::endEdit(ui::TextField& sender) {
 
 void ContactChangePage::getData(const fnd::Bytes& body, long, long typeNumber, long) {
     auto reply = fnd::parseJson(body);
-    fnd::log("dic is:" + (reply ? fnd::toJson(*reply) : std::string("(null)")));
+    fnd::log("dic is:" + bodySummary(body));
     const PageTexts& s = pageTexts();
     std::weak_ptr<ContactChangePage> weak = self();
     if (typeNumber == s.codeFunction) {

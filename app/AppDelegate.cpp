@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "connection/BodySummary.h"
 #include "foundation/Bundle.h"
 #include "foundation/Clock.h"
 #include "foundation/Deployment.h"
@@ -87,7 +88,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& app,
 
     if (options.is_object() && options.contains(kLaunchOptionsRemoteNotificationKey)) {
         const auto& payload = options[kLaunchOptionsRemoteNotificationKey];
-        fnd::log(fnd::format("从消息启动:%@", payload));
+        fnd::log("从消息启动:" + parsedBodySummary(payload));
         // The payload's action follows when the system delivers it to the handler.
         kits::PushChannel::handleNotification(payload);
     }
@@ -258,7 +259,7 @@ void AppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(ui
 
 void AppDelegate::applicationDidReceiveRemoteNotification(ui::Application&, const fnd::Value& userInfo) {
     kits::PushChannel::handleNotification(userInfo);
-    fnd::log(fnd::format("%@", userInfo));
+    fnd::log(parsedBodySummary(userInfo));
 }
 
 void AppDelegate::applicationDidReceiveRemoteNotification(ui::Application& app, const fnd::Value& userInfo,

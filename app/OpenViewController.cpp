@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/MainStoryboard.h"
+#include "connection/BodySummary.h"
 #include "connection/ProfileFile.h"
 #include "connection/defaultSocket.h"
 #include "connection/writeJournal.h"
@@ -292,7 +293,7 @@ void OpenViewController::getData(const fnd::Bytes& body, long modelNumber, long 
                                  long /*errorNumber*/) {
     const auto reply = fnd::parseJson(body);
     if (modelNumber == 104 && typeNumber == 4) {
-        fnd::log("检查更新：" + body);
+        fnd::log("检查更新：" + bodySummary(body));
         const std::string build = fnd::mainBundle().buildVersion();
         fnd::log("appVersion:" + build);
         if (!succeeded(reply)) return;
@@ -308,7 +309,7 @@ void OpenViewController::getData(const fnd::Bytes& body, long modelNumber, long 
             alert->show();
         });
     } else if (modelNumber == 106 && typeNumber == 1) {
-        fnd::log("pushstr is :" + body);
+        fnd::log("pushstr is :" + bodySummary(body));
     } else if (modelNumber == 103 && typeNumber == 9) {
         if (!succeeded(reply)) return;
         auto& store = fnd::defaults();

@@ -13,6 +13,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Deployment.h"
 #include "foundation/Files.h"
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Runtime.h"
 #include "foundation/UserDefaults.h"
@@ -152,6 +153,7 @@ bool Host::start(std::string* error) {
     ro.bundleDir = options_.resources;
     ro.deploymentOverrideFile = options_.deployment;
     runtime_ = std::make_unique<fnd::Runtime>(ro);
+    runtime_->log().setEcho(options_.logEcho);
     ui::screen::set(options_.screenWidth, options_.screenHeight, options_.scale);
 
     kits::installHostDefaults();

@@ -29,6 +29,7 @@ struct HostOptions {
     std::string deployment;  // property list overriding deployment settings
     std::string resources;   // the app bundle folder; empty: $VOLMA_RESOURCES, else the built-in one
     bool offline = false;
+    bool logEcho = false;  // the app's log lines also go to standard error
     double screenWidth = 320, screenHeight = 568, scale = 2;
 };
 

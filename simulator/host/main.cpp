@@ -34,6 +34,7 @@ void usage() {
                  "  --ftp URL            the FTP server for journal uploads (ftp://user:password@host:port)\n"
                  "  --deployment FILE    property list overriding deployment settings (service too)\n"
                  "  --offline            the network reports unreachable\n"
+                 "  --log                echo the app's log lines to standard error\n"
                  "  --screen WxH         screen size in points (default 320x568)\n"
                  "  --scale N            pixels per point (default 2)\n"
                  "  --script FILE|-      run commands from a file or standard input, then exit\n"
@@ -152,6 +153,8 @@ int main(int argc, char** argv) {
             ok = next(options.deployment);
         } else if (arg == "--offline") {
             options.offline = true;
+        } else if (arg == "--log") {
+            options.logEcho = true;
         } else if (arg == "--screen") {
             ok = next(value) && parseScreen(value, options.screenWidth, options.screenHeight);
         } else if (arg == "--scale") {

@@ -8,6 +8,7 @@
 #include "account/VQEditEmailViewController.h"
 #include "account/VQEditPersonInfoController.h"
 #include "account/VQEditPhoneViewController.h"
+#include "foundation/Log.h"
 
 namespace {
 
@@ -83,6 +84,12 @@ TEST_F(EditPagesTest, PhoneChangeWithACodeByMailUpdatesThePhoneRow) {
     EXPECT_EQ(fnd::stringMember(serviceProfile(), "commonPhone"), "13812345678");
     // The file is the personal information page's to write when the user saves.
     EXPECT_EQ(fnd::stringMember(*ProfileFile::read(), "commonPhone"), kPhone);
+    // The replies were logged by their keys only.
+    for (const auto& line : rt.runtime().log().lines())
+        if (line.rfind("dic is:", 0) == 0) {
+            EXPECT_NE(line.find(" bytes, errCode "), std::string::npos) << line;
+        }
+    EXPECT_FALSE(rt.runtime().log().contains("13812345678"));
 }
 
 TEST_F(EditPagesTest, EmailChangeWithACodeBySmsUpdatesTheEmailRowWithOneCountdown) {

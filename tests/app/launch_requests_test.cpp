@@ -8,6 +8,7 @@
 #include "connection/writeJournal.h"
 #include "foundation/Device.h"
 #include "foundation/Files.h"
+#include "foundation/Log.h"
 
 namespace {
 
@@ -47,6 +48,15 @@ TEST_F(LaunchTest, LoggedOutStartChecksTheVersionAndUploadsTheChannelOnly) {
     ASSERT_EQ(updateAlerts(driver), 1);
     ASSERT_TRUE(driver.answerAlert("确定"));
     EXPECT_EQ(fnd::urlOpener().opened(), std::vector<std::string>{launch->dataset().downloadAddr});
+
+    // The replies reach the log as their size, code and keys only.
+    auto& log = rt.runtime().log();
+    EXPECT_FALSE(log.contains(launch->dataset().downloadAddr));
+    EXPECT_TRUE(log.contains("检查更新：")) << ::testing::PrintToString(log.lines());
+    for (const auto& line : log.lines())
+        if (line.rfind("检查更新：", 0) == 0 || line.rfind("pushstr is :", 0) == 0) {
+            EXPECT_NE(line.find(" bytes, errCode 0, keys errCode"), std::string::npos) << line;
+        }
 }
 
 TEST_F(LaunchTest, UpdateAlertOnlyForAHigherNumericVersion) {

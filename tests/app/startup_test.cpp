@@ -209,7 +209,12 @@ TEST_F(AppTest, LaunchFromANotificationHandsThePayloadToThePushKit) {
     auto push = kits::pushStandIn().calls.all();
     EXPECT_EQ(push[0].args[0][kLaunchOptionsRemoteNotificationKey], payload);
     EXPECT_EQ(push[1].args[0], payload);
-    EXPECT_GE(logIndex("从消息启动:"), 0);
+    // The line names the payload's keys, never its contents.
+    const auto line = logIndex("从消息启动:");
+    ASSERT_GE(line, 0);
+    const auto text = fnd::Runtime::current().log().lines()[static_cast<size_t>(line)];
+    EXPECT_NE(text.find("no errCode, keys infoType, infoId, aps"), std::string::npos) << text;
+    EXPECT_EQ(text.find("新消息"), std::string::npos) << text;
     // The action itself waits for the system to deliver the payload.
     EXPECT_TRUE(fnd::notifications().posted("PUSH_MESSAGE").empty());
 }
