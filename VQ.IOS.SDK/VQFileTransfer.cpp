@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "VQ.IOS.SDK/VQFileTransferDatabase.h"
+#include "VQ.IOS.SDK/VQFileTransferReply.h"
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
-#include "VQ.IOS.SDK/VQURLCode.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
@@ -18,44 +18,6 @@ constexpr size_t kMaxFileSuffix = 32;
 
 void logOp(std::string_view op, std::string_view text) {
     fnd::sdkLog(kClass, op, std::string("提示：") + std::string(text));
-}
-
-// A reply opened down to its body; `error` is empty when it could not be decoded.
-struct Reply {
-    std::string error;
-    std::string message;
-    fnd::Value result;
-};
-
-std::optional<fnd::Value> openObject(const fnd::Value& base64, const std::string& key) {
-    if (!base64.is_string()) return std::nullopt;
-    auto plain = VQSecurityUtil::decryptAESData(base64.get_ref<const std::string&>(), key);
-    if (!plain) return std::nullopt;
-    auto parsed = fnd::parseJson(*plain);
-    if (!parsed || !parsed->is_object()) return std::nullopt;
-    return parsed;
-}
-
-Reply decodeReply(const std::string& text, const std::string& defaultKey, const std::string& dynamicKey) {
-    Reply reply;
-    auto unescaped = VQURLCode::decodeFromPercentEscapeString(text);
-    auto outer = unescaped ? fnd::parseJson(*unescaped) : std::nullopt;
-    if (!outer || !outer->is_object()) return reply;
-    auto data = openObject(fnd::member(*outer, "data"), defaultKey);
-    if (!data) return reply;
-    reply.error = fnd::textOf(fnd::member(*data, "error"));
-    reply.message = fnd::textOf(fnd::member(*data, "errormassage"));
-    if (reply.error != "0000") return reply;
-    const std::string& bodyKey =
-        fnd::intValue(fnd::member(*data, "isdefault")) == 1 ? defaultKey : dynamicKey;
-    auto body = openObject(fnd::member(*data, "body"), bodyKey);
-    if (!body || !fnd::member(*body, "result").is_object()) {
-        // A success whose body does not open is no answer at all.
-        reply.error.clear();
-        return reply;
-    }
-    reply.result = fnd::member(*body, "result");
-    return reply;
 }
 
 std::string decimal(long long v) {
@@ -246,7 +208,7 @@ void VQFileTransfer::requestFinished(net::HttpTask& request, const net::HttpResp
     auto keep = shared_from_this();
     const long tag = request.tag();
     request_.reset();
-    Reply reply = decodeReply(response.text, defaultKey, dynamicKey);
+    VQFileTransferReply reply = VQFileTransferReply::decode(response.text, defaultKey, dynamicKey);
 
     if (tag == deleteRequestTag) {
         if (auto d = deleteDelegate_.lock()) d->deleteServiceFileDone(guid);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "foundation/Files.h"
+#include "foundation/Text.h"
 
 namespace fnd::plist {
 namespace {
@@ -143,6 +144,25 @@ plist_t toNode(const Value& v) {
 
 }  // namespace
 
+namespace {
+bool unwritable(std::string_view text) {
+    return text.find('\0') != std::string_view::npos || !isValidUtf8(text);
+}
+}  // namespace
+
+bool holdsUnwritableText(const Value& v) {
+    if (v.is_string()) return unwritable(v.get_ref<const std::string&>());
+    if (v.is_object()) {
+        for (const auto& [key, child] : v.items())
+            if (unwritable(key) || holdsUnwritableText(child)) return true;
+    }
+    if (v.is_array()) {
+        for (const auto& child : v)
+            if (holdsUnwritableText(child)) return true;
+    }
+    return false;
+}
+
 Value withoutNulls(const Value& v) {
     if (v.is_object()) {
         Value out = Value::object();
@@ -177,7 +197,9 @@ std::optional<Value> readFile(const std::string& path) {
 }
 
 std::string serialize(const Value& v, Format format) {
-    if (v.is_null() || v.is_discarded()) return "";
+    // Texts go to the library as C strings (one with a NUL would come back cut) and must be
+    // UTF-8 (anything else makes a file that no longer reads, losing every value in it).
+    if (v.is_null() || v.is_discarded() || holdsUnwritableText(v)) return "";
     Node root(toNode(withoutNulls(v)));
     char* buf = nullptr;
     uint32_t len = 0;

@@ -11,7 +11,13 @@ UserDefaults::UserDefaults(std::string file) : file_(std::move(file)) {
     if (!files::exists(file_)) return;
     auto loaded = plist::readFile(file_);
     if (loaded && loaded->is_object()) {
-        stored_ = std::move(*loaded);
+        // A text the file format cannot hold would stop every later write of the store.
+        for (const auto& [key, value] : loaded->items())
+            if (!plist::holdsUnwritableText(value) && !plist::holdsUnwritableText(Value(key)))
+                stored_[key] = value;
+        if (stored_.size() != loaded->size())
+            log("UserDefaults: values that cannot be written again were dropped from " +
+                lastPathComponent(file_));
         return;
     }
     // Only the file's name: its content may hold personal data.
@@ -72,6 +78,11 @@ std::optional<Value> UserDefaults::dictionaryForKey(const std::string& key) cons
 void UserDefaults::set(const std::string& key, Value value) {
     if (value.is_null() || value.is_discarded()) {
         remove(key);
+        return;
+    }
+    // The file could not hold it, and one such value would stop every later write.
+    if (plist::holdsUnwritableText(value) || plist::holdsUnwritableText(Value(key))) {
+        log("UserDefaults: value for " + key + " holds a NUL character or is no UTF-8; not stored");
         return;
     }
     Value clean = plist::withoutNulls(value);

@@ -4,7 +4,8 @@
 // persisted). Types are kept: a text "1", a number 1 and a bool true are three values.
 // Persisted as a property list (Library/Preferences/<domain>.plist, mode 0600) on synchronize().
 //
-// Null policy: a property list cannot hold null. Setting a key to null removes it; nulls inside
+// Null policy: a property list cannot hold null. Setting a key to null removes it; a value with a
+// text that holds a NUL character or is no UTF-8 is refused (the key keeps its value); nulls inside
 // stored dictionaries are dropped and nulls inside arrays are stored as empty texts. Data values
 // are JSON binary values; property-list dates read back as numbers (seconds since 1970).
 
@@ -18,7 +19,7 @@
 namespace fnd {
 
 class UserDefaults {
-public:
+  public:
     // Opens (or starts empty) the store in `file`. A corrupt file is logged and the store starts
     // empty; the file is not overwritten until the next synchronize.
     explicit UserDefaults(std::string file);
@@ -52,7 +53,7 @@ public:
     Value storedSnapshot() const;
     const std::string& file() const { return file_; }
 
-private:
+  private:
     std::string file_;
     mutable std::recursive_mutex mutex_;
     Value stored_ = Value::object();

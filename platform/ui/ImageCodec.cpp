@@ -191,14 +191,71 @@ int gifRead(GifFileType* gif, GifByteType* buf, int n) {
     return static_cast<int>(take);
 }
 
+// giflib leaves some failures without a code, and has no text for those.
+std::string gifError(int code) {
+    const char* text = GifErrorString(code);
+    return std::string("gif: ") + (text ? text : "broken data");
+}
+
+// What the frames of a GIF would cost, read from its block structure before giflib allocates
+// anything: giflib makes a buffer of each frame's own declared size, whatever the canvas.
+struct GifCost {
+    long long rasterPixels = 0;  // all frames' declared sizes together
+    long long frames = 0;
+    long long canvasPixels = 0;
+};
+
+std::optional<GifCost> gifCost(std::string_view b) {
+    auto byte = [&](size_t i) { return static_cast<uint8_t>(b[i]); };
+    auto u16 = [&](size_t i) { return byte(i) | (byte(i + 1) << 8); };
+    auto skipSubBlocks = [&](size_t& i) {
+        while (i < b.size() && byte(i) != 0) i += 1 + byte(i);
+        if (i >= b.size()) return false;
+        ++i;
+        return true;
+    };
+    if (b.size() < 13) return std::nullopt;
+    size_t i = 13;
+    if (byte(10) & 0x80) i += 3u << ((byte(10) & 7) + 1);
+    GifCost cost;
+    cost.canvasPixels = static_cast<long long>(u16(6)) * u16(8);
+    while (i < b.size()) {
+        const uint8_t kind = byte(i++);
+        if (kind == 0x3B) break;
+        if (kind == 0x21) {
+            if (++i > b.size() || !skipSubBlocks(i)) return std::nullopt;
+        } else if (kind == 0x2C) {
+            if (i + 9 > b.size()) return std::nullopt;
+            const long long w = u16(i + 4), h = u16(i + 6);
+            const uint8_t flags = byte(i + 8);
+            i += 9;
+            if (flags & 0x80) i += 3u << ((flags & 7) + 1);
+            ++i;  // LZW code size
+            if (i > b.size() || !skipSubBlocks(i)) return std::nullopt;
+            if (!sizeAllowed(w, h)) return std::nullopt;
+            cost.rasterPixels += w * h;
+            ++cost.frames;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return cost;
+}
+
 }  // namespace
 
 std::optional<std::vector<GifFrame>> decodeGifFrames(std::string_view bytes, std::string* error) {
+    // Every frame is kept as a whole canvas, so the canvas times the frames is bounded too.
+    const auto cost = gifCost(bytes);
+    if (!cost || cost->rasterPixels > kMaxPixels || cost->frames * cost->canvasPixels > 2 * kMaxPixels) {
+        setError(error, "gif: broken data, an empty frame or frames too large");
+        return std::nullopt;
+    }
     GifSource src{bytes};
     int code = 0;
     GifFileType* gif = DGifOpen(&src, gifRead, &code);
     if (!gif) {
-        setError(error, std::string("gif: ") + GifErrorString(code));
+        setError(error, gifError(code));
         return std::nullopt;
     }
     struct Closer {
@@ -209,7 +266,7 @@ std::optional<std::vector<GifFrame>> decodeGifFrames(std::string_view bytes, std
         }
     } closer{gif};
     if (DGifSlurp(gif) != GIF_OK) {
-        setError(error, std::string("gif: ") + GifErrorString(gif->Error));
+        setError(error, gifError(gif->Error));
         return std::nullopt;
     }
     if (!sizeAllowed(gif->SWidth, gif->SHeight) || gif->ImageCount <= 0) {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "foundation/Files.h"
+#include "foundation/UserDefaults.h"
 #include "support/TestRuntime.h"
 
 using fnd::Value;
@@ -100,4 +101,46 @@ TEST(Plist, WriteFileIsAtomicAndReadable) {
     EXPECT_EQ(plist::readFile(path), Value({{"only", "this"}}));
     EXPECT_EQ(fnd::files::list(fnd::documentsDirectory()).size(), 1u);
     EXPECT_FALSE(plist::readFile(path + ".missing"));
+}
+
+TEST(Plist, TextsThatWouldNotReadBackAreRefused) {
+    vtest::TestRuntime rt;
+    const std::string nul("a\0b", 3);
+    const std::string notUtf8 = "\x93z";
+    const std::string path = fnd::pathJoin(rt.home(), "nul.plist");
+    for (const Value& v :
+         {Value{{"text", nul}}, Value{{nul, "key"}}, Value{{"list", {"ok", {{"deep", nul}}}}},
+          Value{{"text", notUtf8}}, Value{{notUtf8, 1}}}) {
+        for (auto format : {plist::Format::Xml, plist::Format::Binary})
+            EXPECT_EQ(plist::serialize(v, format), "");
+        EXPECT_FALSE(plist::writeFile(path, v));
+        EXPECT_FALSE(fnd::files::exists(path));
+    }
+
+    // The defaults store keeps the key's previous value, and its file stays writable.
+    fnd::UserDefaults store(fnd::pathJoin(rt.home(), "defaults.plist"));
+    store.set("name", "before");
+    store.set("name", nul);
+    store.set("list", Value{{"x", nul}});
+    store.set("bytes", notUtf8);
+    EXPECT_EQ(store.stringForKey("name"), "before");
+    EXPECT_FALSE(store.has("list"));
+    EXPECT_FALSE(store.has("bytes"));
+    ASSERT_TRUE(store.synchronize());
+    EXPECT_EQ(fnd::UserDefaults(store.file()).stringForKey("name"), "before");
+
+    // A binary file holding a text that is no UTF-8: the other values load, and the store
+    // writes again.
+    const std::string file = fnd::pathJoin(rt.home(), "foreign.plist");
+    std::string bytes;
+    for (const char* hex =
+             "62706c6973743030d2010203045362616454676f6f6452937a526f6b080d111619000000000000010100"
+             "000000000000050000000000000000000000000000001c";
+         hex[0] && hex[1]; hex += 2)
+        bytes += static_cast<char>(std::stoi(std::string(hex, 2), nullptr, 16));
+    ASSERT_TRUE(fnd::files::writeAtomic(file, bytes));
+    fnd::UserDefaults foreign(file);
+    EXPECT_EQ(foreign.stringForKey("good"), "ok");
+    EXPECT_FALSE(foreign.has("bad"));
+    EXPECT_TRUE(foreign.synchronize());
 }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/Files.h"
@@ -23,6 +24,13 @@ Pixels sample() {
     p.height = 2;
     p.data = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128, 0, 0, 0, 255, 0, 0, 0, 0};
     return p;
+}
+
+std::string fromHex(std::string_view hex) {
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+    return out;
 }
 
 int writeToString(GifFileType* gif, const GifByteType* data, int n) {
@@ -119,10 +127,22 @@ TEST(Images, BrokenDataGivesNoImage) {
     for (const auto& c :
          {Case{"empty", ""}, Case{"text", "not an image at all"}, Case{"png cut", png.substr(0, 40)},
           Case{"png forged size", forged}, Case{"jpeg cut", jpeg.substr(0, jpeg.size() / 3)},
-          Case{"gif cut", gif.substr(0, 20)}, Case{"gif header only", "GIF89a"}}) {
+          Case{"gif cut", gif.substr(0, 20)}, Case{"gif header only", "GIF89a"},
+          // A zero-size frame outside the canvas: giflib fails without an error code.
+          Case{"gif zero-size frame", fromHex("47494638396101000100800000000000ffffff21f90401000000002c000a"
+                                              "0000000000000000010001000002024401003b")},
+          // One 60000 × 60000 frame on a 1 × 1 canvas: refused before giflib makes its buffer.
+          Case{"gif frame too large", fromHex("4749463839610100010000000021f904010000000000"
+                                              "2c0000000060ea60ea00020244010000"
+                                              "3b")}}) {
         std::string error;
         EXPECT_FALSE(images::decode(c.bytes, &error)) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
+        if (images::sniff(c.bytes) == images::Format::Gif) {
+            error.clear();
+            EXPECT_FALSE(images::decodeGifFrames(c.bytes, &error)) << c.name;
+            EXPECT_FALSE(error.empty()) << c.name;
+        }
         EXPECT_FALSE(images::imageWithData(c.bytes)) << c.name;
     }
     EXPECT_FALSE(images::encodePng(Pixels{}));
