@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "foundation/Clock.h"
+#include "foundation/Dates.h"
 #include "foundation/UserDefaults.h"
 #include "host/ScreenReport.h"
+#include "service/LocalService.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/CollectionView.h"
@@ -87,6 +90,8 @@ const char* kUsage =
     "  shot FILE.png          saves the screen as a picture\n"
     "  defaults [KEY]         user-defaults values (secrets masked)\n"
     "  service                the service's addresses\n"
+    "  inbox                  texts the built-in service sent (verification codes)\n"
+    "  world car LAT LON      moves the demo car in the built-in service's world\n"
     "  quit\n";
 
 }  // namespace
@@ -228,6 +233,14 @@ Interpreter::Outcome Interpreter::run(const std::string& raw, std::string& messa
         out_ << host_.serviceReport();
         return Outcome::Ok;
     }
+    if (cmd == "inbox") {
+        if (!args(0, 0)) return bad("inbox");
+        return inbox(message);
+    }
+    if (cmd == "world") {
+        if (!args(3, 3) || w[1] != "car") return bad("world car LAT LON");
+        return worldCar(w[2], w[3], message);
+    }
     if (cmd == "quit" || cmd == "exit") {
         if (!args(0, 0)) return bad("quit");
         return Outcome::Quit;
@@ -238,6 +251,45 @@ Interpreter::Outcome Interpreter::run(const std::string& raw, std::string& messa
     }
     message = "unknown command \"" + cmd + "\" (try help)";
     return Outcome::BadUsage;
+}
+
+Interpreter::Outcome Interpreter::inbox(std::string& message) {
+    auto* service = host_.service();
+    if (!service) {
+        message = "inbox: the service is outside; its texts are not here";
+        return Outcome::Failed;
+    }
+    auto texts = service->world().inbox();
+    if (texts.empty()) out_ << "(no texts)\n";
+    for (const auto& t : texts)
+        out_ << fnd::stringMember(t, "time") << "  " << fnd::stringMember(t, "to") << "  "
+             << fnd::stringMember(t, "text") << "\n";
+    return Outcome::Ok;
+}
+
+Interpreter::Outcome Interpreter::worldCar(const std::string& lat, const std::string& lon,
+                                           std::string& message) {
+    auto* service = host_.service();
+    auto la = number(lat), lo = number(lon);
+    if (!la || !lo || *la < -90 || *la > 90 || *lo < -180 || *lo > 180) {
+        message = "world car: LAT -90..90 and LON -180..180, in degrees";
+        return Outcome::BadUsage;
+    }
+    if (!service) {
+        message = "world car: the service is outside; its world is not here";
+        return Outcome::Failed;
+    }
+    const double when = fnd::now();
+    service->world().editCar(sim::World::kDemoVin, [&](fnd::Value& car) {
+        auto& position = car["position"];
+        if (!position.is_object()) position = fnd::Value::object();
+        position["lat"] = *la;
+        position["lon"] = *lo;
+        position["time"] = fnd::formatDate(when, "yyyy-MM-dd HH:mm:ss");
+    });
+    service->saveState();
+    out_ << "the car " << sim::World::kDemoVin << " stands at " << lat << ", " << lon << "\n";
+    return Outcome::Ok;
 }
 
 Interpreter::Outcome Interpreter::tap(const std::string& target, std::string& message) {

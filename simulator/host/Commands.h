@@ -1,7 +1,7 @@
 #pragma once
 // The app host's commands, one per line ("#" starts a comment), worked through the UI
 // toolkit's driver: screen, tap, type, alert, back, tab, swipe, scroll, pull, wait, expect,
-// shot, defaults, service, quit.
+// shot, defaults, service, inbox, world, quit.
 
 #include <iosfwd>
 #include <string>
@@ -41,6 +41,8 @@ class Interpreter {
     Outcome expect(const std::string& text, double seconds, std::string& message);
     Outcome shot(const std::string& file, std::string& message);
     Outcome defaults(const std::vector<std::string>& words);
+    Outcome inbox(std::string& message);
+    Outcome worldCar(const std::string& lat, const std::string& lon, std::string& message);
 
     Host& host_;
     std::ostream& out_;

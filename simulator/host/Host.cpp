@@ -19,17 +19,12 @@
 #include "foundation/UserDefaults.h"
 #include "kits/HostDefaults.h"
 #include "net/Reachability.h"
-#include "service/HttpService.h"
-#include "service/SocketService.h"
+#include "service/LocalService.h"
+#include "service/UnitStandIn.h"
 #include "ui/Page.h"
 #include "ui/Screen.h"
 #ifdef VOLMA_HOST_HAS_APP
 #include "app/AppLaunch.h"
-#endif
-#if __has_include("service/AccountService.h")
-#include "service/AccountService.h"
-#include "service/RegistrationService.h"
-#define VOLMA_HOST_HAS_ACCOUNTS 1
 #endif
 
 namespace host {
@@ -127,11 +122,8 @@ Host::~Host() {
     // The app and its windows go before the services and the runtime they use.
     driver_.reset();
     app_.reset();
-    if (socket_) socket_->stop();
-    if (http_) http_->stop();
-    socket_.reset();
-    http_.reset();
-    accounts_.reset();
+    if (service_) service_->stop();
+    service_.reset();
     stopFtp();
     net::reachability::force(std::nullopt);
     runtime_.reset();
@@ -171,52 +163,27 @@ bool Host::start(std::string* error) {
     return true;
 }
 
+std::string Host::stateFileIn(const std::string& home) {
+    return fnd::pathJoin(fnd::pathJoin(home, "service"), "state.json");
+}
+
 bool Host::startServices(std::string* error) {
-    if (!options_.socket.empty()) {
-        auto hp = parseHostPort(options_.socket);
-        if (!hp) {
-            *error = "--socket wants HOST:PORT, not " + options_.socket;
-            return false;
-        }
-        socketHost_ = hp->first;
-        socketPort_ = hp->second;
-    } else {
-        sim::SocketServiceOptions so;
-        so.host = kLoopback;
-        so.port = 0;
-        so.table = ScrambleKeyTable::fromSettings();
-        if (!so.table) {
-            *error = "the scrambleKeyTable deployment setting is missing or not 30 hex digits";
-            return false;
-        }
-        socket_ = std::make_unique<sim::SocketService>(so);
-        installAccounts();
-        std::string why;
-        if (!socket_->start(&why)) {
-            *error = "the built-in socket service did not start: " + why;
-            return false;
-        }
-        socketHost_ = kLoopback;
-        socketPort_ = socket_->port();
+    std::optional<std::pair<std::string, int>> socket, http;
+    if (!options_.socket.empty() && !(socket = parseHostPort(options_.socket))) {
+        *error = "--socket wants HOST:PORT, not " + options_.socket;
+        return false;
     }
-    if (!options_.http.empty()) {
-        auto hp = parseHostPort(options_.http);
-        if (!hp) {
-            *error = "--http wants HOST:PORT, not " + options_.http;
-            return false;
-        }
-        httpHost_ = hp->first;
-        httpPort_ = hp->second;
-    } else {
-        http_ = std::make_unique<sim::HttpService>(fnd::setting("defaultAESKey"));
-        int port = http_->start(kLoopback, 0);
-        if (port <= 0) {
-            *error = "the built-in HTTP service did not start";
-            return false;
-        }
-        httpHost_ = kLoopback;
-        httpPort_ = port;
+    if (!options_.http.empty() && !(http = parseHostPort(options_.http))) {
+        *error = "--http wants HOST:PORT, not " + options_.http;
+        return false;
     }
+    if (!socket || !http) {
+        if (!startLocalService(error)) return false;
+    }
+    socketHost_ = socket ? socket->first : kLoopback;
+    socketPort_ = socket ? socket->second : service_->socketPort();
+    httpHost_ = http ? http->first : kLoopback;
+    httpPort_ = http ? http->second : service_->httpPort();
     if (!options_.ftp.empty()) {
         auto ftp = parseFtpUrl(options_.ftp);
         if (!ftp) {
@@ -306,66 +273,32 @@ void Host::stopFtp() {
     ftpPid_ = -1;
 }
 
-namespace {
-
-fnd::Value demoMemberFields() {
-    return fnd::Value{{"ADDR", "人民大道200号"},
-                      {"BIRTH_DATE", "1985-06-01"},
-                      {"CAR_BRAND_CODE", "VM"},
-                      {"CAR_LICENSE_NO", "沪A12345"},
-                      {"CRED_NO", ""},
-                      {"CRED_TYPE", "1"},
-                      {"CUST_NAME", "王伟"},
-                      {"GENDER", "1"},
-                      {"IC_CARD_NO", "880000001"},
-                      {"PHONE", "13800000000"},
-                      {"SALE_DLR_CODE", "D001"},
-                      {"VIN", sim::AccountService::kDemoVin},
-                      {"userid", "demo-member-1"},
-                      {"CUST_NO", "C0001"},
-                      {"ISMEMBER", "1"},
-                      {"ADDR_CITY", "上海市"},
-                      {"ADDR_COUNTY", "黄浦区"},
-                      {"ADDR_PROVINCE", "上海市"},
-                      {"ADDR_STREET", "人民大道"},
-                      {"MEMBER_DLR_CODE", "D001"},
-                      {"MEMBER_DLR_NAME", "上海示范4S店"},
-                      {"SALE_DLR_NAME", "上海示范4S店"},
-                      {"SORT_NO", "1"},
-                      {"CARD_DEGREE_NAME", "金卡"},
-                      {"TCU_VERSION", "1.0"},
-                      {"TCU_ID", "T0001"},
-                      {"NAVI_ID", "N0001"},
-                      {"NAVI_VERSION", "1.0"},
-                      {"usernickname", "王伟"},
-                      {"organization", "VOLMA"},
-                      {"usertype", "1"}};
-}
-
-}  // namespace
-
-void Host::installAccounts() {
-#ifdef VOLMA_HOST_HAS_ACCOUNTS
+bool Host::startLocalService(std::string* error) {
     // The demo account's password is a deployment setting, shared with the app's tests.
     auto& d = fnd::Runtime::current().deployment();
     std::optional<std::string> password;
-    if (d.has(sim::AccountService::kDemoPasswordSetting))
-        password = d.get(sim::AccountService::kDemoPasswordSetting);
+    if (d.has(sim::World::kDemoPasswordSetting)) password = d.get(sim::World::kDemoPasswordSetting);
     if (password && password->empty()) password.reset();
-    auto accounts = sim::AccountService::withDefaultDataset(password);
-    accounts->install(*socket_);
-    accounts_ = accounts;
-    // Registration, recovery and contact changes work on the same table.
-    std::make_shared<sim::RegistrationService>(accounts)->install(*socket_);
-    if (http_) sim::RegistrationService::addDatasetMembers(*http_);
-    // The same car is a member on the HTTP side, so the member login by VIN after a login works.
-    if (http_ && password) http_->addMember(sim::AccountService::kDemoVin, demoMemberFields());
-    demoNote_ = password ? std::string("user ") + sim::AccountService::kDemoUserName + ", VIN " +
-                               sim::AccountService::kDemoVin + ", password: the deployment setting " +
-                               sim::AccountService::kDemoPasswordSetting
-                         : std::string("none: the deployment setting ") +
-                               sim::AccountService::kDemoPasswordSetting + " is not set";
-#endif
+    auto world = sim::LocalService::demoWorld("", password, error);
+    if (!world) return false;
+    auto options = sim::LocalServiceOptions::fromSettings(world);
+    options.host = kLoopback;
+    options.stateFile = stateFileIn(options_.home);
+    service_ = std::make_unique<sim::LocalService>(options);
+    std::string why;
+    if (!service_->start(&why)) {
+        *error = "the built-in service did not start: " + why;
+        return false;
+    }
+    // The page that talks to the unit over its Wi-Fi reaches the stand-in.
+    d.set("unitHotspotAddress", kLoopback);
+    d.set("unitHotspotPort", std::to_string(service_->unitPort()));
+    demoNote_ =
+        password
+            ? std::string("user ") + sim::World::kDemoUserName + ", VIN " + sim::World::kDemoVin +
+                  ", password: the deployment setting " + sim::World::kDemoPasswordSetting
+            : std::string("none: the deployment setting ") + sim::World::kDemoPasswordSetting + " is not set";
+    return true;
 }
 
 void Host::pointAtServices() {
@@ -401,12 +334,16 @@ bool Host::runUntil(const std::function<bool()>& pred, double seconds) {
 std::string Host::serviceReport() const {
     std::string out;
     out += "socket " + socketHost_ + ":" + std::to_string(socketPort_) +
-           (socket_ ? " (built-in)" : " (outside)") + "\n";
-    out +=
-        "http " + httpHost_ + ":" + std::to_string(httpPort_) + (http_ ? " (built-in)" : " (outside)") + "\n";
+           (options_.socket.empty() ? " (built-in)" : " (outside)") + "\n";
+    out += "http " + httpHost_ + ":" + std::to_string(httpPort_) +
+           (options_.http.empty() ? " (built-in)" : " (outside)") + "\n";
     out += "ftp " + (ftpUrl_.empty() ? ftpNote_ : ftpUrl_) + "\n";
-    if (socket_)
-        out += "demo account " + (demoNote_.empty() ? std::string("none in this build") : demoNote_) + "\n";
+    if (service_) {
+        out += "content " + service_->contentBase() + "\n";
+        out += "unit " + std::string(kLoopback) + ":" + std::to_string(service_->unitPort()) + "\n";
+        out += "state " + service_->options().stateFile + "\n";
+        out += "demo account " + demoNote_ + "\n";
+    }
     out += "network " + std::string(options_.offline ? "offline" : "reachable") + "\n";
     out += "home " + options_.home + "\n";
     return out;

@@ -15,8 +15,7 @@ namespace fnd {
 class Runtime;
 }
 namespace sim {
-class SocketService;
-class HttpService;
+class LocalService;
 }  // namespace sim
 
 namespace host {
@@ -60,10 +59,14 @@ class Host {
     bool appLaunched() const { return appLaunched_; }
     // The lines of the `service` command.
     std::string serviceReport() const;
+    // The built-in local service; null when both sides are outside.
+    sim::LocalService* service() { return service_.get(); }
+    // Where the built-in service keeps what users change: outside the app's own folders.
+    static std::string stateFileIn(const std::string& home);
 
   private:
     bool startServices(std::string* error);
-    void installAccounts();
+    bool startLocalService(std::string* error);
     void startFtp();
     void stopFtp();
     void pointAtServices();
@@ -71,10 +74,8 @@ class Host {
     HostOptions options_;
     std::unique_ptr<fnd::Runtime> runtime_;
     std::unique_ptr<ui::Driver> driver_;
-    std::unique_ptr<sim::SocketService> socket_;
-    std::unique_ptr<sim::HttpService> http_;
+    std::unique_ptr<sim::LocalService> service_;
     std::shared_ptr<void> app_;
-    std::shared_ptr<void> accounts_;
     std::string demoNote_;
     bool appLaunched_ = false;
     std::string socketHost_, httpHost_, ftpUrl_, ftpNote_;

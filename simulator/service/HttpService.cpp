@@ -79,9 +79,14 @@ void HttpService::stop() {
     port_ = -1;
 }
 
+void HttpService::useWorld(std::shared_ptr<World> world) {
+    std::lock_guard lock(mutex_);
+    world_ = std::move(world);
+}
+
 void HttpService::addMember(const std::string& vin, fnd::Value fields) {
     std::lock_guard lock(mutex_);
-    members_[fnd::toUpperAscii(vin)] = std::move(fields);
+    world_->addMember(vin, std::move(fields));
 }
 
 void HttpService::setHandler(const std::string& functionCode, Handler handler) {
@@ -143,14 +148,14 @@ HttpService::Answer HttpService::businessAnswer(const fnd::Value& business, cons
 fnd::Value HttpService::loginByVin(const HttpServiceRequest& request) {
     std::lock_guard lock(mutex_);
     const std::string vin = fnd::stringMember(request.parameters, "LOGIN");
-    auto it = members_.find(vin);
+    auto member = world_->member(vin);
     fnd::Value reply = fnd::Value::object();
-    if (vin.empty() || it == members_.end()) {
+    if (!member) {
         reply["error"] = kUnknownMember;
         reply["errormessage"] = "会员不存在";
         return reply;
     }
-    fnd::Value result = it->second;
+    fnd::Value result = std::move(*member);
     if (!result.contains("userid")) result["userid"] = "U" + vin;
     const std::string key = VQSecurityUtil::createKey();
     result["dynamickey"] = key;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/Value.h"
+#include "service/World.h"
 
 namespace httplib {
 class Server;
@@ -73,6 +74,8 @@ class HttpService {
     void stop();
     int port() const { return port_; }
 
+    // Members come from this world (a minimal one of its own until set).
+    void useWorld(std::shared_ptr<World> world);
     // A member known by VIN: `fields` are the login result's fields ("ADDR", "CUST_NAME", ...,
     // "userid", "usernickname", ...). Each login adds a fresh "dynamickey".
     void addMember(const std::string& vin, fnd::Value fields);
@@ -105,7 +108,7 @@ class HttpService {
     int port_ = -1;
 
     mutable std::mutex mutex_;
-    std::map<std::string, fnd::Value> members_;    // VIN -> fields
+    std::shared_ptr<World> world_ = World::minimal();
     std::map<std::string, std::string> sessions_;  // user id -> session key
     std::map<std::string, Handler> handlers_;      // function code -> handler
     std::map<std::string, std::deque<Scripted>> scripts_;

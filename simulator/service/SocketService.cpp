@@ -12,26 +12,11 @@
 namespace sim {
 namespace {
 
-std::vector<SocketHandlerInstaller>& installers() {
-    static std::vector<SocketHandlerInstaller> list;
-    return list;
-}
-
-std::mutex& installersMutex() {
-    static std::mutex m;
-    return m;
-}
-
 SocketReply errorReply(const char* code, const char* text) {
     return SocketReply::json(fnd::Value{{"errCode", code}, {"errDesc", text}});
 }
 
 }  // namespace
-
-void registerSocketHandlers(SocketHandlerInstaller installer) {
-    std::lock_guard lock(installersMutex());
-    installers().push_back(std::move(installer));
-}
 
 SocketReply echoHandler(const SocketRequest& request) {
     fnd::Value reply{{"errCode", "0"}, {"errDesc", ""}};
@@ -273,12 +258,6 @@ struct SocketService::Connection : std::enable_shared_from_this<Connection> {
 SocketService::SocketService(SocketServiceOptions options)
     : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
     setHandler(kEchoType, kEchoFunction, echoHandler);
-    std::vector<SocketHandlerInstaller> list;
-    {
-        std::lock_guard lock(installersMutex());
-        list = installers();
-    }
-    for (auto& install : list) install(*this);
 }
 
 SocketService::~SocketService() {

@@ -72,11 +72,6 @@ struct SocketServiceOptions {
     std::optional<unsigned> fixedKeyIndex;
 };
 
-// Handler modules (login, vehicle data, trips, ...) register here; every service started
-// afterwards installs them.
-using SocketHandlerInstaller = std::function<void(class SocketService&)>;
-void registerSocketHandlers(SocketHandlerInstaller installer);
-
 class SocketService {
   public:
     // The pair the test handler answers: type 107 carries no message of the app.

@@ -1,7 +1,6 @@
 #pragma once
-// The account pages against the local service over loopback: a socket service with the user
-// table, an HTTP service for the member login by VIN, the scenes registered, a navigation stack
-// on a key window and the driver.
+// The account pages against the local service over loopback: the test user in the world (and a
+// member for the login by VIN), the scenes registered, a navigation stack on a key window.
 
 #include <gtest/gtest.h>
 
@@ -17,10 +16,7 @@
 #include "foundation/Deployment.h"
 #include "foundation/Runtime.h"
 #include "foundation/UserDefaults.h"
-#include "service/AccountService.h"
-#include "service/HttpService.h"
-#include "service/SocketService.h"
-#include "support/TestRuntime.h"
+#include "support/PageTest.h"
 #include "ui/Driver.h"
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
@@ -54,41 +50,18 @@ inline fnd::Value profileFixture() {
                       {"drivingYears", "5"}};
 }
 
-class AccountTest : public ::testing::Test {
+class AccountTest : public vtest::PageTest {
   protected:
     void SetUp() override {
-        sim::SocketServiceOptions options;
-        options.table = ScrambleKeyTable::parse(fnd::setting(ScrambleKeyTable::kSettingKey));
-        ASSERT_TRUE(options.table);
-        service = std::make_unique<sim::SocketService>(options);
-        accounts = std::make_shared<sim::AccountService>();
-        sim::AccountUser user;
-        user.userName = kUserName;
-        user.vin = kVin;
-        user.passwordDigest = SHAHelper::getSha512(kPassword);
-        user.profile = profileFixture();
-        accounts->addUser(user);
-        accounts->install(*service);
-        ASSERT_TRUE(service->start());
-        fnd::defaults().set(scoketDelegate::kHostKey, "127.0.0.1");
-        fnd::defaults().set(scoketDelegate::kPortKey, static_cast<int>(service->port()));
-
-        ASSERT_GT(http.start(), 0);
-        fnd::defaults().set("ServersURL", "127.0.0.1");
-        fnd::defaults().set("ServersPort", http.port());
-        http.addMember(kVin, fnd::Value{{"CUST_NAME", "张三"}, {"userid", "M1"}});
+        PageTest::SetUp();
+        world->addUser({kUserName, kVin, SHAHelper::getSha512(kPassword), profileFixture(), ""});
+        world->addMember(kVin, fnd::Value{{"CUST_NAME", "张三"}, {"userid", "M1"}});
 
         board = ui::SceneRegistry::named("Main");
         registerAccountScenes(*board);
         stack = ui::NavigationStack::create(std::make_shared<ui::Page>());
         driver.showRoot(stack);
         driver.settle();
-    }
-    void TearDown() override {
-        rt.runUntil([] { return defaultSocket::defaultsocket().scoketdelegates().empty(); });
-        rt.runUntilIdle();
-        service->stop();
-        http.stop();
     }
 
     // Pushes a scene and lets it appear.
@@ -101,49 +74,9 @@ class AccountTest : public ::testing::Test {
         return page;
     }
 
-    // Runs until every exchange has closed, then lets queued alerts and pops run.
-    void finishExchanges(double maxSeconds = 60) {
-        ASSERT_TRUE(
-            rt.runUntil([] { return defaultSocket::defaultsocket().scoketdelegates().empty(); }, maxSeconds));
-        driver.settle();
-    }
+    // The test user signed in, as a login would leave it.
+    void logInDirectly() { PageTest::logInDirectly(kUserName); }
 
-    // A logged-in session as a login would leave it, without the login page.
-    void logInDirectly() {
-        std::string session = "S-test-session";
-        auto user = accounts->find(kUserName);
-        ASSERT_TRUE(user);
-        user->session = session;
-        accounts->addUser(*user);
-        fnd::defaults().set("conversationID", session);
-        fnd::defaults().set("VOLMAisLogin", "1");
-        ASSERT_TRUE(ProfileFile::write(profileFixture()));
-    }
-
-    // The requests of one (type, function), as the service unscrambled them.
-    std::vector<fnd::Value> bodiesOf(int type, int function) const {
-        std::vector<fnd::Value> out;
-        for (const auto& r : service->received()) {
-            if (r.header.messageType != type || r.header.function != function) continue;
-            auto parsed = fnd::parseJson(r.body);
-            out.push_back(parsed ? *parsed : fnd::Value());
-        }
-        return out;
-    }
-
-    // Titles and messages of the alerts shown so far, "title|message".
-    std::vector<std::string> alerts() const {
-        std::vector<std::string> out;
-        for (const auto& r : driver.alertLog())
-            out.push_back(r.title.value_or("") + "|" + r.message.value_or(""));
-        return out;
-    }
-
-    vtest::TestRuntime rt;
-    ui::Driver driver;
-    std::unique_ptr<sim::SocketService> service;
-    std::shared_ptr<sim::AccountService> accounts;
-    sim::HttpService http{fnd::setting("defaultAESKey")};
     ui::SceneRegistryPtr board;
     std::shared_ptr<ui::NavigationStack> stack;
 };

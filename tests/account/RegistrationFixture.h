@@ -10,9 +10,8 @@
 #include "account/AccountScenes2.h"
 #include "foundation/Text.h"
 #include "net/Reachability.h"
-#include "ui/Button.h"
-#include "service/RegistrationService.h"
 #include "service/TestVins.h"
+#include "ui/Button.h"
 
 namespace accounttest {
 
@@ -21,14 +20,42 @@ struct FakeScanner : ui::Page {
     std::weak_ptr<ui::Page> opener;
 };
 
+// The member record of a car that is free to register.
+inline fnd::Value freeCarMember(std::string_view vin) {
+    const std::string tail(vin.substr(vin.size() >= 6 ? vin.size() - 6 : 0));
+    return fnd::Value{{"VIN", std::string(vin)},
+                      {"userid", "M" + tail},
+                      {"usertype", "1"},
+                      {"organization", "VOLMA"},
+                      {"CUST_NO", "C" + tail},
+                      {"CUST_NAME", "车主" + tail},
+                      {"CRED_NO", "31010119800101" + tail.substr(0, 4)},
+                      {"CRED_TYPE", "1"},
+                      {"GENDER", "男"},
+                      {"BIRTH_DATE", "1980-01-01"},
+                      {"PHONE", "13900" + tail},
+                      {"CAR_LICENSE_NO", "沪B" + tail.substr(1)},
+                      {"ENGINE_NO", "E" + tail},
+                      {"CAR_BRAND_CODE", "VM"},
+                      {"IC_CARD_NO", "IC" + tail},
+                      {"ISMEMBER", "1"},
+                      {"CARD_DEGREE_NAME", "普卡"},
+                      {"ADDR_PROVINCE", "上海"},
+                      {"ADDR_CITY", "上海市"},
+                      {"ADDR_COUNTY", "浦东新区"},
+                      {"SALE_DLR_CODE", "D001"},
+                      {"SALE_DLR_NAME", "上海一店"},
+                      {"MEMBER_DLR_CODE", "D001"},
+                      {"MEMBER_DLR_NAME", "上海一店"}};
+}
+
 class RegistrationTest : public AccountTest {
   protected:
     void SetUp() override {
         net::reachability::force(net::NetworkStatus::ReachableViaWiFi);
         AccountTest::SetUp();
-        registration = std::make_shared<sim::RegistrationService>(accounts);
-        registration->install(*service);
-        sim::RegistrationService::addDatasetMembers(http);
+        // The cars that are free to register: papers with the dealer, no account yet.
+        for (auto vin : sim::vins::kAccepted) world->addMember(std::string(vin), freeCarMember(vin));
         registerAccountPart2Scenes(*board, [this](const ui::PagePtr& opener) -> ui::PagePtr {
             auto page = std::make_shared<FakeScanner>();
             page->opener = opener;
@@ -51,7 +78,6 @@ class RegistrationTest : public AccountTest {
         return all.empty() ? std::string() : all.back();
     }
 
-    std::shared_ptr<sim::RegistrationService> registration;
     std::weak_ptr<FakeScanner> scanner;
 };
 

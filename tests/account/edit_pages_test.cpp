@@ -26,9 +26,8 @@ class EditPagesTest : public RegistrationTest {
         fnd::Value profile = accounttest::profileFixture();
         profile["commonPhone"] = kPhone;
         ASSERT_TRUE(ProfileFile::write(profile));
-        accounts->withUsers([](std::vector<sim::AccountUser>& users) {
-            for (auto& u : users) u.profile["commonPhone"] = kPhone;
-        });
+        world->editUser(accounttest::kUserName,
+                        [](sim::AccountUser& u) { u.profile["commonPhone"] = kPhone; });
         person = open<VQPersonInfoController>(VQPersonInfoController::kSceneId);
     }
     template <class T>
@@ -39,7 +38,7 @@ class EditPagesTest : public RegistrationTest {
         EXPECT_TRUE(page);
         return page;
     }
-    fnd::Value serviceProfile() const { return accounts->find(accounttest::kUserName)->profile; }
+    fnd::Value serviceProfile() const { return world->findUser(accounttest::kUserName)->profile; }
 
     std::shared_ptr<VQPersonInfoController> person;
 };
@@ -69,7 +68,7 @@ TEST_F(EditPagesTest, PhoneChangeWithACodeByMailUpdatesThePhoneRow) {
     EXPECT_EQ(lastAlert(), "验证码已发送到您的邮箱|");
     ASSERT_TRUE(driver.answerAlert("确定"));
     EXPECT_EQ(bodiesOf(MessageTypeUser, 8).back(), (fnd::Value{{"userId", "20000002"}, {"mail", kMail}}));
-    auto code = registration->codeFor(kMail);
+    auto code = world->codeFor(kMail);
     ASSERT_TRUE(code);
 
     page->VerifiCode.lock()->setText(*code);
@@ -121,7 +120,7 @@ TEST_F(EditPagesTest, EmailChangeWithACodeBySmsUpdatesTheEmailRowWithOneCountdow
     EXPECT_EQ(titleOf("getCode"), "获取验证码");
     EXPECT_EQ(page->seconds(), 60);
 
-    auto code = registration->codeFor(kPhone);
+    auto code = world->codeFor(kPhone);
     ASSERT_TRUE(code);
     page->VerifiCode.lock()->setText(*code);
     page->newemail()->setText("new@example.com");

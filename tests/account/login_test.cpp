@@ -64,7 +64,7 @@ TEST_P(LoginOutcomeTest, ReplyDecidesLoginAndAlert) {
     const auto& c = GetParam();
     sim::SocketReply reply;
     reply.body = c.body;
-    service->script(101, 1, reply);
+    service->socket().script(101, 1, reply);
     typeAndTap(kUserName, kPassword);
     finishExchanges();
 
@@ -103,13 +103,13 @@ TEST_F(LoginTest, RealLoginStoresSessionFileAsSentAndStartsMemberLogin) {
     ASSERT_TRUE(alerts().empty()) << alerts().front();
     EXPECT_TRUE(onRoot());
     EXPECT_EQ(fnd::defaults().stringForKey("VOLMAisLogin"), "1");
-    EXPECT_EQ(fnd::defaults().stringForKey("conversationID"), accounts->find(kUserName)->session);
+    EXPECT_EQ(fnd::defaults().stringForKey("conversationID"), world->findUser(kUserName)->session);
     auto profile = ProfileFile::read();
     ASSERT_TRUE(profile);
     EXPECT_EQ(fnd::stringMember(*profile, "dcmNo"), "860000000000777");
     // The member login by VIN runs in the background with the profile's VIN.
     ASSERT_TRUE(rt.runUntil([&] { return fnd::defaults().has("KORVION_IS_LOGIN"); }));
-    auto posts = http.received();
+    auto posts = service->http().received();
     ASSERT_FALSE(posts.empty());
     EXPECT_EQ(posts.front().functionCode, "20010001");
     EXPECT_EQ(fnd::stringMember(posts.front().parameters, "LOGIN"), kVin);
@@ -121,7 +121,7 @@ TEST_F(LoginTest, ProfileFileHoldsTheReplyBytesExactly) {
     reply.body =
         "{ \"zeta\": \"1\", \"errCode\":\"0\",\"session\":\"S9\", \"vin\":\"\" ,\"a\":1,\"b\":2,\"c\":3,"
         "\"d\":4,\"e\":5,\"f\":6,\"g\":7,\"h\":[1, 2] }";
-    service->script(101, 1, reply);
+    service->socket().script(101, 1, reply);
     typeAndTap(kUserName, kPassword);
     finishExchanges();
     EXPECT_EQ(fnd::files::read(ProfileFile::path()).value_or(""), reply.body);
@@ -138,7 +138,7 @@ TEST_F(LoginTest, PasswordLeavesOnlyAsItsDigest) {
     EXPECT_EQ(fnd::stringMember(sent[0], "passWord"), SHAHelper::getSha512(kPassword));
     EXPECT_TRUE(sent[0].contains("channelId"));
     EXPECT_EQ(fnd::stringMember(sent[0], "deviceType"), "0");  // the template's own key
-    for (const auto& r : service->received()) EXPECT_EQ(r.body.find(kPassword), std::string::npos);
+    for (const auto& r : service->socket().received()) EXPECT_EQ(r.body.find(kPassword), std::string::npos);
     auto& log = rt.runtime().log();
     EXPECT_FALSE(log.contains(kPassword));
     EXPECT_FALSE(log.contains(SHAHelper::getSha512(kPassword)));
@@ -163,13 +163,13 @@ TEST_F(LoginTest, ProfileNotWrittenLeavesNoHalfLogin) {
     EXPECT_FALSE(fnd::defaults().has("conversationID"));
     EXPECT_FALSE(onRoot());
     rt.runUntilIdle();
-    EXPECT_TRUE(http.received().empty());
+    EXPECT_TRUE(service->http().received().empty());
 }
 
 TEST_F(LoginTest, ReadTimeOutShowsTimeOutThenBusyAndEnablesTheButton) {
     sim::SocketReply silent;
     silent.silent = true;
-    service->script(101, 1, silent);
+    service->socket().script(101, 1, silent);
     const double start = rt.now();
     typeAndTap(kUserName, kPassword);
     EXPECT_FALSE(buttonEnabled());
@@ -205,13 +205,13 @@ TEST_F(LoginTest, NothingIsSentWithoutNetworkOrWithAnEmptyField) {
         ASSERT_TRUE(driver.answerAlert("确定"));
         EXPECT_TRUE(buttonEnabled());
     }
-    EXPECT_TRUE(service->received().empty());
+    EXPECT_TRUE(service->socket().received().empty());
 }
 
 TEST_F(LoginTest, PasswordOfBlanksIsSentAndRegistrationLoginLeavesTheButton) {
     sim::SocketReply refused;
     refused.body = R"({"errCode":"102002001"})";
-    service->script(101, 1, refused);
+    service->socket().script(101, 1, refused);
     typeAndTap(kUserName, "   ");
     finishExchanges();
     ASSERT_EQ(bodiesOf(101, 1).size(), 1u);
@@ -228,23 +228,23 @@ TEST_F(LoginTest, PasswordOfBlanksIsSentAndRegistrationLoginLeavesTheButton) {
 
 namespace {
 
-// The default dataset: the demo account exists only when the service was given its password.
+// The data file: the demo account exists only when the service was given its password, and its
+// car passes the app's own VIN check.
 TEST(AccountDataset, DemoAccountNeedsItsPasswordSetting) {
     vtest::TestRuntime rt;
-    EXPECT_FALSE(
-        sim::AccountService::withDefaultDataset(std::nullopt)->find(sim::AccountService::kDemoUserName));
-    auto accounts = sim::AccountService::withDefaultDataset(std::string("demo-pw"));
-    auto login = [&](const std::string& user, const std::string& secret) {
-        sim::SocketRequest r;
-        r.body = fnd::toJson(fnd::Value{{"userId", user}, {"passWord", SHAHelper::getSha512(secret)}});
-        return *fnd::parseJson(accounts->login(r).body);
-    };
-    auto ok = login(sim::AccountService::kDemoVin, "demo-pw");
-    EXPECT_EQ(ok["errCode"], "0");
-    EXPECT_GT(ok.size(), 10u);
-    EXPECT_FALSE(fnd::stringMember(ok, "session").empty());
-    EXPECT_EQ(login(sim::AccountService::kDemoUserName, "other")["errCode"], "102002001");
-    EXPECT_EQ(login("nobody", "demo-pw")["errCode"], "101000001001");
+    auto without = sim::LocalService::demoWorld("", std::nullopt);
+    ASSERT_TRUE(without);
+    EXPECT_FALSE(without->findUser(sim::World::kDemoUserName));
+    auto with = sim::LocalService::demoWorld("", std::string("demo-pw"));
+    ASSERT_TRUE(with);
+    auto demo = with->findUser(sim::World::kDemoVin);
+    ASSERT_TRUE(demo);
+    EXPECT_EQ(demo->userName, sim::World::kDemoUserName);
+    EXPECT_EQ(demo->passwordDigest, SHAHelper::getSha512("demo-pw"));
+    EXPECT_GT(demo->profile.size(), 10u);
+    EXPECT_TRUE(with->member(sim::World::kDemoVin));
+    EXPECT_TRUE(with->car(sim::World::kDemoVin));
+    EXPECT_TRUE(writeJournal::VinIsRight(sim::World::kDemoVin));
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(PasswordChangeTest, FieldChecksSendNothing) {
         }
         EXPECT_TRUE(page->sendUPbutton.lock()->isEnabled());
     }
-    EXPECT_TRUE(service->received().empty());
+    EXPECT_TRUE(service->socket().received().empty());
 }
 
 TEST_F(PasswordChangeTest, AcceptedChangeLogsOutAfterTheAlert) {
@@ -75,7 +75,7 @@ TEST_F(PasswordChangeTest, AcceptedChangeLogsOutAfterTheAlert) {
     EXPECT_EQ(fnd::stringMember(sent[0], "userId"), "20000002");
     EXPECT_EQ(fnd::stringMember(sent[0], "passWord"), SHAHelper::getSha512(kPassword));
     EXPECT_EQ(fnd::stringMember(sent[0], "passWordNew"), SHAHelper::getSha512("N3w-pass"));
-    EXPECT_EQ(accounts->find(kUserName)->passwordDigest, SHAHelper::getSha512("N3w-pass"));
+    EXPECT_EQ(world->findUser(kUserName)->passwordDigest, SHAHelper::getSha512("N3w-pass"));
 
     EXPECT_EQ(alerts(), std::vector<std::string>{"修改成功,请重新登录|"});
     // Logged in until the button is tapped.
@@ -99,11 +99,11 @@ TEST_F(PasswordChangeTest, RefusalsKeepTheSession) {
         {"not json", "修改失败|"},
     };
     for (const auto& c : cases) {
-        service->clearScripts();
+        service->socket().clearScripts();
         if (c.scripted) {
             sim::SocketReply r;
             r.body = c.scripted;
-            service->script(102, 2, r);
+            service->socket().script(102, 2, r);
         }
         fill("wrong-old", "x", "x");
         ASSERT_TRUE(driver.tap("sendUPbutton"));
@@ -116,7 +116,7 @@ TEST_F(PasswordChangeTest, RefusalsKeepTheSession) {
         EXPECT_TRUE(page->sendUPbutton.lock()->isEnabled());
         EXPECT_EQ(stack->viewControllers().size(), 2u);
     }
-    EXPECT_EQ(accounts->find(kUserName)->passwordDigest, SHAHelper::getSha512(kPassword));
+    EXPECT_EQ(world->findUser(kUserName)->passwordDigest, SHAHelper::getSha512(kPassword));
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST_F(PersonInfoTest, SaveSendsProfileThenCarSeriesAndPops) {
 
     // Two exchanges, opened in this order; their requests may arrive in either.
     std::map<std::pair<int, int>, size_t> connectionOf;
-    for (const auto& r : service->received())
+    for (const auto& r : service->socket().received())
         if (r.header.function != 101) connectionOf[{r.header.messageType, r.header.function}] = r.connection;
     ASSERT_EQ(connectionOf.size(), 2u);
     EXPECT_LT(connectionOf.at({102, 6}), connectionOf.at({105, 3}));
@@ -182,8 +182,8 @@ TEST_F(PersonInfoTest, SaveSendsProfileThenCarSeriesAndPops) {
         bodiesOf(105, 3).at(0),
         (fnd::Value{
             {"userId", "20000002"}, {"dcmNo", "860000000000777"}, {"cmdType", "4"}, {"cmdValue", "0"}}));
-    EXPECT_EQ(accounts->unitCommands().size(), 1u);
-    EXPECT_EQ(fnd::stringMember(accounts->find(kUserName)->profile, "personalitySign"), "新签名");
+    EXPECT_EQ(world->unitCommands().size(), 1u);
+    EXPECT_EQ(fnd::stringMember(world->findUser(kUserName)->profile, "personalitySign"), "新签名");
 
     EXPECT_EQ(alerts(), std::vector<std::string>{"保存成功|"});
     EXPECT_EQ(fnd::notifications().posted("SAVESUCCESS").size(), 1u);
@@ -195,7 +195,7 @@ TEST_F(PersonInfoTest, SaveSendsProfileThenCarSeriesAndPops) {
 TEST_F(PersonInfoTest, RefusedSaveKeepsTheEditsInTheFileAndThePage) {
     sim::SocketReply refused;
     refused.body = R"({"errCode":"9","errDesc":"资料不全"})";
-    service->script(102, 6, refused);
+    service->socket().script(102, 6, refused);
     page->refreshCell(13, "教师");
     ASSERT_TRUE(driver.pressBarButton("保存"));
     finishExchanges();

@@ -23,7 +23,7 @@ class RecoveryTest : public RegistrationTest {
         page = open<PhonePage>(PhonePage::kSceneId);
     }
     ui::ModalRecord lastRecord() const { return driver.alertLog().back(); }
-    std::string digestOfUser() const { return accounts->find(accounttest::kUserName)->passwordDigest; }
+    std::string digestOfUser() const { return world->findUser(accounttest::kUserName)->passwordDigest; }
 
     std::shared_ptr<PhonePage> page;
 };
@@ -48,7 +48,7 @@ TEST_F(RecoveryTest, PhoneCodeCountsDownAndTheCodeSetsANewPassword) {
     EXPECT_EQ(lastAlert(), "|验证码已发送到您的手机");
     ASSERT_TRUE(driver.answerAlert("确定"));
     EXPECT_EQ(bodiesOf(MessageTypeUser, 9).back(), (fnd::Value{{"phone", kPhone}}));
-    auto code = registration->codeFor(kPhone);
+    auto code = world->codeFor(kPhone);
     ASSERT_TRUE(code);
 
     driver.advance(1);
@@ -123,14 +123,14 @@ TEST_F(RecoveryTest, MailFormLiesOverThePageAndItsRefusalsCanBeClosed) {
     EXPECT_TRUE(codeButton->isEnabled());
 
     // Refused without a text: the alert still has a button that closes it.
-    service->script(MessageTypeUser, 8, sim::SocketReply::json(fnd::Value{{"errCode", "1"}}));
+    service->socket().script(MessageTypeUser, 8, sim::SocketReply::json(fnd::Value{{"errCode", "1"}}));
     ASSERT_TRUE(driver.tap(codeButton));
     finishExchanges();
     EXPECT_FALSE(lastRecord().message);
     EXPECT_EQ(lastRecord().buttons, std::vector<std::string>{"确定"});
     ASSERT_TRUE(driver.answerAlert("确定"));
     EXPECT_TRUE(driver.panelsOnScreen().empty());
-    service->clearScripts();
+    service->socket().clearScripts();
 
     // The right address: a code by e-mail and a new password.
     mail->phoneTextField.lock()->setText(kMail);
@@ -138,7 +138,7 @@ TEST_F(RecoveryTest, MailFormLiesOverThePageAndItsRefusalsCanBeClosed) {
     finishExchanges();
     EXPECT_EQ(lastAlert(), "|验证码已发送到您邮箱");
     ASSERT_TRUE(driver.answerAlert("确定"));
-    auto code = registration->codeFor(kMail);
+    auto code = world->codeFor(kMail);
     ASSERT_TRUE(code);
     mail->phoneCodeTextField.lock()->setText(*code);
     mail->passwordTextField.lock()->setText("mailpass9");

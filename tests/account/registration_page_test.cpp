@@ -114,7 +114,7 @@ TEST_F(RegistrationPageTest, SubmitChecksRunInOrderAndTheFirstFailureWins) {
         EXPECT_EQ(lastAlert(), c.alert);
         ASSERT_TRUE(driver.answerAlert("确定"));
     }
-    EXPECT_TRUE(http.received().empty());
+    EXPECT_TRUE(service->http().received().empty());
     EXPECT_TRUE(bodiesOf(MessageTypeUser, 1).empty());
 }
 
@@ -137,7 +137,7 @@ TEST_F(RegistrationPageTest, EmptyRequiredFieldsTurnRedWithoutAnAlert) {
         EXPECT_EQ(field.lock()->placeholder(), text);
         EXPECT_EQ(field.lock()->placeholderColor(), ui::Color::redColor());
     }
-    EXPECT_TRUE(http.received().empty());
+    EXPECT_TRUE(service->http().received().empty());
 }
 
 TEST_F(RegistrationPageTest, ANewUserRegistersAndIsLoggedInByTheLoginPage) {
@@ -168,7 +168,7 @@ TEST_F(RegistrationPageTest, ANewUserRegistersAndIsLoggedInByTheLoginPage) {
     EXPECT_EQ(body["headImg"], "a00");
     EXPECT_FALSE(fnd::textOf(body["dynamicKey"]).empty());
 
-    auto user = accounts->find("newuser");
+    auto user = world->findUser("newuser");
     ASSERT_TRUE(user);
     EXPECT_EQ(user->passwordDigest, SHAHelper::getSha512("abc123"));
     EXPECT_EQ(alerts().front(), "注册成功|");
@@ -191,12 +191,12 @@ TEST_F(RegistrationPageTest, TheMemberRecordIsNotStoredWhenTheRegistrationIsRefu
     fill(page, f);
     submit();
     EXPECT_EQ(lastAlert(), "用户名已存在|");
-    EXPECT_EQ(http.received().size(), 1u);
+    EXPECT_EQ(service->http().received().size(), 1u);
     EXPECT_FALSE(anyMemberKeyStored());
     EXPECT_TRUE(page->button.lock()->isEnabled());
 
     // A refusal without a text of its own.
-    service->script(MessageTypeUser, 1, sim::SocketReply::json(fnd::Value{{"errCode", "9"}}));
+    service->socket().script(MessageTypeUser, 1, sim::SocketReply::json(fnd::Value{{"errCode", "9"}}));
     ASSERT_TRUE(driver.answerAlert("确定"));
     submit();
     EXPECT_EQ(lastAlert(), "注册失败|");
@@ -208,8 +208,9 @@ TEST_F(RegistrationPageTest, AVinWithoutMemberRecordRegistersWithEmptyProfileVal
     auto page = open<Page>(Page::kSceneId);
     Form f;
     fill(page, f);
-    http.script(loginByVin::kFunctionCode, sim::HttpService::business(fnd::Value{
-                                               {"error", "20010002"}, {"errormessage", "会员不存在"}}));
+    service->http().script(
+        loginByVin::kFunctionCode,
+        sim::HttpService::business(fnd::Value{{"error", "20010002"}, {"errormessage", "会员不存在"}}));
     submit();
     auto bodies = bodiesOf(MessageTypeUser, 1);
     ASSERT_EQ(bodies.size(), 1u);
@@ -221,7 +222,7 @@ TEST_F(RegistrationPageTest, AVinWithoutMemberRecordRegistersWithEmptyProfileVal
 
     // No reply at all from the member service ends the submit silently.
     ASSERT_TRUE(driver.answerAlert("确定"));
-    http.stop();
+    service->http().stop();
     const size_t shown = alerts().size();
     ASSERT_TRUE(driver.tap("button"));
     finishExchanges();

@@ -1,7 +1,8 @@
 #pragma once
 // The app started as the system starts it, its launch page against the local service's launch
 // messages, with the push kit answering its binding. The app finds the service only through the
-// settings bundle's addresses, as a fresh installation does: nothing is stored.
+// settings bundle's addresses, as a fresh installation does: nothing is stored. The world offers
+// no update unless a test does.
 
 #include <gtest/gtest.h>
 
@@ -17,36 +18,37 @@
 #include "foundation/UserDefaults.h"
 #include "kits/HostDefaults.h"
 #include "kits/PushChannel.h"
-#include "service/LaunchService.h"
-#include "service/SocketService.h"
+#include "support/PageTest.h"
 #include "support/ServerBundle.h"
-#include "support/TestRuntime.h"
 #include "ui/Driver.h"
 #include "ui/TabBarController.h"
 
 namespace launchtest {
 
-class LaunchTest : public ::testing::Test {
+class LaunchTest : public vtest::PageTest {
   protected:
+    LaunchTest() : PageTest(bundleOptions()) {}
+    static vtest::TestRuntimeOptions bundleOptions() {
+        vtest::TestRuntimeOptions o;
+        o.bundleDir = vtest::makeServerBundle();
+        return o;
+    }
+
     void SetUp() override {
-        kits::resetStandIns();
+        PageTest::SetUp();
         kits::pushStandIn().binds.setResponder([](const int&) {
             return kits::PushStandIn::BindAnswer{kits::defaultPushBinding(), std::nullopt};
         });
-        sim::SocketServiceOptions options;
-        options.table = ScrambleKeyTable::parse(fnd::setting(ScrambleKeyTable::kSettingKey));
-        service = std::make_unique<sim::SocketService>(options);
-        launch->install(*service);
-        ASSERT_TRUE(service->start());
-        vtest::setServerPorts(bundle, service->port());
+    }
+    void pointAppAtService() override {
+        vtest::setServerPorts(rt.runtime().options().bundleDir, service->socketPort(),
+                              static_cast<uint16_t>(service->httpPort()));
     }
     void TearDown() override {
         page.reset();
         delegate.reset();
         ui::Application::reset();
-        rt.runUntilIdle();
-        service->stop();
-        kits::resetStandIns();
+        PageTest::TearDown();
     }
 
     // Starts the app (again, on the same home folder, after the first time) and runs until the
@@ -73,27 +75,17 @@ class LaunchTest : public ::testing::Test {
         return page;
     }
     // The requests of one (type, function) the service took, as JSON.
-    std::vector<fnd::Value> received(int type, int function) const {
-        std::vector<fnd::Value> out;
-        for (const auto& r : service->received())
-            if (r.header.messageType == type && r.header.function == function)
-                out.push_back(fnd::parseJson(r.body).value_or(fnd::Value()));
-        return out;
-    }
+    std::vector<fnd::Value> received(int type, int function) const { return bodiesOf(type, function); }
     bool tabBarPresented() const {
         return page &&
                std::dynamic_pointer_cast<ui::TabBarController>(page->presentedViewController()) != nullptr;
     }
+    // Offers a newer build than the app's, as the data file may.
+    void offerUpdate(const std::string& versionNo = "2") {
+        world->edit([&](fnd::Value& data) { return data["launch"]["versionNo"] = versionNo; });
+    }
+    fnd::Value launchData() const { return world->section("launch"); }
 
-    std::string bundle = vtest::makeServerBundle();
-    vtest::TestRuntime rt{[this] {
-        vtest::TestRuntimeOptions o;
-        o.bundleDir = bundle;
-        return o;
-    }()};
-    ui::Driver driver;
-    std::shared_ptr<sim::LaunchService> launch = sim::LaunchService::withDefaultDataset();
-    std::unique_ptr<sim::SocketService> service;
     std::shared_ptr<AppDelegate> delegate;
     std::shared_ptr<OpenViewController> page;
 };

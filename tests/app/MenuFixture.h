@@ -12,21 +12,20 @@
 #include "app/VQBaseTableViewController.h"
 #include "foundation/UserDefaults.h"
 #include "kits/HostDefaults.h"
-#include "support/TestRuntime.h"
+#include "support/PageTest.h"
 #include "ui/DriverTables.h"
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
 
 namespace menutest {
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public vtest::PageTest {
   protected:
     void SetUp() override {
-        kits::resetStandIns();
+        PageTest::SetUp();
         clearMenuJournalEvents();
         registerMainStoryboard();
     }
-    void TearDown() override { rt.runUntilIdle(); }
 
     // The menu of that scene as the root of its tab's stack, on screen.
     std::shared_ptr<VQBaseTableViewController> show(const std::string& scene) {
@@ -58,8 +57,6 @@ class MenuTest : public ::testing::Test {
         driver.settle();
     }
 
-    vtest::TestRuntime rt;
-    ui::Driver driver;
     std::shared_ptr<VQBaseTableViewController> menu;
     std::shared_ptr<ui::NavigationStack> nav;
 };

@@ -9,7 +9,6 @@
 #include "foundation/Deployment.h"
 #include "foundation/Text.h"
 #include "net/Reachability.h"
-#include "service/HttpService.h"
 #include "ui/AlertView.h"
 
 namespace {
@@ -23,13 +22,7 @@ class GateTest : public menutest::MenuTest {
         VQSession::resetForTesting();
         VQAlertRoute::clearShown();
         net::reachability::force(net::NetworkStatus::ReachableViaWiFi);
-        ASSERT_GT(service.start(), 0);
-        fnd::defaults().set("ServersURL", "127.0.0.1");
-        fnd::defaults().set("ServersPort", service.port());
-        fnd::Value fields = fnd::Value::object();
-        fields["userid"] = "U1";
-        fields["ISMEMBER"] = "1";
-        service.addMember(kVin, fields);
+        world->addMember(kVin, fnd::Value{{"userid", "U1"}, {"ISMEMBER", "1"}});
         fnd::defaults().set("VOLMAisLogin", "1");
     }
     void TearDown() override {
@@ -37,7 +30,7 @@ class GateTest : public menutest::MenuTest {
         net::reachability::force(std::nullopt);
     }
 
-    sim::HttpService service{fnd::setting("defaultAESKey")};
+    sim::HttpService& http() { return service->http(); }
 };
 
 TEST_F(GateTest, MemberLoginRunsBeforeTheBookingPagesAndOpensThemOnlyOnSuccess) {
@@ -65,13 +58,13 @@ TEST_F(GateTest, MemberLoginRunsBeforeTheBookingPagesAndOpensThemOnlyOnSuccess) 
         if (c.profileVin) {
             ASSERT_TRUE(ProfileFile::write({{"userId", "u1"}, {"vin", c.profileVin}}));
         }
-        service.clearReceived();
+        http().clearReceived();
         const size_t alertsBefore = driver.alertLog().size();
 
         show(c.menu);
         EXPECT_EQ(tapRow(c.section, c.row), c.opened);
-        ASSERT_EQ(service.received().size(), 1u);
-        const auto params = service.received()[0].parameters;
+        ASSERT_EQ(http().received().size(), 1u);
+        const auto params = http().received()[0].parameters;
         if (c.profileVin) {
             EXPECT_EQ(params["LOGIN"], fnd::toUpper(c.profileVin));
         } else {
@@ -100,7 +93,7 @@ TEST_F(GateTest, LaterTapsSkipTheMemberLoginAndANonMemberGetsTheMembershipAlert)
     fnd::defaults().set("ismember", "0");
     show("VQQueryController");
     EXPECT_EQ(tapRow(0, 0), "");
-    EXPECT_TRUE(service.received().empty());
+    EXPECT_TRUE(http().received().empty());
     ASSERT_FALSE(driver.alertLog().empty());
     EXPECT_FALSE(driver.alertLog().back().title);
     EXPECT_EQ(driver.alertLog().back().message, "该功能只对会员开放！");
@@ -108,14 +101,14 @@ TEST_F(GateTest, LaterTapsSkipTheMemberLoginAndANonMemberGetsTheMembershipAlert)
 
     // The member-only row aside, the same user opens the other booking page at once.
     EXPECT_EQ(tapRow(0, 1), "VQMaintainQueryController");
-    EXPECT_TRUE(service.received().empty());
+    EXPECT_TRUE(http().received().empty());
 }
 
 TEST_F(GateTest, NotLoggedInOpensTheLoginPageWithoutAnyRequest) {
     fnd::defaults().remove("VOLMAisLogin");
     show("VQMyController");
     EXPECT_EQ(tapRow(0, 2), "登录");
-    EXPECT_TRUE(service.received().empty());
+    EXPECT_TRUE(http().received().empty());
     EXPECT_TRUE(driver.alertLog().empty());
 }
 

@@ -39,7 +39,7 @@ class JournalUploadTest : public launchtest::LaunchTest {
         d.set("ftpPassword", kPassword);
         fnd::mainLoop().setIoGrace(10);  // uploads are real I/O on the client's own thread
         // Logged in, with the member login already done: journal lines get written.
-        ASSERT_TRUE(ProfileFile::write({{"userId", "10000001"}, {"vin", "VMAAB12C3D4000001"}}));
+        ASSERT_TRUE(ProfileFile::write({{"userId", "10000001"}, {"vin", "VMAAB12C7D4000001"}}));
         fnd::defaults().set("VOLMAisLogin", "1");
         fnd::defaults().set("KORVION_IS_LOGIN", "1");
     }
@@ -59,11 +59,11 @@ class JournalUploadTest : public launchtest::LaunchTest {
 
 TEST_F(JournalUploadTest, TimerTickSendsEveryClosedFileOldestFirstAndDeletesEach) {
     // Left over from an upload that failed the day before.
-    const std::string older = "VMAAB12C3D4000001_20261215093000.txt";
+    const std::string older = "VMAAB12C7D4000001_20261215093000.txt";
     ASSERT_TRUE(fnd::files::writeAtomic(local(older), "10000001;;;;sy01;;;2026-12-15 09:30:00;2\r\n"));
     writeJournal::writeJournalWithFirstNo("sy02");
     const std::string first = current();
-    ASSERT_EQ(first, "VMAAB12C3D4000001_20261216080000.txt");
+    ASSERT_EQ(first, "VMAAB12C7D4000001_20261216080000.txt");
     const std::string firstBytes = contents(local(first));
 
     show();

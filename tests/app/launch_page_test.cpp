@@ -9,16 +9,8 @@
 
 namespace {
 
-// No update on offer, so no alert covers the page.
-class LaunchPageTest : public launchtest::LaunchTest {
-  protected:
-    void SetUp() override {
-        LaunchTest::SetUp();
-        sim::LaunchDataset current;
-        current.versionNo = "1";
-        launch->setDataset(current);
-    }
-};
+// No update on offer (the world's default), so no alert covers the page.
+using LaunchPageTest = launchtest::LaunchTest;
 
 TEST_F(LaunchPageTest, FirstStartShowsTheGuideUntilTheFourthPageIsTapped) {
     show();

@@ -22,6 +22,7 @@ int updateAlerts(const ui::Driver& driver) {
 }
 
 TEST_F(LaunchTest, LoggedOutStartChecksTheVersionAndUploadsTheChannelOnly) {
+    offerUpdate();
     show();
     auto version = received(104, 4);
     ASSERT_EQ(version.size(), 1u);
@@ -44,19 +45,28 @@ TEST_F(LaunchTest, LoggedOutStartChecksTheVersionAndUploadsTheChannelOnly) {
     EXPECT_EQ(fnd::defaults().stringForKey("APP_VERSION"), "1.0");
     EXPECT_FALSE(fnd::defaults().has("imgUrl"));
 
-    // The dataset offers build 2 to an app of build 1; "确定" opens its download page.
+    // The world offers build 2 to an app of build 1; "确定" opens its download page, which the
+    // content server serves.
     ASSERT_EQ(updateAlerts(driver), 1);
     ASSERT_TRUE(driver.answerAlert("确定"));
-    EXPECT_EQ(fnd::urlOpener().opened(), std::vector<std::string>{launch->dataset().downloadAddr});
+    const std::string download = fnd::stringMember(launchData(), "downloadAddr");
+    EXPECT_EQ(fnd::urlOpener().opened(), std::vector<std::string>{download});
+    EXPECT_EQ(download, service->contentBase() + "/download.html");
 
     // The replies reach the log as their size, code and keys only.
     auto& log = rt.runtime().log();
-    EXPECT_FALSE(log.contains(launch->dataset().downloadAddr));
+    EXPECT_FALSE(log.contains(download));
     EXPECT_TRUE(log.contains("检查更新：")) << ::testing::PrintToString(log.lines());
     for (const auto& line : log.lines())
         if (line.rfind("检查更新：", 0) == 0 || line.rfind("pushstr is :", 0) == 0) {
             EXPECT_NE(line.find(" bytes, errCode 0, keys errCode"), std::string::npos) << line;
         }
+}
+
+TEST_F(LaunchTest, TheDefaultWorldOffersNoUpdate) {
+    show();
+    EXPECT_EQ(received(104, 4).size(), 1u);
+    EXPECT_EQ(updateAlerts(driver), 0);
 }
 
 TEST_F(LaunchTest, UpdateAlertOnlyForAHigherNumericVersion) {
@@ -74,20 +84,20 @@ TEST_F(LaunchTest, UpdateAlertOnlyForAHigherNumericVersion) {
         {{{"errCode", "1"}, {"versionNo", "9"}}, false},
     };
     for (const auto& c : cases) {
-        service->script(104, 4, SocketReply::json(c.reply));
+        service->socket().script(104, 4, SocketReply::json(c.reply));
         show();  // each start is a fresh app
         EXPECT_EQ(updateAlerts(driver), c.alert ? 1 : 0) << c.reply.dump();
     }
     // A body that is no JSON shows nothing either.
     SocketReply garbage;
     garbage.body = "{versionNo";
-    service->script(104, 4, garbage);
+    service->socket().script(104, 4, garbage);
     show();
     EXPECT_EQ(updateAlerts(driver), 0);
 }
 
 TEST_F(LaunchTest, AlertWithoutAValidAddressOpensNothing) {
-    service->script(
+    service->socket().script(
         104, 4, SocketReply::json({{"errCode", "0"}, {"versionNo", "5"}, {"downloadAddr", "no address"}}));
     show();
     ASSERT_TRUE(driver.answerAlert("确定"));
@@ -106,23 +116,23 @@ class LoggedInLaunchTest : public LaunchTest {
 
 TEST_F(LoggedInLaunchTest, ActivityImageAndTheUpdateClaimAreStoredOnSuccessOnly) {
     fnd::defaults().set("APP_VERSION", "0.9");
-    launch->setDataset({});  // the default dataset
-    service->script(103, 7, SocketReply::json({{"errCode", "1"}, {"errDesc", "busy"}}));
+    offerUpdate();
+    service->socket().script(103, 7, SocketReply::json({{"errCode", "1"}, {"errDesc", "busy"}}));
     show();
     ASSERT_EQ(received(103, 9).size(), 1u);
     EXPECT_EQ(received(103, 9)[0], (fnd::Value{{"userId", "10000001"}}));
-    EXPECT_EQ(fnd::defaults().stringForKey("imgUrl"), launch->dataset().imgUrl);
+    EXPECT_EQ(fnd::defaults().stringForKey("imgUrl"), fnd::stringMember(launchData(), "imgUrl"));
     EXPECT_EQ(received(106, 1).at(0)["userId"], "10000001");
     // A refused claim leaves the old version: the next start claims again.
     ASSERT_EQ(received(103, 7).size(), 1u);
     EXPECT_EQ(fnd::defaults().stringForKey("APP_VERSION"), "0.9");
 
-    service->clearScripts();
+    service->socket().clearScripts();
     show();
     ASSERT_EQ(received(103, 7).size(), 2u);
     EXPECT_EQ(received(103, 7)[1],
               (fnd::Value{{"userId", "10000001"}, {"taskId", "1004"}, {"taskPoint", "20"}}));
-    EXPECT_EQ(launch->claims().size(), 1u);
+    EXPECT_EQ(world->section("taskClaims").size(), 1u);
     EXPECT_EQ(fnd::defaults().stringForKey("APP_VERSION"), "1.0");
 
     show();  // claimed once per version

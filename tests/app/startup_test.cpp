@@ -323,12 +323,12 @@ TEST_F(BundleAddressTest, ASkinStartNeverLoadsTheLaunchPageAndSendsNothing) {
     fnd::defaults().set("skinVer", "2");
     // Even where the user has set the server in the settings app.
     fnd::defaults().set(scoketDelegate::kHostKey, "127.0.0.1");
-    fnd::defaults().set(scoketDelegate::kPortKey, static_cast<int>(service->port()));
+    fnd::defaults().set(scoketDelegate::kPortKey, static_cast<int>(service->socketPort()));
     EXPECT_FALSE(start());
     driver.advance(OpenViewController::kLaunchWait);
     driver.settle();
     EXPECT_TRUE(std::dynamic_pointer_cast<VQRootViewController>(driver.keyWindow()->rootViewController()));
-    EXPECT_TRUE(service->received().empty());
+    EXPECT_TRUE(service->socket().received().empty());
     EXPECT_TRUE(kits::pushStandIn().calls.named("bindChannel").empty());
     auto made = ui::SceneRegistry::named("Main")->instantiated();
     EXPECT_EQ(std::count(made.begin(), made.end(), scenes::kLaunch), 0);

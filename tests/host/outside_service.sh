@@ -11,10 +11,8 @@ socket=$(sed -n 's/^socket //p' "$WORK/service.out")
 http=$(sed -n 's/^http //p' "$WORK/service.out")
 [ -n "$socket" ] && [ -n "$http" ] || { cat "$WORK/service.err" >&2; fail "the service printed no ports"; }
 
-# The standalone service offers a newer version, so its alert comes first on a start with a launch page.
-UPDATE=''
-[ "${VOLMA_HOST_GUIDE:-0}" = 1 ] && UPDATE='expect 有新版本 10\nalert 0\n'
-run_volma --home "$WORK/home" --socket "$socket" --http "$http" --script - < <(printf "$UPDATE$PAST_GUIDE"'expect 首页 20\nservice\ndefaults VolMaServersPort\ndefaults ServersPort\n')
+# The standalone service answers from the same world as the built-in one: no newer version.
+run_volma --home "$WORK/home" --socket "$socket" --http "$http" --script - < <(printf "$PAST_GUIDE"'expect 首页 20\nservice\ndefaults VolMaServersPort\ndefaults ServersPort\n')
 [ "$RC" = 0 ] || { cat "$WORK/err" >&2; fail "volma exited $RC"; }
 expect_in "$WORK/out" "socket $socket (outside)"
 expect_in "$WORK/out" "http $http (outside)"

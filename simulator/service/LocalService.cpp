@@ -1,0 +1,142 @@
+#include "service/LocalService.h"
+
+#include "foundation/Deployment.h"
+#include "foundation/Files.h"
+#include "foundation/Log.h"
+#include "foundation/Text.h"
+#include "service/ContentServer.h"
+#include "service/Handlers.h"
+#include "service/UnitStandIn.h"
+
+namespace sim {
+
+namespace {
+
+// Every "{content}" in the world's texts becomes the content server's address.
+void fillAddresses(fnd::Value& v, const std::string& base) {
+    if (v.is_string()) {
+        std::string s = v.get<std::string>();
+        if (s.find("{content}") == std::string::npos) return;
+        v = fnd::replaceAll(s, "{content}", base);
+    } else if (v.is_structured()) {
+        for (auto& item : v) fillAddresses(item, base);
+    }
+}
+
+}  // namespace
+
+LocalServiceOptions LocalServiceOptions::fromSettings(std::shared_ptr<World> world) {
+    LocalServiceOptions o;
+    o.world = std::move(world);
+    o.table = ScrambleKeyTable::fromSettings();
+    o.defaultKey = fnd::setting("defaultAESKey");
+    return o;
+}
+
+std::shared_ptr<World> LocalService::demoWorld(const std::string& dataFile,
+                                               const std::optional<std::string>& password,
+                                               std::string* error) {
+    auto world = World::load(dataFile.empty() ? World::defaultDataFile() : dataFile, World::now(), error);
+    if (world) world->applyPasswordSetting(World::kDemoPasswordSetting, password);
+    return world;
+}
+
+LocalService::LocalService(LocalServiceOptions options)
+    : options_(std::move(options)), http_(options_.defaultKey) {
+    if (!options_.world) options_.world = World::minimal();
+    SocketServiceOptions so;
+    so.host = options_.host;
+    so.port = options_.socketPort;
+    so.table = options_.table;
+    so.fixedRandom = options_.fixedRandom;
+    so.fixedKeyIndex = options_.fixedKeyIndex;
+    socket_ = std::make_unique<SocketService>(so);
+    http_.useWorld(options_.world);
+    content_ = std::make_unique<ContentServer>(options_.contentFolder.empty()
+                                                   ? fnd::pathJoin(World::dataFolder(), "files")
+                                                   : options_.contentFolder);
+    unit_ = std::make_unique<UnitStandIn>(options_.world);
+    allHandlers().install(*socket_, &http_, options_.world, [this] { saveState(); });
+    auto world = options_.world;
+    content_->route("/place/v2/suggestion", [world](const std::map<std::string, std::string>& query) {
+        ContentServer::Answer a;
+        fnd::Value places = world->section("placeSuggestions");
+        fnd::Value result = fnd::Value::array();
+        auto q = query.find("query");
+        for (const auto& p : places.is_array() ? places : fnd::Value::array())
+            if (q == query.end() || fnd::stringMember(p, "name").find(q->second) != std::string::npos)
+                result.push_back(p);
+        a.body = fnd::toJson(fnd::Value{{"status", 0}, {"message", "ok"}, {"result", result}});
+        return a;
+    });
+}
+
+LocalService::~LocalService() {
+    stop();
+}
+
+bool LocalService::start(std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        stop();
+        return false;
+    };
+    if (!options_.table) return fail("the scrambleKeyTable setting is missing or not 30 hex digits");
+    if (!options_.stateFile.empty()) {
+        if (auto text = fnd::files::read(options_.stateFile)) {
+            auto state = fnd::parseJson(*text);
+            if (state)
+                options_.world->restoreState(*state);
+            else
+                fnd::log("LocalService: the state file does not read; starting from the data file");
+        }
+        savedState_ = fnd::toJson(options_.world->keptState());
+    }
+    if (content_->start(options_.host, 0) < 0)
+        return fail("the content server cannot listen on " + options_.host);
+    const std::string base = "http://" + options_.host + ":" + std::to_string(content_->port());
+    options_.world->edit([&](fnd::Value& data) {
+        fillAddresses(data, base);
+        return 0;
+    });
+    std::string why;
+    if (!socket_->start(&why)) return fail(why);
+    if (http_.start(options_.host, 0) < 0) return fail("cannot listen for HTTP on " + options_.host);
+    if (unit_->start(options_.host, options_.unitPort) < 0)
+        return fail("the unit stand-in cannot listen on " + options_.host + ":" +
+                    std::to_string(options_.unitPort));
+    return true;
+}
+
+void LocalService::stop() {
+    socket_->stop();
+    http_.stop();
+    content_->stop();
+    unit_->stop();
+}
+
+int LocalService::contentPort() const {
+    return content_->port();
+}
+
+int LocalService::unitPort() const {
+    return unit_->port();
+}
+
+std::string LocalService::contentBase() const {
+    return "http://" + options_.host + ":" + std::to_string(content_->port());
+}
+
+void LocalService::saveState() {
+    if (options_.stateFile.empty()) return;
+    std::lock_guard lock(stateMutex_);
+    std::string now = fnd::toJson(options_.world->keptState());
+    if (now == savedState_) return;
+    fnd::files::createDirectories(fnd::deletingLastPathComponent(options_.stateFile));
+    if (fnd::files::writeAtomic(options_.stateFile, now, fnd::files::Privacy::Private))
+        savedState_ = std::move(now);
+    else
+        fnd::log("LocalService: the state file cannot be written");
+}
+
+}  // namespace sim

@@ -1,0 +1,105 @@
+#pragma once
+// The fixture of every page or service test: a virtual runtime, a minimal world the test fills
+// with its own data, the local service assembled as `volma` assembles it (on loopback ports the
+// OS picks, no state file), the app's server settings pointed at it, and the driver.
+//
+//     class MyPageTest : public vtest::PageTest {};
+//     TEST_F(MyPageTest, ...) {
+//         world->addUser(...);                    // the data this test states
+//         service->socket().script(105, 1, ...);  // or a scripted reply
+//         ...
+//     }
+//
+// Header only: test targets that include it link simulator_service (and what their pages need).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "connection/ProfileFile.h"
+#include "connection/defaultSocket.h"
+#include "connection/scoketDelegate.h"
+#include "foundation/UserDefaults.h"
+#include "kits/HostDefaults.h"
+#include "service/LocalService.h"
+#include "support/TestRuntime.h"
+#include "ui/Driver.h"
+
+namespace vtest {
+
+class PageTest : public ::testing::Test {
+  protected:
+    PageTest() = default;
+    // A runtime of its own (another bundle folder, zone or start time).
+    explicit PageTest(TestRuntimeOptions options) : rt(std::move(options)) {}
+
+    void SetUp() override {
+        kits::resetStandIns();
+        auto options = sim::LocalServiceOptions::fromSettings(world);
+        ASSERT_TRUE(options.table);
+        service = std::make_unique<sim::LocalService>(options);
+        std::string error;
+        ASSERT_TRUE(service->start(&error)) << error;
+        pointAppAtService();
+    }
+    // Stores the service's addresses as a user's settings would hold them, so a restart in the
+    // test keeps them. A test of a fresh installation writes its bundle's settings instead.
+    virtual void pointAppAtService() {
+        fnd::defaults().set(scoketDelegate::kHostKey, "127.0.0.1");
+        fnd::defaults().set(scoketDelegate::kPortKey, static_cast<int>(service->socketPort()));
+        fnd::defaults().set("ServersURL", "127.0.0.1");
+        fnd::defaults().set("ServersPort", service->httpPort());
+    }
+    void TearDown() override {
+        rt.runUntil([] { return defaultSocket::defaultsocket().scoketdelegates().empty(); });
+        rt.runUntilIdle();
+        if (service) service->stop();
+        kits::resetStandIns();
+    }
+
+    // Runs until every socket exchange has closed, then lets queued alerts and pops run.
+    void finishExchanges(double maxSeconds = 60) {
+        ASSERT_TRUE(
+            rt.runUntil([] { return defaultSocket::defaultsocket().scoketdelegates().empty(); }, maxSeconds));
+        driver.settle();
+    }
+
+    // A signed-in user as a login leaves it (the session in the world, the stored keys and the
+    // profile file), without the login page.
+    void logInDirectly(const std::string& userName, const std::string& session = "S-test-session") {
+        world->editUser(userName, [&](sim::AccountUser& u) { u.session = session; });
+        auto user = world->findUser(userName);
+        ASSERT_TRUE(user) << userName;
+        fnd::defaults().set("conversationID", session);
+        fnd::defaults().set("VOLMAisLogin", "1");
+        ASSERT_TRUE(ProfileFile::write(user->profile));
+    }
+
+    // The bodies of one (type, function) the socket side took, unscrambled, oldest first.
+    std::vector<fnd::Value> bodiesOf(int type, int function) const {
+        std::vector<fnd::Value> out;
+        for (const auto& r : service->socket().received()) {
+            if (r.header.messageType != type || r.header.function != function) continue;
+            auto parsed = fnd::parseJson(r.body);
+            out.push_back(parsed ? *parsed : fnd::Value());
+        }
+        return out;
+    }
+
+    // Titles and messages of the alerts shown so far, "title|message".
+    std::vector<std::string> alerts() const {
+        std::vector<std::string> out;
+        for (const auto& r : driver.alertLog())
+            out.push_back(r.title.value_or("") + "|" + r.message.value_or(""));
+        return out;
+    }
+
+    TestRuntime rt;
+    std::shared_ptr<sim::World> world = sim::World::minimal();
+    std::unique_ptr<sim::LocalService> service;
+    ui::Driver driver;
+};
+
+}  // namespace vtest
