@@ -21,4 +21,25 @@ expect_in "$WORK/out" 'VOLMAisLogin = "1"'
 # The session id is masked by the defaults command.
 if grep -E '^conversationID = "[^*]' "$WORK/out"; then fail "the session id was shown"; fi
 [ -f "$WORK/home/Documents/login.data" ] || fail "no profile file after the login"
+
+# The built-in service kept the session outside the app's folders, for the owner only.
+state="$WORK/home/service/state.json"
+[ -f "$state" ] || fail "no state file after the login"
+[ "$(stat -c %a "$state")" = 600 ] || fail "the state file is not 0600"
+if grep -qF "Secret-4711" "$state"; then fail "the password is in the state file"; fi
+
+# A second start continues that session: no logout alert, the world's commands answer.
+script='expect 首页 20
+inbox
+world car 30.5 120.25
+wait 2
+screen
+defaults VOLMAisLogin
+'
+run_volma --home "$WORK/home" --deployment "$WORK/deploy.plist" --script - < <(printf "$script")
+[ "$RC" = 0 ] || { cat "$WORK/err" >&2; fail "second start exited $RC"; }
+expect_in "$WORK/out" "(no texts)"
+expect_in "$WORK/out" "stands at 30.5, 120.25"
+expect_in "$WORK/out" 'VOLMAisLogin = "1"'
+if grep -qF "账号已退出" "$WORK/out"; then fail "the second start logged the user out"; fi
 echo ok

@@ -1,0 +1,292 @@
+// The local service's world and its assembly seen from plain clients: relative dates, the data
+// file, the state file across two starts, the inbox of sent codes, the content server and the
+// unit stand-in.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <asio.hpp>
+
+#include "connection/MessageHeader.h"
+#include "connection/SHAHelper.h"
+#include "connection/writeJournal.h"
+#include "foundation/Dates.h"
+#include "foundation/Files.h"
+#include "service/ContentServer.h"
+#include "service/LocalService.h"
+#include "service/UnitStandIn.h"
+#include "support/TestRuntime.h"
+
+namespace {
+
+// One plain (unscrambled) request on a fresh connection and its reply body.
+fnd::Value exchange(uint16_t port, int8_t type, uint16_t function, const fnd::Value& body,
+                    const std::string& conversation = "", int32_t* status = nullptr) {
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    socket.connect({asio::ip::make_address("127.0.0.1"), port});
+    MessageHeader h;
+    h.messageType = type;
+    h.function = function;
+    h.conversationID = conversation;
+    const fnd::Bytes bytes = fnd::toJson(body);
+    h.bodyLength = static_cast<uint32_t>(bytes.size());
+    h.totalLength = h.bodyLength + MessageHeader::kLength;
+    asio::write(socket, asio::buffer(h.encode() + bytes));
+    fnd::Bytes head(MessageHeader::kLength, '\0');
+    asio::read(socket, asio::buffer(head));
+    auto reply = MessageHeader::decode(head);
+    fnd::Bytes replyBody(reply->bodyLength, '\0');
+    asio::read(socket, asio::buffer(replyBody));
+    if (status) *status = reply->status;
+    return fnd::parseJson(replyBody).value_or(fnd::Value());
+}
+
+class WorldTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<sim::LocalService> startService(std::shared_ptr<sim::World> world,
+                                                    const std::string& stateFile = "") {
+        auto options = sim::LocalServiceOptions::fromSettings(std::move(world));
+        options.stateFile = stateFile;
+        auto service = std::make_unique<sim::LocalService>(options);
+        std::string error;
+        EXPECT_TRUE(service->start(&error)) << error;
+        return service;
+    }
+    std::shared_ptr<sim::World> demoWorld() {
+        return sim::LocalService::demoWorld("", std::string("demo-pw"));
+    }
+    fnd::Value login(sim::LocalService& service, const std::string& password = "demo-pw") {
+        return exchange(
+            service.socketPort(), MessageTypeLogin, 1,
+            {{"userId", sim::World::kDemoUserName}, {"passWord", SHAHelper::getSha512(password)}});
+    }
+
+    vtest::TestRuntime rt;
+};
+
+TEST_F(WorldTest, RelativeDatesResolveAgainstNowAndOtherTextsStay) {
+    const double now = rt.now();  // 2026-12-16 08:00:00 +08:00
+    const std::pair<const char*, fnd::Value> cases[] = {
+        {"@date(0)", "2026-12-16 08:00:00"},
+        {"@date(-1d 18:30|yyyy-MM-dd HH:mm)", "2026-12-15 18:30"},
+        {"@date(-1w+2h|MM-dd HH:mm)", "12-09 10:00"},
+        {"@date(+45m|HH:mm)", "08:45"},
+        {"@seconds(-2h)", static_cast<long long>(now) - 7200},
+        {"@date(3d)", "@date(3d)"},
+        {"@date(-1x)", "@date(-1x)"},
+        {"@date(-1d 25:00)", "@date(-1d 25:00)"},
+        {"@date(-)", "@date(-)"},
+        {"date(-1d)", "date(-1d)"},
+    };
+    for (const auto& [text, expected] : cases) {
+        fnd::Value v{{"rows", {{{"when", text}}}}};
+        sim::resolveRelativeDates(v, now);
+        EXPECT_EQ(v["rows"][0]["when"], expected) << text;
+    }
+}
+
+TEST_F(WorldTest, TheDataFileHoldsTheDemoAccountCarAndEverySection) {
+    auto world = demoWorld();
+    ASSERT_TRUE(world);
+    auto demo = world->findUser(sim::World::kDemoUserName);
+    ASSERT_TRUE(demo);
+    EXPECT_EQ(demo->vin, sim::World::kDemoVin);
+    EXPECT_TRUE(writeJournal::VinIsRight(sim::World::kDemoVin));
+    EXPECT_TRUE(world->member(sim::World::kDemoVin));
+    auto car = world->car(sim::World::kDemoVin);
+    ASSERT_TRUE(car);
+    EXPECT_EQ(fnd::stringMember((*car)["unit"], "dcmNo"), fnd::stringMember(demo->profile, "dcmNo"));
+    // Its dates are resolved: no "@date(" is left anywhere.
+    EXPECT_EQ(fnd::toJson(world->snapshot()).find("@date("), std::string::npos);
+    for (const char* s : {"trips", "dealers", "bookings", "violations", "points", "tasks", "messages",
+                          "reminders", "skins", "launch"})
+        EXPECT_FALSE(world->section(s).is_null()) << s;
+    // The app's own build: no update offered by default.
+    EXPECT_EQ(fnd::stringMember(world->section("launch"), "versionNo"), "1");
+
+    std::string error;
+    EXPECT_FALSE(sim::World::load("/nonexistent/world.json", rt.now(), &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(WorldTest, AddressesOfTheWorldPointAtTheContentServer) {
+    auto service = startService(demoWorld());
+    const std::string download = fnd::stringMember(service->world().section("launch"), "downloadAddr");
+    EXPECT_EQ(download, service->contentBase() + "/download.html");
+    httplib::Client client("127.0.0.1", service->contentPort());
+    auto page = client.Get("/download.html");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("Volma"), std::string::npos);
+    auto image = client.Get("/activity.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(image->body.substr(1, 3), "PNG");
+    for (const char* path : {"/missing.png", "/../world.json", "/%2e%2e/world.json", "/.hidden", "/"}) {
+        auto r = client.Get(path);
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->status, 404) << path;
+    }
+    // The place suggestions come from the world.
+    service->world().setSection("placeSuggestions", {{{"name", "人民广场"}}, {{"name", "外滩"}}});
+    auto places = client.Get("/place/v2/suggestion?query=%E5%A4%96");
+    ASSERT_TRUE(places);
+    auto json = fnd::parseJson(places->body);
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)["result"], (fnd::Value{{{"name", "外滩"}}}));
+}
+
+TEST(ContentServerPaths, OnlyPlainNamesInsideTheFolderAreServed) {
+    const std::string folder = vtest::makeTempDir();
+    ASSERT_TRUE(fnd::files::createDirectories(fnd::pathJoin(folder, "skins")));
+    ASSERT_TRUE(fnd::files::writeAtomic(fnd::pathJoin(folder, "skins/a.zip"), "zip"));
+    ASSERT_TRUE(fnd::files::writeAtomic(fnd::pathJoin(folder, ".secret"), "x"));
+    ASSERT_EQ(symlink("/etc/passwd", fnd::pathJoin(folder, "link").c_str()), 0);
+    const std::pair<const char*, bool> cases[] = {
+        {"/skins/a.zip", true},
+        {"/skins", false},
+        {"/skins//a.zip", false},
+        {"/../etc/passwd", false},
+        {"/skins/../.secret", false},
+        {"/.secret", false},
+        {"/link", false},
+        {"skins/a.zip", false},
+        {"/skins/a.zip/", false},
+    };
+    for (const auto& [path, served] : cases)
+        EXPECT_EQ(!sim::ContentServer::fileFor(folder, path).empty(), served) << path;
+}
+
+TEST_F(WorldTest, ASecondStartWithTheStateFileKeepsSessionsAndChanges) {
+    const std::string state = fnd::pathJoin(fnd::pathJoin(rt.home(), "service"), "state.json");
+    std::string session;
+    {
+        auto first = startService(demoWorld(), state);
+        auto reply = login(*first);
+        ASSERT_EQ(reply["errCode"], "0");
+        session = fnd::stringMember(reply, "session");
+        // A profile edit on that session.
+        auto edit = exchange(first->socketPort(), MessageTypeUser, 6,
+                             {{"userId", "10000001"}, {"personalitySign", "第一次"}}, session);
+        ASSERT_EQ(edit["errCode"], "0");
+        first->stop();
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(state.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(fnd::files::read(state).value_or("").find("demo-pw"), std::string::npos);
+
+    auto second = startService(demoWorld(), state);
+    auto user = second->world().findUser(sim::World::kDemoUserName);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->session, session);
+    EXPECT_EQ(fnd::stringMember(user->profile, "personalitySign"), "第一次");
+    // The stored session still works; another is refused with the logout status.
+    int32_t status = -1;
+    auto again = exchange(second->socketPort(), MessageTypeUser, 6,
+                          {{"userId", "10000001"}, {"personalitySign", "第二次"}}, session, &status);
+    EXPECT_EQ(again["errCode"], "0");
+    EXPECT_EQ(status, 0);
+    exchange(second->socketPort(), MessageTypeUser, 6, {{"userId", "10000001"}}, "S-other", &status);
+    EXPECT_EQ(status, MessageHeader::kStatusSessionEnded);
+    second->stop();
+
+    // A state file that does not read leaves the data file's world.
+    ASSERT_TRUE(fnd::files::writeAtomic(state, "{not json"));
+    auto third = startService(demoWorld(), state);
+    EXPECT_EQ(third->world().findUser(sim::World::kDemoUserName)->session, "");
+}
+
+TEST_F(WorldTest, VerificationCodesAreKeptAsTheTextsThePhoneGets) {
+    auto service = startService(demoWorld());
+    auto sent = exchange(service->socketPort(), MessageTypeUser, 9, {{"phone", "13800000001"}});
+    ASSERT_EQ(sent["errCode"], "0");
+    auto code = service->world().codeFor("13800000001");
+    ASSERT_TRUE(code);
+    auto inbox = service->world().inbox();
+    ASSERT_EQ(inbox.size(), 1u);
+    EXPECT_EQ(inbox[0]["to"], "13800000001");
+    EXPECT_NE(fnd::stringMember(inbox[0], "text").find(*code), std::string::npos);
+    EXPECT_EQ(inbox[0]["time"], "2026-12-16 08:00:00");
+    // An unknown number gets nothing.
+    EXPECT_EQ(exchange(service->socketPort(), MessageTypeUser, 9, {{"phone", "13999999999"}})["errCode"],
+              "102009001");
+    EXPECT_EQ(service->world().inbox().size(), 1u);
+}
+
+// The password frame built from its byte table, apart from the stand-in's reader.
+std::string passwordFrame(const std::string& dcm, const std::string& password) {
+    auto be16 = [](size_t v) { return std::string{static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; };
+    std::string body = std::string("\xF0\xF8", 2) + be16(dcm.size() + password.size() + 9) +
+                       std::string("\x00\x2F\x03", 3) + be16(dcm.size() + 1) + dcm + std::string(1, '\0') +
+                       be16(password.size() + 1) + password;
+    uint8_t check = 0;
+    for (char c : body) check ^= static_cast<uint8_t>(c);
+    return std::string("\x55\xAA", 2) + body + std::string(1, '\0') + static_cast<char>(check);
+}
+
+TEST(UnitFrames, ThePasswordFrameReadsOnlyWhenWhole) {
+    const std::string frame = passwordFrame("860000000001", "abcdefgh");
+    ASSERT_EQ(frame.size(), 36u);
+    auto read = sim::readUnitPasswordFrame(frame);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->dcmNo, "860000000001");
+    EXPECT_EQ(read->password, "abcdefgh");
+    EXPECT_EQ(sim::unitFrameLength(frame.substr(0, 6)), 36u);
+    std::string badCheck = frame;
+    badCheck.back() ^= 1;
+    std::string badStart = frame;
+    badStart[0] = 0x54;
+    for (const auto& bad : {frame.substr(0, 35), frame + "x", badCheck, badStart, std::string()})
+        EXPECT_FALSE(sim::readUnitPasswordFrame(bad));
+    const std::string answer = sim::unitAnswerFrame(1);
+    ASSERT_GE(answer.size(), 10u);
+    EXPECT_EQ(answer[9], 1);
+}
+
+TEST_F(WorldTest, TheUnitStandInChangesTheKnownUnitsPasswordAndFailsWhenScripted) {
+    auto service = startService(demoWorld());
+    auto send = [&](const std::string& bytes) -> std::string {
+        asio::io_context io;
+        asio::ip::tcp::socket socket(io);
+        socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<uint16_t>(service->unitPort())});
+        asio::write(socket, asio::buffer(bytes));
+        std::string in(64, '\0');
+        std::error_code ec;
+        size_t n = socket.read_some(asio::buffer(in), ec);
+        return ec ? std::string() : in.substr(0, n);
+    };
+    const std::string dcm =
+        fnd::stringMember(service->world().car(sim::World::kDemoVin)->at("unit"), "dcmNo");
+    auto answer = send(passwordFrame(dcm, "new-secret-1"));
+    ASSERT_GE(answer.size(), 10u);
+    EXPECT_EQ(answer[9], 0);
+    EXPECT_EQ(service->world().car(sim::World::kDemoVin)->at("unit")["wifiPassword"], "new-secret-1");
+
+    struct Case {
+        sim::UnitStandIn::Mode mode;
+        std::string frame;
+        int byte9;  // -1: the connection closes without an answer
+    };
+    const Case cases[] = {
+        {sim::UnitStandIn::Mode::Answer, passwordFrame("UNKNOWN", "whatever1"), 1},
+        {sim::UnitStandIn::Mode::Refuse, passwordFrame(dcm, "refused-1"), 1},
+        {sim::UnitStandIn::Mode::Close, passwordFrame(dcm, "closed-01"), -1},
+    };
+    for (const auto& c : cases) {
+        service->unit().setMode(c.mode);
+        auto got = send(c.frame);
+        if (c.byte9 < 0) {
+            EXPECT_TRUE(got.empty());
+        } else {
+            ASSERT_GE(got.size(), 10u);
+            EXPECT_EQ(got[9], c.byte9);
+        }
+    }
+    EXPECT_EQ(service->world().car(sim::World::kDemoVin)->at("unit")["wifiPassword"], "new-secret-1");
+    EXPECT_EQ(service->unit().received().size(), 4u);
+}
+
+}  // namespace
