@@ -293,6 +293,7 @@ bool Host::startLocalService(std::string* error) {
     // The page that talks to the unit over its Wi-Fi reaches the stand-in.
     d.set("unitHotspotAddress", kLoopback);
     d.set("unitHotspotPort", std::to_string(service_->unitPort()));
+    d.set("placeSuggestionAddress", service_->contentBase());
     demoNote_ =
         password
             ? std::string("user ") + sim::World::kDemoUserName + ", VIN " + sim::World::kDemoVin +

@@ -187,6 +187,7 @@ TEST(Deployment, ShippedSettingsHaveTheirShapes) {
         {"serviceHotline", "[0-9]+"},
         {"rescueHotline", "[0-9]+"},
         {"unitHotspotAddress", "[0-9]{1,3}(\\.[0-9]{1,3}){3}"},
+        {"unitHotspotPort", "[0-9]{1,5}"},
         {"topUpPageAddress", "http://.+/html/mobile/pay/pay\\.jsp"},
         {"topUpAccount", ".{6}"},
         {"topUpSignText", "[\\x21-\\x7e]{7}"},
