@@ -30,6 +30,9 @@ class CarWarnTableViewController : public ui::Page,
     static constexpr const char* kCellId = "cell";
 
     std::vector<std::string> warnings;
+    // Declared by the scene and not used.
+    std::optional<fnd::Bytes> dcmData;
+    std::weak_ptr<ui::View> bageView;
 
     void loadView() override;
     void viewDidLoad() override;
