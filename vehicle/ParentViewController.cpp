@@ -7,15 +7,14 @@
 #include "connection/writeJournal.h"
 #include "foundation/Format.h"
 #include "foundation/Notifications.h"
-#include "ui/Animation.h"
 #include "ui/Constraints.h"
+#include "ui/Layer.h"
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
 #include "vehicle/CarWarnTableViewController.h"
 #include "vehicle/InstrumentTableViewController.h"
 #include "vehicle/VehicleStatusRules.h"
 #include "vehicle/outCarStataViewController.h"
-
 namespace {
 
 struct ChildScene {
@@ -218,18 +217,24 @@ void ParentViewController::showBanner(const fnd::Value& reply) {
     banner->setText(fnd::format(kBannerFormat, time.is_null() ? fnd::Value("") : time));
     banner->setAlpha(1);
     banner->setHidden(false);
+    // The fade is a layer animation, so the banner stays readable while it fades out.
     const int generation = ++bannerGeneration_;
     std::weak_ptr<ui::Label> weakBanner = banner;
     std::weak_ptr<ui::Page> weakSelf = shared_from_this();
-    ui::animate(
-        kBannerFade, 0, ui::Curve::EaseIn, [banner] { banner->setAlpha(0); },
-        [weakBanner, weakSelf, generation](bool) {
-            auto page = std::static_pointer_cast<ParentViewController>(weakSelf.lock());
-            auto label = weakBanner.lock();
-            if (!page || !label || page->bannerGeneration_ != generation) return;
-            label->setHidden(true);
-            label->setAlpha(1);
-        });
+    ui::Animation fade;
+    fade.keyPath = "opacity";
+    fade.from = 1.0;
+    fade.to = 0.0;
+    fade.duration = kBannerFade;
+    fade.curve = ui::Curve::EaseIn;
+    fade.didStop = [weakBanner, weakSelf, generation](bool) {
+        auto page = std::static_pointer_cast<ParentViewController>(weakSelf.lock());
+        auto label = weakBanner.lock();
+        if (!page || !label || page->bannerGeneration_ != generation) return;
+        label->setHidden(true);
+        label->setAlpha(1);
+    };
+    banner->layer()->addAnimation(std::move(fade), kBannerFadeKey);
 }
 
 void ParentViewController::error(const net::SocketError&) {

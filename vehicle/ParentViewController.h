@@ -27,6 +27,7 @@ class ParentViewController : public VQPage, public defaultScoketDelegate {
     static constexpr const char* kSceneId = "车辆状态";
     static constexpr const char* kBannerFormat = "最后上报时间:%@";
     static constexpr double kBannerFade = 3.0;
+    static constexpr const char* kBannerFadeKey = "fade";
     static constexpr const char* kLightsWarning = "车灯未关闭";
     static constexpr float kSpeechRate = 0.1f;
 

@@ -1,10 +1,43 @@
 // The vehicle pages' messages. Each handler is a few lines over the world's sections; see
 // docs/ARCHITECTURE.md for how a page adds its data and its handlers.
 
+#include "connection/MessageHeader.h"
+#include "connection/VehicleDataRequest.h"
 #include "service/Handlers.h"
 
 namespace sim {
 
-void installVehicleHandlers(Handlers&) {}
+namespace {
+
+// The car whose unit has that number; nothing for an empty or unknown number.
+const fnd::Value* carWithUnit(const fnd::Value& data, const std::string& dcmNo) {
+    if (dcmNo.empty()) return nullptr;
+    const auto& cars = fnd::member(data, "cars");
+    if (!cars.is_object()) return nullptr;
+    for (const auto& [vin, car] : cars.items()) {
+        if (fnd::stringMember(fnd::member(car, "unit"), "dcmNo") == dcmNo) return &car;
+    }
+    return nullptr;
+}
+
+// The unit's latest report: the car's status fields and its position.
+SocketReply queryVehicleData(Request& r) {
+    const auto* car = carWithUnit(r.data, r.text(vehicledata::kUnitKey));
+    if (!car) return refuse("105001001", "未找到该Movaro设备");
+    fnd::Value report = fnd::member(*car, "status");
+    if (!report.is_object()) report = fnd::Value::object();
+    const auto& position = fnd::member(*car, "position");
+    if (position.is_object()) {
+        report["lat"] = fnd::member(position, "lat");
+        report["lng"] = fnd::member(position, "lon");
+    }
+    return ok(report);
+}
+
+}  // namespace
+
+void installVehicleHandlers(Handlers& table) {
+    table.on(MessageTypeVehicle, vehicledata::kFunction, queryVehicleData);
+}
 
 }  // namespace sim

@@ -1,7 +1,6 @@
 #pragma once
-// The vehicle-status pages against a local socket service whose car answers 105/1 by unit
-// number, a logged-in user with a bound unit, the vehicle scenes on a navigation stack and the
-// driver.
+// The vehicle-status pages against the local service: a logged-in user whose car's unit has
+// a report, the vehicle scenes on a navigation stack.
 
 #include <gtest/gtest.h>
 
@@ -10,17 +9,12 @@
 #include <vector>
 
 #include "connection/ProfileFile.h"
-#include "connection/defaultSocket.h"
-#include "connection/scoketDelegate.h"
 #include "connection/writeJournal.h"
-#include "foundation/Deployment.h"
 #include "foundation/Files.h"
 #include "foundation/Notifications.h"
 #include "foundation/UserDefaults.h"
 #include "kits/Speech.h"
-#include "service/SocketService.h"
-#include "support/TestRuntime.h"
-#include "ui/Driver.h"
+#include "support/PageTest.h"
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
 #include "vehicle/VehicleScenes.h"
@@ -28,6 +22,7 @@
 namespace vehicletest {
 
 inline constexpr const char* kUnit = "969400000001";
+inline constexpr const char* kVin = "VMAAB12C7D4000777";
 
 // The car's latest report: locked with the right rear door open, position lights on.
 inline fnd::Value carReport() {
@@ -54,38 +49,31 @@ inline fnd::Value carReport() {
                       {"uploadTime", "2026-12-16 07:54:00"}};
 }
 
-class StatusTest : public ::testing::Test {
+class StatusTest : public vtest::PageTest {
   protected:
     void SetUp() override {
+        PageTest::SetUp();
         kits::speechStandIn().reset();
-        sim::SocketServiceOptions options;
-        options.table = ScrambleKeyTable::parse(fnd::setting(ScrambleKeyTable::kSettingKey));
-        ASSERT_TRUE(options.table);
-        service = std::make_unique<sim::SocketService>(options);
-        service->setHandler(105, 1, [](const sim::SocketRequest& request) {
-            auto body = fnd::parseJson(request.body);
-            if (body && fnd::stringMember(*body, "dcmNo") == kUnit)
-                return sim::SocketReply::json(carReport());
-            return sim::SocketReply::json({{"errCode", "105001001"}, {"errDesc", "未找到该Movaro设备"}});
+        sim::AccountUser user;
+        user.userName = "tester";
+        user.vin = kVin;
+        user.profile = {
+            {"userId", "20000001"}, {"vin", kVin}, {"dcmNo", kUnit}, {"cardNo", "8986011500000000001"}};
+        world->addUser(user);
+        world->editCar(kVin, [](fnd::Value& car) {
+            car["unit"] = {{"dcmNo", kUnit}};
+            fnd::Value status = carReport();
+            status.erase("errCode");
+            status.erase("errDesc");
+            car["status"] = status;
         });
-        ASSERT_TRUE(service->start());
-        fnd::defaults().set(scoketDelegate::kHostKey, "127.0.0.1");
-        fnd::defaults().set(scoketDelegate::kPortKey, static_cast<int>(service->port()));
-        fnd::defaults().set("conversationID", "S-vehicle");
-        fnd::defaults().set("VOLMAisLogin", "1");
-        ASSERT_TRUE(ProfileFile::write(
-            {{"userId", "20000001"}, {"dcmNo", kUnit}, {"cardNo", "8986011500000000001"}}));
+        logInDirectly("tester");
 
         board = ui::SceneRegistry::named("Main");
         registerVehicleScenes(*board);
         stack = ui::NavigationStack::create(std::make_shared<ui::Page>());
         driver.showRoot(stack);
         driver.settle();
-    }
-    void TearDown() override {
-        rt.runUntil([] { return defaultSocket::defaultsocket().scoketdelegates().empty(); });
-        rt.runUntilIdle();
-        service->stop();
     }
 
     template <class T>
@@ -95,22 +83,6 @@ class StatusTest : public ::testing::Test {
         stack->pushViewController(page, false);
         driver.settle();
         return page;
-    }
-
-    void finishExchanges(double maxSeconds = 60) {
-        ASSERT_TRUE(
-            rt.runUntil([] { return defaultSocket::defaultsocket().scoketdelegates().empty(); }, maxSeconds));
-        driver.idle();
-    }
-
-    std::vector<fnd::Value> bodiesOf(int type, int function) const {
-        std::vector<fnd::Value> out;
-        for (const auto& r : service->received()) {
-            if (r.header.messageType != type || r.header.function != function) continue;
-            auto parsed = fnd::parseJson(r.body);
-            out.push_back(parsed ? *parsed : fnd::Value());
-        }
-        return out;
     }
 
     // The usage-journal events written so far, in order.
@@ -137,9 +109,6 @@ class StatusTest : public ::testing::Test {
 
     static size_t reloadPosts() { return fnd::notifications().posted("RELOAD_DCM_DATA").size(); }
 
-    vtest::TestRuntime rt;
-    ui::Driver driver;
-    std::unique_ptr<sim::SocketService> service;
     ui::SceneRegistryPtr board;
     std::shared_ptr<ui::NavigationStack> stack;
 };

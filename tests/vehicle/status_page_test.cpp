@@ -53,7 +53,7 @@ class StatusPageTest : public StatusTest {
     void scriptReply(const std::string& body) {
         sim::SocketReply r;
         r.body = body;
-        service->script(105, 1, r);
+        service->socket().script(105, 1, r);
     }
 };
 
@@ -84,7 +84,13 @@ TEST_F(StatusPageTest, LoadShowsTheReportTheBannerAndTheDot) {
     auto banner = page->notification.lock();
     EXPECT_EQ(banner->text(), "最后上报时间:2026-12-16 07:54:00");
     EXPECT_TRUE(shown(page->notification));
-    EXPECT_EQ(banner->alpha(), 0);  // the fade's end value, reached over 3 s
+    const auto* fade = banner->layer()->animationForKey(ParentViewController::kBannerFadeKey);
+    ASSERT_TRUE(fade);
+    EXPECT_EQ(fade->keyPath, "opacity");
+    EXPECT_EQ(fade->to, ui::AnimValue(0.0));
+    EXPECT_EQ(fade->duration, 3.0);
+    EXPECT_EQ(fade->delay, 0.0);
+    EXPECT_EQ(fade->curve, ui::Curve::EaseIn);
     rt.advance(2.9);
     driver.idle();
     EXPECT_TRUE(shown(page->notification));
@@ -151,7 +157,7 @@ TEST_F(StatusPageTest, SegmentsMakeFreshChildrenFilledFromTheStoredReport) {
 TEST_F(StatusPageTest, WarningsChosenBeforeTheFirstReplyFillWhenItComes) {
     auto delayed = sim::SocketReply::json(carReport());
     delayed.delay = 0.1;
-    service->script(105, 1, delayed);
+    service->socket().script(105, 1, delayed);
     auto page = open<ParentViewController>(ParentViewController::kSceneId);
     ASSERT_FALSE(page->dcmdata());
     ASSERT_TRUE(driver.selectSegment("mySegmentedControl", 2));
@@ -188,19 +194,19 @@ TEST_F(StatusPageTest, RepliesThatAreNoVehicleDataChangeNothing) {
          [&] {
              sim::SocketReply silent;
              silent.silent = true;
-             service->script(105, 1, silent);
+             service->socket().script(105, 1, silent);
          }},
         {"closed connection",
          [&] {
              sim::SocketReply closed;
              closed.silent = true;
              closed.ending = sim::SocketReply::Ending::Reset;
-             service->script(105, 1, closed);
+             service->socket().script(105, 1, closed);
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        service->clearScripts();
+        service->socket().clearScripts();
         c.arrange();
         ASSERT_TRUE(driver.pressBarButton("refresh"));
         EXPECT_TRUE(page->myAV.lock()->isAnimating());
@@ -220,7 +226,7 @@ TEST_F(StatusPageTest, LightsLeftOnAreSpokenOnceWhileSpeaking) {
     auto report = carReport();
     report["rightBackDoorStatus"] = "0";
     report.erase("uploadTime");
-    service->script(105, 1, sim::SocketReply::json(report));
+    service->socket().script(105, 1, sim::SocketReply::json(report));
     auto page = openLoaded();
     EXPECT_TRUE(shown(page->redPointImageView));
     // A reply without a report time shows the label with nothing after it.
@@ -273,7 +279,7 @@ TEST_F(StatusPageTest, WithoutAUnitTheQueryGoesOutBareAndTheRefusalShowsNothing)
 TEST_F(StatusPageTest, AReplyForAPageThatIsGoneIsDropped) {
     auto delayed = sim::SocketReply::json(carReport());
     delayed.delay = 0.1;
-    service->script(105, 1, delayed);
+    service->socket().script(105, 1, delayed);
     {
         auto page = open<ParentViewController>(ParentViewController::kSceneId);
         stack->popViewControllerAnimated(false);
