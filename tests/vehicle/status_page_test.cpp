@@ -264,16 +264,22 @@ TEST_F(StatusPageTest, RefreshesSendEachTimeAndBackWritesItsEvent) {
     EXPECT_EQ(journalEvents(), (std::vector<std::string>{"ac0402", "ac0402", "ac0401"}));
 }
 
-TEST_F(StatusPageTest, WithoutAUnitTheQueryGoesOutBareAndTheRefusalShowsNothing) {
-    ASSERT_TRUE(ProfileFile::write({{"userId", "20000001"}}));
-    auto page = openLoaded();
-    const auto sent = bodiesOf(105, 1);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_FALSE(sent[0].contains("dcmNo"));
-    EXPECT_FALSE(page->dcmdata());
-    EXPECT_FALSE(shown(page->redPointImageView));
-    EXPECT_FALSE(shown(page->notification));
-    EXPECT_EQ(reloadPosts(), 0u);
+TEST_F(StatusPageTest, AMissingOrUnknownUnitIsRefusedAndShowsNothing) {
+    const fnd::Value profiles[] = {{{"userId", "20000001"}},
+                                   {{"userId", "20000001"}, {"dcmNo", "969400009999"}}};
+    for (const auto& profile : profiles) {
+        SCOPED_TRACE(fnd::toJson(profile));
+        ASSERT_TRUE(ProfileFile::write(profile));
+        auto page = openLoaded();
+        const auto sent = bodiesOf(105, 1);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().contains("dcmNo"), profile.contains("dcmNo"));
+        EXPECT_FALSE(page->dcmdata());
+        EXPECT_FALSE(page->myAV.lock()->isAnimating());
+        EXPECT_FALSE(shown(page->redPointImageView));
+        EXPECT_FALSE(shown(page->notification));
+        EXPECT_EQ(reloadPosts(), 0u);
+    }
 }
 
 TEST_F(StatusPageTest, AReplyForAPageThatIsGoneIsDropped) {
