@@ -15,9 +15,7 @@
 #include "foundation/Deployment.h"
 #include "foundation/UserDefaults.h"
 #include "net/Reachability.h"
-#include "service/HttpService.h"
-#include "support/TestRuntime.h"
-#include "ui/Driver.h"
+#include "support/PageTest.h"
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
 
@@ -25,25 +23,23 @@ namespace dealertest {
 
 inline constexpr const char* kVin = "VMAAB12C7D4000001";
 
-class DealerPageTest : public ::testing::Test {
+class DealerPageTest : public vtest::PageTest {
   protected:
     void SetUp() override {
+        PageTest::SetUp();
         VQSession::resetForTesting();
         VQAlertRoute::clearShown();
         net::reachability::force(net::NetworkStatus::ReachableViaWiFi);
-        ASSERT_GT(http.start(), 0);
-        fnd::defaults().set("ServersURL", "127.0.0.1");
-        fnd::defaults().set("ServersPort", http.port());
-        http.addMember(kVin, fnd::Value{{"VIN", kVin},
-                                        {"CAR_BRAND_CODE", "VM"},
-                                        {"CUST_NAME", "王明"},
-                                        {"IC_CARD_NO", "880000001"},
-                                        {"ISMEMBER", "1"},
-                                        {"MEMBER_DLR_CODE", "D001"},
-                                        {"MEMBER_DLR_NAME", "上海示范4S店"},
-                                        {"userid", "M1"}});
+        world->addMember(kVin, fnd::Value{{"VIN", kVin},
+                                          {"CAR_BRAND_CODE", "VM"},
+                                          {"CUST_NAME", "王明"},
+                                          {"IC_CARD_NO", "880000001"},
+                                          {"ISMEMBER", "1"},
+                                          {"MEMBER_DLR_CODE", "D001"},
+                                          {"MEMBER_DLR_NAME", "上海示范4S店"},
+                                          {"userid", "M1"}});
         writeJournal::startWithVin(kVin);
-        http.clearReceived();
+        http().clearReceived();
 
         stack = ui::NavigationStack::create(std::make_shared<ui::Page>());
         driver.showRoot(stack);
@@ -52,8 +48,9 @@ class DealerPageTest : public ::testing::Test {
     void TearDown() override {
         driver.settle();
         net::reachability::force(std::nullopt);
-        http.stop();
+        PageTest::TearDown();
     }
+    sim::HttpService& http() const { return service->http(); }
 
     // Makes the page by its class name, as the opening pages do, lets `configure` set its
     // properties, pushes it and lets it appear.
@@ -77,16 +74,8 @@ class DealerPageTest : public ::testing::Test {
     // The page's parameters of every request of one function code, in order.
     std::vector<fnd::Value> paramsOf(const std::string& functionCode) const {
         std::vector<fnd::Value> out;
-        for (const auto& r : http.received())
+        for (const auto& r : http().received())
             if (r.functionCode == functionCode) out.push_back(pageParams(r.parameters));
-        return out;
-    }
-
-    // Messages of the alerts shown so far, "title|message".
-    std::vector<std::string> alerts() const {
-        std::vector<std::string> out;
-        for (const auto& r : driver.alertLog())
-            out.push_back(r.title.value_or("") + "|" + r.message.value_or(""));
         return out;
     }
 
@@ -97,9 +86,6 @@ class DealerPageTest : public ::testing::Test {
         return out;
     }
 
-    vtest::TestRuntime rt;
-    ui::Driver driver;
-    sim::HttpService http{fnd::setting("defaultAESKey")};
     std::shared_ptr<ui::NavigationStack> stack;
 };
 

@@ -64,7 +64,7 @@ class SlotPageTest : public DealerPageTest {
 };
 
 TEST_F(SlotPageTest, LaysOutTheDaysSlotsFreeOnesWithTheirImage) {
-    http.setHandler(kSlots, [](const sim::HttpServiceRequest&) { return ok(slotRows({0, 17})); });
+    http().setHandler(kSlots, [](const sim::HttpServiceRequest&) { return ok(slotRows({0, 17})); });
     auto page = open();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->title(), "预约时间");
@@ -100,7 +100,7 @@ TEST_F(SlotPageTest, LaysOutTheDaysSlotsFreeOnesWithTheirImage) {
 }
 
 TEST_F(SlotPageTest, ATappedSlotIsPostedOnTheAnswerNotificationThenThePagePops) {
-    http.setHandler(kSlots, [](const sim::HttpServiceRequest&) { return ok(slotRows({0, 17})); });
+    http().setHandler(kSlots, [](const sim::HttpServiceRequest&) { return ok(slotRows({0, 17})); });
     open();
     ASSERT_EQ(pages().size(), 2u);
     // Slot 5 is taken, and still handed back.
@@ -115,7 +115,7 @@ TEST_F(SlotPageTest, ATappedSlotIsPostedOnTheAnswerNotificationThenThePagePops) 
 TEST_F(SlotPageTest, MissingRowsAreTakenAndDeaf) {
     fnd::Value rows = slotRows({0, 1}, 4);
     rows[1].erase("BEGINTIME");
-    http.setHandler(kSlots, [rows](const sim::HttpServiceRequest&) { return ok(rows); });
+    http().setHandler(kSlots, [rows](const sim::HttpServiceRequest&) { return ok(rows); });
     open();
     ASSERT_TRUE(slot(17));
     EXPECT_FALSE(slot(17)->imageForState(ui::ControlState::Normal));
@@ -148,7 +148,7 @@ TEST_F(SlotPageTest, RefusalsShowTheirTextAndOkReturnsToTheForm) {
          "获取服务数据失败"},
     };
     for (const auto& c : cases) {
-        http.script(kSlots, c.reply);
+        http().script(kSlots, c.reply);
         const size_t before = driver.alertLog().size();
         auto page = open();
         ASSERT_EQ(driver.alertLog().size(), before + 1) << c.name;
@@ -166,7 +166,7 @@ TEST_F(SlotPageTest, RefusalsShowTheirTextAndOkReturnsToTheForm) {
 }
 
 TEST_F(SlotPageTest, WithoutADealerNothingIsSent) {
-    http.setHandler(kSlots, [](const sim::HttpServiceRequest& r) {
+    http().setHandler(kSlots, [](const sim::HttpServiceRequest& r) {
         if (pageParams(r.parameters).empty())
             return fnd::Value{{"error", "20010099"}, {"errormessage", "预约日期不能为空！"}, {"result", ""}};
         return ok(slotRows({}));
@@ -179,13 +179,13 @@ TEST_F(SlotPageTest, WithoutADealerNothingIsSent) {
 TEST_F(SlotPageTest, WithoutNetworkTheRoadsAlertComesThenThePagesOwn) {
     net::reachability::force(net::NetworkStatus::NotReachable);
     open();
-    EXPECT_TRUE(http.received().empty());
+    EXPECT_TRUE(http().received().empty());
     EXPECT_EQ(alerts(),
               (std::vector<std::string>{"|获取服务数据失败", "|检测到当前网络不可用,请联网后重试"}));
 }
 
 TEST_F(SlotPageTest, EveryAppearanceAsksAgain) {
-    http.setHandler(kSlots, [](const sim::HttpServiceRequest&) { return ok(slotRows({2})); });
+    http().setHandler(kSlots, [](const sim::HttpServiceRequest&) { return ok(slotRows({2})); });
     auto page = open();
     stack->pushViewController(std::make_shared<ui::Page>(), false);
     driver.settle();

@@ -42,7 +42,7 @@ class CityPageTest : public DealerPageTest {
         opener = std::make_shared<Opener>();
         stack->pushViewController(opener, false);
         driver.settle();
-        http.setHandler(kCities, [this](const sim::HttpServiceRequest&) {
+        http().setHandler(kCities, [this](const sim::HttpServiceRequest&) {
             return fnd::Value{{"error", "20010000"}, {"errormessage", ""}, {"result", cities}};
         });
     }
@@ -134,7 +134,7 @@ TEST_F(CityPageTest, CacheAgeOnTheVirtualClock) {
         {"exactly a day: the alert", 86400.0, false, "读取城市数据失败,请稍后再试", ""},
     };
     for (const auto& c : cases) {
-        http.clearReceived();
+        http().clearReceived();
         // The stored time has whole seconds; the page appears at once on a whole second.
         rt.advance(std::ceil(rt.now()) - rt.now());
         storeCache(cached, c.age.value_or(0));
@@ -174,7 +174,7 @@ TEST_F(CityPageTest, FailuresCoverThePageWithATipAndKeepTheOldCache) {
     for (const auto& c : cases) {
         storeCache(old, 2 * 86400);
         const std::string oldDate = fnd::defaults().stringForKey(citylist::kCacheDateKey);
-        http.script(kCities, c.reply);
+        http().script(kCities, c.reply);
         auto page = open();
         EXPECT_TRUE(page->view()->findByText(c.tip)) << c.name;
         EXPECT_EQ(page->table->numberOfSections(), 0) << c.name;

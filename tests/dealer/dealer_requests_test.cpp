@@ -39,7 +39,7 @@ class DealerRequestsWire : public DealerPageTest {};
 
 TEST_F(DealerRequestsWire, EachFunctionSendsItsKeysInOrderUntilTheFirstMissingValue) {
     for (const char* code : {"20010005", "20010010", "20010048", "20010051"})
-        http.setHandler(code, [](const sim::HttpServiceRequest&) {
+        http().setHandler(code, [](const sim::HttpServiceRequest&) {
             return fnd::Value{{"error", "20010000"}, {"errormessage", ""}, {"result", fnd::Value::array()}};
         });
     const std::optional<fnd::Value> none;
@@ -74,15 +74,15 @@ TEST_F(DealerRequestsWire, EachFunctionSendsItsKeysInOrderUntilTheFirstMissingVa
         {"cities", [] { return DealerRequests::queryCities(); }, "20010051", "{}"},
     };
     for (const auto& c : cases) {
-        http.clearReceived();
+        http().clearReceived();
         const auto reply = c.call();
         ASSERT_TRUE(reply) << c.name;
         EXPECT_EQ(DealerRequests::resultKind(reply), Kind::List) << c.name;
-        ASSERT_EQ(http.received().size(), 1u) << c.name;
-        EXPECT_EQ(http.received()[0].serviceCode, "2001") << c.name;
-        EXPECT_EQ(http.received()[0].functionCode, c.code) << c.name;
-        EXPECT_EQ(fnd::toJson(pageParams(http.received()[0].parameters)), c.params) << c.name;
-        EXPECT_TRUE(http.received()[0].underSessionKey) << c.name;  // the member's session
+        ASSERT_EQ(http().received().size(), 1u) << c.name;
+        EXPECT_EQ(http().received()[0].serviceCode, "2001") << c.name;
+        EXPECT_EQ(http().received()[0].functionCode, c.code) << c.name;
+        EXPECT_EQ(fnd::toJson(pageParams(http().received()[0].parameters)), c.params) << c.name;
+        EXPECT_TRUE(http().received()[0].underSessionKey) << c.name;  // the member's session
     }
 }
 

@@ -49,8 +49,8 @@ class PriceBoardPageTest : public DealerPageTest {
         registerDealerScenes();
     }
     void serveBoth() {
-        http.setHandler(kPrices, [](const sim::HttpServiceRequest&) { return ok(items()); });
-        http.setHandler(kSeries, [](const sim::HttpServiceRequest&) { return ok(seriesRow()); });
+        http().setHandler(kPrices, [](const sim::HttpServiceRequest&) { return ok(items()); });
+        http().setHandler(kSeries, [](const sim::HttpServiceRequest&) { return ok(seriesRow()); });
     }
     std::shared_ptr<PriceBoardViewController> open(fnd::Value dlrDic = {{"DLR_CODE", "D001"},
                                                                         {"DLR_SHORT_NAME", "上海示范4S店"}}) {
@@ -73,12 +73,12 @@ TEST_F(PriceBoardPageTest, BoardOfTheChosenLetter) {
     EXPECT_EQ(page->title(), "预约价格");
     EXPECT_TRUE(page->navigationItem().leftBarButtonItem());  // the shared back button
     // Both requests, in turn, with the member's brand and VIN.
-    ASSERT_EQ(http.received().size(), 2u);
-    EXPECT_EQ(http.received()[0].functionCode, kPrices);
-    EXPECT_EQ(fnd::toJson(pageParams(http.received()[0].parameters)),
+    ASSERT_EQ(http().received().size(), 2u);
+    EXPECT_EQ(http().received()[0].functionCode, kPrices);
+    EXPECT_EQ(fnd::toJson(pageParams(http().received()[0].parameters)),
               R"({"CAR_BRAND_CODE":"VM","COMB_TYPE":"C"})");
-    EXPECT_EQ(http.received()[1].functionCode, kSeries);
-    EXPECT_EQ(fnd::toJson(pageParams(http.received()[1].parameters)),
+    EXPECT_EQ(http().received()[1].functionCode, kSeries);
+    EXPECT_EQ(fnd::toJson(pageParams(http().received()[1].parameters)),
               R"({"VIN":"VMAAB12C7D4000001","CAR_SERIES_CN":"","DLR_CODE":"D001"})");
 
     EXPECT_EQ(labelText("carSeriesLabel"), "睿行 1.6L 自动舒适型");
@@ -130,8 +130,8 @@ TEST_F(PriceBoardPageTest, DecisionAlertsPopThePage) {
     };
     serveBoth();
     for (const auto& c : cases) {
-        if (c.prices) http.script(kPrices, *c.prices);
-        if (c.series) http.script(kSeries, *c.series);
+        if (c.prices) http().script(kPrices, *c.prices);
+        if (c.series) http().script(kSeries, *c.series);
         const size_t before = driver.alertLog().size();
         auto page = open();
         ASSERT_EQ(driver.alertLog().size(), before + 1) << c.name;
@@ -147,7 +147,7 @@ TEST_F(PriceBoardPageTest, DecisionAlertsPopThePage) {
 TEST_F(PriceBoardPageTest, WithoutNetworkOnlyThePagesAlertPopsIt) {
     net::reachability::force(net::NetworkStatus::NotReachable);
     open();
-    EXPECT_TRUE(http.received().empty());
+    EXPECT_TRUE(http().received().empty());
     EXPECT_EQ(alerts(), (std::vector<std::string>{"|网络差，请稍后再试", "|检测到当前网络不可用,请联网后重试",
                                                   "|检测到当前网络不可用,请联网后重试"}));
     // The road's two alerts lie on top; answering them leaves the page where it is.
