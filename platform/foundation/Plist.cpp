@@ -110,6 +110,48 @@ bool toValue(plist_t node, Value& out, int depth) {
     }
 }
 
+uint64_t bigEndian(std::string_view b, size_t at, size_t n) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < n; ++i) v = (v << 8) | static_cast<uint8_t>(b[at + i]);
+    return v;
+}
+
+// The library aborts when a dictionary key holds a NUL character, which only a binary list can
+// express: such a list (any text object with a NUL) is refused before it is parsed. False also
+// for a binary list whose tables do not fit its bytes.
+bool binaryTextsWithoutNul(std::string_view b) {
+    if (b.size() < 8 + 32) return false;
+    const size_t trailer = b.size() - 32;
+    const size_t offsetSize = static_cast<uint8_t>(b[trailer + 6]);
+    const uint64_t count = bigEndian(b, trailer + 8, 8);
+    const uint64_t table = bigEndian(b, trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || table > trailer || count > (trailer - table) / offsetSize)
+        return false;
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint64_t at = bigEndian(b, static_cast<size_t>(table + i * offsetSize), offsetSize);
+        if (at >= trailer) return false;
+        const uint8_t marker = static_cast<uint8_t>(b[at]);
+        const unsigned kind = marker >> 4;
+        if (kind != 5 && kind != 6) continue;  // ASCII and UTF-16 texts
+        uint64_t length = marker & 0x0F;
+        size_t start = static_cast<size_t>(at) + 1;
+        if (length == 0x0F) {
+            if (start >= trailer || (static_cast<uint8_t>(b[start]) & 0xF0) != 0x10) return false;
+            const size_t n = size_t{1} << (static_cast<uint8_t>(b[start]) & 0x0F);
+            if (n > 8 || start + 1 + n > trailer) return false;
+            length = bigEndian(b, start + 1, n);
+            start += 1 + n;
+        }
+        const size_t unit = kind == 6 ? 2 : 1;
+        if (length > (trailer - start) / unit) return false;
+        for (size_t k = 0; k < length; ++k) {
+            const size_t p = start + k * unit;
+            if (b[p] == 0 && (unit == 1 || b[p + 1] == 0)) return false;
+        }
+    }
+    return true;
+}
+
 // Null must have been removed before (see withoutNulls).
 plist_t toNode(const Value& v) {
     switch (v.type()) {
@@ -181,6 +223,7 @@ Value withoutNulls(const Value& v) {
 
 std::optional<Value> parse(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    if (bytes.substr(0, 6) == "bplist" && !binaryTextsWithoutNul(bytes)) return std::nullopt;
     plist_t raw = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
     Node root(raw);

@@ -31,8 +31,16 @@ Pixels Pixels::filled(int width, int height, std::array<uint8_t, 4> rgba) {
     if (!sizeAllowed(width, height)) return p;
     p.width = width;
     p.height = height;
-    p.data.resize(static_cast<size_t>(width) * height * 4);
-    for (size_t i = 0; i < p.data.size(); i += 4) std::memcpy(&p.data[i], rgba.data(), 4);
+    const size_t n = static_cast<size_t>(width) * height * 4;
+    if (rgba[0] == rgba[1] && rgba[1] == rgba[2] && rgba[2] == rgba[3]) {
+        p.data.assign(n, rgba[0]);
+        return p;
+    }
+    // Doubling copies: a large canvas fills in a few dozen steps, not one per pixel.
+    p.data.resize(n);
+    std::memcpy(p.data.data(), rgba.data(), 4);
+    for (size_t done = 4; done < n; done *= 2)
+        std::memcpy(&p.data[done], p.data.data(), std::min(done, n - done));
     return p;
 }
 
@@ -287,7 +295,7 @@ std::optional<std::vector<GifFrame>> decodeGifFrames(std::string_view bytes, std
             setError(error, "gif: frame without colour table");
             return std::nullopt;
         }
-        Pixels before = canvas;
+        Pixels before = gcb.DisposalMode == DISPOSE_PREVIOUS ? canvas : Pixels{};
         const auto& d = img.ImageDesc;
         for (int y = 0; y < d.Height; ++y) {
             int cy = d.Top + y;

@@ -53,7 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    if (auto image = images::imageWithData(bytes, 2)) require(images::pixelsOf(image) != nullptr);
+    // The image maker decodes again: only where that is cheap (large images cost seconds under
+    // the sanitizers).
+    if (!pixels) {
+        require(!images::imageWithData(bytes, 2));
+    } else if (static_cast<long long>(pixels->width) * pixels->height <= 4096) {
+        auto image = images::imageWithData(bytes, 2);
+        require(image && images::pixelsOf(image) && *images::pixelsOf(image) == *pixels);
+    }
     fuzz::endInput();
     return 0;
 }

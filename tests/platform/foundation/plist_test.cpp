@@ -73,6 +73,15 @@ TEST(Plist, GarbageGivesNothing) {
     };
     for (const auto& c : cases) EXPECT_FALSE(plist::parse(c)) << c;
 
+    // A binary list whose UTF-16 key holds a NUL: the library would abort reading the key.
+    std::string nulKey;
+    for (const char* hex =
+             "62706c6973743030d101026300e9000000625178080b1200000000000001010000000000000003000000"
+             "00000000000000000000000014";
+         hex[0] && hex[1]; hex += 2)
+        nulKey += static_cast<char>(std::stoi(std::string(hex, 2), nullptr, 16));
+    EXPECT_FALSE(plist::parse(nulKey));
+
     // Truncations and bit flips of a valid binary list never crash.
     const std::string good = plist::serialize(sample(), plist::Format::Binary);
     for (size_t n = 0; n < good.size(); n += 7) plist::parse(good.substr(0, n));
