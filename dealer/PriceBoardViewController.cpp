@@ -109,6 +109,7 @@ void PriceBoardViewController::setContent() {
         addLabel(root, block.heading, headings[b], ui::Font::system(18))->setTextColor(kHeadingColor);
         auto scroll = ui::ScrollView::create(block.scroll);
         scroll->setName(b == 0 ? "scrollView1" : "scrollView2");
+        scroll->setClipsToBounds(true);  // a longer list scrolls inside its block
         root->addSubview(scroll);
         (b == 0 ? scrollView1 : scrollView2) = scroll;
     }

@@ -1,10 +1,87 @@
-// The dealer pages' messages. Each handler is a few lines over the world's sections; see
-// docs/ARCHITECTURE.md for how a page adds its data and its handlers.
+// The dealer pages' HTTP functions over the world's "dealers" section: "list" (the dealer
+// records), "cities", "slots" (the day's start times and which are taken on each weekday,
+// 1 = Sunday), "maintenanceItems" (by brand and combination letter) and "carSeries" (by VIN: the
+// series with its fees for every combination). A function with nothing to give answers a text
+// "result", which the pages read as "none".
 
+#include "foundation/Dates.h"
 #include "service/Handlers.h"
 
 namespace sim {
 
-void installDealerHandlers(Handlers&) {}
+namespace {
+
+constexpr const char* kNoData = "20019001";
+constexpr const char* kDayPattern = "yyyy-MM-dd";
+
+// {"error":code,"errormessage":message,"result":message}: the form the dealer pages read as "none".
+fnd::Value textResult(const std::string& message) {
+    return fnd::Value{{"error", kNoData}, {"errormessage", message}, {"result", message}};
+}
+
+const fnd::Value& dealers(const HttpCall& c, std::string_view part) {
+    return fnd::member(fnd::member(c.data, "dealers"), part);
+}
+
+const fnd::Value* dealerByCode(const HttpCall& c, const std::string& code) {
+    for (const auto& dealer : dealers(c, "list"))
+        if (fnd::stringMember(dealer, "DLR_CODE") == code) return &dealer;
+    return nullptr;
+}
+
+// The slots of a dealer on a day after today: each time of the day, taken when the weekday's
+// list names it.
+fnd::Value queryBookingSlots(HttpCall& c) {
+    const std::string code = c.parameter("DLR_CODE");
+    const std::string dayText = c.parameter("PRE_COME_DATE");
+    if (code.empty() || dayText.empty()) return textResult("预约日期不能为空！");
+    const auto day = fnd::parseDate(dayText, kDayPattern);
+    if (!day) return textResult("预约日期格式有误！");
+    if (*day <= fnd::startOfDay(World::now())) return textResult("预约失败！只能预约今天以后的工位！");
+    if (!dealerByCode(c, code)) return textResult("该专营店暂无可预约工位！");
+
+    const fnd::Value& slots = dealers(c, "slots");
+    const fnd::Value& taken =
+        fnd::member(fnd::member(slots, "takenByWeekday"), std::to_string(fnd::components(*day).weekday));
+    fnd::Value rows = fnd::Value::array();
+    int index = 0;
+    for (const auto& time : fnd::member(slots, "times")) {
+        bool isTaken = false;
+        for (const auto& t : taken) isTaken = isTaken || (t.is_number() && fnd::intValue(t) == index);
+        rows.push_back({{"BEGINTIME", time}, {"PREFLAG", isTaken ? "0" : "1"}});
+        ++index;
+    }
+    return httpOk(rows);
+}
+
+// The items to check and to replace of a brand's combination.
+fnd::Value queryMaintenancePrices(HttpCall& c) {
+    const fnd::Value& items = fnd::member(
+        fnd::member(dealers(c, "maintenanceItems"), c.parameter("CAR_BRAND_CODE")), c.parameter("COMB_TYPE"));
+    if (!items.is_array() || items.empty()) return textResult("暂无该车型的保养项目");
+    return httpOk(items);
+}
+
+// The car series of a VIN with its fees.
+fnd::Value queryCarSeries(HttpCall& c) {
+    const fnd::Value& series = fnd::member(dealers(c, "carSeries"), c.parameter("VIN"));
+    if (!series.is_array() || series.empty()) return textResult("未查询到该车辆的车系信息");
+    return httpOk(series);
+}
+
+fnd::Value queryCities(HttpCall& c) {
+    const fnd::Value& cities = dealers(c, "cities");
+    if (!cities.is_array() || cities.empty()) return textResult("暂无城市数据");
+    return httpOk(cities);
+}
+
+}  // namespace
+
+void installDealerHandlers(Handlers& table) {
+    table.onHttp("20010005", queryBookingSlots);
+    table.onHttp("20010048", queryMaintenancePrices);
+    table.onHttp("20010010", queryCarSeries);
+    table.onHttp("20010051", queryCities);
+}
 
 }  // namespace sim

@@ -1,7 +1,8 @@
 #pragma once
-// The dealer pages against the local service's HTTP side over loopback: the demo member logged
-// in by VIN (as every user who reaches these pages is), a navigation stack on a key window, and
-// the driver. Tests give the service the dealer data or the replies they need.
+// The dealer pages against the local service as volma assembles it: a minimal world with the
+// demo member, logged in by VIN (as every user who reaches these pages is), a navigation stack
+// on a key window, and the driver. Tests put the dealer data they state into the world's
+// "dealers" section, or script a reply.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 #include "VQ.IOS.SDK/VQAlertRoute.h"
 #include "VQ.IOS.SDK/VQSession.h"
 #include "connection/writeJournal.h"
-#include "foundation/Deployment.h"
-#include "foundation/UserDefaults.h"
 #include "net/Reachability.h"
 #include "support/PageTest.h"
 #include "ui/NavigationStack.h"
@@ -32,12 +31,12 @@ class DealerPageTest : public vtest::PageTest {
         net::reachability::force(net::NetworkStatus::ReachableViaWiFi);
         world->addMember(kVin, fnd::Value{{"VIN", kVin},
                                           {"CAR_BRAND_CODE", "VM"},
-                                          {"CUST_NAME", "王明"},
+                                          {"CUST_NAME", "王伟"},
                                           {"IC_CARD_NO", "880000001"},
                                           {"ISMEMBER", "1"},
                                           {"MEMBER_DLR_CODE", "D001"},
                                           {"MEMBER_DLR_NAME", "上海示范4S店"},
-                                          {"userid", "M1"}});
+                                          {"userid", "demo-member-1"}});
         writeJournal::startWithVin(kVin);
         http().clearReceived();
 
@@ -50,7 +49,12 @@ class DealerPageTest : public vtest::PageTest {
         net::reachability::force(std::nullopt);
         PageTest::TearDown();
     }
-    sim::HttpService& http() const { return service->http(); }
+
+    sim::HttpService& http() { return service->http(); }
+    // One part of the world's dealer data ("list", "cities", "slots", ...).
+    void setDealerData(const std::string& part, fnd::Value value) {
+        world->edit([&](fnd::Value& data) { data["dealers"][part] = std::move(value); });
+    }
 
     // Makes the page by its class name, as the opening pages do, lets `configure` set its
     // properties, pushes it and lets it appear.
@@ -72,7 +76,7 @@ class DealerPageTest : public vtest::PageTest {
         return params;
     }
     // The page's parameters of every request of one function code, in order.
-    std::vector<fnd::Value> paramsOf(const std::string& functionCode) const {
+    std::vector<fnd::Value> paramsOf(const std::string& functionCode) {
         std::vector<fnd::Value> out;
         for (const auto& r : http().received())
             if (r.functionCode == functionCode) out.push_back(pageParams(r.parameters));

@@ -30,6 +30,16 @@ fnd::Value slotRows(const std::vector<int>& free, int count = 18) {
     return rows;
 }
 
+// The world's slot data: the 18 times, and on Fridays (weekday 6, kDay) all taken but `free`.
+fnd::Value worldSlots(const std::vector<int>& free) {
+    fnd::Value times = fnd::Value::array();
+    fnd::Value taken = fnd::Value::array();
+    for (const auto& row : slotRows({})) times.push_back(row["BEGINTIME"]);
+    for (int i = 0; i < 18; ++i)
+        if (std::find(free.begin(), free.end(), i) == free.end()) taken.push_back(i);
+    return {{"times", times}, {"takenByWeekday", {{"6", taken}, {"7", fnd::Value::array()}}}};
+}
+
 fnd::Value ok(fnd::Value result) {
     return {{"error", "20010000"}, {"errormessage", ""}, {"result", std::move(result)}};
 }
@@ -39,6 +49,9 @@ class SlotPageTest : public DealerPageTest {
     void SetUp() override {
         DealerPageTest::SetUp();
         registerDealerScenes();
+        setDealerData("list",
+                      fnd::Value::array({{{"DLR_CODE", "D001"}, {"DLR_SHORT_NAME", "上海示范4S店"}}}));
+        setDealerData("slots", worldSlots({0, 17}));
         keepup = fnd::notifications().addObserver("keepup", [this](const fnd::Notification& n) {
             answers.push_back(fnd::textOf(n.object));
             stackAtAnswer = pages().size();
@@ -64,7 +77,6 @@ class SlotPageTest : public DealerPageTest {
 };
 
 TEST_F(SlotPageTest, LaysOutTheDaysSlotsFreeOnesWithTheirImage) {
-    http().setHandler(kSlots, [](const sim::HttpServiceRequest&) { return ok(slotRows({0, 17})); });
     auto page = open();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->title(), "预约时间");
@@ -100,7 +112,6 @@ TEST_F(SlotPageTest, LaysOutTheDaysSlotsFreeOnesWithTheirImage) {
 }
 
 TEST_F(SlotPageTest, ATappedSlotIsPostedOnTheAnswerNotificationThenThePagePops) {
-    http().setHandler(kSlots, [](const sim::HttpServiceRequest&) { return ok(slotRows({0, 17})); });
     open();
     ASSERT_EQ(pages().size(), 2u);
     // Slot 5 is taken, and still handed back.
@@ -165,15 +176,22 @@ TEST_F(SlotPageTest, RefusalsShowTheirTextAndOkReturnsToTheForm) {
     EXPECT_TRUE(answers.empty());
 }
 
-TEST_F(SlotPageTest, WithoutADealerNothingIsSent) {
-    http().setHandler(kSlots, [](const sim::HttpServiceRequest& r) {
-        if (pageParams(r.parameters).empty())
-            return fnd::Value{{"error", "20010099"}, {"errormessage", "预约日期不能为空！"}, {"result", ""}};
-        return ok(slotRows({}));
-    });
+TEST_F(SlotPageTest, WithoutADealerNothingIsSentAndTheServiceRefuses) {
     open(fnd::Value{{"DLR_SHORT_NAME", "未选择"}});
     EXPECT_EQ(paramsOf(kSlots), (std::vector<fnd::Value>{fnd::Value::object()}));
     EXPECT_EQ(alerts(), (std::vector<std::string>{"|请确认专营店已选择"}));
+}
+
+TEST_F(SlotPageTest, TheServiceRefusesADayNotAfterItsToday) {
+    push<AppointmentTimeViewController>("AppointmentTimeViewController", [](auto& p) {
+        p.setDlrDic({{"DLR_CODE", "D001"}});
+        p.setDate("2026-12-16");
+        p.setIdentification("keepup");
+    });
+    EXPECT_EQ(alerts(), (std::vector<std::string>{"|对不起，只能预约今天以后的工位，请重新选择时间"}));
+    ASSERT_TRUE(driver.answerAlert("确定"));
+    driver.settle();
+    EXPECT_EQ(pages().size(), 1u);
 }
 
 TEST_F(SlotPageTest, WithoutNetworkTheRoadsAlertComesThenThePagesOwn) {
@@ -185,7 +203,6 @@ TEST_F(SlotPageTest, WithoutNetworkTheRoadsAlertComesThenThePagesOwn) {
 }
 
 TEST_F(SlotPageTest, EveryAppearanceAsksAgain) {
-    http().setHandler(kSlots, [](const sim::HttpServiceRequest&) { return ok(slotRows({2})); });
     auto page = open();
     stack->pushViewController(std::make_shared<ui::Page>(), false);
     driver.settle();

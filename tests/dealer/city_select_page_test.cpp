@@ -42,9 +42,7 @@ class CityPageTest : public DealerPageTest {
         opener = std::make_shared<Opener>();
         stack->pushViewController(opener, false);
         driver.settle();
-        http().setHandler(kCities, [this](const sim::HttpServiceRequest&) {
-            return fnd::Value{{"error", "20010000"}, {"errormessage", ""}, {"result", cities}};
-        });
+        setDealerData("cities", serviceCities());
     }
     std::shared_ptr<CitySelectViewController> open(bool animated = true) {
         return push<CitySelectViewController>(
@@ -71,7 +69,6 @@ class CityPageTest : public DealerPageTest {
     }
 
     std::shared_ptr<Opener> opener;
-    fnd::Value cities = serviceCities();
 };
 
 TEST_F(CityPageTest, DownloadFillsTwentySixSectionsAndTheCache) {
@@ -187,8 +184,8 @@ TEST_F(CityPageTest, FailuresCoverThePageWithATipAndKeepTheOldCache) {
 }
 
 TEST_F(CityPageTest, RowsWithoutANameAreSkippedAndNullsDropped) {
-    cities = *fnd::parseJson(R"([{"CITY_NAME":"北京","AREA_CODE":null,"HEAD_LETTER":"B"},
-        {"AREA_CODE":"021","HEAD_LETTER":"S"}, "上海", 7, {"CITY_NAME":"杭州","AREA_CODE":"0571","HEAD_LETTER":"h"}])");
+    setDealerData("cities", *fnd::parseJson(R"([{"CITY_NAME":"北京","AREA_CODE":null,"HEAD_LETTER":"B"},
+        {"AREA_CODE":"021","HEAD_LETTER":"S"}, "上海", 7, {"CITY_NAME":"杭州","AREA_CODE":"0571","HEAD_LETTER":"h"}])"));
     auto page = open();
     EXPECT_EQ(page->table->numberOfRows(1), 1);
     EXPECT_EQ(page->table->numberOfRows(18), 0);

@@ -48,9 +48,10 @@ class PriceBoardPageTest : public DealerPageTest {
         DealerPageTest::SetUp();
         registerDealerScenes();
     }
+    // The world's items of brand "VM" and combination "C", and the demo car's series.
     void serveBoth() {
-        http().setHandler(kPrices, [](const sim::HttpServiceRequest&) { return ok(items()); });
-        http().setHandler(kSeries, [](const sim::HttpServiceRequest&) { return ok(seriesRow()); });
+        setDealerData("maintenanceItems", {{"VM", {{"C", items()}}}});
+        setDealerData("carSeries", {{dealertest::kVin, seriesRow()}});
     }
     std::shared_ptr<PriceBoardViewController> open(fnd::Value dlrDic = {{"DLR_CODE", "D001"},
                                                                         {"DLR_SHORT_NAME", "上海示范4S店"}}) {
