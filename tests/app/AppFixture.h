@@ -1,6 +1,7 @@
 #pragma once
-// A fresh home, a clean application and empty kit stand-ins per test, and a restart that keeps
-// the home folder (stored defaults and files) as a second start of the app would.
+// The whole app against the local service (the shared page-test fixture: a fresh home, a minimal
+// world, empty kit stand-ins), and a restart that keeps the home folder (stored defaults and
+// files) as a second start of the app would.
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,22 @@
 #include "foundation/Runtime.h"
 #include "foundation/UserDefaults.h"
 #include "kits/HostDefaults.h"
-#include "support/TestRuntime.h"
+#include "support/PageTest.h"
 #include "ui/Driver.h"
 #include "ui/Screen.h"
 
 namespace apptest {
 
-class AppTest : public ::testing::Test {
+class AppTest : public vtest::PageTest {
   protected:
-    void SetUp() override { kits::resetStandIns(); }
+    // A fresh installation: the app finds its servers only through its settings bundle, so the
+    // service's addresses are stored only by a test that calls PageTest::pointAppAtService().
+    void pointAppAtService() override {}
+
     void TearDown() override {
         rt.runUntilIdle();
         delegate.reset();
-        kits::resetStandIns();
+        PageTest::TearDown();
     }
 
     // Starts the app and lets the queued start-up work run.
@@ -70,8 +74,6 @@ class AppTest : public ::testing::Test {
         return out;
     }
 
-    vtest::TestRuntime rt;
-    ui::Driver driver;
     std::shared_ptr<AppDelegate> delegate;
 };
 
