@@ -202,9 +202,16 @@ void NavigationStack::layoutContent() {
     auto tab = tabBarController();
     if (tab && !tab->isTabBarHidden()) toolbarBottom -= TabBarController::kTabBarHeight;
     toolbar_->setFrame({0, toolbarBottom - kToolbarHeight, b.width(), kToolbarHeight});
-    for (auto& e : entries_)
-        if (e.page->isViewLoaded() && e.page->view()->superview() == view())
-            e.page->view()->setFrame(contentFrameFor(*e.page));
+    // Bars lying over a page's content: the navigation bar above, the toolbar and tab bar below.
+    const double barBottom = statusTop + kBarHeight;
+    const double coverBelow = toolbarHidden_ ? toolbarBottom : toolbarBottom - kToolbarHeight;
+    for (auto& e : entries_) {
+        if (!e.page->isViewLoaded() || e.page->view()->superview() != view()) continue;
+        const Rect frame = contentFrameFor(*e.page);
+        e.page->view()->setFrame(frame);
+        e.page->adjustScrollViewInsets(barHidden_ ? 0 : std::max(0.0, barBottom - frame.minY()),
+                                       std::max(0.0, frame.maxY() - coverBelow));
+    }
     if (tab) tab->refreshTabBar();
 }
 

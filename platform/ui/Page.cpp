@@ -13,6 +13,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
+#include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
 #include "ui/Window.h"
 
@@ -225,6 +226,33 @@ void Page::setToolbarItems(std::vector<BarButtonItemPtr> items, bool) {
 void Page::setEdgesForExtendedLayout(unsigned e) {
     extendedEdges_ = e;
     if (auto p = parent_.lock()) p->layoutContent();
+}
+
+namespace {
+
+// The scroll view whose insets follow the bars: the page's own view, or its first subview.
+std::shared_ptr<ScrollView> barInsetScrollView(Page& page) {
+    if (!page.isViewLoaded()) return nullptr;
+    auto root = page.view();
+    if (auto own = std::dynamic_pointer_cast<ScrollView>(root)) return own;
+    const auto& subviews = root->subviews();
+    return subviews.empty() ? nullptr : std::dynamic_pointer_cast<ScrollView>(subviews.front());
+}
+
+}  // namespace
+
+void Page::setAutomaticallyAdjustsScrollViewInsets(bool b) {
+    adjustsInsets_ = b;
+    if (b) {
+        if (auto p = parent_.lock()) p->layoutContent();
+    } else if (auto scroll = barInsetScrollView(*this)) {
+        scroll->setBarInsets(0, 0);
+    }
+}
+
+void Page::adjustScrollViewInsets(double coveredTop, double coveredBottom) {
+    if (!adjustsInsets_) return;
+    if (auto scroll = barInsetScrollView(*this)) scroll->setBarInsets(coveredTop, coveredBottom);
 }
 
 double Page::bottomLayoutGuideLength() const {

@@ -248,8 +248,12 @@ class Page : public std::enable_shared_from_this<Page> {
     void setExtendedLayoutIncludesOpaqueBars(bool b) { includesOpaqueBars_ = b; }
     bool modalPresentationCapturesStatusBarAppearance() const { return capturesStatusBar_; }
     void setModalPresentationCapturesStatusBarAppearance(bool b) { capturesStatusBar_ = b; }
+    // On (the default): the page's scroll view (its own view, or the first subview of it) gets
+    // top and bottom insets for the bars its container lays over the page, so the first and last
+    // rows rest uncovered. Containers call adjustScrollViewInsets with the covered heights.
     bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }
-    void setAutomaticallyAdjustsScrollViewInsets(bool b) { adjustsInsets_ = b; }
+    void setAutomaticallyAdjustsScrollViewInsets(bool b);
+    void adjustScrollViewInsets(double coveredTop, double coveredBottom);
     // The height of the bars covering the page's bottom (a tab bar or a toolbar), 0 when none.
     double bottomLayoutGuideLength() const;
 

@@ -30,6 +30,17 @@ void ScrollView::setContentOffset(Point p, bool animated) {
     }
 }
 
+void ScrollView::setBarInsets(double top, double bottom) {
+    if (top == barInsets_.top && bottom == barInsets_.bottom) return;
+    const bool atTop = contentOffset().y == minimumContentOffset().y;
+    contentInset_.top += top - barInsets_.top;
+    contentInset_.bottom += bottom - barInsets_.bottom;
+    barInsets_.top = top;
+    barInsets_.bottom = bottom;
+    if (atTop && contentOffset().y != minimumContentOffset().y)
+        setContentOffset({contentOffset().x, minimumContentOffset().y});
+}
+
 Point ScrollView::minimumContentOffset() const {
     return {-contentInset_.left, -contentInset_.top};
 }

@@ -46,6 +46,11 @@ class ScrollView : public View {
     void setContentOffset(Point p, bool animated = false);
     EdgeInsets contentInset() const { return contentInset_; }
     void setContentInset(EdgeInsets i) { contentInset_ = i; }
+    // The part of the inset that covers bars lying over the scroll view (the page adds it; see
+    // Page::automaticallyAdjustsScrollViewInsets). It replaces the part added before, on top of
+    // the inset the page set itself; content resting at the top stays at the top.
+    void setBarInsets(double top, double bottom);
+    EdgeInsets barInsets() const { return barInsets_; }
     // The offsets the content may rest at (insets included).
     Point minimumContentOffset() const;
     Point maximumContentOffset() const;
@@ -103,6 +108,7 @@ class ScrollView : public View {
     std::weak_ptr<ScrollViewDelegate> delegate_;
     Size contentSize_;
     EdgeInsets contentInset_;
+    EdgeInsets barInsets_;
     bool paging_ = false, scrollEnabled_ = true, bounces_ = true;
     bool alwaysBounceVertical_ = false, alwaysBounceHorizontal_ = false;
     bool showsHorizontal_ = true, showsVertical_ = true, scrollsToTop_ = true;

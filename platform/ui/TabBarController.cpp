@@ -158,7 +158,10 @@ void TabBarController::layoutContent() {
     auto nav = std::dynamic_pointer_cast<NavigationStack>(selectedViewController());
     if (auto p = selectedViewController(); p && p->isViewLoaded()) {
         p->view()->setFrame(b);
-        if (nav) nav->view()->setNeedsLayout();
+        if (nav)
+            nav->view()->setNeedsLayout();
+        else
+            p->adjustScrollViewInsets(0, isTabBarHidden() ? 0 : kTabBarHeight);
     }
 }
 

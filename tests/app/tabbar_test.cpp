@@ -5,13 +5,19 @@
 
 #include "AppFixture.h"
 #include "account/UserRegistrationTableViewController.h"
+#include "account/VQPersonInfoController.h"
 #include "app/MainStoryboard.h"
 #include "app/PlaceholderPages.h"
 #include "app/TSTabBar.h"
 #include "app/VQMyController.h"
+#include "connection/ProfileFile.h"
 #include "home/HomePageViewController.h"
+#include "ui/DriverTables.h"
+#include "ui/ImageCodec.h"
 #include "ui/Label.h"
+#include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
+#include "ui/Screen.h"
 #include "ui/TabBarController.h"
 
 namespace {
@@ -61,6 +67,9 @@ TEST_F(AppTest, SkinRootShowsFourTabsWithSkinIconsAtTheScreensScale) {
             EXPECT_EQ(items[i].image->name(), file);
             EXPECT_EQ(items[i].image->size(), (ui::Size{30, 30}));
             EXPECT_EQ(items[i].image->scale(), c.iconScale) << c.screenScale;
+            // The skin's picture itself, redrawn at the icon's pixel size.
+            ASSERT_TRUE(items[i].image->pixels()) << i;
+            EXPECT_EQ(items[i].image->pixels()->width, static_cast<int>(30 * c.iconScale));
             EXPECT_EQ(items[i].selectedImage->size(), (ui::Size{35, 35}));
             EXPECT_EQ(items[i].selectedImage->scale(), c.iconScale);
             EXPECT_EQ(items[i].imageMode, ui::ImageRenderingMode::AlwaysOriginal);
@@ -165,6 +174,59 @@ TEST(TSTabBar, ResizingDrawsAtScaleTwoOnlyOnAScaleTwoScreen) {
         EXPECT_EQ(image->scale(), screenScale == 2.0 ? 2.0 : 1.0) << screenScale;
         EXPECT_EQ(TSTabBar::reSizeImage(nullptr, {35, 35})->size(), (ui::Size{35, 35}));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The first row of a table at rest: below the navigation bar, above the tab bar, open to a tap.
+void expectFirstRowUncovered(ui::Driver& driver, const std::shared_ptr<ui::TableView>& table,
+                             const std::string& label) {
+    ASSERT_TRUE(table) << label;
+    EXPECT_EQ(table->contentOffset().y, table->minimumContentOffset().y) << label;
+    auto cell = table->cellForRow({0, 0});
+    ASSERT_TRUE(cell) << label;
+    const auto frame = cell->frameInWindow();
+    const double barBottom = ui::NavigationStack::kStatusBarHeight + ui::NavigationStack::kBarHeight;
+    EXPECT_GE(frame.minY(), barBottom) << label;
+    auto tab = driver.visibleTabBarController();
+    const double tabTop = ui::screen::bounds().height() -
+                          (tab && !tab->isTabBarHidden() ? ui::TabBarController::kTabBarHeight : 0);
+    EXPECT_LE(frame.maxY(), tabTop) << label;
+    // A finger on the row's middle lands on the row, not on a bar.
+    const auto b = cell->bounds();
+    auto hit = driver.keyWindow()->hitTest(cell->convertPoint({b.midX(), b.midY()}, nullptr));
+    EXPECT_TRUE(hit && hit->isDescendantOf(cell.get()))
+        << label << ": " << (hit ? hit->className() : "nothing");
+}
+
+TEST_F(AppTest, TheFirstRowOfEveryMenuAndOfThePersonalPageRestsUncovered) {
+    fnd::defaults().set("VOLMAisLogin", "1");
+    fnd::defaults().set("KORVION_IS_LOGIN", "1");
+    fnd::defaults().set("ismember", "1");
+    ASSERT_TRUE(ProfileFile::write({{"userId", "10000001"}, {"userName", "volma"}, {"custName", "李明"}}));
+    launchToTabBar();
+    auto tab = driver.visibleTabBarController();
+    ASSERT_TRUE(tab);
+    std::shared_ptr<VQBaseTableViewController> mine;
+    for (size_t i = 1; i < tab->viewControllers().size(); ++i) {  // the first tab is the home page
+        tab->setSelectedIndex(static_cast<int>(i));
+        driver.settle();
+        auto nav = std::dynamic_pointer_cast<ui::NavigationStack>(tab->selectedViewController());
+        ASSERT_TRUE(nav);
+        auto menu = std::dynamic_pointer_cast<VQBaseTableViewController>(nav->topViewController());
+        ASSERT_TRUE(menu) << i;
+        expectFirstRowUncovered(driver, menu->tableView(), menu->title());
+        if (std::dynamic_pointer_cast<VQMyController>(menu)) mine = menu;
+    }
+    ASSERT_TRUE(mine);
+    ASSERT_TRUE(ui::drive::selectRow(driver, mine->tableView(), {0, 0}));
+    driver.settle();
+    auto person =
+        std::dynamic_pointer_cast<VQPersonInfoController>(mine->navigationController()->topViewController());
+    ASSERT_TRUE(person);
+    expectFirstRowUncovered(driver, person->view()->findByName<ui::TableView>("tableView"), person->title());
 }
 
 }  // namespace
