@@ -24,7 +24,8 @@ ui::AlertViewPtr showOnMain(const VQAlertRecord& alert,
     auto view = ui::AlertView::create(std::move(title), alert.message, delegate, std::move(cancel),
                                       std::move(others));
     view->setTag(alert.tag);
-    {
+    // Only a test's runtime keeps the record; a real run would hold every alert to its end.
+    if (fnd::Runtime::installed() && fnd::Runtime::current().isVirtual()) {
         std::lock_guard lock(gMutex);
         gShown.push_back(alert);
     }

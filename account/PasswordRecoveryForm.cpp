@@ -129,10 +129,15 @@ void PasswordRecoveryForm::uploadButtonClick(ui::Button&) {
         account::showAlert(std::string(account::kPasswordTooShort), std::nullopt);
         return;
     }
-    (*body)["sign"] = textOf(phoneCodeTextField);
-    (*body)["passWord"] = SHAHelper::getSha512(textOf(passwordTextField));
+    // The address, the code and the digest, then the rest of the form (the e-mail form's VIN).
+    fnd::Value reset = fnd::Value::object();
+    auto field = body->items().begin();
+    reset[field.key()] = field.value();
+    reset["sign"] = textOf(phoneCodeTextField);
+    reset["passWord"] = SHAHelper::getSha512(textOf(passwordTextField));
+    for (++field; field != body->items().end(); ++field) reset[field.key()] = field.value();
     std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
-    defaultSocket::defaultsocket().requestWithMessageType(MessageTypeUser, kResetFunction, 0, *body,
+    defaultSocket::defaultsocket().requestWithMessageType(MessageTypeUser, kResetFunction, 0, reset,
                                                           delegate);
     if (texts().submitWaitsForReply) account::setButtonReady(uploadButton.lock(), false);
 }

@@ -1,7 +1,7 @@
 #include "app/MainStoryboard.h"
 
+#include "account/AccountFormScenes.h"
 #include "account/AccountScenes.h"
-#include "account/AccountScenes2.h"
 #include "app/MenuScenes.h"
 #include "app/OpenViewController.h"
 #include "app/PlaceholderPages.h"
@@ -60,21 +60,12 @@ void registerMainStoryboard() {
     storyboard->registerScene<::OpenViewController>(scenes::kLaunch);
     storyboard->setInitialScene(scenes::kLaunch);
 
-    // Placeholders until their modules exist.
-    placeholderScene<VQCarController>(storyboard, "VQCarController");
-    placeholderScene<VQQueryController>(storyboard, "VQQueryController");
-    placeholderScene<VQMyController>(storyboard, "VQMyController");
-
-    placeholderScene<userLoginViewController>(storyboard, scenes::kLogin);
-    placeholderScene<UserRegistrationTableViewController>(storyboard, scenes::kRegistration);
+    // The login page's segue to the registration page.
     storyboard->registerSegue(
         scenes::kLogin,
         {scenes::kRegistrationSegue, ui::StoryboardSegue::Kind::Push, scenes::kRegistration, {}, {}});
-    placeholderScene<passwordChangeViewController>(storyboard, "修改密码");
-    placeholderScene<VQEditPhoneViewController>(storyboard, "修改手机号");
-    placeholderScene<VQEditEmailViewController>(storyboard, "修改邮箱");
-    placeholderScene<FindbackPassWordMailTableViewController>(storyboard, "FIND_BACK_MAIL");
 
+    // Placeholders until their modules exist.
     placeholderScene<TripAnalysisPage>(storyboard, "行程分析");
     placeholderScene<VehicleStatusPage>(storyboard, "车辆状态");
     placeholderScene<CarPositionPage>(storyboard, "车辆位置");
@@ -101,7 +92,7 @@ void registerMainStoryboard() {
     registerMenuScenes();
     registerDealerScenes();
     registerAccountScenes(*storyboard);
-    registerAccountPart2Scenes(*storyboard, [](const ui::PagePtr& opener) -> ui::PagePtr {
+    registerAccountFormScenes(*storyboard, [](const ui::PagePtr& opener) -> ui::PagePtr {
         auto scanner = std::make_shared<RootViewController>();
         scanner->setUserRVC(opener);
         return scanner;

@@ -26,44 +26,6 @@ class PlaceholderPage : public ui::Page {
         std::string realClassName() const override { return #Name; } \
     }
 
-// A tab menu: sets its tab's images as the real menu does, shows nothing else.
-class TabMenuPlaceholder : public PlaceholderPage {
-  public:
-    void viewDidLoad() override;
-    virtual const char* tabImage() const = 0;
-    virtual const char* tabSelectedImage() const = 0;
-};
-
-#define VOLMA_PLACEHOLDER_TAB_MENU(Name, Image, SelectedImage)                  \
-    class Name : public TabMenuPlaceholder {                                    \
-      public:                                                                   \
-        std::string realClassName() const override { return #Name; }            \
-        const char* tabImage() const override { return Image; }                 \
-        const char* tabSelectedImage() const override { return SelectedImage; } \
-    }
-
-VOLMA_PLACEHOLDER_TAB_MENU(VQCarController, "爱车.png", "爱车-点击.png");
-VOLMA_PLACEHOLDER_TAB_MENU(VQQueryController, "预约查询.png", "预约查询-点击.png");
-VOLMA_PLACEHOLDER_TAB_MENU(VQMyController, "我的.png", "我的-点击.png");
-
-// Account pages.
-class userLoginViewController : public PlaceholderPage {
-  public:
-    std::string realClassName() const override { return "userLoginViewController"; }
-    // Hands itself to the registration page behind "ZHUCE".
-    void prepareForSegue(ui::StoryboardSegue& segue, const ui::SegueSender& sender) override;
-};
-class UserRegistrationTableViewController : public PlaceholderPage {
-  public:
-    std::string realClassName() const override { return "UserRegistrationTableViewController"; }
-    // The login page that opened it.
-    std::weak_ptr<ui::Page> loginView;
-};
-VOLMA_PLACEHOLDER_PAGE(passwordChangeViewController);
-VOLMA_PLACEHOLDER_PAGE(VQEditPhoneViewController);
-VOLMA_PLACEHOLDER_PAGE(VQEditEmailViewController);
-VOLMA_PLACEHOLDER_PAGE(FindbackPassWordMailTableViewController);
-
 // Vehicle and location, trip analysis (scene-only pages get descriptive names).
 VOLMA_PLACEHOLDER_PAGE(TripAnalysisPage);
 VOLMA_PLACEHOLDER_PAGE(VehicleStatusPage);
@@ -89,6 +51,5 @@ VOLMA_PLACEHOLDER_PAGE(RescueViewController);
 VOLMA_PLACEHOLDER_PAGE(VQRescueController);
 
 #undef VOLMA_PLACEHOLDER_PAGE
-#undef VOLMA_PLACEHOLDER_TAB_MENU
 
 }  // namespace placeholder

@@ -1,7 +1,5 @@
 #include "app/VQBaseTableViewController.h"
 
-#include <mutex>
-
 #include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "VQ.IOS.SDK/VQSession.h"
 #include "connection/MemberProfile.h"
@@ -17,33 +15,13 @@
 
 namespace {
 
-std::mutex journalMutex;
-std::vector<std::string>& journalEvents() {
-    static std::vector<std::string> events;
-    return events;
-}
-
 const ui::Color kBackground = ui::Color::rgb255(244, 249, 253);
 const ui::Color kBlue = ui::Color::rgb255(0, 174, 239);
 
 }  // namespace
 
 void menuJournal(const std::string& firstNo) {
-    {
-        std::lock_guard lock(journalMutex);
-        journalEvents().push_back(firstNo);
-    }
     writeJournal::writeJournalWithFirstNo(firstNo, "");
-}
-
-std::vector<std::string> menuJournalEvents() {
-    std::lock_guard lock(journalMutex);
-    return journalEvents();
-}
-
-void clearMenuJournalEvents() {
-    std::lock_guard lock(journalMutex);
-    journalEvents().clear();
 }
 
 void VQBaseTableViewController::loadView() {

@@ -24,11 +24,8 @@ inline constexpr const char* kOk = "确定";
 inline constexpr const char* kCellId = "UITableViewCell";
 }  // namespace menutext
 
-// The menus' usage-journal events (second number ""): written to the journal and also kept here,
-// in order, where tests read them.
+// The menus' usage-journal events (second number "").
 void menuJournal(const std::string& firstNo);
-std::vector<std::string> menuJournalEvents();
-void clearMenuJournalEvents();
 
 // A menu tab's title, tab images and the two journal events of each appearance.
 struct MenuTab {

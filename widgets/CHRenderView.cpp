@@ -1,5 +1,9 @@
 #include "widgets/CHRenderView.h"
 
+#include <algorithm>
+
+#include "ui/ImageCodec.h"
+#include "ui/Rasterizer.h"
 #include "ui/Screen.h"
 
 std::shared_ptr<CHMagnifierView> CHMagnifierView::create() {
@@ -27,8 +31,26 @@ void CHMagnifierView::setPointToMagnify(ui::Point p) {
     c.x = p.x;
     if (p.y > bounds().height() / 2) c.y = p.y - bounds().height() / 2;
     setCenter(c);
-    // Stands for the content's redraw: there are no pixels to render here.
-    ++drawCount_;
+    setNeedsDisplay();
+}
+
+void CHMagnifierView::drawRect(ui::GraphicsContext& ctx, const ui::Rect&) {
+    auto target = viewToMagnify();
+    if (!target) return;
+    const ui::Rect wanted = magnifiedRect();
+    const ui::Rect whole = target->bounds();
+    const double left = std::max(wanted.minX(), whole.minX()), top = std::max(wanted.minY(), whole.minY());
+    const double right = std::min(wanted.maxX(), whole.maxX()),
+                 bottom = std::min(wanted.maxY(), whole.maxY());
+    if (right <= left || bottom <= top) return;
+    const double scale = ui::screen::scale();
+    auto picture = ui::images::imageWithPixels(ui::raster::renderView(*target, scale), scale);
+    auto part = ui::images::cropped(
+        picture, {left * scale, top * scale, (right - left) * scale, (bottom - top) * scale});
+    if (!part) return;
+    const ui::Rect place{(left - wanted.minX()) * kScale, (top - wanted.minY()) * kScale,
+                         (right - left) * kScale, (bottom - top) * kScale};
+    if (auto enlarged = ui::images::resized(part, place.size, scale)) ctx.drawImage(enlarged, place);
 }
 
 ui::Rect CHMagnifierView::magnifiedRect() const {

@@ -25,18 +25,19 @@ class CHMagnifierView : public ui::Window {
     // Moves the loupe so its lower edge rests on the point (sideways only when the point is
     // too near the top) and redraws the content.
     void setPointToMagnify(ui::Point p);
+    // The part of viewToMagnify around the point, drawn 1.2 times larger with the point at the
+    // loupe's centre (parts beyond its edges stay empty).
+    void drawRect(ui::GraphicsContext& ctx, const ui::Rect& rect) override;
 
     const ui::LayerPtr& contentLayer() const { return contentLayer_; }
     // The part of viewToMagnify the content shows: 1/1.2 of the loupe, centred on the point.
     ui::Rect magnifiedRect() const;
-    int contentDrawCount() const { return drawCount_; }
 
   private:
     // The render view's window, which holds the render view that holds this loupe.
     std::weak_ptr<ui::View> viewToMagnify_;
     ui::Point pointToMagnify_;
     ui::LayerPtr contentLayer_;
-    int drawCount_ = 0;
 };
 
 class CHRenderView : public ui::View {

@@ -33,8 +33,8 @@ void VQSearchBar::layoutSubviews() {
         backing = ui::View::create(bounds());
         backing->setName("searchBacking");
         backing->setBackgroundColor(ui::Color::rgb255(249, 249, 249));
-        // Beneath the field: here the field is the bar's own first subview.
-        insertSubview(backing, 0);
+        // Over the bar's own background, beneath the field.
+        insertSubview(backing, 1);
         backing_ = backing;
     } else {
         backing->setFrame(bounds());

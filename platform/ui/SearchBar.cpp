@@ -51,6 +51,12 @@ void SearchBar::setUp() {
             if (auto d = bar->delegate()) d->searchBar(*bar, bar->text());
         },
         ControlEvent::EditingChanged);
+    // As on the phone, the bar's own background lies beneath the field as its first subview.
+    auto background = View::create(bounds());
+    background->setName("searchBarBackground");
+    background->setUserInteractionEnabled(false);
+    background->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    addSubview(background);
     addSubview(field_);
     cancel_ = Button::create(Button::Type::System);
     cancel_->setTitle("取消");

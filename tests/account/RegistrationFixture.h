@@ -7,7 +7,7 @@
 #include <string>
 
 #include "AccountFixture.h"
-#include "account/AccountScenes2.h"
+#include "account/AccountFormScenes.h"
 #include "foundation/Text.h"
 #include "net/Reachability.h"
 #include "service/TestVins.h"
@@ -56,7 +56,7 @@ class RegistrationTest : public AccountTest {
         AccountTest::SetUp();
         // The cars that are free to register: papers with the dealer, no account yet.
         for (auto vin : sim::vins::kAccepted) world->addMember(std::string(vin), freeCarMember(vin));
-        registerAccountPart2Scenes(*board, [this](const ui::PagePtr& opener) -> ui::PagePtr {
+        registerAccountFormScenes(*board, [this](const ui::PagePtr& opener) -> ui::PagePtr {
             auto page = std::make_shared<FakeScanner>();
             page->opener = opener;
             scanner = page;

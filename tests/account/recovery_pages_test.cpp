@@ -147,6 +147,10 @@ TEST_F(RecoveryTest, MailFormLiesOverThePageAndItsRefusalsCanBeClosed) {
     finishExchanges();
     EXPECT_EQ(lastAlert(), "密码修改成功|");
     EXPECT_EQ(digestOfUser(), SHAHelper::getSha512("mailpass9"));
+    const auto reset = bodiesOf(MessageTypeUser, 7).back();
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : reset.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"mail", "sign", "passWord", "userVin"}));
 
     // The first segment takes the form away.
     ASSERT_TRUE(driver.answerAlert("确定"));

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/MainStoryboard.h"
 #include "app/PlaceholderPages.h"
 #include "app/VQBaseTableViewController.h"
+#include "connection/writeJournal.h"
+#include "foundation/Files.h"
 #include "foundation/UserDefaults.h"
 #include "kits/HostDefaults.h"
 #include "support/PageTest.h"
@@ -23,7 +27,6 @@ class MenuTest : public vtest::PageTest {
   protected:
     void SetUp() override {
         PageTest::SetUp();
-        clearMenuJournalEvents();
         registerMainStoryboard();
     }
 
@@ -52,6 +55,28 @@ class MenuTest : public vtest::PageTest {
         if (auto p = std::dynamic_pointer_cast<placeholder::PlaceholderPage>(top)) return p->realClassName();
         return top->className();
     }
+    // The event codes the usage journal file took since the last call, in order. The journal
+    // takes events only while a user is logged in.
+    std::vector<std::string> newJournalEvents() {
+        std::vector<std::string> codes;
+        auto name = writeJournal::currentJournalName();
+        if (!name) return codes;
+        const auto text = fnd::files::read(*writeJournal::journalPath(*name)).value_or("");
+        size_t line = 0;
+        for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+             start = end + 2, ++line) {
+            if (line < journalLinesRead) continue;
+            // user id;;;;first number;second number;;time;2
+            std::vector<std::string> fields;
+            for (size_t a = start, b; a <= end; a = b + 1) {
+                b = std::min(text.find(';', a), end);
+                fields.push_back(text.substr(a, b - a));
+            }
+            codes.push_back(fields.size() > 4 ? fields[4] : std::string());
+        }
+        journalLinesRead = line;
+        return codes;
+    }
     void backToMenu() {
         nav->popToRootViewControllerAnimated(false);
         driver.settle();
@@ -59,6 +84,7 @@ class MenuTest : public vtest::PageTest {
 
     std::shared_ptr<VQBaseTableViewController> menu;
     std::shared_ptr<ui::NavigationStack> nav;
+    size_t journalLinesRead = 0;
 };
 
 }  // namespace menutest

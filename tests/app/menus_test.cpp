@@ -115,38 +115,44 @@ TEST_F(MenuTest, TabIdentityAndJournalOfEachAppearanceAndRow) {
         const char* image;
         std::vector<std::string> appear;
     };
+    fnd::defaults().set("VOLMAisLogin", "1");  // the journal takes events of a logged-in user only
     for (const auto& t : {Tab{"VQCarController", "爱车", "爱车.png", {"sy26", "ac01"}},
                           Tab{"VQQueryController", "预约查询", "预约查询.png", {"sy27", "yy01"}},
                           Tab{"VQMyController", "我的", "我的.png", {"sy28", "wd01"}}}) {
-        clearMenuJournalEvents();
+        newJournalEvents();
         show(t.scene);
         EXPECT_EQ(menu->title(), t.title);
-        EXPECT_EQ(menuJournalEvents(), t.appear) << t.scene;
+        EXPECT_EQ(newJournalEvents(), t.appear) << t.scene;
     }
 
-    // A guest tapping 行程分析 still writes its event; coming back writes the tab's two again.
+    // 行程分析 writes its event before its gate; coming back writes the tab's two again.
     show("VQCarController");
-    clearMenuJournalEvents();
-    EXPECT_EQ(tapRow(0, 0), "登录");
+    newJournalEvents();
+    tapRow(0, 0);
     backToMenu();
-    EXPECT_EQ(tapRow(1, 2), "VQRescueController");
-    EXPECT_EQ(menuJournalEvents(), (std::vector<std::string>{"ac03", "sy26", "ac01"}));
+    EXPECT_EQ(tapRow(1, 2), "RescueViewController");  // logged in: the member's rescue page
+    EXPECT_EQ(newJournalEvents(), (std::vector<std::string>{"ac03", "sy26", "ac01"}));
 
-    clearMenuJournalEvents();
     show("VQQueryController");
-    clearMenuJournalEvents();
+    newJournalEvents();
     tapRow(1, 0);
-    EXPECT_TRUE(menuJournalEvents().empty());
+    EXPECT_TRUE(newJournalEvents().empty());
 }
 
 TEST_F(MenuTest, RescueWritesItsEventAndOpensByLoginState) {
     auto car = std::dynamic_pointer_cast<VQCarController>(show("VQCarController"));
     ASSERT_TRUE(car);
-    clearMenuJournalEvents();
     car->rescue();
     driver.settle();
     EXPECT_EQ(nav->topViewController()->className(), "placeholder::VQRescueController");
-    EXPECT_EQ(menuJournalEvents(), std::vector<std::string>{"ac02"});
+    EXPECT_TRUE(newJournalEvents().empty());  // a guest's use is not journalled
+
+    backToMenu();
+    fnd::defaults().set("VOLMAisLogin", "1");
+    car->rescue();
+    driver.settle();
+    EXPECT_EQ(nav->topViewController()->className(), "placeholder::RescueViewController");
+    EXPECT_EQ(newJournalEvents(), std::vector<std::string>{"ac02"});
 }
 
 }  // namespace

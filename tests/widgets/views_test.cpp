@@ -4,6 +4,7 @@
 
 #include "support/TestRuntime.h"
 #include "ui/Driver.h"
+#include "ui/ImageCodec.h"
 #include "ui/NavigationStack.h"
 #include "widgets/CHRenderView.h"
 #include "widgets/MyButton.h"
@@ -68,6 +69,9 @@ TEST_F(ViewsTest, SearchBarStylesItsFieldAndPutsItsBackingInOnce) {
     int backings = 0;
     for (const auto& v : bar->subviews()) backings += v->name() == "searchBacking";
     EXPECT_EQ(backings, 1);
+    // Second among the bar's subviews: over its background, under the field that takes the taps.
+    EXPECT_EQ(bar->subviews().at(1), bar->backingView());
+    EXPECT_EQ(bar->subviews().at(2), bar->searchField());
     EXPECT_EQ(bar->backingView()->backgroundColor(), ui::Color::rgb255(249, 249, 249));
     EXPECT_EQ(bar->placeholder(), "输入要查找的城市");
     EXPECT_EQ(bar->searchField()->textColor(), ui::Color::rgb255(195, 195, 195));
@@ -116,6 +120,42 @@ TEST_F(ViewsTest, LoupeShowsAfterHalfASecondAndFollowsTheFinger) {
     loupe->setPointToMagnify({150, 30});  // near the top: sideways only
     EXPECT_EQ(loupe->center(), (ui::Point{150, 240}));
     EXPECT_EQ(loupe->magnifiedRect().size.width, 100);
+}
+
+TEST_F(ViewsTest, LoupeDrawsTheSpotUnderTheFingerEnlargedAtItsCentre) {
+    auto page = std::make_shared<ui::Page>();
+    driver.showRoot(page);
+    page->view()->setBackgroundColor(ui::Color::whiteColor());
+    auto surface = CHRenderView::create({0, 0, 320, 568});
+    surface->setName("surface");
+    page->view()->addSubview(surface);
+    auto spot = ui::View::create({90, 290, 20, 20});  // red around (100, 300)
+    spot->setBackgroundColor(ui::Color::redColor());
+    surface->addSubview(spot);
+    driver.settle();
+    ASSERT_TRUE(driver.longPress("surface", {ui::GestureRecognizer::State::Began}).ok);
+    rt.advance(0.5);
+    auto loupe = surface->magnifierView();
+    ASSERT_TRUE(loupe && !loupe->isHidden());
+    loupe->setPointToMagnify({100, 300});
+    ui::runPendingPasses();
+
+    const auto& ops = loupe->displayList().ops;
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].kind, ui::DrawOp::Kind::Image);
+    EXPECT_EQ(ops[0].rect, (ui::Rect{0, 0, 120, 120}));
+    auto pixels = ui::images::pixelsOf(ops[0].image);
+    ASSERT_TRUE(pixels);
+    auto at = [&](double x, double y) {  // RGB at a point of the loupe
+        const int px = static_cast<int>(x * pixels->width / 120),
+                  py = static_cast<int>(y * pixels->height / 120);
+        const auto* p = &pixels->data[(static_cast<size_t>(py) * pixels->width + px) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(60, 60), (std::vector<int>{255, 0, 0}));  // the spot, at the centre
+    // 20 points of red become 24 in the loupe: 12 either side of the centre.
+    EXPECT_EQ(at(60 + 10, 60), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(at(60 + 14, 60), (std::vector<int>{255, 255, 255}));
 }
 
 }  // namespace

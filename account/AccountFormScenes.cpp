@@ -1,4 +1,4 @@
-#include "account/AccountScenes2.h"
+#include "account/AccountFormScenes.h"
 
 #include "account/FindbackPassWordMailTableViewController.h"
 #include "account/FindbackPasswordTableViewController.h"
@@ -8,7 +8,7 @@
 #include "account/VQEditPhoneViewController.h"
 #include "ui/SceneRegistry.h"
 
-void registerAccountPart2Scenes(ui::SceneRegistry& storyboard, CodeScannerFactory scanner) {
+void registerAccountFormScenes(ui::SceneRegistry& storyboard, CodeScannerFactory scanner) {
     storyboard.registerScene<UserRegistrationTableViewController>(
         UserRegistrationTableViewController::kSceneId);
     storyboard.registerScene<FindbackPasswordTableViewController>(
