@@ -252,7 +252,16 @@ void Page::setAutomaticallyAdjustsScrollViewInsets(bool b) {
 
 void Page::adjustScrollViewInsets(double coveredTop, double coveredBottom) {
     if (!adjustsInsets_) return;
-    if (auto scroll = barInsetScrollView(*this)) scroll->setBarInsets(coveredTop, coveredBottom);
+    auto scroll = barInsetScrollView(*this);
+    if (!scroll) return;
+    // A scroll view the page placed below the bar (or above the bottom bars) keeps what it shows.
+    double top = coveredTop, bottom = coveredBottom;
+    if (scroll != view()) {
+        const Rect f = scroll->frame();
+        top = std::max(0.0, coveredTop - f.minY());
+        bottom = std::max(0.0, coveredBottom - (view()->bounds().height() - f.maxY()));
+    }
+    scroll->setBarInsets(top, bottom);
 }
 
 double Page::bottomLayoutGuideLength() const {
