@@ -107,8 +107,7 @@ void ContactChangePage::code(ui::Button&) {
     }
     fnd::Value body{{"userId", userId}, {s.codeKey, field->text()}};
     std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
-    defaultSocket::defaultsocket().requestWithMessageType(
-        MessageTypeUser, static_cast<uint16_t>(s.codeFunction), 0, body, delegate);
+    defaultSocket::defaultsocket().requestWithMessageType(s.codeMessage, 0, body, delegate);
     account::setButtonReady(getCode.lock(), false);
     if (MYactivity) MYactivity->startAnimating();
 }
@@ -127,7 +126,7 @@ void ContactChangePage::submit(ui::Button&) {
     }
     if (missing) return;
     // The e-mail address is checked before the phone number on both pages.
-    const bool targetIsMail = s.codeFunction == 8;
+    const bool targetIsMail = s.codeMessage.function == msg::sendMailCode.function;
     const std::string target = fnd::trim(textOf(target_));
     const std::string next = fnd::trim(textOf(new_));
     const char* problem = nullptr;
@@ -152,8 +151,7 @@ void ContactChangePage::submit(ui::Button&) {
     body[s.changeKey] = textOf(new_);
     body["sign"] = textOf(VerifiCode);
     std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
-    defaultSocket::defaultsocket().requestWithMessageType(
-        MessageTypeUser, static_cast<uint16_t>(s.changeFunction), 0, body, delegate);
+    defaultSocket::defaultsocket().requestWithMessageType(s.changeMessage, 0, body, delegate);
     account::setButtonReady(submitBtn.lock(), false);
     if (MYactivity) MYactivity->startAnimating();
 }
@@ -162,12 +160,12 @@ void ContactChangePage::endEdit(ui::TextField& sender) {
     account::setButtonReady(submitBtn.lock(), !sender.text().empty());
 }
 
-void ContactChangePage::getData(const fnd::Bytes& body, long, long typeNumber, long) {
+void ContactChangePage::getData(const fnd::Bytes& body, long modelNumber, long typeNumber, long) {
     auto reply = fnd::parseJson(body);
     fnd::log("dic is:" + bodySummary(body));
     const PageTexts& s = pageTexts();
     std::weak_ptr<ContactChangePage> weak = self();
-    if (typeNumber == s.codeFunction) {
+    if (s.codeMessage.is(modelNumber, typeNumber)) {
         if (MYactivity) MYactivity->stopAnimating();
         if (!s.codeReplyQueued) {
             codeReply(reply);
@@ -176,7 +174,7 @@ void ContactChangePage::getData(const fnd::Bytes& body, long, long typeNumber, l
         fnd::dispatchMain([weak, reply] {
             if (auto page = weak.lock()) page->codeReply(reply);
         });
-    } else if (typeNumber == s.changeFunction) {
+    } else if (s.changeMessage.is(modelNumber, typeNumber)) {
         if (MYactivity) MYactivity->stopAnimating();
         fnd::dispatchMain([weak, reply] {
             if (auto page = weak.lock()) page->changeReply(reply);

@@ -9,6 +9,7 @@
 
 #include "account/AccountForms.h"
 #include "account/VQPersonInfoController.h"
+#include "connection/Messages.h"
 #include "connection/defaultScoketDelegate.h"
 #include "ui/ImageView.h"
 #include "ui/TextField.h"
@@ -58,8 +59,8 @@ class ContactChangePage : public VQPage, public defaultScoketDelegate, public Pe
         const char* newName;
         const char* newPlaceholder;
         const char* confirmName;
-        int codeFunction;
-        int changeFunction;
+        SocketMessage codeMessage;
+        SocketMessage changeMessage;
         const char* codeKey;    // the target's key in the code request
         const char* changeKey;  // the new value's key in the change request
         const char* emptyTarget;

@@ -4,7 +4,7 @@
 #include "connection/writeJournal.h"
 
 const PasswordRecoveryForm::Texts& FindbackPassWordMailTableViewController::texts() const {
-    static const Texts t{1, kMailCodeFunction, "邮箱", kCodeSent, kResetFailed, false};
+    static const Texts t{1, msg::sendMailCode, "邮箱", kCodeSent, kResetFailed, false};
     return t;
 }
 

@@ -8,7 +8,6 @@
 class FindbackPassWordMailTableViewController : public PasswordRecoveryForm {
   public:
     static constexpr const char* kSceneId = "FIND_BACK_MAIL";
-    static constexpr int kMailCodeFunction = 8;
     static constexpr const char* kEnterVin = "请输入VIN码";
     static constexpr const char* kEnterEmail = "请输入邮箱";
     static constexpr const char* kBadEmailFormat = "请输入正确的邮箱格式";

@@ -11,7 +11,7 @@ void FindbackPasswordTableViewController::viewDidLoad() {
 }
 
 const PasswordRecoveryForm::Texts& FindbackPasswordTableViewController::texts() const {
-    static const Texts t{0, kSmsCodeFunction, "手机号码", kCodeSent, kCodeInvalid, true};
+    static const Texts t{0, msg::sendSmsCode, "手机号码", kCodeSent, kCodeInvalid, true};
     return t;
 }
 

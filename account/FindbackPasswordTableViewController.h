@@ -9,7 +9,6 @@ class FindbackPasswordTableViewController : public PasswordRecoveryForm {
   public:
     static constexpr const char* kSceneId = "FindbackPasswordTableViewController";
     static constexpr const char* kMailScene = "FIND_BACK_MAIL";
-    static constexpr int kSmsCodeFunction = 9;
     static constexpr const char* kEnterPhone = "请输入手机号";
     static constexpr const char* kCodeSent = "验证码已发送到您的手机";
     static constexpr const char* kUnknownNumber = "此号码未注册";

@@ -113,8 +113,7 @@ void PasswordRecoveryForm::getCodeButtonClick(ui::Button&) {
     auto body = codeRequest();
     if (!body) return;
     std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
-    defaultSocket::defaultsocket().requestWithMessageType(
-        MessageTypeUser, static_cast<uint16_t>(texts().codeFunction), 0, *body, delegate);
+    defaultSocket::defaultsocket().requestWithMessageType(texts().codeMessage, 0, *body, delegate);
     account::setButtonReady(getCodeButton.lock(), false);
 }
 
@@ -137,18 +136,17 @@ void PasswordRecoveryForm::uploadButtonClick(ui::Button&) {
     reset["passWord"] = SHAHelper::getSha512(textOf(passwordTextField));
     for (++field; field != body->items().end(); ++field) reset[field.key()] = field.value();
     std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
-    defaultSocket::defaultsocket().requestWithMessageType(MessageTypeUser, kResetFunction, 0, reset,
-                                                          delegate);
+    defaultSocket::defaultsocket().requestWithMessageType(msg::resetPassword, 0, reset, delegate);
     if (texts().submitWaitsForReply) account::setButtonReady(uploadButton.lock(), false);
 }
 
-void PasswordRecoveryForm::getData(const fnd::Bytes& body, long, long typeNumber, long) {
+void PasswordRecoveryForm::getData(const fnd::Bytes& body, long modelNumber, long typeNumber, long) {
     std::weak_ptr<PasswordRecoveryForm> weak = self();
-    if (typeNumber == texts().codeFunction) {
+    if (texts().codeMessage.is(modelNumber, typeNumber)) {
         fnd::dispatchMain([weak, reply = fnd::parseJson(body)] {
             if (auto page = weak.lock()) page->codeReply(reply);
         });
-    } else if (typeNumber == kResetFunction && !body.empty()) {
+    } else if (msg::resetPassword.is(modelNumber, typeNumber) && !body.empty()) {
         fnd::dispatchMain([weak, reply = fnd::parseJson(body)] {
             if (auto page = weak.lock()) page->resetReply(reply);
         });

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "account/AccountForms.h"
+#include "connection/Messages.h"
 #include "connection/defaultScoketDelegate.h"
 #include "ui/Controls.h"
 #include "ui/TableView.h"
@@ -20,7 +21,6 @@ class PasswordRecoveryForm : public VQPage,
                              public ui::TextFieldDelegate,
                              public defaultScoketDelegate {
   public:
-    static constexpr int kResetFunction = 7;
     static constexpr const char* kIncomplete = "请完善资料";
     static constexpr const char* kPasswordChanged = "密码修改成功";
 
@@ -59,7 +59,7 @@ class PasswordRecoveryForm : public VQPage,
   protected:
     struct Texts {
         int selectedSegment;
-        int codeFunction;
+        SocketMessage codeMessage;
         const char* addressPlaceholder;
         const char* codeSent;
         const char* resetRefusedTitle;

@@ -221,9 +221,9 @@ void UserRegistrationTableViewController::start() {
     const std::string vin = fnd::toUpper(textOf(VINTextField));
     fnd::Value params = loginByVin::request(vin, "");
     // Straight to the client: no network alert, no second login, no waiting overlay.
-    auto reply = VQHTTPRequest::PostServiceData(loginByVin::kServiceCode, loginByVin::kFunctionCode, params);
+    auto reply = VQHTTPRequest::PostServiceData(msg::loginByVin.service, msg::loginByVin.code, params);
     if (!reply || !reply->is_object()) return;
-    if (loginByVin::errorOf(*reply) == loginByVin::kSuccess) {
+    if (loginByVin::errorOf(*reply) == msg::kHttpSuccess) {
         const fnd::Value& result = fnd::member(*reply, "result");
         dic = result.is_object() ? result : fnd::Value::object();
     } else if (reply->contains("errormessage")) {
@@ -261,7 +261,7 @@ void UserRegistrationTableViewController::conectToHost() {
         }
     }
     std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
-    defaultSocket::defaultsocket().requestWithMessageType(MessageTypeUser, 1, 0, body, delegate);
+    defaultSocket::defaultsocket().requestWithMessageType(msg::registerUser, 0, body, delegate);
 }
 
 void UserRegistrationTableViewController::enableButton() {

@@ -3,9 +3,10 @@
 #include "connection/writeJournal.h"
 
 const ContactChangePage::PageTexts& VQEditEmailViewController::pageTexts() const {
-    static const PageTexts s{"修改邮箱", "phone",  "手机号",         "newemail", "新邮箱",    "confirmEmail",
-                             9,          10,       "phone",          "mail",     kEmptyPhone, kEmptyEmail,
-                             kCodeSent,  kChanged, kAddressesDiffer, true,       true};
+    static const PageTexts s{
+        "修改邮箱",       "phone",          "手机号",         "newemail", "新邮箱",    "confirmEmail",
+        msg::sendSmsCode, msg::changeEmail, "phone",          "mail",     kEmptyPhone, kEmptyEmail,
+        kCodeSent,        kChanged,         kAddressesDiffer, true,       true};
     return s;
 }
 

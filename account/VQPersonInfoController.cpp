@@ -212,7 +212,7 @@ void VQPersonInfoController::saveToServer() {
     // The file keeps the edits even when the service refuses them.
     if (loginDataDic.is_object()) (void)ProfileFile::write(loginDataDic);
     std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
-    defaultSocket::defaultsocket().requestWithMessageType(MessageTypeUser, 6, 0, loginDataDic, delegate);
+    defaultSocket::defaultsocket().requestWithMessageType(msg::updateUserInfo, 0, loginDataDic, delegate);
     carType();
 }
 
@@ -223,12 +223,12 @@ void VQPersonInfoController::carType() {
         {"cmdType", kCarTypeCommand},
         {"cmdValue", infoContents.size() > kCarTypeRow ? infoContents[kCarTypeRow] : std::string()}};
     std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
-    defaultSocket::defaultsocket().requestWithMessageType(MessageTypeVehicle, 3, 0, command, delegate);
+    defaultSocket::defaultsocket().requestWithMessageType(msg::sendUnitCommand, 0, command, delegate);
 }
 
-void VQPersonInfoController::getData(const fnd::Bytes& body, long, long typeNumber, long) {
+void VQPersonInfoController::getData(const fnd::Bytes& body, long modelNumber, long typeNumber, long) {
     // The device setting's answer is not looked at.
-    if (typeNumber == 3) return;
+    if (msg::sendUnitCommand.is(modelNumber, typeNumber)) return;
     auto reply = fnd::parseJson(body);
     std::weak_ptr<VQPersonInfoController> weak = self();
     fnd::dispatchMain([weak, reply] {

@@ -192,7 +192,7 @@ void userLoginViewController::send(const std::string& user, const std::string& d
     params["passWord"] = digest;
     params["channelId"] = fnd::defaults().stringForKey("DeviceTokenString");
     auto self = std::dynamic_pointer_cast<defaultScoketDelegate>(shared_from_this());
-    defaultSocket::defaultsocket().requestWithMessageType(MessageTypeLogin, 1, 0, params, self);
+    defaultSocket::defaultsocket().requestWithMessageType(msg::loginUser, 0, params, self);
 }
 
 void userLoginViewController::enableLoginButton() {
@@ -309,9 +309,8 @@ void userLoginViewController::startWithVin(const std::string& vin) {
     fnd::dispatchBackground([vin] {
         const uint64_t generation = VQSession::generation();
         fnd::Value params = loginByVin::request(fnd::toUpper(vin), "");
-        auto reply =
-            VQHTTPRequest::PostServiceData(loginByVin::kServiceCode, loginByVin::kFunctionCode, params);
-        if (reply && loginByVin::errorOf(*reply) == loginByVin::kSuccess) {
+        auto reply = VQHTTPRequest::PostServiceData(msg::loginByVin.service, msg::loginByVin.code, params);
+        if (reply && loginByVin::errorOf(*reply) == msg::kHttpSuccess) {
             loginByVin::storeSuccess(*reply, {.korvionFlag = false, .sessionValues = false}, generation);
             return;
         }

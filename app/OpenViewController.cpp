@@ -197,8 +197,8 @@ void OpenViewController::enterMainView(ui::GestureRecognizer&) {
 
 // ---- launch-time requests ----
 
-void OpenViewController::send(int8_t type, uint16_t function, const fnd::Value& parameters) {
-    defaultSocket::defaultsocket().requestWithMessageType(type, function, 0, parameters, self());
+void OpenViewController::send(const SocketMessage& message, const fnd::Value& parameters) {
+    defaultSocket::defaultsocket().requestWithMessageType(message, 0, parameters, self());
 }
 
 void OpenViewController::checkVersion() {
@@ -206,7 +206,7 @@ void OpenViewController::checkVersion() {
     if (!parameters.is_object()) parameters = fnd::Value::object();
     parameters["appNo"] = kAppNo;
     parameters["deviceType"] = "0";
-    send(104, 4, parameters);
+    send(msg::checkAppVersion, parameters);
 }
 
 void OpenViewController::upLoadChannelId() {
@@ -236,7 +236,7 @@ void OpenViewController::upLoadChannelId() {
         parameters["tag"] = "";
         parameters["versionNo"] = version;
         parameters["phoneType"] = model;
-        page->send(106, 1, parameters);
+        page->send(msg::uploadPushChannel, parameters);
     });
 }
 
@@ -244,7 +244,7 @@ void OpenViewController::getActivityImage() {
     if (!fnd::defaults().has(kLoginKey)) return;
     auto profile = ProfileFile::read();
     if (!profile || !profile->contains("userId")) return;
-    send(103, 9, {{"userId", fnd::stringMember(*profile, "userId")}});
+    send(msg::queryActivityImage, {{"userId", fnd::stringMember(*profile, "userId")}});
 }
 
 void OpenViewController::getAppversion() {
@@ -266,10 +266,9 @@ void OpenViewController::updateVeison() {
     if (fnd::defaults().integerForKey(kLoginKey) == 0) return;
     auto profile = ProfileFile::read();
     if (!profile) return;
-    send(103, 7,
-         {{"userId", fnd::stringMember(*profile, "userId")},
-          {"taskId", kUpdateTaskId},
-          {"taskPoint", kUpdateTaskPoint}});
+    send(msg::completeTask, {{"userId", fnd::stringMember(*profile, "userId")},
+                             {"taskId", kUpdateTaskId},
+                             {"taskPoint", kUpdateTaskPoint}});
 }
 
 std::string OpenViewController::deviceModelName(const std::string& identifier) {
@@ -292,7 +291,7 @@ void OpenViewController::alertView(ui::AlertView& alertView, int buttonIndex) {
 void OpenViewController::getData(const fnd::Bytes& body, long modelNumber, long typeNumber,
                                  long /*errorNumber*/) {
     const auto reply = fnd::parseJson(body);
-    if (modelNumber == 104 && typeNumber == 4) {
+    if (msg::checkAppVersion.is(modelNumber, typeNumber)) {
         fnd::log("检查更新：" + bodySummary(body));
         const std::string build = fnd::mainBundle().buildVersion();
         fnd::log("appVersion:" + build);
@@ -308,14 +307,14 @@ void OpenViewController::getData(const fnd::Bytes& body, long modelNumber, long 
             alert->setTag(kUpdateAlertTag);
             alert->show();
         });
-    } else if (modelNumber == 106 && typeNumber == 1) {
+    } else if (msg::uploadPushChannel.is(modelNumber, typeNumber)) {
         fnd::log("pushstr is :" + bodySummary(body));
-    } else if (modelNumber == 103 && typeNumber == 9) {
+    } else if (msg::queryActivityImage.is(modelNumber, typeNumber)) {
         if (!succeeded(reply)) return;
         auto& store = fnd::defaults();
         store.set(kImgUrlKey, fnd::stringMember(*reply, "imgUrl"));
         store.synchronize();
-    } else if (modelNumber == 103 && typeNumber == 7) {
+    } else if (msg::completeTask.is(modelNumber, typeNumber)) {
         if (!succeeded(reply)) return;
         auto& store = fnd::defaults();
         store.set(kAppVersionKey, fnd::mainBundle().shortVersion());

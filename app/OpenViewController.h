@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/JournalUploader.h"
+#include "connection/Messages.h"
 #include "connection/defaultScoketDelegate.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Value.h"
@@ -93,5 +94,5 @@ class OpenViewController : public ui::Page,
   private:
     std::shared_ptr<OpenViewController> self();
     void presentMainTabBar();
-    void send(int8_t type, uint16_t function, const fnd::Value& parameters);
+    void send(const SocketMessage& message, const fnd::Value& parameters);
 };

@@ -179,8 +179,8 @@ bool VQBaseTableViewController::startWithVin(const fnd::Value& vin) {
     const uint64_t generation = VQSession::generation();
     fnd::Value params =
         loginByVin::request(vin.is_string() ? fnd::Value(fnd::toUpper(vin.get<std::string>())) : vin, "");
-    auto reply = VQHTTPRequest::PostServiceData(loginByVin::kServiceCode, loginByVin::kFunctionCode, params);
-    if (reply && loginByVin::errorOf(*reply) == loginByVin::kSuccess &&
+    auto reply = VQHTTPRequest::PostServiceData(msg::loginByVin.service, msg::loginByVin.code, params);
+    if (reply && loginByVin::errorOf(*reply) == msg::kHttpSuccess &&
         loginByVin::storeSuccess(*reply, {.korvionFlag = true, .sessionValues = true}, generation)) {
         if (activity) activity->stopAnimating();
         return true;

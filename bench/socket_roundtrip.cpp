@@ -35,7 +35,7 @@ struct Fixture {
         sim::SocketServiceOptions serviceOptions;
         serviceOptions.table = table;
         service = std::make_unique<sim::SocketService>(serviceOptions);
-        service->setHandler(105, 4, sim::echoHandler);
+        service->setHandler(msg::queryTravelStatistics, sim::echoHandler);
         service->start();
         fnd::defaults().set(scoketDelegate::kHostKey, "127.0.0.1");
         fnd::defaults().set(scoketDelegate::kPortKey, static_cast<int>(service->port()));
@@ -74,7 +74,7 @@ void BM_ExchangeClient(benchmark::State& state) {
     fixture();
     auto page = std::make_shared<Page>();
     for (auto _ : state) {
-        defaultSocket::defaultsocket().requestWithMessageType(105, 4, 0, kParams, page);
+        defaultSocket::defaultsocket().requestWithMessageType(msg::queryTravelStatistics, 0, kParams, page);
         fnd::mainLoop().run();
     }
     // Let the last exchange close.

@@ -63,7 +63,7 @@ std::optional<std::string> sessionText(const fnd::Value& result, const char* fie
 }  // namespace
 
 bool storeSuccess(const fnd::Value& reply, Store what, uint64_t generation) {
-    if (errorOf(reply) != kSuccess) return false;
+    if (errorOf(reply) != msg::kHttpSuccess) return false;
     const fnd::Value& result = fnd::member(reply, "result");
     return VQSession::commitLogin(generation, [&] {
         auto& store = fnd::defaults();

@@ -1,11 +1,12 @@
 #pragma once
-// The member login by VIN ("20010001" of service "2001") and where its result goes: the member
+// The member login by VIN (`msg::loginByVin`) and where its result goes: the member
 // profile keys of the user-defaults store and the session values.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "connection/Messages.h"
 #include "foundation/Value.h"
 
 struct MemberProfileKey {
@@ -18,11 +19,6 @@ const std::vector<MemberProfileKey>& memberProfileKeys();
 
 namespace loginByVin {
 
-inline constexpr const char* kServiceCode = "2001";
-inline constexpr const char* kFunctionCode = "20010001";
-inline constexpr const char* kSuccess = "20010000";
-inline constexpr const char* kSessionExpired = "20010001";
-inline constexpr const char* kRepeat = "20010006";
 inline constexpr const char* kKorvionIsLogin = "KORVION_IS_LOGIN";
 
 // {"LOGIN": vin, "devicetype": "2", "devicetoken": token}; no "LOGIN" when vin is null.

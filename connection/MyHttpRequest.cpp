@@ -16,20 +16,20 @@ std::optional<fnd::Value> MyHttpRequest::MyHttpRequestServiceCode(fnd::Value& pa
         return std::nullopt;
     }
     auto reply = VQHTTPRequest::PostServiceData(serviceCode, functionCode, parameters);
-    if (!reply || loginByVin::errorOf(*reply) != loginByVin::kSessionExpired) return reply;
+    if (!reply || loginByVin::errorOf(*reply) != msg::kHttpSessionExpired) return reply;
 
     // The member session expired: log in again with the stored VIN, then repeat once.
     auto& store = fnd::defaults();
     const uint64_t generation = VQSession::generation();
     fnd::Value relogin = loginByVin::request(store.object("vin").value_or(fnd::Value()),
                                              store.stringForKey("DeviceTokenString"));
-    auto login = VQHTTPRequest::PostServiceData(loginByVin::kServiceCode, loginByVin::kFunctionCode, relogin);
+    auto login = VQHTTPRequest::PostServiceData(msg::loginByVin.service, msg::loginByVin.code, relogin);
     const std::string code = login ? loginByVin::errorOf(*login) : std::string();
-    if (code == loginByVin::kSuccess) {
+    if (code == msg::kHttpSuccess) {
         loginByVin::storeSuccess(*login, {.korvionFlag = false, .sessionValues = true}, generation);
         return VQHTTPRequest::PostServiceData(serviceCode, functionCode, parameters);
     }
-    if (code == loginByVin::kRepeat)
+    if (code == msg::kHttpRepeat)
         return VQHTTPRequest::PostServiceData(serviceCode, functionCode, parameters);
     return login;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "connection/Messages.h"
 #include "foundation/Value.h"
 
 class MyHttpRequest {
@@ -18,4 +19,10 @@ class MyHttpRequest {
     static std::optional<fnd::Value> MyHttpRequestServiceCode(
         fnd::Value& parameters, const std::string& serviceCode, const std::string& functionCode,
         const std::shared_ptr<void>& navigationController = {});
+    // The same for a catalogue function.
+    static std::optional<fnd::Value> MyHttpRequestServiceCode(
+        fnd::Value& parameters, const HttpFunction& function,
+        const std::shared_ptr<void>& navigationController = {}) {
+        return MyHttpRequestServiceCode(parameters, function.service, function.code, navigationController);
+    }
 };

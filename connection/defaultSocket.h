@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "connection/Messages.h"
 #include "connection/defaultScoketDelegate.h"
 #include "foundation/Value.h"
 #include "net/AsyncSocket.h"
@@ -20,6 +21,11 @@ class defaultSocket {
     // counter value). Parameter null: no body. A null Delegate drops the reply.
     void requestWithMessageType(int8_t messageType, uint16_t Function, uint16_t MessageID,
                                 const fnd::Value& Parameter, std::weak_ptr<defaultScoketDelegate> Delegate);
+    // The same for a catalogue message.
+    void requestWithMessageType(const SocketMessage& message, uint16_t MessageID, const fnd::Value& Parameter,
+                                std::weak_ptr<defaultScoketDelegate> Delegate) {
+        requestWithMessageType(message.type, message.function, MessageID, Parameter, std::move(Delegate));
+    }
     // Called by an exchange once its connection has closed; releases it.
     void removeScoketdelegate(const scoketDelegate* exchange);
 

@@ -29,8 +29,8 @@ void scoketDelegate::requestWithMessageType(int8_t messageType, uint16_t Functio
         pending.header = analytical::dataWithRequestOfMessageType(messageType, Function, MessageID,
                                                                   static_cast<uint32_t>(pending.body.size()));
         // The handshake takes the next counter value and goes out first.
-        first = analytical::dataWithRequestOfMessageType(MessageTypeLogin,
-                                                         MessageHeader::kFetchRandomFunction, 0, 0);
+        first =
+            analytical::dataWithRequestOfMessageType(msg::fetchRandom.type, msg::fetchRandom.function, 0, 0);
         randomBlock_ = std::move(pending);
     }
     delegate = std::move(Delegate);

@@ -126,7 +126,7 @@ void writeJournal::startWithVin(const std::string& vin) {
     // A logout while this post runs must win: the generation tells.
     const uint64_t generation = VQSession::generation();
     fnd::Value params = loginByVin::request(fnd::toUpper(vin), "");
-    auto reply = VQHTTPRequest::PostServiceData(loginByVin::kServiceCode, loginByVin::kFunctionCode, params);
+    auto reply = VQHTTPRequest::PostServiceData(msg::loginByVin.service, msg::loginByVin.code, params);
     if (reply) loginByVin::storeSuccess(*reply, {.korvionFlag = true, .sessionValues = true}, generation);
 }
 

@@ -240,16 +240,16 @@ SocketReply changePhone(Request& r) {
 }  // namespace
 
 void installAccountHandlers(Handlers& table) {
-    table.on(MessageTypeLogin, 1, login);
-    table.on(MessageTypeUser, 1, registerUser);
-    table.on(MessageTypeUser, 2, changePassword);
-    table.on(MessageTypeUser, 6, updateUserInfo);
-    table.on(MessageTypeUser, 7, resetPassword);
-    table.on(MessageTypeUser, 8, sendMailCode);
-    table.on(MessageTypeUser, 9, sendSmsCode);
-    table.on(MessageTypeUser, 10, changeEmail);
-    table.on(MessageTypeUser, 11, changePhone);
-    table.on(MessageTypeVehicle, 3, sendUnitCommand);
+    table.on(msg::loginUser, login);
+    table.on(msg::registerUser, registerUser);
+    table.on(msg::changePassword, changePassword);
+    table.on(msg::updateUserInfo, updateUserInfo);
+    table.on(msg::resetPassword, resetPassword);
+    table.on(msg::sendMailCode, sendMailCode);
+    table.on(msg::sendSmsCode, sendSmsCode);
+    table.on(msg::changeEmail, changeEmail);
+    table.on(msg::changePhone, changePhone);
+    table.on(msg::sendUnitCommand, sendUnitCommand);
 }
 
 }  // namespace sim

@@ -2,7 +2,7 @@
 // What a handler module of the local service writes against: the request context, the reply
 // helpers and the table it fills. A handler is a few lines over the world:
 //
-//     table.on(MessageTypeUser, 2, [](Request& r) {
+//     table.on(msg::changePassword, [](Request& r) {
 //         if (!r.user) return sessionEnded();
 //         ...
 //         return ok({{"rows", rows}});
@@ -78,7 +78,9 @@ class Handlers {
     void on(int8_t type, uint16_t function, Socket handler) {
         socket_[{type, function}] = std::move(handler);
     }
+    void on(const SocketMessage& m, Socket handler) { on(m.type, m.function, std::move(handler)); }
     void onHttp(const std::string& functionCode, Http handler) { http_[functionCode] = std::move(handler); }
+    void onHttp(const HttpFunction& f, Http handler) { onHttp(f.code, std::move(handler)); }
 
     // Puts every handler on the services, each running with the world locked; `changed` runs
     // after each handler (the state file's save).

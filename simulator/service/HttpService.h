@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "connection/Messages.h"
 #include "foundation/Value.h"
 #include "service/World.h"
 
@@ -39,12 +40,12 @@ struct HttpServiceRequest {
 class HttpService {
   public:
     static constexpr const char* kPath = "//VQAPPServer//WSDLServices";
-    static constexpr const char* kService = "2001";
-    static constexpr const char* kLoginByVin = "20010001";
-    static constexpr const char* kSuccess = "20010000";
-    static constexpr const char* kSessionExpired = "20010001";
+    static constexpr const char* kService = msg::kService;
+    static constexpr const char* kLoginByVin = msg::loginByVin.code;
+    static constexpr const char* kSuccess = msg::kHttpSuccess;
+    static constexpr const char* kSessionExpired = msg::kHttpSessionExpired;
     static constexpr const char* kUnknownMember = "20010002";
-    static constexpr const char* kRepeat = "20010006";
+    static constexpr const char* kRepeat = msg::kHttpRepeat;
 
     // The business reply for a request.
     using Handler = std::function<fnd::Value(const HttpServiceRequest&)>;

@@ -42,10 +42,10 @@ SocketReply completeTask(Request& r) {
 }  // namespace
 
 void installLaunchHandlers(Handlers& table) {
-    table.on(MessageTypeApp, 4, checkAppVersion);
-    table.on(MessageTypePush, 1, uploadPushChannel);
-    table.on(MessageTypeMember, 9, queryActivityImage);
-    table.on(MessageTypeMember, 7, completeTask);
+    table.on(msg::checkAppVersion, checkAppVersion);
+    table.on(msg::uploadPushChannel, uploadPushChannel);
+    table.on(msg::queryActivityImage, queryActivityImage);
+    table.on(msg::completeTask, completeTask);
 }
 
 }  // namespace sim

@@ -17,6 +17,7 @@
 
 #include "connection/Encryption.h"
 #include "connection/MessageHeader.h"
+#include "connection/Messages.h"
 #include "foundation/Value.h"
 
 namespace sim {
@@ -90,10 +91,14 @@ class SocketService {
     const std::string& host() const { return options_.host; }
 
     void setHandler(int8_t type, uint16_t function, SocketHandler handler);
+    void setHandler(const SocketMessage& m, SocketHandler handler) {
+        setHandler(m.type, m.function, std::move(handler));
+    }
     // A scripted reply for (type, function), used for every such request until cleared; it
     // wins over the handler. Scripting (101, 101) replaces the handshake reply; its "rand", if
     // any, becomes the connection's random number.
     void script(int8_t type, uint16_t function, SocketReply reply);
+    void script(const SocketMessage& m, SocketReply reply) { script(m.type, m.function, std::move(reply)); }
     void clearScripts();
 
     std::vector<SocketRequest> received() const;

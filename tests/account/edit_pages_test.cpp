@@ -60,14 +60,14 @@ TEST_F(EditPagesTest, PhoneChangeWithACodeByMailUpdatesThePhoneRow) {
     driver.settle();
     EXPECT_EQ(lastAlert(), "两次输入手机号不一致|");
     ASSERT_TRUE(driver.answerAlert("确定"));
-    EXPECT_TRUE(bodiesOf(MessageTypeUser, 11).empty());
+    EXPECT_TRUE(bodiesOf(msg::changePhone).empty());
 
     ASSERT_TRUE(driver.tap("getCode"));
     EXPECT_TRUE(page->MYactivity->isAnimating());
     finishExchanges();
     EXPECT_EQ(lastAlert(), "验证码已发送到您的邮箱|");
     ASSERT_TRUE(driver.answerAlert("确定"));
-    EXPECT_EQ(bodiesOf(MessageTypeUser, 8).back(), (fnd::Value{{"userId", "20000002"}, {"mail", kMail}}));
+    EXPECT_EQ(bodiesOf(msg::sendMailCode).back(), (fnd::Value{{"userId", "20000002"}, {"mail", kMail}}));
     auto code = world->codeFor(kMail);
     ASSERT_TRUE(code);
 
@@ -131,7 +131,7 @@ TEST_F(EditPagesTest, EmailChangeWithACodeBySmsUpdatesTheEmailRowWithOneCountdow
     EXPECT_EQ(driver.visiblePage(), person);
     EXPECT_EQ(person->infoContents[VQPersonInfoController::kEmailRow], "new@example.com");
     EXPECT_EQ(fnd::stringMember(serviceProfile(), "email"), "new@example.com");
-    EXPECT_EQ(bodiesOf(MessageTypeUser, 10).back(),
+    EXPECT_EQ(bodiesOf(msg::changeEmail).back(),
               (fnd::Value{
                   {"userId", "20000002"}, {"phone", kPhone}, {"mail", "new@example.com"}, {"sign", *code}}));
 }

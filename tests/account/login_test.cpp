@@ -64,7 +64,7 @@ TEST_P(LoginOutcomeTest, ReplyDecidesLoginAndAlert) {
     const auto& c = GetParam();
     sim::SocketReply reply;
     reply.body = c.body;
-    service->socket().script(101, 1, reply);
+    service->socket().script(msg::loginUser, reply);
     typeAndTap(kUserName, kPassword);
     finishExchanges();
 
@@ -111,7 +111,7 @@ TEST_F(LoginTest, RealLoginStoresSessionFileAsSentAndStartsMemberLogin) {
     ASSERT_TRUE(rt.runUntil([&] { return fnd::defaults().has("KORVION_IS_LOGIN"); }));
     auto posts = service->http().received();
     ASSERT_FALSE(posts.empty());
-    EXPECT_EQ(posts.front().functionCode, "20010001");
+    EXPECT_EQ(posts.front().functionCode, msg::loginByVin.code);
     EXPECT_EQ(fnd::stringMember(posts.front().parameters, "LOGIN"), kVin);
 }
 
@@ -121,7 +121,7 @@ TEST_F(LoginTest, ProfileFileHoldsTheReplyBytesExactly) {
     reply.body =
         "{ \"zeta\": \"1\", \"errCode\":\"0\",\"session\":\"S9\", \"vin\":\"\" ,\"a\":1,\"b\":2,\"c\":3,"
         "\"d\":4,\"e\":5,\"f\":6,\"g\":7,\"h\":[1, 2] }";
-    service->socket().script(101, 1, reply);
+    service->socket().script(msg::loginUser, reply);
     typeAndTap(kUserName, kPassword);
     finishExchanges();
     EXPECT_EQ(fnd::files::read(ProfileFile::path()).value_or(""), reply.body);
@@ -132,7 +132,7 @@ TEST_F(LoginTest, PasswordLeavesOnlyAsItsDigest) {
     const std::string name = " vmaab12c3d4000777 ";  // blanks and lower case go as typed
     typeAndTap(name, kPassword);
     finishExchanges();
-    auto sent = bodiesOf(101, 1);
+    auto sent = bodiesOf(msg::loginUser);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(fnd::stringMember(sent[0], "userId"), name);
     EXPECT_EQ(fnd::stringMember(sent[0], "passWord"), SHAHelper::getSha512(kPassword));
@@ -169,7 +169,7 @@ TEST_F(LoginTest, ProfileNotWrittenLeavesNoHalfLogin) {
 TEST_F(LoginTest, ReadTimeOutShowsTimeOutThenBusyAndEnablesTheButton) {
     sim::SocketReply silent;
     silent.silent = true;
-    service->socket().script(101, 1, silent);
+    service->socket().script(msg::loginUser, silent);
     const double start = rt.now();
     typeAndTap(kUserName, kPassword);
     EXPECT_FALSE(buttonEnabled());
@@ -211,17 +211,17 @@ TEST_F(LoginTest, NothingIsSentWithoutNetworkOrWithAnEmptyField) {
 TEST_F(LoginTest, PasswordOfBlanksIsSentAndRegistrationLoginLeavesTheButton) {
     sim::SocketReply refused;
     refused.body = R"({"errCode":"102002001"})";
-    service->socket().script(101, 1, refused);
+    service->socket().script(msg::loginUser, refused);
     typeAndTap(kUserName, "   ");
     finishExchanges();
-    ASSERT_EQ(bodiesOf(101, 1).size(), 1u);
-    EXPECT_EQ(fnd::stringMember(bodiesOf(101, 1)[0], "passWord"), SHAHelper::getSha512("   "));
+    ASSERT_EQ(bodiesOf(msg::loginUser).size(), 1u);
+    EXPECT_EQ(fnd::stringMember(bodiesOf(msg::loginUser)[0], "passWord"), SHAHelper::getSha512("   "));
 
     page->loginButton.lock()->setEnabled(false);
     page->loginWithUserId("new-user", "DIGEST==");
     EXPECT_FALSE(buttonEnabled());  // the registration page's login does not touch it
-    ASSERT_TRUE(rt.runUntil([&] { return bodiesOf(101, 1).size() == 2; }));
-    EXPECT_EQ(fnd::stringMember(bodiesOf(101, 1)[1], "passWord"), "DIGEST==");
+    ASSERT_TRUE(rt.runUntil([&] { return bodiesOf(msg::loginUser).size() == 2; }));
+    EXPECT_EQ(fnd::stringMember(bodiesOf(msg::loginUser)[1], "passWord"), "DIGEST==");
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(PasswordChangeTest, AcceptedChangeLogsOutAfterTheAlert) {
     EXPECT_FALSE(page->sendUPbutton.lock()->isEnabled());
     finishExchanges();
 
-    auto sent = bodiesOf(102, 2);
+    auto sent = bodiesOf(msg::changePassword);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(fnd::stringMember(sent[0], "userId"), "20000002");
     EXPECT_EQ(fnd::stringMember(sent[0], "passWord"), SHAHelper::getSha512(kPassword));
@@ -103,7 +103,7 @@ TEST_F(PasswordChangeTest, RefusalsKeepTheSession) {
         if (c.scripted) {
             sim::SocketReply r;
             r.body = c.scripted;
-            service->socket().script(102, 2, r);
+            service->socket().script(msg::changePassword, r);
         }
         fill("wrong-old", "x", "x");
         ASSERT_TRUE(driver.tap("sendUPbutton"));

@@ -170,16 +170,18 @@ TEST_F(PersonInfoTest, SaveSendsProfileThenCarSeriesAndPops) {
     // Two exchanges, opened in this order; their requests may arrive in either.
     std::map<std::pair<int, int>, size_t> connectionOf;
     for (const auto& r : service->socket().received())
-        if (r.header.function != 101) connectionOf[{r.header.messageType, r.header.function}] = r.connection;
+        if (r.header.function != msg::fetchRandom.function)
+            connectionOf[{r.header.messageType, r.header.function}] = r.connection;
     ASSERT_EQ(connectionOf.size(), 2u);
-    EXPECT_LT(connectionOf.at({102, 6}), connectionOf.at({105, 3}));
-    auto update = bodiesOf(102, 6).at(0);
+    EXPECT_LT(connectionOf.at({msg::updateUserInfo.type, msg::updateUserInfo.function}),
+              connectionOf.at({msg::sendUnitCommand.type, msg::sendUnitCommand.function}));
+    auto update = bodiesOf(msg::updateUserInfo).at(0);
     auto expected = accounttest::profileFixture();
     expected["carType"] = "0";
     expected["personalitySign"] = "新签名";
     EXPECT_EQ(update, expected);
     EXPECT_EQ(
-        bodiesOf(105, 3).at(0),
+        bodiesOf(msg::sendUnitCommand).at(0),
         (fnd::Value{
             {"userId", "20000002"}, {"dcmNo", "860000000000777"}, {"cmdType", "4"}, {"cmdValue", "0"}}));
     EXPECT_EQ(world->unitCommands().size(), 1u);
@@ -195,7 +197,7 @@ TEST_F(PersonInfoTest, SaveSendsProfileThenCarSeriesAndPops) {
 TEST_F(PersonInfoTest, RefusedSaveKeepsTheEditsInTheFileAndThePage) {
     sim::SocketReply refused;
     refused.body = R"({"errCode":"9","errDesc":"资料不全"})";
-    service->socket().script(102, 6, refused);
+    service->socket().script(msg::updateUserInfo, refused);
     page->refreshCell(13, "教师");
     ASSERT_TRUE(driver.pressBarButton("保存"));
     finishExchanges();

@@ -39,7 +39,7 @@ TEST_F(RecoveryTest, PhoneCodeCountsDownAndTheCodeSetsANewPassword) {
         EXPECT_EQ(lastAlert(), c.alert);
         ASSERT_TRUE(driver.answerAlert("确定"));
     }
-    EXPECT_TRUE(bodiesOf(MessageTypeUser, 9).empty());
+    EXPECT_TRUE(bodiesOf(msg::sendSmsCode).empty());
 
     page->phoneTextField.lock()->setText(kPhone);
     ASSERT_TRUE(driver.tap("getCodeButton"));
@@ -47,7 +47,7 @@ TEST_F(RecoveryTest, PhoneCodeCountsDownAndTheCodeSetsANewPassword) {
     finishExchanges();
     EXPECT_EQ(lastAlert(), "|验证码已发送到您的手机");
     ASSERT_TRUE(driver.answerAlert("确定"));
-    EXPECT_EQ(bodiesOf(MessageTypeUser, 9).back(), (fnd::Value{{"phone", kPhone}}));
+    EXPECT_EQ(bodiesOf(msg::sendSmsCode).back(), (fnd::Value{{"phone", kPhone}}));
     auto code = world->codeFor(kPhone);
     ASSERT_TRUE(code);
 
@@ -77,7 +77,7 @@ TEST_F(RecoveryTest, PhoneCodeCountsDownAndTheCodeSetsANewPassword) {
     finishExchanges();
     EXPECT_EQ(lastAlert(), "密码修改成功|");
     EXPECT_EQ(digestOfUser(), SHAHelper::getSha512("newpass1"));
-    const auto sent = bodiesOf(MessageTypeUser, 7).back();
+    const auto sent = bodiesOf(msg::resetPassword).back();
     EXPECT_EQ(sent, (fnd::Value{
                         {"phone", kPhone}, {"sign", *code}, {"passWord", SHAHelper::getSha512("newpass1")}}));
 }
@@ -99,7 +99,7 @@ TEST_F(RecoveryTest, RefusedPhoneCodeFreesTheButtonAtOnce) {
     ASSERT_TRUE(driver.tap("uploadButton"));
     driver.settle();
     EXPECT_EQ(lastAlert(), "密码长度不能少于6位哦|");
-    EXPECT_TRUE(bodiesOf(MessageTypeUser, 7).empty());
+    EXPECT_TRUE(bodiesOf(msg::resetPassword).empty());
 }
 
 TEST_F(RecoveryTest, MailFormLiesOverThePageAndItsRefusalsCanBeClosed) {
@@ -123,7 +123,7 @@ TEST_F(RecoveryTest, MailFormLiesOverThePageAndItsRefusalsCanBeClosed) {
     EXPECT_TRUE(codeButton->isEnabled());
 
     // Refused without a text: the alert still has a button that closes it.
-    service->socket().script(MessageTypeUser, 8, sim::SocketReply::json(fnd::Value{{"errCode", "1"}}));
+    service->socket().script(msg::sendMailCode, sim::SocketReply::json(fnd::Value{{"errCode", "1"}}));
     ASSERT_TRUE(driver.tap(codeButton));
     finishExchanges();
     EXPECT_FALSE(lastRecord().message);

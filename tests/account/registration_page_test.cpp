@@ -115,7 +115,7 @@ TEST_F(RegistrationPageTest, SubmitChecksRunInOrderAndTheFirstFailureWins) {
         ASSERT_TRUE(driver.answerAlert("确定"));
     }
     EXPECT_TRUE(service->http().received().empty());
-    EXPECT_TRUE(bodiesOf(MessageTypeUser, 1).empty());
+    EXPECT_TRUE(bodiesOf(msg::registerUser).empty());
 }
 
 TEST_F(RegistrationPageTest, EmptyRequiredFieldsTurnRedWithoutAnAlert) {
@@ -148,7 +148,7 @@ TEST_F(RegistrationPageTest, ANewUserRegistersAndIsLoggedInByTheLoginPage) {
     fill(page, f);
     submit();
 
-    auto bodies = bodiesOf(MessageTypeUser, 1);
+    auto bodies = bodiesOf(msg::registerUser);
     ASSERT_EQ(bodies.size(), 1u);
     const fnd::Value& body = bodies[0];
     std::vector<std::string> keys;
@@ -173,7 +173,7 @@ TEST_F(RegistrationPageTest, ANewUserRegistersAndIsLoggedInByTheLoginPage) {
     EXPECT_EQ(user->passwordDigest, SHAHelper::getSha512("abc123"));
     EXPECT_EQ(alerts().front(), "注册成功|");
     // The login page logged the new user in with the typed name and the digest.
-    auto logins = bodiesOf(MessageTypeLogin, 1);
+    auto logins = bodiesOf(msg::loginUser);
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_EQ(logins[0]["userId"], "newuser");
     EXPECT_EQ(logins[0]["passWord"], SHAHelper::getSha512("abc123"));
@@ -196,7 +196,7 @@ TEST_F(RegistrationPageTest, TheMemberRecordIsNotStoredWhenTheRegistrationIsRefu
     EXPECT_TRUE(page->button.lock()->isEnabled());
 
     // A refusal without a text of its own.
-    service->socket().script(MessageTypeUser, 1, sim::SocketReply::json(fnd::Value{{"errCode", "9"}}));
+    service->socket().script(msg::registerUser, sim::SocketReply::json(fnd::Value{{"errCode", "9"}}));
     ASSERT_TRUE(driver.answerAlert("确定"));
     submit();
     EXPECT_EQ(lastAlert(), "注册失败|");
@@ -212,7 +212,7 @@ TEST_F(RegistrationPageTest, AVinWithoutMemberRecordRegistersWithEmptyProfileVal
         loginByVin::kFunctionCode,
         sim::HttpService::business(fnd::Value{{"error", "20010002"}, {"errormessage", "会员不存在"}}));
     submit();
-    auto bodies = bodiesOf(MessageTypeUser, 1);
+    auto bodies = bodiesOf(msg::registerUser);
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0]["YNUserId"], "newuser");
     EXPECT_EQ(bodies[0]["vin"], std::string(sim::vins::kGood));
@@ -227,7 +227,7 @@ TEST_F(RegistrationPageTest, AVinWithoutMemberRecordRegistersWithEmptyProfileVal
     ASSERT_TRUE(driver.tap("button"));
     finishExchanges();
     EXPECT_EQ(alerts().size(), shown);
-    EXPECT_EQ(bodiesOf(MessageTypeUser, 1).size(), 1u);
+    EXPECT_EQ(bodiesOf(msg::registerUser).size(), 1u);
     EXPECT_TRUE(page->button.lock()->isEnabled());
 }
 

@@ -76,6 +76,7 @@ class LaunchTest : public vtest::PageTest {
     }
     // The requests of one (type, function) the service took, as JSON.
     std::vector<fnd::Value> received(int type, int function) const { return bodiesOf(type, function); }
+    std::vector<fnd::Value> received(const SocketMessage& m) const { return bodiesOf(m); }
     bool tabBarPresented() const {
         return page &&
                std::dynamic_pointer_cast<ui::TabBarController>(page->presentedViewController()) != nullptr;

@@ -24,12 +24,12 @@ int updateAlerts(const ui::Driver& driver) {
 TEST_F(LaunchTest, LoggedOutStartChecksTheVersionAndUploadsTheChannelOnly) {
     offerUpdate();
     show();
-    auto version = received(104, 4);
+    auto version = received(msg::checkAppVersion);
     ASSERT_EQ(version.size(), 1u);
     EXPECT_EQ(version[0]["appNo"], "VELMOAPP");
     EXPECT_EQ(version[0]["deviceType"], "0");
 
-    auto channel = received(106, 1);
+    auto channel = received(msg::uploadPushChannel);
     ASSERT_EQ(channel.size(), 1u);
     EXPECT_EQ(channel[0], (fnd::Value{{"userId", ""},
                                       {"channelId", "4715203398216650231"},
@@ -39,8 +39,8 @@ TEST_F(LaunchTest, LoggedOutStartChecksTheVersionAndUploadsTheChannelOnly) {
                                       {"tag", ""},
                                       {"versionNo", "1.0"},
                                       {"phoneType", "iPhone 6S (A1549/A1586)"}}));
-    EXPECT_TRUE(received(103, 9).empty());
-    EXPECT_TRUE(received(103, 7).empty());
+    EXPECT_TRUE(received(msg::queryActivityImage).empty());
+    EXPECT_TRUE(received(msg::completeTask).empty());
     // A fresh installation records its version and claims nothing.
     EXPECT_EQ(fnd::defaults().stringForKey("APP_VERSION"), "1.0");
     EXPECT_FALSE(fnd::defaults().has("imgUrl"));
@@ -65,7 +65,7 @@ TEST_F(LaunchTest, LoggedOutStartChecksTheVersionAndUploadsTheChannelOnly) {
 
 TEST_F(LaunchTest, TheDefaultWorldOffersNoUpdate) {
     show();
-    EXPECT_EQ(received(104, 4).size(), 1u);
+    EXPECT_EQ(received(msg::checkAppVersion).size(), 1u);
     EXPECT_EQ(updateAlerts(driver), 0);
 }
 
@@ -84,14 +84,14 @@ TEST_F(LaunchTest, UpdateAlertOnlyForAHigherNumericVersion) {
         {{{"errCode", "1"}, {"versionNo", "9"}}, false},
     };
     for (const auto& c : cases) {
-        service->socket().script(104, 4, SocketReply::json(c.reply));
+        service->socket().script(msg::checkAppVersion, SocketReply::json(c.reply));
         show();  // each start is a fresh app
         EXPECT_EQ(updateAlerts(driver), c.alert ? 1 : 0) << c.reply.dump();
     }
     // A body that is no JSON shows nothing either.
     SocketReply garbage;
     garbage.body = "{versionNo";
-    service->socket().script(104, 4, garbage);
+    service->socket().script(msg::checkAppVersion, garbage);
     show();
     EXPECT_EQ(updateAlerts(driver), 0);
 }
@@ -117,26 +117,26 @@ class LoggedInLaunchTest : public LaunchTest {
 TEST_F(LoggedInLaunchTest, ActivityImageAndTheUpdateClaimAreStoredOnSuccessOnly) {
     fnd::defaults().set("APP_VERSION", "0.9");
     offerUpdate();
-    service->socket().script(103, 7, SocketReply::json({{"errCode", "1"}, {"errDesc", "busy"}}));
+    service->socket().script(msg::completeTask, SocketReply::json({{"errCode", "1"}, {"errDesc", "busy"}}));
     show();
-    ASSERT_EQ(received(103, 9).size(), 1u);
-    EXPECT_EQ(received(103, 9)[0], (fnd::Value{{"userId", "10000001"}}));
+    ASSERT_EQ(received(msg::queryActivityImage).size(), 1u);
+    EXPECT_EQ(received(msg::queryActivityImage)[0], (fnd::Value{{"userId", "10000001"}}));
     EXPECT_EQ(fnd::defaults().stringForKey("imgUrl"), fnd::stringMember(launchData(), "imgUrl"));
-    EXPECT_EQ(received(106, 1).at(0)["userId"], "10000001");
+    EXPECT_EQ(received(msg::uploadPushChannel).at(0)["userId"], "10000001");
     // A refused claim leaves the old version: the next start claims again.
-    ASSERT_EQ(received(103, 7).size(), 1u);
+    ASSERT_EQ(received(msg::completeTask).size(), 1u);
     EXPECT_EQ(fnd::defaults().stringForKey("APP_VERSION"), "0.9");
 
     service->socket().clearScripts();
     show();
-    ASSERT_EQ(received(103, 7).size(), 2u);
-    EXPECT_EQ(received(103, 7)[1],
+    ASSERT_EQ(received(msg::completeTask).size(), 2u);
+    EXPECT_EQ(received(msg::completeTask)[1],
               (fnd::Value{{"userId", "10000001"}, {"taskId", "1004"}, {"taskPoint", "20"}}));
     EXPECT_EQ(world->section("taskClaims").size(), 1u);
     EXPECT_EQ(fnd::defaults().stringForKey("APP_VERSION"), "1.0");
 
     show();  // claimed once per version
-    EXPECT_EQ(received(103, 7).size(), 2u);
+    EXPECT_EQ(received(msg::completeTask).size(), 2u);
 
     // "确定" on the update alert writes its journal event.
     ASSERT_TRUE(driver.answerAlert("确定"));

@@ -315,8 +315,8 @@ using BundleAddressTest = launchtest::LaunchTest;
 TEST_F(BundleAddressTest, TheLaunchPageReachesTheServiceAtTheBundlesAddress) {
     ASSERT_TRUE(show());
     EXPECT_FALSE(fnd::defaults().storedSnapshot().contains(scoketDelegate::kPortKey));
-    EXPECT_EQ(received(104, 4).size(), 1u);
-    EXPECT_EQ(received(106, 1).size(), 1u);
+    EXPECT_EQ(received(msg::checkAppVersion).size(), 1u);
+    EXPECT_EQ(received(msg::uploadPushChannel).size(), 1u);
 }
 
 TEST_F(BundleAddressTest, ASkinStartNeverLoadsTheLaunchPageAndSendsNothing) {

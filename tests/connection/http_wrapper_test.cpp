@@ -26,7 +26,7 @@ namespace {
 using sim::HttpService;
 
 constexpr const char* kVin = "LVMA1234567890123";
-constexpr const char* kQuery = "20010027";
+constexpr const char* kQuery = msg::submitBooking.code;
 
 fnd::Value obj(std::string_view json) {
     return *fnd::parseJson(json);
@@ -146,25 +146,25 @@ TEST_F(HttpRoadTest, ReLoginOnExpiredSessionTable) {
         {"login succeeds, repeat once",
          std::nullopt,
          std::nullopt,
-         {kQuery, "20010001", kQuery},
+         {kQuery, msg::loginByVin.code, kQuery},
          "20010000",
          true},
         {"login answers 20010006, repeat without storing",
          HttpService::business(obj(R"({"error":"20010006"})")),
          std::nullopt,
-         {kQuery, "20010001", kQuery},
+         {kQuery, msg::loginByVin.code, kQuery},
          "20010001",
          false},
         {"login fails, its reply goes back",
          HttpService::business(obj(R"({"error":"20010002","errormessage":"会员不存在"})")),
          std::nullopt,
-         {kQuery, "20010001"},
+         {kQuery, msg::loginByVin.code},
          "20010002",
          false},
         {"repeat expires again, no second round",
          std::nullopt,
          HttpService::business(obj(R"({"error":"20010001"})")),
-         {kQuery, "20010001", kQuery},
+         {kQuery, msg::loginByVin.code, kQuery},
          "20010001",
          true},
     };
@@ -178,7 +178,7 @@ TEST_F(HttpRoadTest, ReLoginOnExpiredSessionTable) {
         store.set("vin", kVin);
         store.remove("KORVION_IS_LOGIN");
 
-        if (c.relogin) service.script("20010001", *c.relogin);
+        if (c.relogin) service.script(msg::loginByVin.code, *c.relogin);
         if (c.repeat) {
             // The first answer is the handler's "session expired" (no session yet); script the second.
             service.script(kQuery, HttpService::business(obj(R"({"error":"20010001"})")));
@@ -244,7 +244,7 @@ TEST_F(HttpRoadTest, BackgroundLoginRunsOnlyWhenNeeded) {
 
 TEST_F(HttpRoadTest, LoginFinishingAfterALogoutStoresNothing) {
     // The service answers the login only after the user has logged out on the app side.
-    service.setHandler("20010001", [this](const sim::HttpServiceRequest& r) {
+    service.setHandler(msg::loginByVin.code, [this](const sim::HttpServiceRequest& r) {
         clearLoginState();
         return service.loginByVin(r);
     });

@@ -67,9 +67,9 @@ class ExchangeTest : public ::testing::Test {
     }
 
     // Sends and runs until the exchange has left the list.
-    void send(int8_t type, uint16_t function, const fnd::Value& params,
-              const std::shared_ptr<RecordingPage>& page, double maxSeconds = 60) {
-        defaultSocket::defaultsocket().requestWithMessageType(type, function, 0, params, page);
+    void send(const SocketMessage& m, const fnd::Value& params, const std::shared_ptr<RecordingPage>& page,
+              double maxSeconds = 60) {
+        defaultSocket::defaultsocket().requestWithMessageType(m, 0, params, page);
         ASSERT_TRUE(rt.runUntil([&] { return live().empty(); }, maxSeconds));
     }
 
@@ -82,9 +82,9 @@ const fnd::Value kParams = {{"userId", "u1"}, {"dcmNo", "D9"}, {"cycleFlag", "2"
 TEST_F(ExchangeTest, RequestWithParametersGoesScrambledAfterTheHandshake) {
     fnd::defaults().set("VOLMAisLogin", "1");
     fnd::defaults().set("VOLMA_MESSAGEID", 41);
-    service->setHandler(105, 4, sim::echoHandler);
+    service->setHandler(msg::queryTravelStatistics, sim::echoHandler);
     auto page = std::make_shared<RecordingPage>();
-    send(105, 4, kParams, page);
+    send(msg::queryTravelStatistics, kParams, page);
 
     ASSERT_EQ(*page->events, std::vector<std::string>{"getData"});
     auto reply = fnd::parseJson(page->body);
@@ -114,9 +114,10 @@ TEST_F(ExchangeTest, RequestWithParametersGoesScrambledAfterTheHandshake) {
 }
 
 TEST_F(ExchangeTest, RequestWithoutParametersSendsOneBareHeader) {
-    service->script(104, 4, SocketReply::json({{"errCode", "0"}, {"errDesc", ""}, {"version", "2.0"}}));
+    service->script(msg::checkAppVersion,
+                    SocketReply::json({{"errCode", "0"}, {"errDesc", ""}, {"version", "2.0"}}));
     auto page = std::make_shared<RecordingPage>();
-    send(104, 4, nullptr, page);
+    send(msg::checkAppVersion, nullptr, page);
     ASSERT_EQ(*page->events, std::vector<std::string>{"getData"});
     EXPECT_EQ(fnd::parseJson(page->body)->at("version"), "2.0");
     auto raw = service->rawConnections();
@@ -131,9 +132,9 @@ TEST_F(ExchangeTest, ReplySplitOverThreeReadsArrivesOnce) {
         SocketReply::json({{"errCode", "0"}, {"errDesc", ""}, {"list", fnd::Value::array({1, 2, 3})}});
     r.splitAt = {30, 80};  // the first read is shorter than a header
     r.chunkDelay = 0.03;
-    service->script(105, 4, r);
+    service->script(msg::queryTravelStatistics, r);
     auto page = std::make_shared<RecordingPage>();
-    send(105, 4, kParams, page);
+    send(msg::queryTravelStatistics, kParams, page);
     ASSERT_EQ(*page->events, std::vector<std::string>{"getData"});
     EXPECT_EQ(fnd::parseJson(page->body)->at("list").size(), 3u);
 }
@@ -141,10 +142,10 @@ TEST_F(ExchangeTest, ReplySplitOverThreeReadsArrivesOnce) {
 TEST_F(ExchangeTest, SurplusBytesAreIgnoredWithoutWaitingForTheTimeOut) {
     SocketReply r = SocketReply::json({{"errCode", "0"}, {"errDesc", ""}});
     r.trailing = "xyz";
-    service->script(105, 4, r);
+    service->script(msg::queryTravelStatistics, r);
     auto page = std::make_shared<RecordingPage>();
     const double start = rt.now();
-    send(105, 4, kParams, page);
+    send(msg::queryTravelStatistics, kParams, page);
     ASSERT_EQ(*page->events, std::vector<std::string>{"getData"});
     EXPECT_LT(rt.now() - start, 1.0);
     EXPECT_TRUE(rt.runtime().log().contains("ignored 3 bytes"));
@@ -154,8 +155,7 @@ TEST_F(ExchangeTest, SurplusBytesAreIgnoredWithoutWaitingForTheTimeOut) {
 TEST_F(ExchangeTest, UnreadableRepliesEndInError) {
     struct Case {
         const char* name;
-        int8_t scriptType;
-        uint16_t scriptFunction;
+        SocketMessage scripted;
         SocketReply reply;
         fnd::Value params;
         const char* expectedError;
@@ -166,45 +166,45 @@ TEST_F(ExchangeTest, UnreadableRepliesEndInError) {
     };
     const SocketReply ok = SocketReply::json({{"errCode", "0"}, {"errDesc", ""}});
     const std::vector<Case> cases = {
-        {"random 0", 101, 101, SocketReply::json({{"rand", 0}}), kParams, "no random number"},
-        {"no rand", 101, 101, SocketReply::json({{"x", 1}}), kParams, "no random number"},
-        {"handshake not JSON", 101, 101, with(ok, [](auto& r) { r.body = "rand=5"; }), kParams,
+        {"random 0", msg::fetchRandom, SocketReply::json({{"rand", 0}}), kParams, "no random number"},
+        {"no rand", msg::fetchRandom, SocketReply::json({{"x", 1}}), kParams, "no random number"},
+        {"handshake not JSON", msg::fetchRandom, with(ok, [](auto& r) { r.body = "rand=5"; }), kParams,
          "no random number"},
-        {"scrambled handshake", 101, 101,
+        {"scrambled handshake", msg::fetchRandom,
          with(SocketReply::json({{"rand", 77}}),
               [](auto& r) { r.scramble = SocketReply::Scramble::Scrambled; }),
          kParams, "the request was not sent"},
-        {"scrambled empty handshake", 101, 101,
+        {"scrambled empty handshake", msg::fetchRandom,
          with(SocketReply{}, [](auto& r) { r.scramble = SocketReply::Scramble::Scrambled; }), kParams,
          "the request was not sent"},
-        {"scrambled reply without parameters", 104, 4,
+        {"scrambled reply without parameters", msg::checkAppVersion,
          with(ok, [](auto& r) { r.scramble = SocketReply::Scramble::Scrambled; }), nullptr,
          "without parameters"},
-        {"failed check", 105, 4,
+        {"failed check", msg::queryTravelStatistics,
          with(ok,
               [](auto& r) {
                   r.scramble = SocketReply::Scramble::Plain;
                   r.encryptByte = 0x31;
               }),
          kParams, "could not be unscrambled"},
-        {"wrong start bytes", 105, 4,
+        {"wrong start bytes", msg::queryTravelStatistics,
          with(ok,
               [](auto& r) {
                   r.cutAfter = 0;
                   r.trailing = "HELLO, this is no header";
               }),
          kParams, "does not start with a message header"},
-        {"4 GiB announced", 105, 4, with(ok, [](auto& r) { r.announcedLength = 0xFFFFFFFFu; }), kParams,
+        {"4 GiB announced", msg::queryTravelStatistics,
+         with(ok, [](auto& r) { r.announcedLength = 0xFFFFFFFFu; }), kParams,
          "longer than the accepted limit"},
     };
     for (const Case& c : cases) {
         service->clearScripts();
-        service->script(c.scriptType, c.scriptFunction, c.reply);
+        service->script(c.scripted, c.reply);
         const size_t before = service->received().size();
         auto page = std::make_shared<RecordingPage>();
-        const bool handshakeScripted = c.scriptType == 101;
-        send(handshakeScripted ? 105 : c.scriptType, handshakeScripted ? 4 : c.scriptFunction, c.params,
-             page);
+        const bool handshakeScripted = c.scripted.is(msg::fetchRandom.type, msg::fetchRandom.function);
+        send(handshakeScripted ? msg::queryTravelStatistics : c.scripted, c.params, page);
         ASSERT_EQ(page->events->size(), 1u) << c.name;
         EXPECT_NE(page->events->front().find(c.expectedError), std::string::npos)
             << c.name << ": " << page->events->front();
@@ -216,9 +216,9 @@ TEST_F(ExchangeTest, UnreadableRepliesEndInError) {
 }
 
 TEST_F(ExchangeTest, ScrambledReplyWithAnEmptyBodyReadsAsSuccess) {
-    service->script(105, 4, SocketReply{});  // empty body, scrambled like the request
+    service->script(msg::queryTravelStatistics, SocketReply{});  // empty body, scrambled like the request
     auto page = std::make_shared<RecordingPage>();
-    send(105, 4, kParams, page);
+    send(msg::queryTravelStatistics, kParams, page);
     ASSERT_EQ(*page->events, std::vector<std::string>{"getData"});
     EXPECT_EQ(page->body, R"({"errCode":"0","errDesc":""})");
 }
@@ -234,9 +234,9 @@ TEST_F(ExchangeTest, ConnectionFailuresReachThePage) {
     SocketReply reset = early;
     reset.ending = SocketReply::Ending::Reset;
     for (const Case& c : {Case{"peer closes early", early}, Case{"peer resets", reset}}) {
-        service->script(105, 4, c.reply);
+        service->script(msg::queryTravelStatistics, c.reply);
         auto page = std::make_shared<RecordingPage>();
-        send(105, 4, kParams, page);
+        send(msg::queryTravelStatistics, kParams, page);
         ASSERT_EQ(page->events->size(), 1u) << c.name;
         EXPECT_EQ(page->events->front().rfind("error:", 0), 0u) << c.name;
     }
@@ -248,7 +248,7 @@ TEST_F(ExchangeTest, ConnectionFailuresReachThePage) {
     probe.close();
     fnd::defaults().set(scoketDelegate::kPortKey, static_cast<int>(closedPort));
     auto page = std::make_shared<RecordingPage>();
-    defaultSocket::defaultsocket().requestWithMessageType(105, 4, 0, kParams, page);
+    defaultSocket::defaultsocket().requestWithMessageType(msg::queryTravelStatistics, 0, kParams, page);
     EXPECT_TRUE(page->events->empty());
     ASSERT_TRUE(rt.runUntil([&] { return live().empty(); }));
     ASSERT_EQ(page->events->size(), 1u);
@@ -258,10 +258,10 @@ TEST_F(ExchangeTest, ConnectionFailuresReachThePage) {
 TEST_F(ExchangeTest, ReadTimeOutThenErrorOnTheVirtualClock) {
     SocketReply silent;
     silent.silent = true;
-    service->script(105, 4, silent);
+    service->script(msg::queryTravelStatistics, silent);
     auto page = std::make_shared<RecordingPage>();
     const double start = rt.now();
-    send(105, 4, kParams, page, 120);
+    send(msg::queryTravelStatistics, kParams, page, 120);
     ASSERT_EQ(page->events->size(), 2u);
     EXPECT_EQ((*page->events)[0], "readTimeOut");
     EXPECT_EQ((*page->events)[1].rfind("error:", 0), 0u);
@@ -283,13 +283,13 @@ TEST_F(ExchangeTest, StatusTenLogsOutWithOneAlertAndNoPageCallback) {
     SocketReply ended = SocketReply::json({{"errCode", "0"}, {"errDesc", ""}});
     ended.status = 10;
     ended.cutAfter = 71;
-    service->script(105, 4, ended);
+    service->script(msg::queryTravelStatistics, ended);
     auto stack = ui::NavigationStack::create(std::make_shared<ui::Page>());
     auto page = std::make_shared<StackedPage>();
     stack->pushViewController(page, false);
     ASSERT_EQ(stack->viewControllers().size(), 2u);
     const double start = rt.now();
-    send(105, 4, kParams, page);
+    send(msg::queryTravelStatistics, kParams, page);
     EXPECT_LT(rt.now() - start, 1.0);  // the exchange closed at once
     EXPECT_TRUE(page->events->empty());
     auto& app = ui::Application::shared();
@@ -334,12 +334,12 @@ TEST_F(ExchangeTest, TwoPagesAtOnceGetTheirOwnReplies) {
 TEST_F(ExchangeTest, AGonePageOrNoPageHearsNothingAndTheExchangeStillEnds) {
     SocketReply delayed = SocketReply::json({{"errCode", "0"}, {"errDesc", ""}});
     delayed.delay = 0.05;
-    service->script(105, 4, delayed);
+    service->script(msg::queryTravelStatistics, delayed);
     auto page = std::make_shared<RecordingPage>();
     auto events = page->events;
-    defaultSocket::defaultsocket().requestWithMessageType(105, 4, 0, kParams, page);
+    defaultSocket::defaultsocket().requestWithMessageType(msg::queryTravelStatistics, 0, kParams, page);
     page.reset();
-    defaultSocket::defaultsocket().requestWithMessageType(105, 4, 0, kParams, {});
+    defaultSocket::defaultsocket().requestWithMessageType(msg::queryTravelStatistics, 0, kParams, {});
     ASSERT_TRUE(rt.runUntil([&] { return live().empty(); }));
     EXPECT_TRUE(events->empty());
     EXPECT_EQ(service->received().size(), 4u);  // both requests went out whole
@@ -352,7 +352,7 @@ TEST_F(ExchangeTest, AGonePageOrNoPageHearsNothingAndTheExchangeStillEnds) {
 TEST_F(ExchangeTest, PortIsCutToSixteenBits) {
     fnd::defaults().set(scoketDelegate::kPortKey, 65536 + static_cast<int>(service->port()));
     auto page = std::make_shared<RecordingPage>();
-    send(105, 4, kParams, page);
+    send(msg::queryTravelStatistics, kParams, page);
     EXPECT_EQ(*page->events, std::vector<std::string>{"getData"});
 }
 
@@ -365,7 +365,7 @@ TEST_F(ExchangeTest, SharedSocketServesOneExchangeAfterAnother) {
     SocketReply split = SocketReply::json({{"errCode", "0"}, {"errDesc", ""}, {"n", 1}});
     split.splitAt = {40};
     split.chunkDelay = 0.02;
-    service->script(103, 4, split);
+    service->script(msg::queryServiceRoute, split);
     for (int round = 0; round < 2; ++round) {
         socket->disconnect();
         socket->connect("127.0.0.1", service->port(), 15);

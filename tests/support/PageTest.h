@@ -6,7 +6,7 @@
 //     class MyPageTest : public vtest::PageTest {};
 //     TEST_F(MyPageTest, ...) {
 //         world->addUser(...);                    // the data this test states
-//         service->socket().script(105, 1, ...);  // or a scripted reply
+//         service->socket().script(msg::queryVehicleData, ...);  // or a scripted reply
 //         ...
 //     }
 //
@@ -78,6 +78,7 @@ class PageTest : public ::testing::Test {
     }
 
     // The bodies of one (type, function) the socket side took, unscrambled, oldest first.
+    std::vector<fnd::Value> bodiesOf(const SocketMessage& m) const { return bodiesOf(m.type, m.function); }
     std::vector<fnd::Value> bodiesOf(int type, int function) const {
         std::vector<fnd::Value> out;
         for (const auto& r : service->socket().received()) {
