@@ -1,6 +1,6 @@
 #pragma once
-// The parameters of the vehicle-data query (105/1), shared by every page that asks for the car's
-// latest report: the request template "base" with the bound unit's "dcmNo" from the profile.
+// The parameters of the vehicle-data query (`msg::queryVehicleData`), shared by every page that asks for the
+// car's latest report: the request template "base" with the bound unit's "dcmNo" from the profile.
 
 #include "foundation/Value.h"
 
@@ -8,7 +8,6 @@ namespace vehicledata {
 
 inline constexpr const char* kTemplate = "base";
 inline constexpr const char* kUnitKey = "dcmNo";
-inline constexpr int kFunction = 1;
 
 // A fresh copy of the template each call. Without a profile, or a profile without "dcmNo", the
 // key is left out, so a stale template value never names somebody else's unit.

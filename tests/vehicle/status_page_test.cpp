@@ -53,7 +53,7 @@ class StatusPageTest : public StatusTest {
     void scriptReply(const std::string& body) {
         sim::SocketReply r;
         r.body = body;
-        service->socket().script(105, 1, r);
+        service->socket().script(msg::queryVehicleData, r);
     }
 };
 
@@ -65,7 +65,7 @@ TEST_F(StatusPageTest, LoadShowsTheReportTheBannerAndTheDot) {
     EXPECT_EQ(page->mySegmentedControl.lock()->selectedSegmentIndex(), 0);
     finishExchanges();
 
-    const auto sent = bodiesOf(105, 1);
+    const auto sent = bodiesOf(msg::queryVehicleData);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (fnd::Value{{"deviceType", "0"}, {"dcmNo", kUnit}}));
     EXPECT_FALSE(page->myAV.lock()->isAnimating());
@@ -157,7 +157,7 @@ TEST_F(StatusPageTest, SegmentsMakeFreshChildrenFilledFromTheStoredReport) {
 TEST_F(StatusPageTest, WarningsChosenBeforeTheFirstReplyFillWhenItComes) {
     auto delayed = sim::SocketReply::json(carReport());
     delayed.delay = 0.1;
-    service->socket().script(105, 1, delayed);
+    service->socket().script(msg::queryVehicleData, delayed);
     auto page = open<ParentViewController>(ParentViewController::kSceneId);
     ASSERT_FALSE(page->dcmdata());
     ASSERT_TRUE(driver.selectSegment("mySegmentedControl", 2));
@@ -194,14 +194,14 @@ TEST_F(StatusPageTest, RepliesThatAreNoVehicleDataChangeNothing) {
          [&] {
              sim::SocketReply silent;
              silent.silent = true;
-             service->socket().script(105, 1, silent);
+             service->socket().script(msg::queryVehicleData, silent);
          }},
         {"closed connection",
          [&] {
              sim::SocketReply closed;
              closed.silent = true;
              closed.ending = sim::SocketReply::Ending::Reset;
-             service->socket().script(105, 1, closed);
+             service->socket().script(msg::queryVehicleData, closed);
          }},
     };
     for (const auto& c : cases) {
@@ -219,14 +219,14 @@ TEST_F(StatusPageTest, RepliesThatAreNoVehicleDataChangeNothing) {
         EXPECT_EQ(warningRows(*page->carwarnTVC),
                   (std::vector<std::string>{"1 车锁被手动落锁,请注意", "2 车灯未关闭"}));
     }
-    EXPECT_EQ(bodiesOf(105, 1).size(), 7u);
+    EXPECT_EQ(bodiesOf(msg::queryVehicleData).size(), 7u);
 }
 
 TEST_F(StatusPageTest, LightsLeftOnAreSpokenOnceWhileSpeaking) {
     auto report = carReport();
     report["rightBackDoorStatus"] = "0";
     report.erase("uploadTime");
-    service->socket().script(105, 1, sim::SocketReply::json(report));
+    service->socket().script(msg::queryVehicleData, sim::SocketReply::json(report));
     auto page = openLoaded();
     EXPECT_TRUE(shown(page->redPointImageView));
     // A reply without a report time shows the label with nothing after it.
@@ -256,7 +256,7 @@ TEST_F(StatusPageTest, RefreshesSendEachTimeAndBackWritesItsEvent) {
     ASSERT_TRUE(driver.pressBarButton("refresh"));
     ASSERT_TRUE(driver.pressBarButton("refresh"));
     finishExchanges();
-    EXPECT_EQ(bodiesOf(105, 1).size(), 3u);
+    EXPECT_EQ(bodiesOf(msg::queryVehicleData).size(), 3u);
     EXPECT_EQ(reloadPosts(), 3u);
     ASSERT_TRUE(driver.back());
     driver.settle();
@@ -271,7 +271,7 @@ TEST_F(StatusPageTest, AMissingOrUnknownUnitIsRefusedAndShowsNothing) {
         SCOPED_TRACE(fnd::toJson(profile));
         ASSERT_TRUE(ProfileFile::write(profile));
         auto page = openLoaded();
-        const auto sent = bodiesOf(105, 1);
+        const auto sent = bodiesOf(msg::queryVehicleData);
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.back().contains("dcmNo"), profile.contains("dcmNo"));
         EXPECT_FALSE(page->dcmdata());
@@ -285,7 +285,7 @@ TEST_F(StatusPageTest, AMissingOrUnknownUnitIsRefusedAndShowsNothing) {
 TEST_F(StatusPageTest, AReplyForAPageThatIsGoneIsDropped) {
     auto delayed = sim::SocketReply::json(carReport());
     delayed.delay = 0.1;
-    service->socket().script(105, 1, delayed);
+    service->socket().script(msg::queryVehicleData, delayed);
     {
         auto page = open<ParentViewController>(ParentViewController::kSceneId);
         stack->popViewControllerAnimated(false);
