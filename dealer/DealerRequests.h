@@ -7,15 +7,16 @@
 #include <optional>
 #include <string>
 
+#include "connection/Messages.h"
 #include "foundation/Value.h"
 
 class DealerRequests {
   public:
     static constexpr const char* kServiceCode = "2001";
-    static constexpr const char* kQueryBookingSlots = "20010005";
-    static constexpr const char* kQueryCarSeries = "20010010";
-    static constexpr const char* kQueryMaintenancePrices = "20010048";
-    static constexpr const char* kQueryCities = "20010051";
+    static constexpr const char* kQueryBookingSlots = msg::queryBookingSlots.code;
+    static constexpr const char* kQueryCarSeries = msg::queryCarSeries.code;
+    static constexpr const char* kQueryMaintenancePrices = msg::queryMaintenancePrices.code;
+    static constexpr const char* kQueryCities = msg::queryCities.code;
 
     // A value that may be missing: nothing or null ends the parameter list there.
     using Field = std::optional<fnd::Value>;

@@ -78,10 +78,10 @@ fnd::Value queryCities(HttpCall& c) {
 }  // namespace
 
 void installDealerHandlers(Handlers& table) {
-    table.onHttp("20010005", queryBookingSlots);
-    table.onHttp("20010048", queryMaintenancePrices);
-    table.onHttp("20010010", queryCarSeries);
-    table.onHttp("20010051", queryCities);
+    table.onHttp(msg::queryBookingSlots, queryBookingSlots);
+    table.onHttp(msg::queryMaintenancePrices, queryMaintenancePrices);
+    table.onHttp(msg::queryCarSeries, queryCarSeries);
+    table.onHttp(msg::queryCities, queryCities);
 }
 
 }  // namespace sim

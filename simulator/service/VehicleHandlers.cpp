@@ -37,7 +37,7 @@ SocketReply queryVehicleData(Request& r) {
 }  // namespace
 
 void installVehicleHandlers(Handlers& table) {
-    table.on(MessageTypeVehicle, vehicledata::kFunction, queryVehicleData);
+    table.on(msg::queryVehicleData, queryVehicleData);
 }
 
 }  // namespace sim

@@ -208,9 +208,8 @@ TEST_F(RegistrationPageTest, AVinWithoutMemberRecordRegistersWithEmptyProfileVal
     auto page = open<Page>(Page::kSceneId);
     Form f;
     fill(page, f);
-    service->http().script(
-        loginByVin::kFunctionCode,
-        sim::HttpService::business(fnd::Value{{"error", "20010002"}, {"errormessage", "会员不存在"}}));
+    service->http().script(msg::loginByVin.code, sim::HttpService::business(fnd::Value{
+                                                     {"error", "20010002"}, {"errormessage", "会员不存在"}}));
     submit();
     auto bodies = bodiesOf(msg::registerUser);
     ASSERT_EQ(bodies.size(), 1u);
