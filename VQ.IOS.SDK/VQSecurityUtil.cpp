@@ -1,13 +1,19 @@
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
 
+#include <openssl/evp.h>
 #include <openssl/rand.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include "VQ.IOS.SDK/DataEncryption.h"
 #include "foundation/Text.h"
 
 namespace {
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// OpenSSL takes int lengths: large inputs go in slices (whole groups of 3 bytes / 4 characters).
+constexpr size_t kEncodeSlice = size_t{3} << 28;
+constexpr size_t kDecodeSlice = size_t{4} << 28;
 
 int sextet(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -18,64 +24,72 @@ int sextet(unsigned char c) {
     return -1;
 }
 
+// Plain ASCII is checked a word at a time; the first byte above 0x7F hands over to the full check.
+bool isUtf8(std::string_view bytes) {
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
+    for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) {
+    }
+    return i == bytes.size() || fnd::isValidUtf8(bytes.substr(i));
+}
+
 std::optional<std::string> asUtf8(std::optional<std::string> bytes) {
-    if (!bytes || !fnd::isValidUtf8(*bytes)) return std::nullopt;
+    if (!bytes || !isUtf8(*bytes)) return std::nullopt;
     return bytes;
 }
 
 }  // namespace
 
 std::string VQSecurityUtil::encodeBase64Data(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    auto at = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[k])); };
-    for (; i + 3 <= bytes.size(); i += 3) {
-        unsigned v = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
-        out += kAlphabet[v >> 18 & 63];
-        out += kAlphabet[v >> 12 & 63];
-        out += kAlphabet[v >> 6 & 63];
-        out += kAlphabet[v & 63];
+    std::string out((bytes.size() + 2) / 3 * 4 + 1, '\0');
+    size_t written = 0;
+    for (size_t at = 0; at < bytes.size(); at += kEncodeSlice) {
+        const size_t n = std::min(kEncodeSlice, bytes.size() - at);
+        written += static_cast<size_t>(
+            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
+                            reinterpret_cast<const unsigned char*>(bytes.data() + at), static_cast<int>(n)));
     }
-    size_t rest = bytes.size() - i;
-    if (rest == 1) {
-        unsigned v = at(i) << 16;
-        out += kAlphabet[v >> 18 & 63];
-        out += kAlphabet[v >> 12 & 63];
-        out += "==";
-    } else if (rest == 2) {
-        unsigned v = at(i) << 16 | at(i + 1) << 8;
-        out += kAlphabet[v >> 18 & 63];
-        out += kAlphabet[v >> 12 & 63];
-        out += kAlphabet[v >> 6 & 63];
-        out += '=';
-    }
+    out.resize(written);
     return out;
 }
 
+// Strict: whole groups of four, "=" only as the last one or two characters, nothing outside the
+// alphabet, no white space. OpenSSL decodes every group but the last, which may carry padding.
 std::optional<std::string> VQSecurityUtil::decodeBase64Bytes(std::string_view in) {
     if (in.size() % 4 != 0) return std::nullopt;
-    size_t pad = 0;
-    if (!in.empty() && in.back() == '=') pad = (in.size() >= 2 && in[in.size() - 2] == '=') ? 2 : 1;
-    std::string out;
-    out.reserve(in.size() / 4 * 3);
-    for (size_t i = 0; i < in.size(); i += 4) {
-        bool last = i + 4 == in.size();
-        unsigned v = 0;
-        for (size_t k = 0; k < 4; ++k) {
-            unsigned char c = static_cast<unsigned char>(in[i + k]);
-            if (last && k >= 4 - pad) {
-                v <<= 6;
-                continue;
-            }
-            int s = sextet(c);
-            if (s < 0) return std::nullopt;
-            v = v << 6 | static_cast<unsigned>(s);
-        }
-        out += static_cast<char>(v >> 16 & 0xFF);
-        if (!last || pad < 2) out += static_cast<char>(v >> 8 & 0xFF);
-        if (!last || pad < 1) out += static_cast<char>(v & 0xFF);
+    if (in.empty()) return std::string();
+    const std::string_view head = in.substr(0, in.size() - 4);
+    const std::string_view tail = in.substr(in.size() - 4);
+    std::string out(head.size() / 4 * 3 + 3, '\0');
+    size_t written = 0;
+    for (size_t at = 0; at < head.size(); at += kDecodeSlice) {
+        const std::string_view slice = head.substr(at, kDecodeSlice);
+        // OpenSSL trims white space at either end of what it is given and reads "=" as zero bits;
+        // with an alphabet letter at both ends and no "=", any other character fails the decode.
+        if (sextet(static_cast<unsigned char>(slice.front())) < 0 ||
+            sextet(static_cast<unsigned char>(slice.back())) < 0 || slice.find('=') != std::string_view::npos)
+            return std::nullopt;
+        const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
+                                      reinterpret_cast<const unsigned char*>(slice.data()),
+                                      static_cast<int>(slice.size()));
+        if (n < 0 || static_cast<size_t>(n) != slice.size() / 4 * 3) return std::nullopt;
+        written += static_cast<size_t>(n);
     }
+    const size_t pad = tail[3] != '=' ? 0 : tail[2] == '=' ? 2 : 1;
+    unsigned v = 0;
+    for (size_t k = 0; k < 4; ++k) {
+        int s6 = k < 4 - pad ? sextet(static_cast<unsigned char>(tail[k])) : 0;
+        if (s6 < 0) return std::nullopt;
+        v = v << 6 | static_cast<unsigned>(s6);
+    }
+    out[written++] = static_cast<char>(v >> 16 & 0xFF);
+    if (pad < 2) out[written++] = static_cast<char>(v >> 8 & 0xFF);
+    if (pad < 1) out[written++] = static_cast<char>(v & 0xFF);
+    out.resize(written);
     return out;
 }
 
