@@ -24,6 +24,15 @@ std::string decimal(long long v) {
     return std::to_string(v);
 }
 
+bool isDecimal(std::string_view text) {
+    return !text.empty() && text.size() < 19 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool namesTempFile(const std::string& path) {
+    return !path.empty() && path != "nil";
+}
+
 }  // namespace
 
 VQFileTransfer::VQFileTransfer() = default;
@@ -208,7 +217,8 @@ void VQFileTransfer::requestFinished(net::HttpTask& request, const net::HttpResp
     auto keep = shared_from_this();
     const long tag = request.tag();
     request_.reset();
-    VQFileTransferReply reply = VQFileTransferReply::decode(response.text, defaultKey, dynamicKey);
+    VQFileTransferReply reply =
+        VQFileTransferReply::decode(response.text, defaultKey, dynamicKey, tag == uploadRequestTag);
 
     if (tag == deleteRequestTag) {
         if (auto d = deleteDelegate_.lock()) d->deleteServiceFileDone(guid);
@@ -227,7 +237,6 @@ void VQFileTransfer::requestFinished(net::HttpTask& request, const net::HttpResp
         repeatAfterError(tag);
         return;
     }
-    errorRepeats_ = 0;
     if (tag == uploadRequestTag) {
         handleUploadReply(reply.result);
     } else if (tag == downloadRequestTag) {
@@ -276,6 +285,7 @@ void VQFileTransfer::fail(long tag) {
 }
 
 void VQFileTransfer::handleUploadReply(const fnd::Value& result) {
+    errorRepeats_ = 0;
     logOp("requestFinished", "iscomplete = " + fnd::textOf(fnd::member(result, "iscomplete")));
     const long long c = fnd::longLongValue(dataPacketCurrent);
     const long long n = fnd::longLongValue(dataPacketCount);
@@ -298,8 +308,7 @@ void VQFileTransfer::handleUploadReply(const fnd::Value& result) {
 }
 
 void VQFileTransfer::handleDownloadReply(const fnd::Value& result) {
-    const std::string replyGuid = fnd::stringMember(result, "guid");
-    if (!replyGuid.empty()) guid = replyGuid;
+    // The row stays under the guid this side asked for, whatever the reply names.
     const std::string replyType = fnd::stringMember(result, "filetype");
     if (!isPlainFileSuffix(replyType)) {
         // The type ends a local file name: anything that could lead out of the folder ends here.
@@ -313,6 +322,7 @@ void VQFileTransfer::handleDownloadReply(const fnd::Value& result) {
 
     if (E == -2) return;
     if (E == -1) {
+        errorRepeats_ = 0;
         dataPacketCurrent = "1";
         dataPacketCount = decimal(D);
         fileSize = fnd::stringMember(result, "filesize");
@@ -326,7 +336,10 @@ void VQFileTransfer::handleDownloadReply(const fnd::Value& result) {
         return;
     }
 
-    auto bytes = VQSecurityUtil::decodeBase64Bytes(fnd::stringMember(result, "content"));
+    const fnd::Value& encoded = fnd::member(result, "content");
+    auto bytes = encoded.is_string()
+                     ? VQSecurityUtil::decodeBase64Bytes(encoded.get_ref<const std::string&>())
+                     : std::nullopt;
     if (!bytes) {
         // Appending a packet that did not decode would corrupt the file: ask for it again.
         logOp("requestFinished", "错误！数据包内容无法解码");
@@ -334,18 +347,33 @@ void VQFileTransfer::handleDownloadReply(const fnd::Value& result) {
         return;
     }
     const long long next = E <= D ? E + 1 : E;
+    const bool last = next > D;
+    const uint64_t received = offset + bytes->size();
+    if (last && isDecimal(fileSize) && received != static_cast<uint64_t>(fnd::longLongValue(fileSize))) {
+        // A file that ends short (or long) is no finished file; the row keeps the last packet.
+        logOp("requestFinished", "错误！下载文件大小与文件信息不符");
+        fail(downloadRequestTag);
+        return;
+    }
+    errorRepeats_ = 0;
+    const std::string tempPath = getDownloadFileLocalPath(guid);
+    if (namesTempFile(tempPath)) {
+        // The packet goes after the bytes already counted, so the file never holds a packet twice.
+        if (!fnd::files::writeAt(tempPath, offset, *bytes, fnd::files::Privacy::Private)) {
+            logOp("requestFinished", "错误！无法写入临时文件");
+            fail(downloadRequestTag);
+            return;
+        }
+        downloadFileData.clear();
+    } else {
+        downloadFileData += *bytes;
+    }
     dataPacketCurrent = decimal(next);
     dataPacketCount = decimal(D);
-    offset += bytes->size();
-    downloadFileData += *bytes;
-    const std::string tempPath = getDownloadFileLocalPath(guid);
-    if (!tempPath.empty() && tempPath != "nil") {
-        fnd::files::writeAtomic(tempPath, downloadFileData);
-    }
+    offset = received;
     // The row follows the bytes: a stop in between leaves the temporary file longer than the
     // stored offset, which a resume cuts back, so the packet is asked for again, never added twice.
     updateDownloadTask(tableName);
-    const bool last = next > D;
     const long long total = fnd::longLongValue(fileSize);
     float fraction = 0;
     if (total > 0) {
@@ -361,14 +389,25 @@ void VQFileTransfer::handleDownloadReply(const fnd::Value& result) {
         return;
     }
     const std::string finalPath = downloadFilePath + fileType;
-    if (fnd::deletingLastPathComponent(finalPath) != fnd::deletingLastPathComponent(downloadFilePath) ||
-        !fnd::files::writeAtomic(finalPath, downloadFileData)) {
+    const std::string folder = fnd::deletingLastPathComponent(downloadFilePath);
+    bool written = false;
+    if (fnd::deletingLastPathComponent(finalPath) == folder) {
+        if (namesTempFile(tempPath) && fnd::deletingLastPathComponent(tempPath) == folder) {
+            // The temporary file already holds every byte: renaming it is the atomic last write.
+            written = fnd::files::rename(tempPath, finalPath);
+        } else {
+            auto bytes =
+                namesTempFile(tempPath) ? fnd::files::read(tempPath) : std::optional(downloadFileData);
+            written = bytes && fnd::files::writeAtomic(finalPath, *bytes, fnd::files::Privacy::Private);
+            if (written && namesTempFile(tempPath)) fnd::files::remove(tempPath);
+        }
+    }
+    if (!written) {
         logOp("requestFinished", "错误！无法写入下载文件");
         fail(downloadRequestTag);
         return;
     }
     downloadFileData.clear();
-    if (!tempPath.empty() && tempPath != "nil") fnd::files::remove(tempPath);
     if (auto d = transmissionDelegate_.lock()) d->downloadDidFinish(finalPath, guid);
 }
 
@@ -608,6 +647,7 @@ bool VQFileTransfer::updateUploadTask(const std::string& table) {
     }
     const bool ok = storeProgress(table, dataPacketCount, dataPacketCurrent,
                                   decimal(static_cast<long long>(offset)), status, guid);
+    if (ok && status == "done") releaseKeys(table);
     logOp("updateUploadTask", ok ? "数据库更新上传列表格成功。" : "数据库更新上传列表失败。");
     return ok;
 }
@@ -621,6 +661,7 @@ bool VQFileTransfer::updateDownloadTask(const std::string& table) {
     }
     const bool ok =
         storeProgress(table, dataPacketCount, packet, decimal(static_cast<long long>(offset)), status, guid);
+    if (ok && status == "done") releaseKeys(table);
     if (ok) {
         logOp("updateDownloadTask", "数据库更新下载列表成功。");
     } else {
@@ -628,6 +669,11 @@ bool VQFileTransfer::updateDownloadTask(const std::string& table) {
         logOp("updateDownloadTask", "数据库更新下载列表失败。");
     }
     return ok;
+}
+
+void VQFileTransfer::releaseKeys(const std::string& table) {
+    // A finished row is never sent again; its keys stay in memory for the rest of this transfer.
+    if (auto db = VQFileTransferDatabase::sharedDatabase()) db->releaseKeys(table, guid);
 }
 
 void VQFileTransfer::updateDataFromUploadTable(const std::string& taskGuid) {
@@ -670,11 +716,12 @@ void VQFileTransfer::reconcileTempFile() {
         fnd::files::remove(tempPath);
         return;
     }
-    if (static_cast<uint64_t>(*onDisk) > offset || downloadFileData.size() != offset) {
+    if (static_cast<uint64_t>(*onDisk) > offset) {
         // A packet written but not yet counted: cut it off so it is asked for again.
-        downloadFileData.resize(offset);
-        fnd::files::writeAtomic(tempPath, downloadFileData);
+        fnd::files::truncate(tempPath, offset);
     }
+    // The bytes received live in the temporary file; the next packets are written after them.
+    downloadFileData.clear();
 }
 
 std::string VQFileTransfer::getDownloadFileLocalPath(const std::string& taskGuid) {

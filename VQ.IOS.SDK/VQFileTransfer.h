@@ -140,6 +140,8 @@ class VQFileTransfer : public std::enable_shared_from_this<VQFileTransfer> {
     void fail(long tag);
     void handleUploadReply(const fnd::Value& result);
     void handleDownloadReply(const fnd::Value& result);
+    // Frees the key-store entries of this task's finished row.
+    void releaseKeys(const std::string& table);
     // Puts a resumed download's temporary file and stored progress in agreement.
     void reconcileTempFile();
 

@@ -1,6 +1,7 @@
 #include "VQ.IOS.SDK/VQFileTransferDatabase.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "foundation/Files.h"
 #include "foundation/Log.h"
@@ -72,6 +73,9 @@ std::shared_ptr<VQFileTransferDatabase> VQFileTransferDatabase::sharedDatabase()
     const std::string path = fnd::pathJoin(fnd::documentsDirectory(), kFileName);
     if (shared && shared->path() == path) return shared;
     shared.reset();
+    // The rows name the user's files; the log files take the database file's mode.
+    if (!fnd::files::exists(path)) fnd::files::createEmpty(path, fnd::files::Privacy::Private);
+    for (const char* suffix : {"", "-wal", "-shm"}) ::chmod((path + suffix).c_str(), 0600);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
@@ -237,4 +241,19 @@ void VQFileTransferDatabase::forgetKey(const std::string& column) {
     if (!fnd::hasPrefix(column, kKeyHandlePrefix)) return;
     kits::SecureKeyStore store;
     store.remove(column.substr(kKeyHandlePrefix.size()));
+}
+
+bool VQFileTransferDatabase::releaseKeys(std::string_view table, const std::string& guid) {
+    auto select = statement(table, "SELECT dynamickey, defaultkey FROM {T} WHERE guid = ?");
+    auto clear = statement(table, "UPDATE {T} SET dynamickey = '', defaultkey = '' WHERE guid = ?");
+    if (!select || !clear) return false;
+    auto rows = query(*select, {guid});
+    if (!rows) return false;
+    // The columns go first: a row must never name an entry that is already gone.
+    if (!execute(*clear, {guid})) return false;
+    for (const auto& row : *rows) {
+        forgetKey(row.at("dynamickey"));
+        forgetKey(row.at("defaultkey"));
+    }
+    return true;
 }

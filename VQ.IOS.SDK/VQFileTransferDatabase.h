@@ -94,6 +94,9 @@ class VQFileTransferDatabase {
     static std::string openKey(const std::string& column);
     // Drops the key-store entries a column text names (no-op for plain or empty texts).
     static void forgetKey(const std::string& column);
+    // Frees the key-store entries of a guid's rows and empties their key columns, for a task that
+    // will never be sent again (finished). True when the columns were emptied.
+    bool releaseKeys(std::string_view table, const std::string& guid);
 
   private:
     sqlite3* db_ = nullptr;

@@ -20,7 +20,7 @@ std::optional<fnd::Value> openObject(const fnd::Value& base64, const std::string
 }  // namespace
 
 VQFileTransferReply VQFileTransferReply::decode(const std::string& text, const std::string& defaultKey,
-                                                const std::string& dynamicKey) {
+                                                const std::string& dynamicKey, bool resultOptional) {
     VQFileTransferReply reply;
     auto unescaped = VQURLCode::decodeFromPercentEscapeString(text);
     auto outer = unescaped ? fnd::parseJson(*unescaped) : std::nullopt;
@@ -33,11 +33,14 @@ VQFileTransferReply VQFileTransferReply::decode(const std::string& text, const s
     const std::string& bodyKey =
         fnd::intValue(fnd::member(*data, "isdefault")) == 1 ? defaultKey : dynamicKey;
     auto body = openObject(fnd::member(*data, "body"), bodyKey);
-    if (!body || !fnd::member(*body, "result").is_object()) {
+    const fnd::Value& result = body ? fnd::member(*body, "result") : fnd::Value();
+    if (result.is_object()) {
+        reply.result = result;
+    } else if (body && resultOptional && result.is_null()) {
+        reply.result = fnd::Value::object();
+    } else {
         // A success whose body does not open is no answer at all.
         reply.error.clear();
-        return reply;
     }
-    reply.result = fnd::member(*body, "result");
     return reply;
 }

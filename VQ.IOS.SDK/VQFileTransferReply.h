@@ -14,6 +14,7 @@ struct VQFileTransferReply {
     // The body's "result" object (null unless error is "0000").
     fnd::Value result;
 
+    // An upload's success may come without a result (`resultOptional`): it reads as an empty one.
     static VQFileTransferReply decode(const std::string& text, const std::string& defaultKey,
-                                      const std::string& dynamicKey);
+                                      const std::string& dynamicKey, bool resultOptional = false);
 };

@@ -12,6 +12,7 @@ constexpr const char* kClass = "VQTasksManager";
 constexpr const char* kQueueTitle = "加入队列提示";
 constexpr const char* kTipTitle = "提示";
 constexpr const char* kNotCreated = "错误！任务还未实例化";
+constexpr const char* kTableMismatch = "任务与表名不符合，停止操作";
 
 void logOp(std::string_view op, std::string_view text) {
     fnd::sdkLog(kClass, op, std::string("提示：") + std::string(text));
@@ -74,7 +75,7 @@ void VQTasksManager::newTask(const std::shared_ptr<VQFileTransfer>& transfer, co
     if (!transfer) return;
     if (table != tableName) {
         logOp("newTask", "任务与表不符合，停止操作。");
-        tip(kQueueTitle, "任务与表名不符合，停止操作");
+        tip(kQueueTitle, kTableMismatch);
         return;
     }
     const auto status = getStatus(transfer->guid);
@@ -213,6 +214,11 @@ void VQTasksManager::stopAllTasks() {
 }
 
 void VQTasksManager::deleteOneTask(const std::string& guid, const std::string& table) {
+    if (table != tableName) {
+        // Another table's row would outlive its file and keys.
+        logOp("deleteOneTask", kTableMismatch);
+        return;
+    }
     stopOneTask(guid);
     auto db = VQFileTransferDatabase::sharedDatabase();
     auto sql = VQFileTransferDatabase::statement(
@@ -226,10 +232,11 @@ void VQTasksManager::deleteOneTask(const std::string& guid, const std::string& t
     const auto& row = rows->front();
     if (row.at("tasktpye") != "download") {
         fnd::log("上传任务没有临时文件");
-        return;
+    } else {
+        const std::string& temp = row.at("tempfilepath");
+        if (!temp.empty() && temp != "nil") fnd::files::remove(temp);
     }
-    const std::string& temp = row.at("tempfilepath");
-    if (!temp.empty() && temp != "nil") fnd::files::remove(temp);
+    // A deleted upload goes too: a row left behind would hold key-store entries nobody frees.
     auto del = VQFileTransferDatabase::statement(tableName, "DELETE FROM {T} WHERE guid = ?");
     fnd::log(del ? *del : std::string("DELETE"));
     const bool ok = del && db->execute(*del, {guid});

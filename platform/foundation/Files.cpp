@@ -155,20 +155,49 @@ std::optional<std::string> read(const std::string& path) {
     return out;
 }
 
-bool writeAtomic(const std::string& path, std::string_view bytes, Privacy privacy) {
+bool writeAtomic(const std::string& path, std::string_view bytes, Privacy privacy, Durability durability) {
     std::string folder = deletingLastPathComponent(path);
     std::string temp = pathJoin(folder.empty() ? "." : folder, "." + lastPathComponent(path) + ".XXXXXX");
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
-    bool ok = ::fchmod(fd, modeFor(privacy)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool synced = durability == Durability::Synced;
+    bool ok = ::fchmod(fd, modeFor(privacy)) == 0 && writeAll(fd, bytes) && (!synced || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
-    syncFolder(folder);
+    if (synced) syncFolder(folder);
     return true;
+}
+
+bool sync(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    if (ok) syncFolder(deletingLastPathComponent(path));
+    return ok;
+}
+
+bool writeAt(const std::string& path, unsigned long long offset, std::string_view bytes, Privacy privacy) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, modeFor(privacy));
+    if (fd < 0) return false;
+    // An existing file keeps its mode on open; private files must not stay readable to others.
+    bool ok = privacy == Privacy::Normal || ::fchmod(fd, 0600) == 0;
+    ok = ok && ::ftruncate(fd, static_cast<off_t>(offset)) == 0 &&
+         ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0 && writeAll(fd, bytes) &&
+         ::fdatasync(fd) == 0;
+    return (::close(fd) == 0) && ok;
+}
+
+bool truncate(const std::string& path, unsigned long long length) {
+    return ::truncate(path.c_str(), static_cast<off_t>(length)) == 0;
+}
+
+bool rename(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool createEmpty(const std::string& path, Privacy privacy) {

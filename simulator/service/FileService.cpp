@@ -74,6 +74,16 @@ int FileService::start(const std::string& host, int port) {
         }
         res.set_content("ok " + std::to_string(total), "text/plain");
     });
+    // The stored bytes of a guid in one plain reply, for the benchmark's reference download.
+    server_->Get(kRawPath, [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string guid = req.get_param_value("guid");
+        auto bytes = isSafeGuid(guid) ? fnd::files::read(pathOf(guid)) : std::nullopt;
+        if (!bytes) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(std::move(*bytes), "application/octet-stream");
+    });
     port_ = serveInBackground(server_, thread_, host, port);
     return port_;
 }
@@ -89,6 +99,10 @@ std::string FileService::url() const {
 
 std::string FileService::sinkUrl() const {
     return "http://127.0.0.1:" + std::to_string(port_) + kSinkPath;
+}
+
+std::string FileService::rawUrl(const std::string& guid) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + kRawPath + "?guid=" + guid;
 }
 
 void FileService::setDownloadPacketSize(size_t bytes) {
@@ -167,7 +181,7 @@ std::string FileService::reply(const std::string& error, const std::string& mess
     data["errormassage"] = message;
     data["isdefault"] = underDefault ? "1" : "0";
     fnd::Value body = fnd::Value::object();
-    body["result"] = result;
+    if (!result.is_null()) body["result"] = result;
     data["body"] = seal(body, bodyKey);
     fnd::Value outer = fnd::Value::object();
     outer["protocolversion"] = "1.0";
@@ -239,6 +253,16 @@ FileService::Answer FileService::handle(const std::string& formBody) {
     std::string error = "0000", message;
     fnd::Value result = process(request, *body, content, error, message);
     if (fault && fault->kind == Fault::Kind::DropAfterHandling) return {Answer::Mode::Drop, {}};
+    if (fault && fault->kind == Fault::Kind::Alter && fault->alter.is_null()) result = fnd::Value();
+    if (fault && fault->kind == Fault::Kind::Alter && fault->alter.is_object()) {
+        for (const auto& [key, value] : fault->alter.items()) {
+            if (value.is_null()) {
+                result.erase(key);
+            } else {
+                result[key] = value;
+            }
+        }
+    }
     return {Answer::Mode::Reply, reply(error, message, result, bodyKey, underDefault)};
 }
 

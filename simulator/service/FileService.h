@@ -3,7 +3,7 @@
 // delete, each one form POST (field "json") in the file-transfer envelope, on a loopback port.
 // Files live in a folder of the service's own. Tests can make it answer an error code for a
 // packet or drop the connection, so resumption can be tried; a raw sink endpoint takes one plain
-// POST of any size for the benchmark.
+// POST of any size and a raw route answers one plain GET of a stored file, for the benchmark.
 
 #include <cstdint>
 #include <map>
@@ -40,6 +40,7 @@ class FileService {
   public:
     static constexpr const char* kPath = "/file";
     static constexpr const char* kSinkPath = "/sink";
+    static constexpr const char* kRawPath = "/raw";
     // Error codes of the service.
     static constexpr const char* kBadRequest = "10040001";
     static constexpr const char* kNoSuchFile = "10040005";
@@ -47,13 +48,16 @@ class FileService {
 
     // What the service does to a matching request instead of (or after) handling it.
     struct Fault {
-        enum class Kind { Error, Drop, DropAfterHandling };
+        // Alter: the request is handled and `alter` is merged into the reply's result (a null
+        // member removes that member; a null `alter` sends the reply without a result).
+        enum class Kind { Error, Drop, DropAfterHandling, Alter };
         Kind kind = Kind::Error;
         std::string error = kBadRequest;
         std::string message = "处理失败";
         std::string request;   // "upload", "info", "download", "delete"; empty: any
         long long packet = 0;  // the packet number it hits; 0: any
         int times = 1;
+        fnd::Value alter = fnd::Value::object();
     };
 
     FileService(std::string folder, std::string defaultKey, std::string dynamicKey);
@@ -67,6 +71,8 @@ class FileService {
     int port() const { return port_; }
     std::string url() const;
     std::string sinkUrl() const;
+    // A plain GET of a stored file's bytes (the guid's letters need no escaping).
+    std::string rawUrl(const std::string& guid) const;
 
     // Bytes per download packet (default 64 KiB).
     void setDownloadPacketSize(size_t bytes);

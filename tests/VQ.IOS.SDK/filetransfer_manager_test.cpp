@@ -97,7 +97,7 @@ TEST_F(TasksManagerTest, StatusQuestionsAndAlerts) {
     EXPECT_EQ(m->maxNumber(), 0);
 }
 
-TEST_F(TasksManagerTest, DeleteRemovesADownloadsFileRowAndKeysButKeepsAnUpload) {
+TEST_F(TasksManagerTest, DeleteRemovesATasksTemporaryFileRowAndKeys) {
     service.setDownloadPacketSize(10);
     service.addFile("d1", patternBytes(50), ".x");
     Fault drop;
@@ -123,13 +123,42 @@ TEST_F(TasksManagerTest, DeleteRemovesADownloadsFileRowAndKeysButKeepsAnUpload) 
     EXPECT_EQ(m->getTaskArray(), 0);
     EXPECT_TRUE(logged("VQ.IOS.SDK_VQTasksManager_deleteOneTask_提示：删除数据库记录成功。"));
 
+    // An upload has no temporary file; its row and keys go all the same.
     auto um = manager(1, "upload");
     auto u = upload("u1", "abc", 4);
+    const auto uploadHandle = db->firstValue(
+        *VQFileTransferDatabase::statement("upload", "SELECT dynamickey FROM {T} WHERE guid = ?"), {"u1"});
+    ASSERT_TRUE(uploadHandle && uploadHandle->rfind("vqks:", 0) == 0);
     um->deleteOneTask("u1", "upload");
     EXPECT_TRUE(logged("上传任务没有临时文件"));
-    EXPECT_EQ(um->getStatus("u1"), "stop");
+    EXPECT_FALSE(um->getStatus("u1"));
+    EXPECT_FALSE(kits::SecureKeyStore().get(uploadHandle->substr(5)));
     um->deleteOneTask("none", "upload");
     EXPECT_TRUE(logged("没有该记录！！"));
+}
+
+TEST_F(TasksManagerTest, DeleteWithAnotherTablesNameChangesNothing) {
+    service.setDownloadPacketSize(10);
+    service.addFile("d2", patternBytes(50), ".x");
+    Fault drop;
+    drop.kind = Fault::Kind::Drop;
+    drop.request = "download";
+    drop.packet = 3;
+    service.addFault(drop);
+    auto t = download("d2", "unity");
+    t->downloadContinue();
+    ASSERT_TRUE(rt.runUntil([&] { return recorder->has("downloadFailed d2"); }));
+    const std::string temp = downloadDir() + "/d2.tmp";
+    ASSERT_EQ(fnd::files::size(temp), 20);
+
+    auto m = manager(1, "download");
+    m->deleteOneTask("d2", "unity");
+    EXPECT_TRUE(logged("VQ.IOS.SDK_VQTasksManager_deleteOneTask_提示：任务与表名不符合，停止操作"));
+    EXPECT_EQ(fnd::files::size(temp), 20);
+    auto r = row("unity", "d2");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->defaultkey, kDefaultKey);
+    EXPECT_EQ(r->dynamickey, kDynamicKey);
 }
 
 // Stops mid-file, lets the manager go, closes the database as the end of the process would,
