@@ -88,21 +88,46 @@ void UserDefaults::set(const std::string& key, Value value) {
     Value clean = plist::withoutNulls(value);
     std::lock_guard lock(mutex_);
     stored_[key] = std::move(clean);
+    dirty_ = true;
 }
 
 void UserDefaults::remove(const std::string& key) {
     std::lock_guard lock(mutex_);
-    stored_.erase(key);
+    dirty_ = stored_.erase(key) > 0 || dirty_;
 }
+
+namespace {
+
+bool writeStore(const std::string& file, const Value& stored, files::Durability durability) {
+    files::createDirectories(deletingLastPathComponent(file));
+    const std::string bytes = plist::serialize(stored, plist::Format::Xml);
+    if (!bytes.empty() && files::writeAtomic(file, bytes, files::Privacy::Private, durability)) return true;
+    log("UserDefaults: could not write preferences file " + lastPathComponent(file));
+    return false;
+}
+
+}  // namespace
 
 bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
-    files::createDirectories(deletingLastPathComponent(file_));
-    if (!plist::writeFile(file_, stored_, plist::Format::Xml, true)) {
-        log("UserDefaults: could not write preferences file " + lastPathComponent(file_));
+    // Written on every message header: a disk sync here would cost more than the request.
+    if (!writeStore(file_, stored_, files::Durability::Process)) return false;
+    ++flushes_;
+    dirty_ = false;
+    unsynced_ = true;
+    return true;
+}
+
+bool UserDefaults::flushToDisk() {
+    std::lock_guard lock(mutex_);
+    if (dirty_) {
+        if (!writeStore(file_, stored_, files::Durability::Synced)) return false;
+        ++flushes_;
+    } else if (unsynced_ && !files::sync(file_)) {
         return false;
     }
-    ++flushes_;
+    dirty_ = false;
+    unsynced_ = false;
     return true;
 }
 

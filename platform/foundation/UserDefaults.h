@@ -2,7 +2,10 @@
 // The user-defaults store. Lookup order: volatile overrides (set by the app host, never
 // persisted), then stored values, then the registration domain (registered at start, never
 // persisted). Types are kept: a text "1", a number 1 and a bool true are three values.
-// Persisted as a property list (Library/Preferences/<domain>.plist, mode 0600) on synchronize().
+// Persisted as a property list (Library/Preferences/<domain>.plist, mode 0600) on synchronize(),
+// which hands the bytes to the system (they survive a crash of the app, not a power cut);
+// flushToDisk() also syncs them to the disk, as the app does when it enters the background, when
+// it terminates and when the host quits.
 //
 // Null policy: a property list cannot hold null. Setting a key to null removes it; a value with a
 // text that holds a NUL character or is no UTF-8 is refused (the key keeps its value); nulls inside
@@ -39,8 +42,10 @@ class UserDefaults {
 
     void set(const std::string& key, Value value);
     void remove(const std::string& key);
-    // Synchronous, atomic flush to disk. False when the write failed (logged).
+    // Synchronous, atomic write of the file (without a disk sync). False when it failed (logged).
     bool synchronize();
+    // Writes what is not written yet and syncs the file to the disk. False when it failed.
+    bool flushToDisk();
     int flushCount() const;
 
     // Registration domain: merged key by key, read last.
@@ -60,6 +65,8 @@ class UserDefaults {
     Value registered_ = Value::object();
     Value overrides_ = Value::object();
     int flushes_ = 0;
+    bool dirty_ = false;     // values changed since the last write
+    bool unsynced_ = false;  // the file was written but not synced to the disk
 };
 
 UserDefaults& defaults();

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "foundation/RunLoop.h"
+#include "foundation/Runtime.h"
+#include "foundation/UserDefaults.h"
 #include "ui/Page.h"
 #include "ui/SceneRegistry.h"
 #include "ui/Window.h"
@@ -56,6 +58,7 @@ void Application::deliverEnterBackground() {
     if (state_ == State::Background) return;
     setState(State::Background);
     if (auto d = delegate_) d->applicationDidEnterBackground(*this);
+    saveDefaults();
 }
 
 void Application::deliverEnterForeground() {
@@ -68,6 +71,12 @@ void Application::deliverEnterForeground() {
 
 void Application::deliverTerminate() {
     if (auto d = delegate_) d->applicationWillTerminate(*this);
+    saveDefaults();
+}
+
+void Application::saveDefaults() {
+    // The app may be killed once it is in the background: its settings go to the disk now.
+    if (fnd::Runtime::installed()) fnd::defaults().flushToDisk();
 }
 
 void Application::deliverNotificationSettings(int types) {

@@ -83,12 +83,13 @@ class Application {
     // ---- what the system delivers (driver, host) ----
     // did-finish-launching, then did-become-active. Returns the delegate's answer.
     bool deliverLaunch(const fnd::Value& options = nullptr);
-    // will-resign-active, did-enter-background.
+    // will-resign-active, did-enter-background; the user defaults are then synced to the disk.
     void deliverEnterBackground();
     // will-enter-foreground, did-become-active.
     void deliverEnterForeground();
     void deliverResignActive();
     void deliverBecomeActive();
+    // will-terminate; the user defaults are then synced to the disk.
     void deliverTerminate();
     void deliverNotificationSettings(int types);
     void deliverDeviceToken(const std::string& token);
@@ -141,6 +142,7 @@ class Application {
   private:
     Application() = default;
     void setState(State s) { state_ = s; }
+    static void saveDefaults();
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     State state_ = State::Inactive;

@@ -119,6 +119,8 @@ std::string defaultHome() {
 Host::Host(HostOptions options) : options_(std::move(options)) {}
 
 Host::~Host() {
+    // Quitting the host ends the app: its settings are synced to the disk first.
+    if (runtime_) fnd::defaults().flushToDisk();
     // The app and its windows go before the services and the runtime they use.
     driver_.reset();
     app_.reset();

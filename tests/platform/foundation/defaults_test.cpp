@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -173,6 +176,45 @@ TEST(UserDefaults, FileIsPrivate) {
     ASSERT_TRUE(store().synchronize());
     EXPECT_EQ(fnd::files::mode(store().file()), 0600u);
     EXPECT_EQ(fnd::deletingLastPathComponent(store().file()), fnd::preferencesDirectory());
+}
+
+// The message counter is synchronized on every request: the value must outlive an app that is
+// killed the moment synchronize() returns, though the file is not synced to the disk then.
+TEST(UserDefaults, ValueSurvivesAKillRightAfterSynchronize) {
+    vtest::TestRuntime rt;
+    const std::string file = store().file();
+    for (long value : {41L, 42L}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            fnd::UserDefaults d(file);
+            d.set("VOLMA_MESSAGEID", value);
+            if (d.synchronize()) ::raise(SIGKILL);
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        restart(rt);
+        EXPECT_EQ(store().integerForKey("VOLMA_MESSAGEID"), value);
+        EXPECT_EQ(fnd::files::mode(file), 0600u);
+    }
+}
+
+TEST(UserDefaults, FlushToDiskWritesWhatSynchronizeHasNot) {
+    vtest::TestRuntime rt;
+    store().set("a", 1);
+    ASSERT_TRUE(store().synchronize());
+    const int flushes = store().flushCount();
+    ASSERT_TRUE(store().flushToDisk());  // written already: only synced
+    EXPECT_EQ(store().flushCount(), flushes);
+    store().set("b", 2);
+    store().remove("a");
+    ASSERT_TRUE(store().flushToDisk());
+    EXPECT_EQ(store().flushCount(), flushes + 1);
+    restart(rt);
+    EXPECT_EQ(store().storedSnapshot(), Value({{"b", 2}}));
+    EXPECT_EQ(fnd::files::mode(store().file()), 0600u);
 }
 
 TEST(UserDefaults, BackgroundWritersWithMainReaders) {
