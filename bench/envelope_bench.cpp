@@ -1,5 +1,6 @@
-// The service envelope on a 4 KiB business body: our encode + decode, the same steps written as
-// direct OpenSSL, nlohmann-json and escaping calls, and bare AES-128-ECB + Base64 of the bytes.
+// The service envelope on a 4 KiB business body: our encode + decode against the same steps written
+// as direct OpenSSL, nlohmann-json and escaping calls; and our AES-128-ECB + Base64 of the bytes
+// against the same through OpenSSL's EVP calls alone.
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "RatioReporter.h"
 #include "VQ.IOS.SDK/VQEnvelope.h"
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
 #include "foundation/Text.h"
@@ -112,12 +114,21 @@ std::string escape(const std::string& in) {
     return out;
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 std::string unescape(const std::string& in) {
     std::string out;
     out.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
-        if (in[i] == '%' && i + 2 < in.size()) {
-            out += static_cast<char>(std::stoi(in.substr(i + 1, 2), nullptr, 16));
+        const int hi = in[i] == '%' && i + 2 < in.size() ? hexDigit(in[i + 1]) : -1;
+        const int lo = hi >= 0 ? hexDigit(in[i + 2]) : -1;
+        if (lo >= 0) {
+            out += static_cast<char>(hi << 4 | lo);
             i += 2;
         } else {
             out += in[i];
@@ -159,6 +170,22 @@ void BM_RawAesBase64(benchmark::State& state) {
 }
 BENCHMARK(BM_RawAesBase64);
 
+void BM_EvpAesBase64(benchmark::State& state) {
+    const std::string bytes = fnd::toJson(kBody);
+    for (auto _ : state) {
+        std::string sealed = b64(evp(bytes, true, kSessionKey));
+        std::string opened = evp(unb64(sealed), false, kSessionKey);
+        benchmark::DoNotOptimize(opened);
+    }
+    state.SetBytesProcessed(state.iterations() * 4096);
+}
+BENCHMARK(BM_EvpAesBase64);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return vbench::runWithSummaries(
+        argc, argv,
+        {{"envelope encode + decode, 4 KiB", "BM_Envelope", "BM_DirectCalls", 1.2},
+         {"AES + Base64, 4 KiB", "BM_RawAesBase64", "BM_EvpAesBase64", 1.5}});
+}

@@ -1,12 +1,14 @@
 // A 16 MiB file uploaded and then downloaded again in 256 KiB packets through the local file
 // service over loopback, against the curl command line posting the same bytes to the service's
-// raw sink in one request, in the same run. Prints the ratio (ours ÷ curl) and the peak memory
-// of both sides at the end; exits non-zero when either side could not run.
+// raw sink in one request and getting them back from its raw route in another, in the same run.
+// Prints the ratio (ours ÷ curl) and the peak memory of both sides at the end; exits non-zero
+// when either side could not run.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "foundation/Files.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Runtime.h"
+#include "foundation/Text.h"
 #include "service/FileService.h"
 
 namespace {
@@ -28,7 +31,8 @@ namespace {
 constexpr size_t kFileBytes = 16u << 20;
 constexpr int64_t kPacket = 256 << 10;
 constexpr const char* kOurs = "PacketUploadDownload";
-constexpr const char* kCurl = "CurlRawPost";
+constexpr const char* kCurl = "CurlRawPostAndGet";
+constexpr const char* kRawGuid = "benchraw";
 const std::string kKey = "BENCHDEFAULTKEY1";
 const std::string kSuffix = ".bin";
 
@@ -66,7 +70,7 @@ struct Fixture {
         fnd::files::writeAtomic(source, bytes);
         service = std::make_unique<sim::FileService>((home / "service").string(), kKey, "");
         service->setDownloadPacketSize(kPacket);
-        ok = service->start() > 0;
+        ok = service->start() > 0 && service->addFile(kRawGuid, bytes, kSuffix);
     }
     ~Fixture() {
         service.reset();
@@ -149,18 +153,30 @@ void BM_Curl(benchmark::State& state) {
     // GNU time reports curl's own peak; a forked child's rusage would count this process too.
     const bool timed = std::filesystem::exists("/usr/bin/time");
     const std::string peakFile = (f.home / "curl-peak").string();
-    const std::string command = (timed ? "/usr/bin/time -f %M -o '" + peakFile + "' " : std::string()) +
-                                "curl -s -o /dev/null -f -H 'Content-Type: application/octet-stream' "
-                                "--data-binary @'" +
-                                f.source + "' '" + f.service->sinkUrl() + "'";
+    const std::string timing = timed ? "/usr/bin/time -f %M -a -o '" + peakFile + "' " : std::string();
+    const std::string received = (f.home / "curl-received").string();
+    const std::string post = timing +
+                             "curl -s -o /dev/null -f -H 'Content-Type: application/octet-stream' "
+                             "--data-binary @'" +
+                             f.source + "' '" + f.service->sinkUrl() + "'";
+    const std::string get = timing + "curl -s -f -o '" + received + "' '" + f.service->rawUrl(kRawGuid) + "'";
+    fnd::files::remove(peakFile);
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0 || f.service->sinkBytes() != kFileBytes) {
+        if (std::system(post.c_str()) != 0 || f.service->sinkBytes() != kFileBytes) {
             state.SkipWithError("the curl command line did not post the file");
             break;
         }
+        if (std::system(get.c_str()) != 0 || fnd::files::size(received) != (long long)kFileBytes) {
+            state.SkipWithError("the curl command line did not get the file");
+            break;
+        }
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileBytes));
-    if (auto peak = fnd::files::read(peakFile)) gCurlPeakKiB = std::atol(peak->c_str());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileBytes) * 2);
+    // The largest of the curl runs.
+    if (auto peaks = fnd::files::read(peakFile)) {
+        for (const auto& line : fnd::split(*peaks, "\n"))
+            gCurlPeakKiB = std::max(gCurlPeakKiB, std::atol(line.c_str()));
+    }
 }
 BENCHMARK(BM_Curl)->Name(kCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -173,21 +189,11 @@ long peakKiB(int who) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    vbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    auto ours = reporter.seconds.find(kOurs), curl = reporter.seconds.find(kCurl);
-    if (ours == reporter.seconds.end() || curl == reporter.seconds.end() || curl->second <= 0) {
-        std::fprintf(stderr, "file-transfer bench: no ratio, one side did not run\n");
-        return 1;
-    }
-    std::printf("upload+download %.0f ms, curl one post %.0f ms, ratio %.1f\n", ours->second * 1e3,
-                curl->second * 1e3, ours->second / curl->second);
+    const int status = vbench::runWithSummaries(
+        argc, argv, {{"16 MiB upload + download in 256 KiB packets", kOurs, kCurl, 4.0}});
     const std::string curlPeak =
         gCurlPeakKiB < 0 ? "not measured (no /usr/bin/time)" : std::to_string(gCurlPeakKiB / 1024) + " MiB";
     std::printf("peak memory: this process (client, service and the source bytes) %ld MiB; curl %s\n",
                 peakKiB(RUSAGE_SELF) / 1024, curlPeak.c_str());
-    return 0;
+    return status;
 }

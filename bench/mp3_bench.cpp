@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -96,9 +97,6 @@ BENCHMARK(BM_LameCommandLine)->Name(kCommandLine)->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto t = vbench::runPair(argc, argv, kOurs, kCommandLine, "mp3 bench");
-    if (!t) return 1;
-    std::printf("mp3 bench: %d s of samples, ours %.1f ms, command line %.1f ms, ratio %.2fx\n", kSeconds,
-                t->ours * 1000, t->reference * 1000, t->ratio());
-    return 0;
+    return vbench::runWithSummaries(
+        argc, argv, {{"MP3 of " + std::to_string(kSeconds) + " s of PCM", kOurs, kCommandLine, 1.1}});
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "RatioReporter.h"
 #include "connection/Encryption.h"
 #include "connection/MessageHeader.h"
 #include "connection/defaultSocket.h"
@@ -131,4 +132,7 @@ BENCHMARK(BM_RawClient)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return vbench::runWithSummaries(
+        argc, argv, {{"socket request with parameters", "BM_ExchangeClient", "BM_RawClient", 1.5}});
+}
