@@ -5,6 +5,7 @@
 #include "VQ.IOS.SDK/VQFileTransferDatabase.h"
 #include "VQ.IOS.SDK/VQFileTransferReply.h"
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
+#include "foundation/FileWrites.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 
+#include "foundation/FileWrites.h"
 #include "foundation/Runtime.h"
 
 namespace fs = std::filesystem;
@@ -155,12 +156,13 @@ std::optional<std::string> read(const std::string& path) {
     return out;
 }
 
-bool writeAtomic(const std::string& path, std::string_view bytes, Privacy privacy, Durability durability) {
+namespace {
+
+bool writeReplacing(const std::string& path, std::string_view bytes, Privacy privacy, bool synced) {
     std::string folder = deletingLastPathComponent(path);
     std::string temp = pathJoin(folder.empty() ? "." : folder, "." + lastPathComponent(path) + ".XXXXXX");
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
-    const bool synced = durability == Durability::Synced;
     bool ok = ::fchmod(fd, modeFor(privacy)) == 0 && writeAll(fd, bytes) && (!synced || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
@@ -170,6 +172,16 @@ bool writeAtomic(const std::string& path, std::string_view bytes, Privacy privac
     }
     if (synced) syncFolder(folder);
     return true;
+}
+
+}  // namespace
+
+bool writeAtomic(const std::string& path, std::string_view bytes, Privacy privacy) {
+    return writeReplacing(path, bytes, privacy, true);
+}
+
+bool writeAtomicUnsynced(const std::string& path, std::string_view bytes, Privacy privacy) {
+    return writeReplacing(path, bytes, privacy, false);
 }
 
 bool sync(const std::string& path) {

@@ -23,25 +23,12 @@ std::string pathExtension(std::string_view path);
 namespace files {
 
 enum class Privacy { Normal, Private };  // Private files (personal data, session ids): mode 0600
-// Synced survives a power cut; Process survives a crash of the app (the system keeps the bytes).
-enum class Durability { Synced, Process };
 
 bool exists(const std::string& path);
 bool isDirectory(const std::string& path);
 std::optional<std::string> read(const std::string& path);
-// Writes a temp file beside the target, fsyncs it (Synced) and renames it over the target.
-bool writeAtomic(const std::string& path, std::string_view bytes, Privacy privacy = Privacy::Normal,
-                 Durability durability = Durability::Synced);
-// Flushes a file's bytes to the disk. False when it is missing or the flush failed.
-bool sync(const std::string& path);
-// Cuts the file to `offset` (creating it when missing), writes the bytes there and syncs the
-// data: a file growing packet by packet with a known length after a crash.
-bool writeAt(const std::string& path, unsigned long long offset, std::string_view bytes,
-             Privacy privacy = Privacy::Normal);
-// Cuts the file to `length` bytes. False when it is missing.
-bool truncate(const std::string& path, unsigned long long length);
-// Renames over an existing target (same folder: atomic).
-bool rename(const std::string& from, const std::string& to);
+// Writes a temp file beside the target, fsyncs it and renames it over the target.
+bool writeAtomic(const std::string& path, std::string_view bytes, Privacy privacy = Privacy::Normal);
 // Creates the file empty or truncates it.
 bool createEmpty(const std::string& path, Privacy privacy = Privacy::Normal);
 bool append(const std::string& path, std::string_view bytes);

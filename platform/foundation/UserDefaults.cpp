@@ -1,5 +1,7 @@
 #include "foundation/UserDefaults.h"
 
+#include "foundation/DefaultsSync.h"
+#include "foundation/FileWrites.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Plist.h"
@@ -88,22 +90,21 @@ void UserDefaults::set(const std::string& key, Value value) {
     Value clean = plist::withoutNulls(value);
     std::lock_guard lock(mutex_);
     stored_[key] = std::move(clean);
-    dirty_ = true;
 }
 
 void UserDefaults::remove(const std::string& key) {
     std::lock_guard lock(mutex_);
-    dirty_ = stored_.erase(key) > 0 || dirty_;
+    stored_.erase(key);
 }
 
 namespace {
 
-bool writeStore(const std::string& file, const Value& stored, files::Durability durability) {
+bool writeStore(const std::string& file, const Value& stored) {
     files::createDirectories(deletingLastPathComponent(file));
     const std::string bytes = plist::serialize(stored, plist::Format::Xml);
-    if (!bytes.empty() && files::writeAtomic(file, bytes, files::Privacy::Private, durability)) return true;
-    log("UserDefaults: could not write preferences file " + lastPathComponent(file));
-    return false;
+    const bool ok = !bytes.empty() && files::writeAtomicUnsynced(file, bytes, files::Privacy::Private);
+    if (!ok) log("UserDefaults: could not write preferences file " + lastPathComponent(file));
+    return ok;
 }
 
 }  // namespace
@@ -111,24 +112,15 @@ bool writeStore(const std::string& file, const Value& stored, files::Durability 
 bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
     // Written on every message header: a disk sync here would cost more than the request.
-    if (!writeStore(file_, stored_, files::Durability::Process)) return false;
+    if (!writeStore(file_, stored_)) return false;
     ++flushes_;
-    dirty_ = false;
-    unsynced_ = true;
     return true;
 }
 
-bool UserDefaults::flushToDisk() {
-    std::lock_guard lock(mutex_);
-    if (dirty_) {
-        if (!writeStore(file_, stored_, files::Durability::Synced)) return false;
-        ++flushes_;
-    } else if (unsynced_ && !files::sync(file_)) {
-        return false;
-    }
-    dirty_ = false;
-    unsynced_ = false;
-    return true;
+bool flushToDisk(UserDefaults& defaults) {
+    // A later synchronize replaces the file with newer values; syncing whichever file is there
+    // then is just as good.
+    return defaults.synchronize() && files::sync(defaults.file());
 }
 
 int UserDefaults::flushCount() const {

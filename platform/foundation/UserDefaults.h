@@ -4,8 +4,8 @@
 // persisted). Types are kept: a text "1", a number 1 and a bool true are three values.
 // Persisted as a property list (Library/Preferences/<domain>.plist, mode 0600) on synchronize(),
 // which hands the bytes to the system (they survive a crash of the app, not a power cut);
-// flushToDisk() also syncs them to the disk, as the app does when it enters the background, when
-// it terminates and when the host quits.
+// fnd::flushToDisk (DefaultsSync.h) also syncs them to the disk, as the app does when it enters
+// the background, when it terminates and when the host quits.
 //
 // Null policy: a property list cannot hold null. Setting a key to null removes it; a value with a
 // text that holds a NUL character or is no UTF-8 is refused (the key keeps its value); nulls inside
@@ -22,7 +22,7 @@
 namespace fnd {
 
 class UserDefaults {
-  public:
+public:
     // Opens (or starts empty) the store in `file`. A corrupt file is logged and the store starts
     // empty; the file is not overwritten until the next synchronize.
     explicit UserDefaults(std::string file);
@@ -42,10 +42,8 @@ class UserDefaults {
 
     void set(const std::string& key, Value value);
     void remove(const std::string& key);
-    // Synchronous, atomic write of the file (without a disk sync). False when it failed (logged).
+    // Synchronous, atomic write of the file, without a disk sync. False when it failed (logged).
     bool synchronize();
-    // Writes what is not written yet and syncs the file to the disk. False when it failed.
-    bool flushToDisk();
     int flushCount() const;
 
     // Registration domain: merged key by key, read last.
@@ -58,15 +56,13 @@ class UserDefaults {
     Value storedSnapshot() const;
     const std::string& file() const { return file_; }
 
-  private:
+private:
     std::string file_;
     mutable std::recursive_mutex mutex_;
     Value stored_ = Value::object();
     Value registered_ = Value::object();
     Value overrides_ = Value::object();
     int flushes_ = 0;
-    bool dirty_ = false;     // values changed since the last write
-    bool unsynced_ = false;  // the file was written but not synced to the disk
 };
 
 UserDefaults& defaults();

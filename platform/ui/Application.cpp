@@ -2,14 +2,23 @@
 
 #include <algorithm>
 
+#include "foundation/DefaultsSync.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Runtime.h"
-#include "foundation/UserDefaults.h"
 #include "ui/Page.h"
 #include "ui/SceneRegistry.h"
 #include "ui/Window.h"
 
 namespace ui {
+
+namespace {
+
+// The app may be killed once it is in the background: its settings go to the disk now.
+void saveDefaults() {
+    if (fnd::Runtime::installed()) fnd::flushToDisk(fnd::defaults());
+}
+
+}  // namespace
 
 namespace {
 std::unique_ptr<Application>& instance() {
@@ -72,11 +81,6 @@ void Application::deliverEnterForeground() {
 void Application::deliverTerminate() {
     if (auto d = delegate_) d->applicationWillTerminate(*this);
     saveDefaults();
-}
-
-void Application::saveDefaults() {
-    // The app may be killed once it is in the background: its settings go to the disk now.
-    if (fnd::Runtime::installed()) fnd::defaults().flushToDisk();
 }
 
 void Application::deliverNotificationSettings(int types) {

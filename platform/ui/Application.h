@@ -142,7 +142,6 @@ class Application {
   private:
     Application() = default;
     void setState(State s) { state_ = s; }
-    static void saveDefaults();
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     State state_ = State::Inactive;

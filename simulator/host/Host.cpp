@@ -11,6 +11,7 @@
 
 #include "connection/Encryption.h"
 #include "foundation/Clock.h"
+#include "foundation/DefaultsSync.h"
 #include "foundation/Deployment.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
@@ -120,7 +121,7 @@ Host::Host(HostOptions options) : options_(std::move(options)) {}
 
 Host::~Host() {
     // Quitting the host ends the app: its settings are synced to the disk first.
-    if (runtime_) fnd::defaults().flushToDisk();
+    if (runtime_) fnd::flushToDisk(fnd::defaults());
     // The app and its windows go before the services and the runtime they use.
     driver_.reset();
     app_.reset();

@@ -1,0 +1,25 @@
+#pragma once
+// Writes that choose their durability: what survives a crash of the app (the system keeps the
+// bytes) is cheaper than what survives a power cut (synced to the disk).
+
+#include <string>
+#include <string_view>
+
+#include "foundation/Files.h"
+
+namespace fnd::files {
+
+// As writeAtomic, without the disk sync: the old or the new file after a crash of the app.
+bool writeAtomicUnsynced(const std::string& path, std::string_view bytes, Privacy privacy = Privacy::Normal);
+// Syncs a file's bytes (and its folder entry) to the disk. False when it is missing or failed.
+bool sync(const std::string& path);
+// Cuts the file to `offset` (creating it when missing), writes the bytes there and syncs the
+// data: a file growing packet by packet with a known length after a crash.
+bool writeAt(const std::string& path, unsigned long long offset, std::string_view bytes,
+             Privacy privacy = Privacy::Normal);
+// Cuts the file to `length` bytes. False when it is missing.
+bool truncate(const std::string& path, unsigned long long length);
+// Renames over an existing target (same folder: atomic).
+bool rename(const std::string& from, const std::string& to);
+
+}  // namespace fnd::files
