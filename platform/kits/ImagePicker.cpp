@@ -34,6 +34,17 @@ void ImagePicker::present(std::weak_ptr<void> presenter, bool animated) {
         s.last_ = shared_from_this();
     }
     presentPickerPage(presenter.lock().get(), source_, allowsEditing_, animated);
+    std::optional<ImagePickerStandIn::Answer> answer;
+    {
+        std::lock_guard lock(s.mutex_);
+        answer = s.next_ ? s.next_ : s.standing_;
+        s.next_.reset();
+    }
+    if (!answer) return;
+    if (answer->image)
+        s.pick(answer->image);
+    else
+        s.cancel();
 }
 
 void ImagePicker::dismiss(bool animated) {
@@ -72,10 +83,22 @@ bool ImagePickerStandIn::cancel() {
     return true;
 }
 
+void ImagePickerStandIn::setStandingAnswer(std::optional<Answer> answer) {
+    std::lock_guard lock(mutex_);
+    standing_ = std::move(answer);
+}
+
+void ImagePickerStandIn::setNextAnswer(std::optional<Answer> answer) {
+    std::lock_guard lock(mutex_);
+    next_ = std::move(answer);
+}
+
 void ImagePickerStandIn::reset() {
     calls.clear();
     std::lock_guard lock(mutex_);
     last_.reset();
+    standing_.reset();
+    next_.reset();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // stand-in delivers the picked image, or a cancel, to the picker shown last.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,14 @@ class ImagePickerStandIn {
     // Delivers to the picker presented last, on the main loop. False when none is on screen.
     bool pick(ui::ImagePtr image);
     bool cancel();
+
+    // Answers a picker gives by itself as it opens (the app host's), on the main loop: the next
+    // answer once, else the standing one. An answer without an image cancels.
+    struct Answer {
+        ui::ImagePtr image;
+    };
+    void setStandingAnswer(std::optional<Answer> answer);
+    void setNextAnswer(std::optional<Answer> answer);
     std::shared_ptr<ImagePicker> presentedPicker() const;
     void reset();
 
@@ -66,6 +75,7 @@ class ImagePickerStandIn {
     mutable std::mutex mutex_;
     // A presented page is held by its presenter on the phone; the stand-in holds it here.
     std::shared_ptr<ImagePicker> last_;
+    std::optional<Answer> standing_, next_;
 };
 
 ImagePickerStandIn& imagePickerStandIn();

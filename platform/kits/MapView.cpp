@@ -374,4 +374,37 @@ std::string MapView::describeExtra() const {
     return s;
 }
 
+std::string AnnotationView::describe() const {
+    std::string out = annotation_ ? ui::quoted(annotation_->title) : std::string();
+    if (selected_) ui::addWord(out, "selected");
+    return out;
+}
+
+std::string PolylineView::describe() const {
+    auto line = std::dynamic_pointer_cast<Polyline>(overlay());
+    return "line of " + std::to_string(line ? line->points().size() : 0) + " points";
+}
+
+std::string MapView::describe() const {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "centre %.6f,%.6f", region_.center.latitude, region_.center.longitude);
+    std::string out = buf;
+    out += " pins " + std::to_string(annotations_.size()) + " lines " + std::to_string(overlays_.size());
+    if (showsUserLocation_) out += " user";
+    return out;
+}
+
+std::vector<std::string> MapView::tapParts() const {
+    std::vector<std::string> out;
+    for (const auto& s : shown_)
+        if (s.view && !s.annotation->title.empty()) out.push_back(s.annotation->title);
+    return out;
+}
+
+bool MapView::tapPart(const std::string& part) {
+    for (const auto& s : shown_)
+        if (s.view && s.annotation->title == part) return tapAnnotation(s.annotation);
+    return false;
+}
+
 }  // namespace kits

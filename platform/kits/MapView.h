@@ -48,6 +48,7 @@ class AnnotationView : public ui::View {
     bool isSelected() const { return selected_; }
     void setSelected(bool s) { selected_ = s; }
     std::string describeExtra() const override;
+    std::string describe() const override;
 
   private:
     AnnotationPtr annotation_;
@@ -105,6 +106,7 @@ class PolylineView : public OverlayView {
     double lineWidth() const { return lineWidth_; }
     void setLineWidth(double w) { lineWidth_ = w; }
     std::string describeExtra() const override;
+    std::string describe() const override;
 
   private:
     std::optional<ui::Color> strokeColor_;
@@ -181,6 +183,10 @@ class MapView : public ui::View {
     bool tapBubble(const AnnotationPtr& a);
 
     std::string describeExtra() const override;
+    std::string describe() const override;
+    // The pins by their titles; a tap selects the pin as a finger would.
+    std::vector<std::string> tapParts() const override;
+    bool tapPart(const std::string& part) override;
     void layoutSubviews() override;
 
   private:

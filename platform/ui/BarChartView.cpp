@@ -121,4 +121,28 @@ std::string BarChartView::describeExtra() const {
     return "bars " + std::to_string(model_.bars.size()) + " scale " + oneDecimal(model_.fullScale);
 }
 
+std::string BarChartView::describe() const {
+    if (!model_.drawn) return "no bars";
+    std::string out = "bars";
+    for (const auto& b : model_.bars)
+        if (!b.empty) out += " [" + b.column.label + " " + b.title + "]";
+    return out;
+}
+
+std::vector<std::string> BarChartView::tapParts() const {
+    std::vector<std::string> out;
+    for (const auto& b : model_.bars)
+        if (!b.empty && !b.column.label.empty()) out.push_back(b.column.label);
+    return out;
+}
+
+bool BarChartView::tapPart(const std::string& part) {
+    for (const auto& b : model_.bars)
+        if (!b.empty && b.column.label == part) {
+            selectPosition(b.position);
+            return true;
+        }
+    return false;
+}
+
 }  // namespace ui

@@ -97,6 +97,10 @@ class BarChartView : public View {
 
     void drawRect(GraphicsContext& ctx, const Rect& rect) override;
     std::string describeExtra() const override;
+    std::string describe() const override;
+    // The bars by their column labels; a tap selects the bar's position.
+    std::vector<std::string> tapParts() const override;
+    bool tapPart(const std::string& part) override;
 
   private:
     const BarChartModel::Bar* barAt(int position) const;

@@ -89,4 +89,17 @@ std::string Control::describeExtra() const {
     return out;
 }
 
+std::string Control::stateWords() const {
+    std::string out;
+    if (!enabled_) addWord(out, "disabled");
+    if (selected_) addWord(out, "selected");
+    return out;
+}
+
+std::string Control::describe() const {
+    std::string out = View::describe();
+    addWord(out, stateWords());
+    return out;
+}
+
 }  // namespace ui

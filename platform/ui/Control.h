@@ -82,7 +82,13 @@ class Control : public View {
     void setPayload(fnd::Value v) { payload_ = std::move(v); }
 
     std::string describeExtra() const override;
+    std::string describe() const override;
 
+  protected:
+    // "disabled", "selected", for describe().
+    std::string stateWords() const;
+
+  public:
   private:
     void addAction(Action a);
     std::vector<Action> actions_;

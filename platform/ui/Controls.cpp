@@ -290,4 +290,35 @@ std::string ProgressBar::describeExtra() const {
     return "progress " + num(progress_);
 }
 
+std::string Switch::describe() const {
+    std::string out = Control::describe();
+    addWord(out, on_ ? "on" : "off");
+    return out;
+}
+
+std::string Slider::describe() const {
+    std::string out = Control::describe();
+    addWord(out, "value " + num(value_));
+    return out;
+}
+
+std::string SegmentedControl::describe() const {
+    // Every title, not only the selected one the display text gives.
+    std::string titles;
+    for (size_t i = 0; i < segments_.size(); ++i) titles += (i ? "|" : "") + segments_[i].title;
+    std::string out = "[" + titles + "] segment " + std::to_string(selected_);
+    addWord(out, stateWords());
+    return out;
+}
+
+std::string PageControl::describe() const {
+    std::string out = Control::describe();
+    addWord(out, "page " + std::to_string(current_ + 1) + "/" + std::to_string(pages_));
+    return out;
+}
+
+std::string ProgressBar::describe() const {
+    return "progress " + num(progress_);
+}
+
 }  // namespace ui

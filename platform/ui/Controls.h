@@ -27,6 +27,7 @@ class Switch : public Control {
     void handleTap(Point p) override;
     Size intrinsicContentSize() const override { return {51, 31}; }
     std::string describeExtra() const override;
+    std::string describe() const override;
 
   private:
     bool on_ = false;
@@ -50,6 +51,7 @@ class Slider : public Control {
     // Moves the thumb to v and sends value-changed.
     void slideByUser(float v);
     std::string describeExtra() const override;
+    std::string describe() const override;
 
   private:
     float value_ = 0, min_ = 0, max_ = 1;
@@ -104,6 +106,7 @@ class SegmentedControl : public Control {
     Size intrinsicContentSize() const override;
     std::string displayText() const override;
     std::string describeExtra() const override;
+    std::string describe() const override;
 
   private:
     struct Segment {
@@ -139,6 +142,7 @@ class PageControl : public Control {
     void handleTap(Point p) override;
     Size intrinsicContentSize() const override;
     std::string describeExtra() const override;
+    std::string describe() const override;
 
   private:
     void updateHidden();
@@ -162,6 +166,7 @@ class ProgressBar : public View {
     Size intrinsicContentSize() const override { return {-1, 2}; }
     void drawRect(GraphicsContext& ctx, const Rect& rect) override;
     std::string describeExtra() const override;
+    std::string describe() const override;
 
   private:
     float progress_ = 0;

@@ -228,24 +228,63 @@ Driver::Result Driver::type(const std::string& target, const std::string& text) 
 }
 
 Driver::Result Driver::type(const ViewPtr& view, const std::string& text) {
+    return edit(view, text, Typing::Append);
+}
+
+Driver::Result Driver::replaceText(const ViewPtr& view, const std::string& text) {
+    return edit(view, text, Typing::Replace);
+}
+
+Driver::Result Driver::clearText(const ViewPtr& view) {
+    return edit(view, {}, Typing::ClearOnly);
+}
+
+namespace {
+
+// The delete key until the input is empty; false when it stops shrinking (refused).
+template <class Input>
+bool deleteAll(Input& input) {
+    for (size_t left = text::decode(input.text()).size(); left > 0;) {
+        input.deleteBackward();
+        size_t now = text::decode(input.text()).size();
+        if (now >= left) return false;
+        left = now;
+    }
+    return true;
+}
+
+}  // namespace
+
+Driver::Result Driver::edit(const ViewPtr& view, const std::string& text, Typing how) {
     auto r = canTouch(view);
     if (!r) return r;
     TextFieldPtr field = std::dynamic_pointer_cast<TextField>(view);
     if (auto bar = std::dynamic_pointer_cast<SearchBar>(view)) field = bar->searchField();
     if (field) {
         if (!field->becomeFirstResponder()) return Result::fail("the field refused to begin editing");
+        if (how != Typing::Append && !deleteAll(*field)) r = Result::fail("the field kept its text");
         for (char32_t c : text::decode(text)) field->insertText(text::encode(std::u32string(1, c)));
-        field->pressReturn();
+        if (how != Typing::ClearOnly) field->pressReturn();
         if (field->isEditing()) field->resignFirstResponder();
-        return {};
+        return r;
     }
     if (auto tv = std::dynamic_pointer_cast<TextView>(view)) {
         if (!tv->becomeFirstResponder()) return Result::fail("the text view refused to begin editing");
+        if (how != Typing::Append && !deleteAll(*tv)) r = Result::fail("the text view kept its text");
         for (char32_t c : text::decode(text)) tv->insertText(text::encode(std::u32string(1, c)));
         if (tv->isEditing()) tv->resignFirstResponder();
-        return {};
+        return r;
     }
     return Result::fail("not a text input: " + label(*view));
+}
+
+Driver::Result Driver::tapPart(const ViewPtr& view, const std::string& part) {
+    if (auto r = canTouch(view); !r) return r;
+    auto parts = view->tapParts();
+    if (std::find(parts.begin(), parts.end(), part) == parts.end())
+        return Result::fail("no part \"" + part + "\" in " + label(*view));
+    if (!view->tapPart(part)) return Result::fail("the part \"" + part + "\" took no tap");
+    return {};
 }
 
 Driver::Result Driver::pressReturn(const std::string& target) {
@@ -269,6 +308,12 @@ Driver::Result Driver::touchOutside() {
 Driver::Result Driver::toggle(const std::string& target) {
     auto v = find<Switch>(target);
     if (!v) return Result::fail("no switch \"" + target + "\"");
+    return toggle(v);
+}
+
+Driver::Result Driver::toggle(const ViewPtr& view) {
+    auto v = std::dynamic_pointer_cast<Switch>(view);
+    if (!v) return Result::fail(view ? "not a switch: " + label(*view) : "not found");
     if (auto r = canTouch(v); !r) return r;
     v->toggleByUser();
     return {};
@@ -277,6 +322,12 @@ Driver::Result Driver::toggle(const std::string& target) {
 Driver::Result Driver::slide(const std::string& target, float value) {
     auto v = find<Slider>(target);
     if (!v) return Result::fail("no slider \"" + target + "\"");
+    return slide(v, value);
+}
+
+Driver::Result Driver::slide(const ViewPtr& view, float value) {
+    auto v = std::dynamic_pointer_cast<Slider>(view);
+    if (!v) return Result::fail(view ? "not a slider: " + label(*view) : "not found");
     if (auto r = canTouch(v); !r) return r;
     v->slideByUser(value);
     return {};
@@ -285,6 +336,12 @@ Driver::Result Driver::slide(const std::string& target, float value) {
 Driver::Result Driver::selectSegment(const std::string& target, int index) {
     auto v = find<SegmentedControl>(target);
     if (!v) return Result::fail("no segmented control \"" + target + "\"");
+    return selectSegment(v, index);
+}
+
+Driver::Result Driver::selectSegment(const ViewPtr& view, int index) {
+    auto v = std::dynamic_pointer_cast<SegmentedControl>(view);
+    if (!v) return Result::fail(view ? "not a segmented control: " + label(*view) : "not found");
     if (auto r = canTouch(v); !r) return r;
     if (!v->isSegmentEnabled(index)) return Result::fail("segment disabled or missing");
     v->selectByUser(index);

@@ -77,12 +77,22 @@ class Driver {
     // on (text fields, text views and search bars).
     Result type(const std::string& target, const std::string& text);
     Result type(const ViewPtr& view, const std::string& text);
+    // The same after deleting what the input holds, as a person correcting a field does (the
+    // delete key until it is empty, in the same editing session).
+    Result replaceText(const ViewPtr& view, const std::string& text);
+    // Begins editing, deletes everything, ends editing.
+    Result clearText(const ViewPtr& view);
+    // A part inside a view by its words (a chart's bar, a map's pin; see View::tapParts).
+    Result tapPart(const ViewPtr& view, const std::string& part);
     Result pressReturn(const std::string& target);
     // A touch on the visible page outside any control.
     Result touchOutside();
     Result toggle(const std::string& target);
+    Result toggle(const ViewPtr& view);
     Result slide(const std::string& target, float value);
+    Result slide(const ViewPtr& view, float value);
     Result selectSegment(const std::string& target, int index);
+    Result selectSegment(const ViewPtr& view, int index);
     // Feeds the view's long-press recogniser the states in order.
     Result longPress(const std::string& target, const std::vector<GestureRecognizer::State>& states);
     // The panel on top: by button index or title.
@@ -124,6 +134,8 @@ class Driver {
     ViewPtr search(const std::function<bool(const View&)>& pred) const;
     Result answer(ModalPanel::Kind kind, const std::function<int(const ModalPanel&)>& pick);
     Result canTouch(const ViewPtr& view) const;
+    enum class Typing { Append, Replace, ClearOnly };
+    Result edit(const ViewPtr& view, const std::string& text, Typing how);
 };
 
 }  // namespace ui

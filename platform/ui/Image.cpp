@@ -4,6 +4,8 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Runtime.h"
 
 namespace ui {
 
@@ -33,6 +35,22 @@ ImagePtr Image::fromFile(const std::string& path) {
 
 ImagePtr Image::make(std::string name, Size size, double scale) {
     return std::make_shared<Image>(Source::Memory, std::move(name), size, scale);
+}
+
+const std::shared_ptr<const Pixels>& Image::pixels() const {
+    if (!pixelSource_) return pixels_;
+    auto draw = [this] {
+        if (!pixelSource_) return;
+        auto source = std::move(pixelSource_);
+        pixelSource_ = nullptr;
+        pixels_ = source();
+    };
+    // Drawing reads view trees, which live on main.
+    if (fnd::Runtime::installed() && !fnd::isMainThread())
+        fnd::dispatchMainSync(draw);
+    else
+        draw();
+    return pixels_;
 }
 
 std::string Image::describe() const {

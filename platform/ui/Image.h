@@ -2,6 +2,7 @@
 // An image here is a named record with a size in points and a scale; no pixels. A bundle name
 // that has no file gives no image, so views that show it stay empty.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,9 +35,18 @@ class Image {
     double scale() const { return scale_; }
     // "name WxH@scale".
     std::string describe() const;
-    // The decoded pixels, when the image has them (decoded or drawn images).
-    const std::shared_ptr<const Pixels>& pixels() const { return pixels_; }
-    void setPixels(std::shared_ptr<const Pixels> p) { pixels_ = std::move(p); }
+    // The decoded pixels, when the image has them (decoded or drawn images). An image with a
+    // pixel source makes them on the first read, on the main thread.
+    const std::shared_ptr<const Pixels>& pixels() const;
+    void setPixels(std::shared_ptr<const Pixels> p) {
+        pixels_ = std::move(p);
+        pixelSource_ = nullptr;
+    }
+    void setPixelSource(std::function<std::shared_ptr<const Pixels>()> source) {
+        pixelSource_ = std::move(source);
+    }
+    // Whether the pixels are there without drawing them.
+    bool hasPixelsNow() const { return pixels_ != nullptr; }
 
   private:
     Source source_;
@@ -44,7 +54,8 @@ class Image {
     std::string path_;
     Size size_;
     double scale_;
-    std::shared_ptr<const Pixels> pixels_;
+    mutable std::shared_ptr<const Pixels> pixels_;
+    mutable std::function<std::shared_ptr<const Pixels>()> pixelSource_;
 };
 
 }  // namespace ui

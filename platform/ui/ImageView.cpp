@@ -172,4 +172,12 @@ std::string ActivityIndicator::describeExtra() const {
     return animating_ ? "animating" : "stopped";
 }
 
+std::string ImageView::describe() const {
+    return image_ ? "image " + image_->name() : std::string();
+}
+
+std::string ActivityIndicator::describe() const {
+    return animating_ ? "animating" : "";
+}
+
 }  // namespace ui

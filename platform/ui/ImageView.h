@@ -40,6 +40,7 @@ class ImageView : public View {
     Size sizeThatFits(Size size) const override;
     void drawRect(GraphicsContext& ctx, const Rect& rect) override;
     std::string describeExtra() const override;
+    std::string describe() const override;
 
   private:
     ImagePtr image_;
@@ -80,6 +81,7 @@ class ActivityIndicator : public View {
     Size intrinsicContentSize() const override;
     void drawRect(GraphicsContext& ctx, const Rect& rect) override;
     std::string describeExtra() const override;
+    std::string describe() const override;
 
     // The layer animation key of the spin.
     static constexpr const char* kSpinKey = "spin";

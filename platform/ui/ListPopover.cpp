@@ -92,4 +92,8 @@ std::string ListPopover::describeExtra() const {
     return "title \"" + title() + "\"";
 }
 
+std::string ListPopover::describe() const {
+    return "list " + ui::quoted(title());
+}
+
 }  // namespace ui

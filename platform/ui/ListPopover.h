@@ -64,6 +64,7 @@ class ListPopover : public View {
     bool selectRowByUser(int row);
 
     std::string describeExtra() const override;
+    std::string describe() const override;
 
   private:
     class Adapter;

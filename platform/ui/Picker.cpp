@@ -194,4 +194,16 @@ std::string WheelPicker::describeExtra() const {
     return out;
 }
 
+std::string WheelPicker::describe() const {
+    // The row each wheel shows, by its title when it has one.
+    auto& self = const_cast<WheelPicker&>(*this);
+    std::string out;
+    for (size_t c = 0; c < components_.size(); ++c) {
+        int row = components_[c].selected;
+        std::string title = components_[c].rows > 0 ? self.titleForRow(row, static_cast<int>(c)) : "";
+        addWord(out, "[" + std::to_string(row) + (title.empty() ? "" : " " + ui::quoted(title)) + "]");
+    }
+    return out;
+}
+
 }  // namespace ui

@@ -73,6 +73,7 @@ class WheelPicker : public View {
 
     void layoutSubviews() override;
     std::string describeExtra() const override;
+    std::string describe() const override;
 
   private:
     struct Component {

@@ -578,8 +578,7 @@ class Renderer {
                     cv_.fillRect(a.x, a.y, a.x + std::max(1.0, s / 2), a.y + bh * s, rgbaOf(kHairline, 1),
                                  clip);
                 bool cancel = static_cast<int>(i) == p.cancelButtonIndex();
-                std::string label = "[" + std::to_string(i) + "] " + buttons[i];
-                textLines({label},
+                textLines({buttons[i]},
                           {cell.x(), cell.y() + (bh - text::lineHeight(Font::system(17))) / 2, cell.width(),
                            text::lineHeight(Font::system(17))},
                           cancel ? Font::boldSystem(17) : Font::system(17), kTint, TextAlignment::Center, xf,
@@ -605,7 +604,7 @@ class Renderer {
                     cv_.fillRect(a.x, a.y, a.x + w * s, a.y + std::max(1.0, s / 2), rgbaOf(kHairline, 1),
                                  clip);
                 bool cancel = static_cast<int>(i) == p.cancelButtonIndex();
-                textLines({"[" + std::to_string(i) + "] " + buttons[i]},
+                textLines({buttons[i]},
                           {0, y + (bh - text::lineHeight(Font::system(20))) / 2, w,
                            text::lineHeight(Font::system(20))},
                           cancel ? Font::boldSystem(20) : Font::system(20), kTint, TextAlignment::Center, xf,
@@ -980,3 +979,24 @@ bool writePng(const Pixels& pixels, const std::string& path, std::string* error)
 }
 
 }  // namespace ui::raster
+
+namespace ui {
+
+ImagePtr snapshot(const ViewPtr& view, double scale) {
+    if (!view || scale <= 0) return nullptr;
+    Size size = view->bounds().size;
+    auto image =
+        std::make_shared<Image>(Image::Source::Memory, "snapshot of " + view->className(), size, scale);
+    std::weak_ptr<View> weak = view;
+    image->setPixelSource([weak, size, scale]() -> std::shared_ptr<const Pixels> {
+        auto v = weak.lock();
+        if (!v) {
+            return std::make_shared<const Pixels>(Pixels::filled(
+                raster::toPixels(size.width, scale), raster::toPixels(size.height, scale), {0, 0, 0, 0}));
+        }
+        return std::make_shared<const Pixels>(raster::renderView(*v, scale));
+    });
+    return image;
+}
+
+}  // namespace ui

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "ui/Image.h"
 #include "ui/ImageCodec.h"
 #include "ui/View.h"
 
@@ -29,3 +30,12 @@ Pixels renderView(const View& view, double scale);
 bool writePng(const Pixels& pixels, const std::string& path, std::string* error = nullptr);
 
 }  // namespace ui::raster
+
+namespace ui {
+
+// An image of a view tree, the size of the view's bounds at a scale (pixels per point). Nothing
+// is drawn until its pixels are first read: the rasterizer then draws the tree as it is at that
+// moment (transparent when the view is gone).
+ImagePtr snapshot(const ViewPtr& view, double scale);
+
+}  // namespace ui

@@ -106,4 +106,12 @@ std::string ScrollView::describeExtra() const {
     return buf;
 }
 
+std::string ScrollView::describe() const {
+    Point o = contentOffset();
+    if (isPagingEnabled() && bounds().width() > 0)
+        return "page " + std::to_string(static_cast<int>(std::lround(o.x / bounds().width())));
+    if (o.y != 0) return "offset " + std::to_string(static_cast<int>(std::lround(o.y)));
+    return {};
+}
+
 }  // namespace ui

@@ -96,6 +96,7 @@ class ScrollView : public View {
     void setDecelerating(bool d) { decelerating_ = d; }
 
     std::string describeExtra() const override;
+    std::string describe() const override;
 
   protected:
     // Subclasses (tables, collections) place their cells here after the offset or size moved.

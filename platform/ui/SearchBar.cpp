@@ -94,4 +94,10 @@ std::string SearchBar::describeExtra() const {
     return out;
 }
 
+std::string SearchBar::describe() const {
+    std::string out = text().empty() ? std::string() : ui::quoted(text());
+    if (!placeholder().empty()) addWord(out, "placeholder " + ui::quoted(placeholder()));
+    return out;
+}
+
 }  // namespace ui

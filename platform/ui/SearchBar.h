@@ -56,6 +56,7 @@ class SearchBar : public View {
     Size intrinsicContentSize() const override { return {-1, kHeight}; }
     void layoutSubviews() override;
     std::string describeExtra() const override;
+    std::string describe() const override;
 
   private:
     class FieldReceiver;

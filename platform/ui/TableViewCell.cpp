@@ -194,4 +194,8 @@ std::string TableViewCell::describeExtra() const {
     return out;
 }
 
+std::string TableViewCell::describe() const {
+    return selected_ ? "selected" : "";
+}
+
 }  // namespace ui

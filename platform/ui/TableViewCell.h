@@ -74,6 +74,7 @@ class TableViewCell : public View {
     double accessoryWidth() const;
     std::string displayText() const override;
     std::string describeExtra() const override;
+    std::string describe() const override;
 
   private:
     CellStyle style_;

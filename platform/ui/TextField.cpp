@@ -234,4 +234,14 @@ std::string TextField::describeExtra() const {
     return out;
 }
 
+std::string TextField::describe() const {
+    // Secure fields show dots only.
+    std::string out = text_.empty() ? std::string() : ui::quoted(shownText());
+    if (!placeholder_.empty()) addWord(out, "placeholder " + ui::quoted(placeholder_));
+    if (secure_) addWord(out, "secure");
+    if (editing_) addWord(out, "editing");
+    addWord(out, stateWords());
+    return out;
+}
+
 }  // namespace ui

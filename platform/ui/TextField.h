@@ -107,6 +107,7 @@ class TextField : public Control {
     void drawRect(GraphicsContext& ctx, const Rect& rect) override;
     std::string displayText() const override { return shownText(); }
     std::string describeExtra() const override;
+    std::string describe() const override;
 
   private:
     void changed();

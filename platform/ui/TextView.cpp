@@ -75,4 +75,8 @@ std::string TextView::describeExtra() const {
     return out;
 }
 
+std::string TextView::describe() const {
+    return text_.empty() ? "empty" : ui::quoted(text_);
+}
+
 }  // namespace ui

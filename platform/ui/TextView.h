@@ -59,6 +59,7 @@ class TextView : public View {
     void drawRect(GraphicsContext& ctx, const Rect& rect) override;
     std::string displayText() const override { return text_; }
     std::string describeExtra() const override;
+    std::string describe() const override;
 
   private:
     std::string text_;

@@ -59,6 +59,21 @@ void View::bindLayer() {
 
 void View::setUp() {}
 
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+void addWord(std::string& out, const std::string& word) {
+    if (word.empty()) return;
+    if (!out.empty()) out += ' ';
+    out += word;
+}
+
+std::string View::describe() const {
+    std::string text = displayText();
+    return text.empty() ? std::string() : ui::quoted(text);
+}
+
 std::string View::className() const {
     const char* mangled = typeid(*this).name();
     int status = 0;

@@ -81,6 +81,14 @@ class View : public std::enable_shared_from_this<View> {
     virtual std::string displayText() const { return {}; }
     // Extra facts for the tree dump.
     virtual std::string describeExtra() const { return {}; }
+    // What a person sees of the view, in words, for the app host's screen report: its text and
+    // its states ("on", "segment 1", a map's pins, a chart's bars, a web page's address). A new
+    // kind of view says here what it shows. The base gives its display text in quotes.
+    virtual std::string describe() const;
+    // Parts inside the view a finger taps by their words (a chart's bars, a map's pins), and
+    // the tap on one (false when there is no such part). The base has none.
+    virtual std::vector<std::string> tapParts() const { return {}; }
+    virtual bool tapPart(const std::string& /*part*/) { return false; }
     // Gives up the keyboard; true when the view was editing. The base edits nothing.
     virtual bool resignFirstResponder() { return false; }
     virtual bool isFirstResponder() const { return false; }
@@ -235,6 +243,11 @@ class View : public std::enable_shared_from_this<View> {
     std::vector<ConstraintPtr> constraints_;
     std::vector<GestureRecognizerPtr> gestures_;
 };
+
+// For describe() texts: the text in double quotes; a word appended after a blank (nothing for
+// an empty word).
+std::string quoted(const std::string& text);
+void addWord(std::string& out, const std::string& word);
 
 // Runs the pending layout and display passes of every view tree now. The main loop runs them
 // at the end of each turn; the host and tests call this before reading.

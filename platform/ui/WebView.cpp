@@ -108,4 +108,10 @@ std::string WebView::describeExtra() const {
     return out;
 }
 
+std::string WebView::describe() const {
+    std::string out = "address " + (currentUrl().empty() ? std::string("none") : currentUrl());
+    if (loading_) addWord(out, "loading");
+    return out;
+}
+
 }  // namespace ui

@@ -73,6 +73,7 @@ class WebView : public View {
     static int sharedUrlCacheClears();
 
     std::string describeExtra() const override;
+    std::string describe() const override;
 
   private:
     void begin(Load load, const WebRequest* request);

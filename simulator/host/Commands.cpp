@@ -10,12 +10,18 @@
 #include "foundation/Dates.h"
 #include "foundation/UserDefaults.h"
 #include "host/ScreenReport.h"
+#include "kits/Camera.h"
+#include "kits/ImagePicker.h"
+#include "kits/MapKit.h"
 #include "service/LocalService.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/CollectionView.h"
+#include "ui/Controls.h"
+#include "ui/DatePicker.h"
 #include "ui/DriverTables.h"
 #include "ui/NavigationStack.h"
+#include "ui/Picker.h"
 #include "ui/Rasterizer.h"
 #include "ui/Screen.h"
 #include "ui/TabBarController.h"
@@ -35,7 +41,7 @@ std::string lower(std::string s) {
     return s;
 }
 
-// A decimal number (no sign needed, fractions allowed); nothing for anything else.
+// A decimal number (a sign and fractions allowed); nothing for anything else.
 std::optional<double> number(const std::string& s) {
     if (s.empty()) return std::nullopt;
     char* end = nullptr;
@@ -78,7 +84,17 @@ const char* kUsage =
     "commands:\n"
     "  screen                 what is on screen now\n"
     "  tap TARGET             outlet name, or visible text of a button, row, tile, tab or bar item\n"
-    "  type TARGET TEXT       types into a field\n"
+    "  type TARGET TEXT       replaces what a field holds with TEXT\n"
+    "  clear TARGET           empties a field\n"
+    "  toggle TARGET          flips a switch\n"
+    "  slide TARGET VALUE     moves a slider to VALUE\n"
+    "  segment TARGET N|TITLE selects a segment\n"
+    "  pick TARGET|- ROW|TITLE [WHEEL]  turns a picker's wheel to a row\n"
+    "  pick TARGET|- DATE     sets a date picker (yyyy-MM-dd, yyyy-MM-dd HH:mm or HH:mm)\n"
+    "  kit pick FILE          the photo picker or camera picks the picture (the open one, else the next)\n"
+    "  kit cancel             the photo picker or camera is cancelled (the open one, else the next)\n"
+    "  kit scan CODE          the open code scanner reads CODE\n"
+    "  kit move LAT LON       the phone moves to that position\n"
     "  alert N                presses button N of the alert or sheet on top\n"
     "  back                   goes back one page\n"
     "  tab N|TITLE            selects a tab\n"
@@ -173,13 +189,29 @@ Interpreter::Outcome Interpreter::run(const std::string& raw, std::string& messa
         if (!args(1, 1)) return bad("tap TARGET");
         return tap(w[1], message);
     }
-    if (cmd == "type") {
-        if (w.size() < 2) return bad("type TARGET TEXT");
+    if (cmd == "type" || cmd == "clear") {
+        if (cmd == "type" ? w.size() < 2 : !args(1, 1))
+            return bad(cmd == "type" ? "type TARGET TEXT" : "clear TARGET");
         // The text is the rest of the words, one blank between them (quote it to keep more).
         std::string text;
         for (size_t i = 2; i < w.size(); ++i) text += (i > 2 ? " " : "") + w[i];
-        return type(w[1], text, message);
+        ui::ViewPtr view;
+        if (auto o = oneTarget(cmd, w[1], view, message); o != Outcome::Ok) return o;
+        return finish(cmd + " " + w[1], cmd == "type" ? d.replaceText(view, text) : d.clearText(view),
+                      message);
     }
+    if (cmd == "toggle" || cmd == "slide" || cmd == "segment") {
+        if (cmd == "toggle" ? !args(1, 1) : !args(2, 2))
+            return bad(cmd == "toggle"  ? "toggle TARGET"
+                       : cmd == "slide" ? "slide TARGET VALUE"
+                                        : "segment TARGET N|TITLE");
+        return control(w, message);
+    }
+    if (cmd == "pick") {
+        if (!args(2, 3)) return bad("pick TARGET|- ROW|TITLE|DATE [WHEEL]");
+        return pick(w, message);
+    }
+    if (cmd == "kit") return kit(w, message);
     if (cmd == "alert") {
         if (!args(1, 1)) return bad("alert N");
         return alert(w[1], message);
@@ -343,31 +375,184 @@ Interpreter::Outcome Interpreter::tap(const std::string& target, std::string& me
             if (items[i].title == target) return finish(d.selectTab(static_cast<int>(i)));
     }
     if (auto r = d.pressBarButton(target); r || r.reason.rfind("no bar button", 0) != 0) return finish(r);
+    // A part inside a view: a chart's bar, a map's pin.
+    auto holders = findPartHolders(d, target);
+    if (!holders.empty()) return finish(d.tapPart(holders.front(), target));
     message = "tap " + target + ": not found; on screen: " + joinList(tappableNames(d));
     return Outcome::Failed;
 }
 
-Interpreter::Outcome Interpreter::type(const std::string& target, const std::string& text,
-                                       std::string& message) {
+Interpreter::Outcome Interpreter::oneTarget(const std::string& cmd, const std::string& target,
+                                            ui::ViewPtr& view, std::string& message) {
     auto& d = host_.driver();
     auto views = findTargets(d, target);
     if (views.empty()) {
-        message = "type " + target + ": not found; on screen: " + joinList(tappableNames(d));
+        message = cmd + " " + target + ": not found; on screen: " + joinList(tappableNames(d));
         return Outcome::Failed;
     }
     if (views.size() > 1) {
         std::string list;
         for (auto& v : views) list += "\n  " + describeView(*v);
-        message = "type " + target + ": ambiguous, " + std::to_string(views.size()) + " candidates:" + list;
+        message = cmd + " " + target + ": ambiguous, " + std::to_string(views.size()) + " candidates:" + list;
         return Outcome::Failed;
     }
-    auto r = d.type(views.front(), text);
-    host_.settle();
-    if (!r) {
-        message = "type " + target + ": " + r.reason;
-        return Outcome::Failed;
-    }
+    view = views.front();
     return Outcome::Ok;
+}
+
+Interpreter::Outcome Interpreter::finish(const std::string& what, const ui::Driver::Result& r,
+                                         std::string& message) {
+    host_.settle();
+    if (!r) message = what + ": " + r.reason;
+    return r ? Outcome::Ok : Outcome::Failed;
+}
+
+Interpreter::Outcome Interpreter::control(const std::vector<std::string>& w, std::string& message) {
+    auto& d = host_.driver();
+    const std::string& cmd = w[0];
+    ui::ViewPtr view;
+    if (auto o = oneTarget(cmd, w[1], view, message); o != Outcome::Ok) return o;
+    const std::string what = cmd + " " + w[1];
+    if (cmd == "toggle") return finish(what, d.toggle(view), message);
+    if (cmd == "slide") {
+        auto value = number(w[2]);
+        if (!value) {
+            message = "usage: slide TARGET VALUE";
+            return Outcome::BadUsage;
+        }
+        return finish(what, d.slide(view, static_cast<float>(*value)), message);
+    }
+    // A segment by its index or its title.
+    auto seg = std::dynamic_pointer_cast<ui::SegmentedControl>(view);
+    std::optional<int> index = integer(w[2]);
+    if (seg && !index)
+        for (int i = 0; i < seg->numberOfSegments() && !index; ++i)
+            if (seg->titleForSegment(i) == w[2]) index = i;
+    if (seg && !index) {
+        message = what + ": no segment \"" + w[2] + "\"; " + seg->describe();
+        return Outcome::Failed;
+    }
+    return finish(what, d.selectSegment(view, index.value_or(0)), message);
+}
+
+Interpreter::Outcome Interpreter::pick(const std::vector<std::string>& w, std::string& message) {
+    auto& d = host_.driver();
+    const std::string what = "pick " + w[1];
+    ui::ViewPtr view;
+    if (w[1] == "-") {
+        // The first picker on screen, in reading order.
+        std::vector<ui::ViewPtr> all;
+        if (auto win = d.keyWindow())
+            all = win->findAll([](const ui::View& v) {
+                return v.isVisible() &&
+                       (dynamic_cast<const ui::WheelPicker*>(&v) || dynamic_cast<const ui::DatePicker*>(&v));
+            });
+        if (all.empty()) {
+            message = what + ": no picker on screen";
+            return Outcome::Failed;
+        }
+        view = all.front();
+    } else if (auto o = oneTarget("pick", w[1], view, message); o != Outcome::Ok) {
+        return o;
+    }
+    if (auto picker = std::dynamic_pointer_cast<ui::WheelPicker>(view)) {
+        int wheel = 0;
+        if (w.size() == 4) {
+            auto c = integer(w[3]);
+            if (!c) {
+                message = "usage: pick TARGET ROW|TITLE [WHEEL]";
+                return Outcome::BadUsage;
+            }
+            wheel = *c;
+        }
+        // A row by its number or its title.
+        std::optional<int> row = integer(w[2]);
+        if (!row && wheel < picker->numberOfComponents())
+            for (int r = 0; r < picker->numberOfRows(wheel) && !row; ++r)
+                if (picker->titleForRow(r, wheel) == w[2]) row = r;
+        if (!row) {
+            message = what + ": no row \"" + w[2] + "\"";
+            return Outcome::Failed;
+        }
+        return finish(what, ui::drive::pickRow(d, picker, *row, wheel), message);
+    }
+    if (auto picker = std::dynamic_pointer_cast<ui::DatePicker>(view)) {
+        // A date and a time may come as two words.
+        const std::string text = w.size() == 4 ? w[2] + " " + w[3] : w[2];
+        const std::string zone = picker->timeZone();
+        std::optional<double> date;
+        for (const char* pattern : {"yyyy-MM-dd HH:mm", "yyyy-MM-dd"})
+            if (!date) date = fnd::parseDate(text, pattern, zone);
+        if (!date) {
+            // A time alone keeps the day the picker shows.
+            std::string day = fnd::formatDate(picker->date(), "yyyy-MM-dd", zone);
+            date = fnd::parseDate(day + " " + text, "yyyy-MM-dd HH:mm", zone);
+        }
+        if (!date) {
+            message = "usage: pick TARGET DATE (yyyy-MM-dd, yyyy-MM-dd HH:mm or HH:mm)";
+            return Outcome::BadUsage;
+        }
+        return finish(what, ui::drive::pickDate(d, picker, *date), message);
+    }
+    message = what + ": not a picker: " + describeView(*view);
+    return Outcome::Failed;
+}
+
+Interpreter::Outcome Interpreter::kit(const std::vector<std::string>& w, std::string& message) {
+    const std::string act = w.size() > 1 ? w[1] : "";
+    auto bad = [&](const std::string& form) {
+        message = "usage: " + form;
+        return Outcome::BadUsage;
+    };
+    auto& picker = kits::imagePickerStandIn();
+    if (act == "pick" || act == "cancel") {
+        if (act == "pick" ? w.size() != 3 : w.size() != 2)
+            return bad(act == "pick" ? "kit pick FILE" : "kit cancel");
+        kits::ImagePickerStandIn::Answer answer;
+        if (act == "pick") {
+            answer.image = ui::Image::fromFile(w[2]);
+            if (!answer.image) {
+                message = "kit pick: no picture " + w[2];
+                return Outcome::Failed;
+            }
+        }
+        // The picker on screen answers now; else the next one to open answers so.
+        bool now = answer.image ? picker.pick(answer.image) : picker.cancel();
+        if (!now) picker.setNextAnswer(answer);
+        out_ << (now ? "the open picker answered\n" : "the next picker will answer so\n");
+        host_.settle();
+        return Outcome::Ok;
+    }
+    if (act == "scan") {
+        if (w.size() != 3) return bad("kit scan CODE");
+        // Read as the first kind of code the open scanner looks for.
+        std::string type;
+        for (auto& s : kits::cameraStandIn().runningSessions())
+            if (s->hasInput() && s->output() && !s->output()->codeTypes().empty()) {
+                type = s->output()->codeTypes().front();
+                break;
+            }
+        if (type.empty() || kits::cameraStandIn().emitCode(type, w[2]) == 0) {
+            message = "kit scan: no code scanner is open";
+            return Outcome::Failed;
+        }
+        host_.settle();
+        return Outcome::Ok;
+    }
+    if (act == "move") {
+        if (w.size() != 4) return bad("kit move LAT LON");
+        auto lat = number(w[2]), lon = number(w[3]);
+        if (!lat || !lon || std::abs(*lat) > 90 || std::abs(*lon) > 180)
+            return bad("kit move LAT LON (degrees)");
+        kits::UserLocation where{{*lat, *lon}, 0};
+        // Location services that start later begin there too.
+        kits::mapKitStandIn().setStartFix(where);
+        kits::mapKitStandIn().deliverLocation(where);
+        kits::mapKitStandIn().deliverHeading(where);
+        host_.settle();
+        return Outcome::Ok;
+    }
+    return bad("kit pick FILE | kit cancel | kit scan CODE | kit move LAT LON");
 }
 
 Interpreter::Outcome Interpreter::alert(const std::string& which, std::string& message) {

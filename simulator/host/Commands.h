@@ -1,7 +1,7 @@
 #pragma once
 // The app host's commands, one per line ("#" starts a comment), worked through the UI
-// toolkit's driver: screen, tap, type, alert, back, tab, swipe, scroll, pull, wait, expect,
-// shot, defaults, service, inbox, world, quit.
+// toolkit's driver: screen, tap, type, clear, toggle, slide, segment, pick, alert, back, tab,
+// swipe, scroll, pull, wait, expect, shot, kit, defaults, service, inbox, world, quit.
 
 #include <iosfwd>
 #include <string>
@@ -34,7 +34,14 @@ class Interpreter {
 
   private:
     Outcome tap(const std::string& target, std::string& message);
-    Outcome type(const std::string& target, const std::string& text, std::string& message);
+    // The one view a target names; Failed with the candidates when none or several.
+    Outcome oneTarget(const std::string& cmd, const std::string& target, ui::ViewPtr& view,
+                      std::string& message);
+    // Settles, then Ok or Failed with "CMD TARGET: reason".
+    Outcome finish(const std::string& what, const ui::Driver::Result& r, std::string& message);
+    Outcome control(const std::vector<std::string>& words, std::string& message);
+    Outcome pick(const std::vector<std::string>& words, std::string& message);
+    Outcome kit(const std::vector<std::string>& words, std::string& message);
     Outcome alert(const std::string& which, std::string& message);
     Outcome tab(const std::string& which, std::string& message);
     Outcome scrollAct(const std::string& cmd, const std::vector<std::string>& words, std::string& message);

@@ -19,6 +19,7 @@
 #include "foundation/Runtime.h"
 #include "foundation/UserDefaults.h"
 #include "kits/HostDefaults.h"
+#include "kits/ImagePicker.h"
 #include "net/Reachability.h"
 #include "service/LocalService.h"
 #include "service/UnitStandIn.h"
@@ -152,6 +153,9 @@ bool Host::start(std::string* error) {
     ui::screen::set(options_.screenWidth, options_.screenHeight, options_.scale);
 
     kits::installHostDefaults();
+    // A person picks a photo at once; the scanner waits for `kit scan`.
+    if (auto photo = ui::Image::fromFile(VOLMA_HOST_PHOTO))
+        kits::imagePickerStandIn().setStandingAnswer(kits::ImagePickerStandIn::Answer{photo});
     net::reachability::force(options_.offline ? net::NetworkStatus::NotReachable
                                               : net::NetworkStatus::ReachableViaWiFi);
     if (!startServices(error)) return false;

@@ -68,34 +68,43 @@ bool onScreen(const ui::View& v) {
     return true;
 }
 
+// A view a finger may not reach because another view lies over its middle (a view that takes no
+// touches, such as a label, counts as reached when the touch lands on one of its holders).
+bool covered(const ui::View& v) {
+    auto w = v.window();
+    if (!w || ui::Application::shared().topPanel()) return false;
+    ui::Rect b = v.bounds();
+    ui::Point mid = v.convertPoint({b.x() + b.width() / 2, b.y() + b.height() / 2}, nullptr);
+    auto hit = w->hitTest(mid);
+    if (!hit) return false;
+    // The bars are left out: content under them is still offered, as the pages lay their lists
+    // out from the top of the screen.
+    if (insideBar(*hit) || dynamic_cast<const ui::NavigationBar*>(hit.get()) ||
+        dynamic_cast<const ui::TabBar*>(hit.get()) || dynamic_cast<const ui::Toolbar*>(hit.get()))
+        return false;
+    return !hit->isDescendantOf(&v) && !v.isDescendantOf(hit.get());
+}
+
+// A label or picture that is part of a button or a field is shown with it.
+bool partOfAControl(const ui::View& v) {
+    for (auto p = v.superview(); p; p = p->superview())
+        if (dynamic_cast<const ui::Button*>(p.get()) || dynamic_cast<const ui::TextField*>(p.get()) ||
+            dynamic_cast<const ui::SearchBar*>(p.get()))
+            return true;
+    return false;
+}
+
 // Views whose own words or name make them worth a line.
 bool worthALine(const ui::View& v) {
     if (dynamic_cast<const ui::ModalPanel*>(&v) || dynamic_cast<const ui::Window*>(&v)) return false;
     if (auto sup = v.superview())
         if (auto w = dynamic_cast<const ui::Window*>(sup.get()); w && w->contentView().get() == &v)
             return false;
-    if (auto l = dynamic_cast<const ui::Label*>(&v)) {
-        // A button's or a field's own label is shown with it.
-        for (auto p = v.superview(); p; p = p->superview())
-            if (dynamic_cast<const ui::Button*>(p.get()) || dynamic_cast<const ui::TextField*>(p.get()) ||
-                dynamic_cast<const ui::SearchBar*>(p.get()))
-                return false;
-        return !l->text().empty() || !v.name().empty();
-    }
-    if (dynamic_cast<const ui::TextField*>(&v)) {
-        for (auto p = v.superview(); p; p = p->superview())
-            if (dynamic_cast<const ui::SearchBar*>(p.get())) return false;
-        return true;
-    }
-    if (dynamic_cast<const ui::Control*>(&v) || dynamic_cast<const ui::TextView*>(&v) ||
-        dynamic_cast<const ui::SearchBar*>(&v))
-        return true;
-    if (auto b = dynamic_cast<const ui::ImageView*>(&v)) {
-        auto sup = b->superview();
-        if (sup && dynamic_cast<const ui::Button*>(sup.get())) return false;
-        return !v.name().empty();
-    }
-    return !v.name().empty();
+    if (partOfAControl(v)) return false;
+    if (dynamic_cast<const ui::Control*>(&v)) return true;
+    // Unnamed pictures are decoration.
+    if (dynamic_cast<const ui::ImageView*>(&v) && v.name().empty()) return false;
+    return !v.name().empty() || !v.describe().empty();
 }
 
 void collect(const ui::ViewPtr& v, std::vector<ui::ViewPtr>& out) {
@@ -148,43 +157,7 @@ std::string pageTitle(const ui::Page& p) {
 std::string describeView(const ui::View& v) {
     std::string s = kindOf(v);
     if (!v.name().empty()) s += " #" + v.name();
-    std::vector<std::string> states;
-    if (auto f = dynamic_cast<const ui::TextField*>(&v)) {
-        if (!f->text().empty()) s += " " + inQuotes(f->shownText());
-        if (!f->placeholder().empty()) s += " placeholder " + inQuotes(f->placeholder());
-        if (f->isSecureTextEntry()) states.push_back("secure");
-        if (f->isEditing()) states.push_back("editing");
-    } else if (auto sb = dynamic_cast<const ui::SearchBar*>(&v)) {
-        if (!sb->text().empty()) s += " " + inQuotes(sb->text());
-        if (!sb->placeholder().empty()) s += " placeholder " + inQuotes(sb->placeholder());
-    } else if (auto tv = dynamic_cast<const ui::TextView*>(&v)) {
-        if (!tv->text().empty()) s += " " + inQuotes(tv->text());
-    } else if (auto img = dynamic_cast<const ui::ImageView*>(&v)) {
-        if (img->image()) s += " image " + img->image()->name();
-    } else if (!v.displayText().empty()) {
-        s += " " + inQuotes(v.displayText());
-    }
-    if (auto c = dynamic_cast<const ui::Control*>(&v)) {
-        if (!c->isEnabled()) states.push_back("disabled");
-        if (c->isSelected()) states.push_back("selected");
-    }
-    if (auto sw = dynamic_cast<const ui::Switch*>(&v)) states.push_back(sw->isOn() ? "on" : "off");
-    if (auto seg = dynamic_cast<const ui::SegmentedControl*>(&v))
-        states.push_back("segment " + std::to_string(seg->selectedSegmentIndex()));
-    if (auto pc = dynamic_cast<const ui::PageControl*>(&v))
-        states.push_back("page " + std::to_string(pc->currentPage() + 1) + "/" +
-                         std::to_string(pc->numberOfPages()));
-    if (auto sv = dynamic_cast<const ui::ScrollView*>(&v)) {
-        ui::Point o = sv->contentOffset();
-        if (sv->isPagingEnabled() && v.bounds().width() > 0)
-            states.push_back("page " +
-                             std::to_string(static_cast<int>(std::lround(o.x / v.bounds().width()))));
-        else if (o.y != 0)
-            states.push_back("offset " + std::to_string(static_cast<int>(std::lround(o.y))));
-    }
-    if (auto cell = dynamic_cast<const ui::TableViewCell*>(&v); cell && cell->isSelected())
-        states.push_back("selected");
-    for (auto& st : states) s += " " + st;
+    if (std::string words = v.describe(); !words.empty()) s += " " + words;
     return s;
 }
 
@@ -254,7 +227,8 @@ std::vector<ui::ViewPtr> findTargets(ui::Driver& driver, const std::string& targ
     };
     for (const auto& pred : preds) {
         for (auto& root : scopeRoots(driver)) {
-            auto all = root->findAll([&](const ui::View& v) { return pred(v) && onScreen(v); });
+            auto all =
+                root->findAll([&](const ui::View& v) { return pred(v) && onScreen(v) && !covered(v); });
             std::erase_if(all, [&](const ui::ViewPtr& v) {
                 for (auto p = v->superview(); p; p = p->superview())
                     if (std::find(all.begin(), all.end(), p) != all.end()) return true;
@@ -269,6 +243,22 @@ std::vector<ui::ViewPtr> findTargets(ui::Driver& driver, const std::string& targ
     return {};
 }
 
+std::vector<ui::ViewPtr> findPartHolders(ui::Driver& driver, const std::string& part) {
+    ui::runPendingPasses();
+    for (auto& root : scopeRoots(driver)) {
+        auto all = root->findAll([&](const ui::View& v) {
+            if (!onScreen(v) || covered(v)) return false;
+            auto parts = v.tapParts();
+            return std::find(parts.begin(), parts.end(), part) != parts.end();
+        });
+        if (!all.empty()) {
+            readingOrder(all);
+            return all;
+        }
+    }
+    return {};
+}
+
 std::vector<std::string> tappableNames(ui::Driver& driver) {
     std::vector<std::string> out;
     auto add = [&](const std::string& s) {
@@ -278,9 +268,10 @@ std::vector<std::string> tappableNames(ui::Driver& driver) {
     for (auto& root : scopeRoots(driver)) collect(root, views);
     readingOrder(views);
     for (auto& v : views) {
-        if (insideBar(*v)) continue;
+        if (insideBar(*v) || covered(*v)) continue;
         add(v->name());
         if (!dynamic_cast<const ui::TextField*>(v.get())) add(v->displayText());
+        for (auto& part : v->tapParts()) add(part);
     }
     if (auto tabs = driver.visibleTabBarController(); tabs && !tabs->isTabBarHidden())
         for (auto& item : tabs->tabBar()->items()) add(item.title);

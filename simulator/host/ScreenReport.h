@@ -20,8 +20,12 @@ std::string screenReport(ui::Driver& driver);
 std::string describeView(const ui::View& view);
 
 // The views on screen that a target names: by outlet name, else by visible text, else by
-// placeholder; outermost matches only, in reading order.
+// placeholder; outermost matches only, in reading order. Views another view covers are left
+// out: a finger would hit the other one.
 std::vector<ui::ViewPtr> findTargets(ui::Driver& driver, const std::string& target);
+
+// The views on screen with a part of that name inside (a chart's bar, a map's pin).
+std::vector<ui::ViewPtr> findPartHolders(ui::Driver& driver, const std::string& part);
 
 // Names and texts a finger could aim at now (for "not found" messages).
 std::vector<std::string> tappableNames(ui::Driver& driver);

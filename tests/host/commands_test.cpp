@@ -10,6 +10,7 @@
 #include "support/TestRuntime.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/Controls.h"
 #include "ui/Label.h"
 #include "ui/NavigationStack.h"
 #include "ui/TabBarController.h"
@@ -114,6 +115,47 @@ TEST_F(ScreenReportTest, AlertOnTopIsListedWithButtonIndexes) {
         << report;
     // Under an alert a finger reaches only the alert.
     EXPECT_TRUE(host::findTargets(d, "loginButton").empty());
+}
+
+TEST_F(ScreenReportTest, CoveredTargetsAreNotOfferedAndNewKindsOfViewDescribeThemselves) {
+    auto page = d.visiblePage();
+    ASSERT_TRUE(page);
+    // A switch and a chart-like view of a kind the host has never heard of.
+    class Gauge : public ui::View {
+      public:
+        using ui::View::View;
+        std::string describe() const override { return "gauge 72%"; }
+        std::vector<std::string> tapParts() const override { return {"油量"}; }
+        bool tapPart(const std::string& part) override { return tapped = part == "油量"; }
+        bool tapped = false;
+    };
+    auto sw = ui::Switch::create({20, 360, 51, 31});
+    sw->setName("pushSwitch");
+    sw->setOn(true);
+    page->view()->addSubview(sw);
+    auto gauge = ui::make<Gauge>(ui::Rect{20, 400, 100, 40});
+    page->view()->addSubview(gauge);
+    d.settle();
+    std::string report = host::screenReport(d);
+    EXPECT_NE(report.find("Switch #pushSwitch on"), std::string::npos) << report;
+    EXPECT_NE(report.find("Gauge gauge 72%"), std::string::npos) << report;
+    auto holders = host::findPartHolders(d, "油量");
+    ASSERT_EQ(holders.size(), 1u);
+    ASSERT_TRUE(d.tapPart(holders.front(), "油量"));
+    EXPECT_TRUE(gauge->tapped);
+
+    // A sheet of glass over the lower half: what lies under it is no target any more.
+    auto glass = ui::View::create({0, 284, 320, 284});
+    glass->setName("glass");
+    page->view()->addSubview(glass);
+    d.settle();
+    EXPECT_EQ(host::findTargets(d, "确定").size(), 1u);  // the lower of the two is under the glass
+    EXPECT_TRUE(host::findTargets(d, "pushSwitch").empty());
+    EXPECT_TRUE(host::findPartHolders(d, "油量").empty());
+    EXPECT_EQ(host::findTargets(d, "loginButton").size(), 1u);
+    auto names = host::tappableNames(d);
+    EXPECT_EQ(std::find(names.begin(), names.end(), "pushSwitch"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "glass"), names.end());
 }
 
 TEST(HostCommandWords, SplitKeepsQuotedBlanks) {

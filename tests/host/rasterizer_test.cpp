@@ -131,3 +131,41 @@ TEST_F(RasterizerTest, PngRoundTripsAndBadPathFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RasterizerTest, SnapshotDrawsItsViewOnlyWhenThePixelsAreRead) {
+    auto box = ui::View::create({10, 10, 40, 30});
+    box->setBackgroundColor(ui::Color::redColor());
+    auto page = d.visiblePage();
+    ASSERT_TRUE(page);
+    page->view()->addSubview(box);
+    d.settle();
+
+    auto image = ui::snapshot(box, 2);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size().width, 40);
+    EXPECT_EQ(image->size().height, 30);
+    EXPECT_EQ(image->scale(), 2);
+    EXPECT_FALSE(image->hasPixelsNow());
+
+    // Drawn at the first read, as the tree is then; kept afterwards.
+    box->setBackgroundColor(ui::Color::greenColor());
+    const auto& pixels = image->pixels();
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->width, 80);
+    EXPECT_EQ(pixels->height, 60);
+    EXPECT_TRUE(near(pixels->at(40, 30), {0, 255, 0, 255})) << int(pixels->at(40, 30)[0]);
+    box->setBackgroundColor(ui::Color::blueColor());
+    EXPECT_EQ(image->pixels().get(), pixels.get());
+
+    // A view gone before the read gives a clear picture of its size.
+    auto gone = ui::View::create({0, 0, 5, 5});
+    gone->setBackgroundColor(ui::Color::redColor());
+    auto late = ui::snapshot(gone, 1);
+    gone.reset();
+    ASSERT_TRUE(late->pixels());
+    EXPECT_EQ(late->pixels()->at(2, 2)[3], 0);
+}
+
+}  // namespace

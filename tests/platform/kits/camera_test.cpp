@@ -98,4 +98,29 @@ TEST_F(KitsTest, ImagePickerRecordsItsPresentationAndDeliversThePickOrCancel) {
     EXPECT_EQ(PhotoAlbum::saved().size(), 1u);
 }
 
+TEST_F(KitsTest, ImagePickerAnswersByItselfWithTheNextAnswerOnceThenTheStandingOne) {
+    auto page = std::make_shared<PickerPage>();
+    auto open = [&] {
+        auto picker = ImagePicker::make();
+        picker->setReceiver(page);
+        picker->present(page, false);
+        rt.runUntilIdle();
+    };
+    open();  // no answers set: the picker waits
+    EXPECT_TRUE(page->heard.empty());
+    EXPECT_TRUE(imagePickerStandIn().cancel());
+    rt.runUntilIdle();
+
+    imagePickerStandIn().setStandingAnswer(
+        ImagePickerStandIn::Answer{ui::Image::make("bundled.jpg", {64, 48})});
+    imagePickerStandIn().setNextAnswer(ImagePickerStandIn::Answer{});  // no image: cancel
+    open();
+    open();
+    imagePickerStandIn().setNextAnswer(ImagePickerStandIn::Answer{ui::Image::make("mine.png", {8, 8})});
+    open();
+    open();
+    EXPECT_EQ(page->heard, (std::vector<std::string>{"cancel", "cancel", "picked bundled.jpg",
+                                                     "picked mine.png", "picked bundled.jpg"}));
+}
+
 }  // namespace

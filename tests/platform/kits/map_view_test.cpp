@@ -115,3 +115,39 @@ TEST_F(KitsTest, MapRecordsThePagesCallsAndKeepsTheViewThePageGavePerAnnotation)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace kits;
+using kitstest::KitsTest;
+
+TEST_F(KitsTest, PinsAreDescribedAndTappedByTheirTitles) {
+    auto page = std::make_shared<Page>();
+    auto map = MapView::create({0, 0, 320, 480});
+    map->setReceiver(page);
+    map->setRegion({{31.2, 121.4}, {0.3, 0.3}}, false);
+    for (auto [title, lat] : {std::pair{"4S店", 31.21}, std::pair{"加油站", 31.19}}) {
+        auto a = PointAnnotation::make();
+        a->coordinate = {lat, 121.4};
+        a->title = title;
+        map->addAnnotation(a);
+    }
+    map->addOverlay(Polyline::make({{31.2, 121.4}, {31.21, 121.41}, {31.22, 121.42}}));
+    // Parts exist once the map asked the page for their views.
+    EXPECT_TRUE(map->tapParts().empty());
+    rt.runUntilIdle();
+    EXPECT_EQ(map->describe(), "centre 31.200000,121.400000 pins 2 lines 1");
+    EXPECT_EQ(map->tapParts(), (std::vector<std::string>{"4S店", "加油站"}));
+    auto pin = map->viewForAnnotation(map->annotations()[1]);
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->describe(), "\"加油站\"");
+    EXPECT_EQ(map->viewForOverlay(map->overlays()[0])->describe(), "line of 3 points");
+
+    ASSERT_TRUE(map->tapPart("加油站"));
+    EXPECT_FALSE(map->tapPart("银行"));
+    rt.runUntilIdle();
+    EXPECT_EQ(page->heard, std::vector<std::string>{"select 加油站 main"});
+    EXPECT_EQ(pin->describe(), "\"加油站\" selected");
+}
+
+}  // namespace
