@@ -1,6 +1,7 @@
 #include "connection/clearLoginState.h"
 
 #include "VQ.IOS.SDK/VQSession.h"
+#include "connection/PageHolders.h"
 #include "foundation/Files.h"
 #include "foundation/Format.h"
 #include "foundation/Log.h"
@@ -76,5 +77,6 @@ void clearLoginState() {
         }
         store.synchronize();
         removeUserData();
+        holders::setLastVehicleData(std::nullopt);
     });
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "foundation/Bundle.h"
@@ -70,6 +71,7 @@ struct Runtime::Impl {
     UrlOpener urlOpener;
     SystemSounds sounds;
     RandomSource random;
+    std::map<std::type_index, std::shared_ptr<void>> attachments;
 };
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
@@ -107,6 +109,12 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), impl_(s
 }
 
 Runtime::~Runtime() {
+    // Attached objects may hold sockets or timers on the loop: they go while it still runs.
+    // Moved out first, so one that reaches for another during its destruction finds a map.
+    {
+        auto attachments = std::move(impl_->attachments);
+        attachments.clear();
+    }
     // The loop goes first, while every service its queued blocks and timers may touch is alive.
     if (impl_->loop) shutdownLoop(*impl_->loop);
     impl_->loop.reset();
@@ -120,6 +128,10 @@ Runtime::~Runtime() {
 Runtime& Runtime::current() {
     if (!g_current) fatal("no runtime installed; create an fnd::Runtime (tests: vtest::TestRuntime) first");
     return *g_current;
+}
+
+std::shared_ptr<void>& Runtime::attachment(std::type_index type) {
+    return impl_->attachments[type];
 }
 
 bool Runtime::installed() {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 
 namespace asio {
 class io_context;
@@ -45,7 +47,7 @@ struct RuntimeOptions {
 };
 
 class Runtime {
-public:
+  public:
     explicit Runtime(RuntimeOptions options);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -75,7 +77,18 @@ public:
     // (the registration domain and the volatile overrides are empty afterwards).
     void reopenDefaults();
 
-private:
+    // One object of type T per runtime, made on first use and destroyed with the runtime
+    // (before its loop stops), so upper layers keep no process-wide state that outlives it.
+    template <class T>
+    T& attached() {
+        std::shared_ptr<void>& slot = attachment(std::type_index(typeid(T)));
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
+  private:
+    std::shared_ptr<void>& attachment(std::type_index type);
+
     struct Impl;
     RuntimeOptions options_;
     std::unique_ptr<Impl> impl_;
