@@ -9,6 +9,7 @@
 #include "app/VQRootViewController.h"
 #include "dealer/DealerScenes.h"
 #include "home/HomePageViewController.h"
+#include "trip/TripScenes.h"
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
 #include "ui/TabBarController.h"
@@ -66,7 +67,7 @@ void registerMainStoryboard() {
         {scenes::kRegistrationSegue, ui::StoryboardSegue::Kind::Push, scenes::kRegistration, {}, {}});
 
     // Placeholders until their modules exist.
-    placeholderScene<TripAnalysisPage>(storyboard, "行程分析");
+    placeholderScene<WeekParentViewController>(storyboard, "WeekParentViewController");
     placeholderScene<VehicleStatusPage>(storyboard, "车辆状态");
     placeholderScene<CarPositionPage>(storyboard, "车辆位置");
     placeholderScene<RoutePage>(storyboard, "导航");
@@ -98,4 +99,5 @@ void registerMainStoryboard() {
         return scanner;
     });
     registerVehicleScenes(*storyboard);
+    registerTripScenes(*storyboard);
 }

@@ -5,6 +5,7 @@
 #include "app/MainStoryboard.h"
 #include "connection/BodySummary.h"
 #include "connection/ProfileFile.h"
+#include "connection/completeTask.h"
 #include "connection/defaultSocket.h"
 #include "connection/writeJournal.h"
 #include "foundation/Bundle.h"
@@ -266,9 +267,7 @@ void OpenViewController::updateVeison() {
     if (fnd::defaults().integerForKey(kLoginKey) == 0) return;
     auto profile = ProfileFile::read();
     if (!profile) return;
-    send(msg::completeTask, {{"userId", fnd::stringMember(*profile, "userId")},
-                             {"taskId", kUpdateTaskId},
-                             {"taskPoint", kUpdateTaskPoint}});
+    completeTask(fnd::stringMember(*profile, "userId"), tasks::kUpdate, self());
 }
 
 std::string OpenViewController::deviceModelName(const std::string& identifier) {

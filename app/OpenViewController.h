@@ -43,8 +43,6 @@ class OpenViewController : public ui::Page,
 
     // The request values.
     static constexpr const char* kAppNo = "VELMOAPP";
-    static constexpr const char* kUpdateTaskId = "1004";
-    static constexpr const char* kUpdateTaskPoint = "20";
 
     ~OpenViewController() override;
 

@@ -45,7 +45,7 @@ fnd::Value quietLaunch() {
     return fnd::Value{{"versionNo", "1"},
                       {"downloadAddr", "{content}/download.html"},
                       {"imgUrl", "{content}/activity.png"},
-                      {"taskPoints", {{"1004", "20"}}}};
+                      {"taskPoints", {{"1002", "20"}, {"1004", "20"}}}};
 }
 
 bool sameVin(const std::string& a, const std::string& b) {

@@ -125,13 +125,14 @@ TEST_F(MenuTest, TabIdentityAndJournalOfEachAppearanceAndRow) {
         EXPECT_EQ(newJournalEvents(), t.appear) << t.scene;
     }
 
-    // 行程分析 writes its event before its gate; coming back writes the tab's two again.
+    // 行程分析 writes its event before its gate, the page its own; coming back writes the tab's two
+    // again.
     show("VQCarController");
     newJournalEvents();
     tapRow(0, 0);
     backToMenu();
     EXPECT_EQ(tapRow(1, 2), "RescueViewController");  // logged in: the member's rescue page
-    EXPECT_EQ(newJournalEvents(), (std::vector<std::string>{"ac03", "sy26", "ac01"}));
+    EXPECT_EQ(newJournalEvents(), (std::vector<std::string>{"ac03", "xc01", "sy26", "ac01"}));
 
     show("VQQueryController");
     newJournalEvents();
