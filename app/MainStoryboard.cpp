@@ -69,7 +69,6 @@ void registerMainStoryboard() {
     // Placeholders until their modules exist.
     placeholderScene<WeekParentViewController>(storyboard, "WeekParentViewController");
     placeholderScene<VehicleStatusPage>(storyboard, "车辆状态");
-    placeholderScene<CarPositionPage>(storyboard, "车辆位置");
     placeholderScene<RoutePage>(storyboard, "导航");
     placeholderScene<ParkingSearchPage>(storyboard, "泊车指引");
     placeholderClass<VQFlowQueryController>("VQFlowQueryController");

@@ -5,7 +5,9 @@
 #include "vehicle/InstrumentTableViewController.h"
 #include "vehicle/ParentViewController.h"
 #include "vehicle/carStatusSetTableViewController.h"
+#include "vehicle/findCarViewController.h"
 #include "vehicle/outCarStataViewController.h"
+#include "vehicle/remaksViewController.h"
 
 void registerVehicleScenes(ui::SceneRegistry& storyboard) {
     storyboard.registerScene<ParentViewController>(ParentViewController::kSceneId);
@@ -13,6 +15,13 @@ void registerVehicleScenes(ui::SceneRegistry& storyboard) {
     storyboard.registerScene<InstrumentTableViewController>(InstrumentTableViewController::kSceneId);
     storyboard.registerScene<CarWarnTableViewController>(CarWarnTableViewController::kSceneId);
     storyboard.registerScene<carStatusSetTableViewController>(carStatusSetTableViewController::kSceneId);
+    storyboard.registerScene<findCarViewController>(findCarViewController::kSceneId);
+    storyboard.registerScene<remaksViewController>(remaksViewController::kSceneId);
+    storyboard.registerSegue(findCarViewController::kSceneId, {findCarViewController::kRemarksSegue,
+                                                               ui::StoryboardSegue::Kind::Push,
+                                                               remaksViewController::kSceneId,
+                                                               {},
+                                                               {}});
 
     storyboard.registerCell(CarWarnTableViewController::kSceneId, CarWarnTableViewController::kCellId, [] {
         return std::static_pointer_cast<ui::View>(

@@ -38,6 +38,8 @@ void installHostDefaults() {
     auto& map = mapKitStandIn();
     map.setNetworkState(0);
     map.setStartFix(UserLocation{hostDefaultPosition(), 0});
+    // Pages that need the user and something fetched later (the car) see both in time.
+    map.setRepeatInterval(1.0);
     map.geocodes.setResponder([](const Coordinate& c) -> std::optional<ReverseGeoCodeAnswer> {
         ReverseGeoCodeAnswer a;
         a.result.address = "上海市黄浦区人民大道200号";

@@ -5,7 +5,7 @@
 // Host defaults:
 // - map kit: network state 0; every location service that starts gets, on the main loop, the
 //   fixed position 31.230416 N, 121.473701 E (People's Square, Shanghai) and then a heading
-//   update (heading 0) at the same place;
+//   update (heading 0) at the same place, and both again every second while the service runs;
 // - reverse geocoding: "上海市黄浦区人民大道200号", city "上海市", district "黄浦区", code 0;
 // - route search (walking and driving): one route of three steps from start to end, code 0;
 // - nearby search: three places named after the keyword, 300, 800 and 1500 m north-east of

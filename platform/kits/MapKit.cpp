@@ -37,23 +37,35 @@ void LocationService::setReceiver(std::weak_ptr<LocationServiceReceiver> receive
     receiver_ = std::move(receiver);
 }
 
+LocationService::~LocationService() {
+    if (repeat_) repeat_->invalidate();
+}
+
 void LocationService::startUserLocationService() {
     auto& s = mapKitStandIn();
     s.calls.add("LocationService.start");
     if (running_) return;
     running_ = true;
     s.serviceStarted(shared_from_this());
-    if (auto fix = s.startFix()) {
-        std::weak_ptr<LocationService> self = weak_from_this();
-        UserLocation l = *fix;
-        fnd::dispatchMain([self, l] {
-            auto svc = self.lock();
-            if (!svc) return;
-            svc->deliverLocation(l);
-            // A fix with a heading also reports the heading, as a phone with a compass does.
-            if (l.heading >= 0) svc->deliverHeading(l);
+    if (!s.startFix()) return;
+    std::weak_ptr<LocationService> self = weak_from_this();
+    fnd::dispatchMain([self] {
+        if (auto svc = self.lock()) svc->deliverStartFix();
+    });
+    if (const double every = s.repeatInterval(); every > 0) {
+        repeat_ = fnd::Timer::schedule(every, true, [self](fnd::Timer&) {
+            if (auto svc = self.lock()) svc->deliverStartFix();
         });
     }
+}
+
+void LocationService::deliverStartFix() {
+    // The fix as it is now: the host may have moved the phone since the service started.
+    auto fix = mapKitStandIn().startFix();
+    if (!fix) return;
+    deliverLocation(*fix);
+    // A fix with a heading also reports the heading, as a phone with a compass does.
+    if (fix->heading >= 0) deliverHeading(*fix);
 }
 
 void LocationService::stopUserLocationService() {
@@ -61,6 +73,8 @@ void LocationService::stopUserLocationService() {
     s.calls.add("LocationService.stop");
     if (!running_) return;
     running_ = false;
+    if (repeat_) repeat_->invalidate();
+    repeat_.reset();
     s.serviceStopped(this);
     std::weak_ptr<LocationService> self = weak_from_this();
     fnd::dispatchMain([self] {
@@ -210,6 +224,7 @@ void MapKitStandIn::reset() {
     std::lock_guard lock(mutex_);
     networkState_ = 0;
     startFix_.reset();
+    repeatInterval_ = 0;
     running_.clear();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RunLoop.h"
 #include "kits/Geo.h"
 #include "kits/Recorder.h"
 
@@ -44,6 +45,7 @@ class LocationServiceReceiver {
 class LocationService : public std::enable_shared_from_this<LocationService> {
   public:
     static std::shared_ptr<LocationService> make();
+    ~LocationService();
     void setReceiver(std::weak_ptr<LocationServiceReceiver> receiver);
     std::shared_ptr<LocationServiceReceiver> receiver() const { return receiver_.lock(); }
     void startUserLocationService();
@@ -58,9 +60,12 @@ class LocationService : public std::enable_shared_from_this<LocationService> {
     void deliverFailure(const KitError& e);
 
   private:
+    void deliverStartFix();
+
     std::weak_ptr<LocationServiceReceiver> receiver_;
     bool running_ = false;
     UserLocation location_;
+    fnd::TimerPtr repeat_;
 };
 
 // ---- reverse geocoding ----
@@ -194,8 +199,24 @@ class MapKitStandIn {
     void deliverLocationFailure(const KitError& error);
     // A fix the services get as soon as they start (the host's fixed position), followed by a
     // heading update when it has a heading; none by default.
-    void setStartFix(std::optional<UserLocation> fix) { startFix_ = fix; }
-    const std::optional<UserLocation>& startFix() const { return startFix_; }
+    void setStartFix(std::optional<UserLocation> fix) {
+        std::lock_guard lock(mutex_);
+        startFix_ = fix;
+    }
+    std::optional<UserLocation> startFix() const {
+        std::lock_guard lock(mutex_);
+        return startFix_;
+    }
+    // While a service runs, the start fix (as it is then) comes again every `seconds`, as a
+    // phone keeps reporting its position and compass; 0 (the default) sends it once.
+    void setRepeatInterval(double seconds) {
+        std::lock_guard lock(mutex_);
+        repeatInterval_ = seconds;
+    }
+    double repeatInterval() const {
+        std::lock_guard lock(mutex_);
+        return repeatInterval_;
+    }
     std::vector<std::shared_ptr<LocationService>> runningServices() const;
 
     // Requests refused (the call answers false, nothing follows) while set.
@@ -216,6 +237,7 @@ class MapKitStandIn {
     mutable std::mutex mutex_;
     int networkState_ = 0;
     std::optional<UserLocation> startFix_;
+    double repeatInterval_ = 0;
     std::vector<std::weak_ptr<LocationService>> running_;
 };
 

@@ -47,4 +47,34 @@ TEST_F(KitsTest, HostDefaultsAnswerTheStartUpAndThePagesWithoutATest) {
     EXPECT_EQ(binding, defaultPushBinding());
 }
 
+TEST_F(KitsTest, HostDefaultsRepeatTheFixAndHeadingEverySecondWhileTheServiceRuns) {
+    installHostDefaults();
+    auto page = std::make_shared<Page>();
+    auto service = LocationService::make();
+    service->setReceiver(page);
+    service->startUserLocationService();
+    rt.runUntilIdle();
+    EXPECT_EQ(page->heard.size(), 2u);
+    rt.advance(2.0);
+    EXPECT_EQ(page->heard.size(), 6u);
+    // The phone moved: the next updates come from there.
+    mapKitStandIn().setStartFix(UserLocation{{31.5, 121.5}, 0});
+    rt.advance(1.0);
+    ASSERT_EQ(page->heard.size(), 8u);
+    EXPECT_EQ(page->heard[6], "location 31.500000");
+    EXPECT_EQ(page->heard[7], "heading");
+    service->stopUserLocationService();
+    rt.advance(3.0);
+    EXPECT_EQ(page->heard.size(), 8u);
+    // Without the host's defaults the fix comes once.
+    resetStandIns();
+    mapKitStandIn().setStartFix(UserLocation{{31.2, 121.4}, -1});
+    auto quiet = std::make_shared<Page>();
+    auto other = LocationService::make();
+    other->setReceiver(quiet);
+    other->startUserLocationService();
+    rt.advance(3.0);
+    EXPECT_EQ(quiet->heard, (std::vector<std::string>{"location 31.200000"}));
+}
+
 }  // namespace

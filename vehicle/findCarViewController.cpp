@@ -1,0 +1,538 @@
+#include "vehicle/findCarViewController.h"
+
+#include <typeinfo>
+
+#include "connection/JournalEvents.h"
+#include "connection/Messages.h"
+#include "connection/VehicleDataRequest.h"
+#include "connection/defaultSocket.h"
+#include "connection/writeJournal.h"
+#include "foundation/Format.h"
+#include "foundation/Log.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "kits/Geo.h"
+#include "kits/LocationManager.h"
+#include "ui/Animation.h"
+#include "ui/Layer.h"
+#include "ui/NavigationStack.h"
+#include "vehicle/Base64Text.h"
+#include "vehicle/FindCarRules.h"
+#include "vehicle/ParkingRemarks.h"
+
+namespace {
+
+constexpr const char* kConnectFailed = "连接服务器失败";
+constexpr const char* kConnectFailedMessage = "请检查网络";
+constexpr const char* kTimedOut = "获取数据超时";
+constexpr const char* kTimedOutMessage = "网络慢,请稍后再试";
+constexpr const char* kNoVehicleData = "无法获取车辆数据";
+constexpr const char* kNoPosition = "无法获取车辆位置";
+constexpr const char* kNoPositionMessage = "请刷新后再试";
+constexpr const char* kLocateFailed = "定位失败，请检查网络或者服务是否开启";
+constexpr const char* kLocationOff = "定位服务未开启";
+constexpr const char* kOk = "确定";
+constexpr const char* kCancel = "取消";
+
+const ui::Color kRouteColour = ui::Color::rgb(0.5, 0, 0.5, 1.0);
+constexpr double kPanelHeight = 230;
+
+void showAlert(std::string title, std::optional<std::string> message) {
+    ui::AlertView::create(std::move(title), std::move(message), nullptr, kOk)->show();
+}
+
+std::shared_ptr<ui::Label> makeLabel(const std::string& name, ui::Rect frame, const std::string& text,
+                                     double size) {
+    auto label = ui::Label::create(frame);
+    label->setName(name);
+    label->setText(text);
+    label->setFont(ui::Font::system(size));
+    return label;
+}
+
+std::shared_ptr<ui::Button> makeButton(const std::string& name, ui::Rect frame, const std::string& title) {
+    auto button = ui::Button::create(ui::Button::Type::Custom, frame);
+    button->setName(name);
+    button->setTitle(title);
+    button->setTitleColor(ui::Color::whiteColor());
+    button->setBackgroundColor(ui::Color::rgb255(0, 122, 204));
+    return button;
+}
+
+}  // namespace
+
+// ---- the scene ----
+
+void findCarViewController::loadView() {
+    VQPage::loadView();
+    auto self = std::static_pointer_cast<findCarViewController>(shared_from_this());
+    const auto& root = view();
+    root->setBackgroundColor(ui::Color::whiteColor());
+    const double w = root->bounds().width(), h = root->bounds().height();
+
+    // The top panel: the distance to the car and the floor it stands on.
+    auto top = ui::View::create({0, 64, w, 64});
+    top->setName("backview");
+    top->setBackgroundColor(ui::Color::whiteColor().withAlpha(0.9));
+    root->addSubview(top);
+    backview = top;
+    auto tap = ui::TapGestureRecognizer::create();
+    tap->addTarget(
+        self, "clickImage:", [](findCarViewController& p, ui::GestureRecognizer& g) { p.clickImage(g); });
+    top->addGestureRecognizer(tap);
+
+    auto where = ui::ImageView::create({10, 76, 16, 16});
+    where->setName("locationImage");
+    where->setBackgroundColor(ui::Color::rgb255(0, 122, 204));
+    root->addSubview(where);
+    locationImage = where;
+    auto first = makeLabel("label1", {30, 72, 60, 24}, "距爱车", 14);
+    root->addSubview(first);
+    label1 = first;
+    auto distance = makeLabel("distanceLabel", {90, 72, 90, 24}, "", 16);
+    distance->setTextColor(ui::Color::rgb255(0, 122, 204));
+    root->addSubview(distance);
+    distanceLabel = distance;
+    auto car = ui::ImageView::create({10, 104, 16, 16});
+    car->setName("carImage");
+    car->setBackgroundColor(ui::Color::rgb255(230, 90, 30));
+    root->addSubview(car);
+    carImage = car;
+    auto second = makeLabel("label2", {30, 100, 60, 24}, "停车楼层", 14);
+    root->addSubview(second);
+    label2 = second;
+    auto floor = makeLabel("remaskLabel", {90, 100, 120, 24}, "", 14);
+    root->addSubview(floor);
+    remaskLabel = floor;
+    auto remarks = makeButton("remaskButton", {w - 90, 80, 80, 32}, "停车备注");
+    remarks->addTarget(
+        self, "remarksInfomation:", [](findCarViewController& p) { p.remarksInfomation(); },
+        ui::ControlEvent::TouchUpInside);
+    root->addSubview(remarks);
+    remaskButton = remarks;
+    auto bottom = makeLabel("bottomLabel", {0, h - 24, w, 24}, "", 12);
+    bottom->setBackgroundColor(ui::Color::whiteColor().withAlpha(0.8));
+    root->addSubview(bottom);
+    bottomLabel = bottom;
+
+    // The remarks panel, parked below the bottom edge until asked for.
+    auto panel = ui::View::create({0, h, w, kPanelHeight});
+    panel->setName("remaskView");
+    panel->setBackgroundColor(ui::Color::whiteColor());
+    root->addSubview(panel);
+    remaskView = panel;
+    auto left = ClickImage::create({10, 10, (w - 30) / 2, 110});
+    left->setName("leftImage");
+    left->setTag(1);
+    left->setBackgroundColor(ui::Color::groupTableBackgroundColor());
+    panel->addSubview(left);
+    leftImage = left;
+    auto right = ClickImage::create({20 + (w - 30) / 2, 10, (w - 30) / 2, 110});
+    right->setName("rightImage");
+    right->setTag(2);
+    right->setBackgroundColor(ui::Color::groupTableBackgroundColor());
+    panel->addSubview(right);
+    rightImage = right;
+    auto note = ui::TextView::create({10, 130, w - 20, 50});
+    note->setName("remaskTFView");
+    note->setEditable(false);
+    panel->addSubview(note);
+    remaskTFView = note;
+    auto hide = makeButton("hiddenBt", {w / 2 - 40, 188, 80, 32}, "收起");
+    hide->addTarget(
+        self, "hidden:", [](findCarViewController& p) { p.hidden(); }, ui::ControlEvent::TouchUpInside);
+    panel->addSubview(hide);
+    hiddenBt = hide;
+
+    auto indicator = ui::ActivityIndicator::create(ui::ActivityIndicator::Style::Gray);
+    indicator->setName("myAv");
+    indicator->setFrame({w / 2 - 10, h / 2 - 10, 20, 20});
+    indicator->setHidesWhenStopped(true);
+    root->addSubview(indicator);
+    myAv = indicator;
+
+    auto item = ui::BarButtonItem::withTitle("刷新");
+    item->setName("refresh");
+    item->setTarget(self, "refresh:", [](findCarViewController& p, ui::BarButtonItem& b) { p.refresh(b); });
+    navigationItem().setRightBarButtonItem(item);
+    refreshItem = item;
+}
+
+void findCarViewController::viewDidLoad() {
+    setTitle(kSceneId);
+    setHidesBottomBarWhenPushed(true);
+    carCoor = {0, 0};
+    auto self = std::static_pointer_cast<findCarViewController>(shared_from_this());
+    auto backItem =
+        ui::BarButtonItem::withImage(ui::Image::named(kBackImage), ui::BarButtonItem::Style::Plain);
+    backItem->setName("back");
+    backItem->setTarget(self, "back", [](findCarViewController& p) { p.back(); });
+    navigationItem().setLeftBarButtonItem(backItem);
+    if (auto indicator = myAv.lock()) {
+        view()->bringSubviewToFront(indicator);
+        indicator->setHidden(true);
+    }
+    isBegin = false;
+    startLocationService();
+    mapView = kits::MapView::create(view()->bounds());
+    mapView->setName("mapView");
+    view()->addSubview(mapView);
+    typeSeting();
+}
+
+void findCarViewController::typeSeting() {
+    const ui::ViewPtr rounded[] = {remaskButton.lock(), remaskTFView.lock(), remaskView.lock(),
+                                   hiddenBt.lock()};
+    for (const auto& v : rounded) {
+        if (!v) continue;
+        v->layer()->setCornerRadius(5);
+        v->setClipsToBounds(true);
+    }
+    if (auto note = remaskTFView.lock()) {
+        note->layer()->setBorderColor(ui::Color::lightGrayColor());
+        note->layer()->setBorderWidth(1);
+    }
+    const ui::ViewPtr front[] = {backview.lock(),    label1.lock(),        label2.lock(),
+                                 remaskLabel.lock(), distanceLabel.lock(), remaskButton.lock(),
+                                 bottomLabel.lock(), remaskView.lock()};
+    for (const auto& v : front)
+        if (v) view()->bringSubviewToFront(v);
+}
+
+void findCarViewController::startLocationService() {
+    const auto status = kits::LocationManager::authorizationStatus();
+    if (status == kits::LocationAuthorization::Restricted || status == kits::LocationAuthorization::Denied) {
+        showAlert(kLocationOff, std::nullopt);
+        return;
+    }
+    // Only asks for permission; the positions come from the map kit's service.
+    kits::LocationManager manager;
+    manager.requestAlwaysAuthorization();
+    manager.requestWhenInUseAuthorization();
+    manager.setDesiredAccuracy(kits::LocationManager::kAccuracyBest);
+    manager.setDistanceFilter(1);
+    if (!locationService) locationService = kits::LocationService::make();
+}
+
+void findCarViewController::viewWillAppear(bool) {
+    auto self = std::static_pointer_cast<findCarViewController>(shared_from_this());
+    mapView->viewWillAppear();
+    mapView->setReceiver(std::static_pointer_cast<kits::MapViewReceiver>(self));
+    if (locationService) {
+        locationService->setReceiver(std::static_pointer_cast<kits::LocationServiceReceiver>(self));
+        locationService->startUserLocationService();
+    }
+    if (auto floor = remaskLabel.lock())
+        floor->setText(fnd::defaults().stringForKey(parkingremarks::kParking));
+    if (parkingremarks::exist()) getImage();
+    getDcmState();
+}
+
+void findCarViewController::viewDidAppear(bool) {
+    const kits::Coordinate user =
+        locationService ? locationService->userLocation().coordinate : kits::Coordinate{};
+    mapView->setRegion({user, {kUserSpan, kUserSpan}}, true);
+    mapView->setShowsUserLocation(false);
+    mapView->setUserTrackingMode(kits::MapView::TrackingFollow);
+    mapView->setShowsUserLocation(true);
+}
+
+void findCarViewController::viewWillDisappear(bool) {
+    mapView->viewWillDisappear();
+    if (locationService) locationService->stopUserLocationService();
+    if (routesearch) routesearch->setReceiver({});
+    if (searcher) searcher->setReceiver({});
+    mapView->setReceiver({});
+    if (locationService) locationService->setReceiver({});
+}
+
+double findCarViewController::parkedCentreY() {
+    auto panel = remaskView.lock();
+    return view()->bounds().height() + (panel ? panel->bounds().height() / 2 : 0);
+}
+
+void findCarViewController::viewDidLayoutSubviews() {
+    if (auto panel = remaskView.lock()) panel->setCenter({panel->center().x, parkedCentreY()});
+}
+
+// ---- the car's position ----
+
+void findCarViewController::getDcmState() {
+    auto self = std::dynamic_pointer_cast<defaultScoketDelegate>(shared_from_this());
+    defaultSocket::defaultsocket().requestWithMessageType(msg::queryVehicleData, 0,
+                                                          vehicledata::queryVehicleDataParameters(), self);
+}
+
+void findCarViewController::refresh(ui::BarButtonItem& sender) {
+    writeJournal::writeJournalWithFirstNo(journal::kFindCarRefresh, "");
+    sender.setEnabled(false);
+    if (auto indicator = myAv.lock()) indicator->startAnimating();
+    getDcmState();
+}
+
+void findCarViewController::requestEnded() {
+    if (auto indicator = myAv.lock()) indicator->stopAnimating();
+    if (auto item = refreshItem.lock()) item->setEnabled(true);
+}
+
+void findCarViewController::queueAlert(std::string title, std::optional<std::string> message) {
+    fnd::dispatchMain(
+        [title = std::move(title), message = std::move(message)] { showAlert(title, message); });
+}
+
+void findCarViewController::getData(const fnd::Bytes& body, long, long, long) {
+    if (findcar::carFixOf(body))
+        reloadDCMWithData(body);
+    else
+        queueAlert(kNoVehicleData, std::nullopt);
+    requestEnded();
+}
+
+void findCarViewController::error(const net::SocketError&) {
+    fnd::log("DCM连接错误");
+    queueAlert(kConnectFailed, kConnectFailedMessage);
+    requestEnded();
+}
+
+void findCarViewController::readTimeOut() {
+    fnd::log("DCM请求数据超时");
+    queueAlert(kTimedOut, kTimedOutMessage);
+    requestEnded();
+}
+
+void findCarViewController::writeTimeOut() {
+    readTimeOut();
+}
+
+void findCarViewController::reloadDCMWithData(const fnd::Bytes& body) {
+    const auto fix = findcar::carFixOf(body).value_or(findcar::CarFix{});
+    const auto mapped = findcar::mapCoordinateOf(kits::gpsToMapCoordinate({fix.lat, fix.lng}, 0));
+    fnd::log(fnd::format("lat is :%f", mapped.latitude));
+    if (fix.lat == 0.0) {
+        queueAlert(kNoPosition, kNoPositionMessage);
+        return;
+    }
+    carCoor = mapped;
+    sendLocation();
+}
+
+std::optional<std::string> findCarViewController::textFromBase64String(
+    const std::optional<std::string>& text) {
+    return base64text::textFromBase64String(text);
+}
+
+std::optional<fnd::Bytes> findCarViewController::dataWithBase64EncodedString(const std::string& text) {
+    return base64text::dataWithBase64EncodedString(text);
+}
+
+// ---- the marker ----
+
+void findCarViewController::sendLocation() {
+    if (!searcher) searcher = kits::GeoCodeSearch::make();
+    searcher->setReceiver(std::static_pointer_cast<kits::GeoCodeSearchReceiver>(
+        std::static_pointer_cast<findCarViewController>(shared_from_this())));
+    if (!searcher->reverseGeoCode(carCoor)) {
+        placeMarker(kNoAddress);
+        fnd::log("反geo检索发送失败");
+    } else {
+        fnd::log("反geo检索发送成功");
+    }
+}
+
+void findCarViewController::onGetReverseGeoCodeResult(kits::GeoCodeSearch&,
+                                                      const kits::ReverseGeoCodeResult& result,
+                                                      int errorCode) {
+    if (errorCode != 0) {
+        placeMarker(kNoAddress);
+        fnd::log("抱歉，未找到结果");
+        return;
+    }
+    fnd::log(fnd::format("city:%@", result.addressDetail.city));
+    fnd::log(fnd::format("district:%@", result.addressDetail.district));
+    placeMarker(result.address);
+}
+
+void findCarViewController::placeMarker(const std::string& title) {
+    mapView->removeAnnotations(mapView->annotations());
+    auto marker = kits::PointAnnotation::make();
+    marker->coordinate = carCoor;
+    marker->title = title;
+    mapView->addAnnotation(marker);
+    mapView->setRegion({carCoor, {kMarkerSpan, kMarkerSpan}}, true);
+    mapView->selectAnnotation(marker, true);
+}
+
+std::shared_ptr<kits::AnnotationView> findCarViewController::viewForAnnotation(
+    kits::MapView&, const kits::AnnotationPtr& annotation) {
+    // Only the car's own marker; the user's position keeps the kit's look.
+    if (!annotation || typeid(*annotation) != typeid(kits::PointAnnotation)) return nullptr;
+    auto pin = ui::make<kits::PinAnnotationView>(annotation, kPinReuseId);
+    pin->setImage(ui::Image::named(kPinImage));
+    pin->setAnimatesDrop(true);
+    return pin;
+}
+
+// ---- distance and route ----
+
+void findCarViewController::showDistanceTo(kits::Coordinate user) {
+    const std::string text = findcar::distanceText(findcar::distanceBetween(carCoor, user));
+    std::weak_ptr<ui::Label> label = distanceLabel;
+    fnd::dispatchMain([label, text] {
+        if (auto l = label.lock()) l->setText(text);
+    });
+}
+
+void findCarViewController::didUpdateUserLocation(const kits::UserLocation& location) {
+    mapView->updateLocationData(location);
+    if (carCoor.latitude != 0 && location.coordinate.latitude != 0) showDistanceTo(location.coordinate);
+}
+
+void findCarViewController::didUpdateUserHeading(const kits::UserLocation& location) {
+    mapView->updateLocationData(location);
+    if (carCoor.latitude != 0 && location.coordinate.latitude != 0 && !isBegin) begin();
+}
+
+void findCarViewController::didFailToLocateUser(const kits::KitError&) {
+    showAlert(kLocateFailed, std::nullopt);
+}
+
+void findCarViewController::begin() {
+    isBegin = true;
+    routeSearch();
+}
+
+void findCarViewController::routeSearch() {
+    const kits::Coordinate user =
+        locationService ? locationService->userLocation().coordinate : kits::Coordinate{};
+    const double metres = findcar::distanceBetween(carCoor, user);
+    showDistanceTo(user);
+    if (!routesearch) routesearch = kits::RouteSearch::make();
+    routesearch->setReceiver(std::static_pointer_cast<kits::RouteSearchReceiver>(
+        std::static_pointer_cast<findCarViewController>(shared_from_this())));
+    const kits::PlanNode start{user}, end{carCoor};
+    if (findcar::routeKindFor(metres) == kits::RouteKind::Walking)
+        fnd::log(routesearch->walkingSearch(start, end) ? "步行检索发送成功" : "步行检索发送失败");
+    else
+        fnd::log(routesearch->drivingSearch(start, end) ? "驾车检索发送成功" : "驾车检索发送失败");
+}
+
+void findCarViewController::drawRoute(const kits::RouteResult& result, int errorCode, bool walking) {
+    fnd::log(fnd::format("%d", errorCode));
+    if (errorCode == 2) return;
+    if (errorCode != 0) {
+        fnd::log("抱歉，未找到结果");
+        return;
+    }
+    for (const auto& route : result.routes)
+        for (const auto& step : route.steps) {
+            if (walking) fnd::log("chenggong");
+            mapView->addOverlay(kits::Polyline::make({step.entrance.location, step.exit.location}));
+        }
+}
+
+void findCarViewController::onGetWalkingRouteResult(kits::RouteSearch&, const kits::RouteResult& result,
+                                                    int errorCode) {
+    drawRoute(result, errorCode, true);
+}
+
+void findCarViewController::onGetDrivingRouteResult(kits::RouteSearch&, const kits::RouteResult& result,
+                                                    int errorCode) {
+    drawRoute(result, errorCode, false);
+}
+
+std::shared_ptr<kits::OverlayView> findCarViewController::viewForOverlay(kits::MapView&,
+                                                                         const kits::OverlayPtr& overlay) {
+    if (!std::dynamic_pointer_cast<kits::Polyline>(overlay)) return nullptr;
+    auto line = ui::make<kits::PolylineView>(overlay);
+    line->setStrokeColor(kRouteColour);
+    line->setLineWidth(kRouteWidth);
+    return line;
+}
+
+// ---- the remarks ----
+
+void findCarViewController::remarksInfomation() {
+    writeJournal::writeJournalWithFirstNo(journal::kFindCarRemarks, "");
+    if (!parkingremarks::exist()) {
+        performSegueWithIdentifier(kRemarksSegue);
+        return;
+    }
+    if (auto panel = remaskView.lock())
+        slidePanel(view()->bounds().height() - panel->bounds().height() / 2 - bottomLayoutGuideLength());
+}
+
+void findCarViewController::hidden() {
+    slidePanel(parkedCentreY());
+}
+
+void findCarViewController::slidePanel(double centreY) {
+    auto panel = remaskView.lock();
+    if (!panel) return;
+    std::weak_ptr<ui::View> weakPanel = panel;
+    ui::animate(
+        kPanelSlide, 0, ui::Curve::Linear,
+        [&] {
+            panel->setCenter({panel->center().x, centreY});
+        },
+        [weakPanel, centreY](bool) {
+            if (auto p = weakPanel.lock()) p->setCenter({p->center().x, centreY});
+        });
+}
+
+void findCarViewController::getImage() {
+    const std::weak_ptr<ClickImage> views[] = {leftImage, rightImage};
+    for (size_t i = 0; i < parkingremarks::kPhotoTags.size(); ++i) {
+        // A missing or unreadable file leaves the view as the scene made it.
+        auto photo = ClickImage::parkingPhoto(parkingremarks::kPhotoTags[i]);
+        auto imageView = views[i].lock();
+        if (!photo || !imageView) continue;
+        imageView->setImage(photo);
+        imageView->canClickIt(true);
+        imageView->setDuration(0.2f);
+    }
+    if (auto note = remaskTFView.lock()) note->setText(fnd::defaults().stringForKey(parkingremarks::kNote));
+}
+
+void findCarViewController::clickImage(ui::GestureRecognizer& sender) {
+    auto tapped = sender.view();
+    auto parent = tapped ? tapped->superview() : nullptr;
+    if (!parent) return;
+    proxyView = ui::View::create(view()->frame());
+    proxyView->setHidden(true);
+    proxyView->setAutoresizingMask(tapped->autoresizingMask());
+    parent->addSubview(proxyView);
+}
+
+// ---- leaving ----
+
+void findCarViewController::back() {
+    writeJournal::writeJournalWithFirstNo(journal::kFindCarBack, "");
+    if (!parkingremarks::exist()) {
+        if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
+        return;
+    }
+    auto alert = ui::AlertView::create(std::string(kClearQuestion), std::nullopt,
+                                       std::static_pointer_cast<findCarViewController>(shared_from_this()),
+                                       kCancel, {kOk});
+    alert->setTag(kClearAlertTag);
+    alert->show();
+}
+
+void findCarViewController::alertView(ui::AlertView& alertView, int buttonIndex) {
+    if (alertView.tag() != kClearAlertTag) return;
+    if (buttonIndex == 1) {
+        end();
+    } else if (buttonIndex == 0) {
+        if (auto stack = navigationController()) stack->popToRootViewControllerAnimated(true);
+    }
+}
+
+void findCarViewController::end() {
+    parkingremarks::clear();
+    if (auto stack = navigationController()) stack->popToRootViewControllerAnimated(true);
+}
+
+void findCarViewController::backTolast() {
+    writeJournal::writeJournalWithFirstNo(journal::kFindCarBack, "");
+    if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
+}
