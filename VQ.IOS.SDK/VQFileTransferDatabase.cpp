@@ -5,6 +5,7 @@
 
 #include "foundation/Files.h"
 #include "foundation/Log.h"
+#include "foundation/Runtime.h"
 #include "foundation/Text.h"
 #include "kits/SecureKeyStore.h"
 
@@ -13,9 +14,13 @@ namespace {
 // A key column holding this prefix names an entry of the secure key store.
 constexpr std::string_view kKeyHandlePrefix = "vqks:";
 
+// One open database per runtime (its home folder), closed when the runtime goes.
+struct SharedDatabase {
+    std::shared_ptr<VQFileTransferDatabase> db;
+};
+
 std::shared_ptr<VQFileTransferDatabase>& sharedSlot() {
-    static std::shared_ptr<VQFileTransferDatabase> shared;
-    return shared;
+    return fnd::Runtime::current().attached<SharedDatabase>().db;
 }
 
 struct Statement {

@@ -4,22 +4,12 @@
 #include <memory>
 
 #include "connection/scoketDelegate.h"
+#include "foundation/Runtime.h"
 
-namespace {
-
-// The shared object lives for the whole run and is never destroyed: its sockets belong to the
-// main loop, which is gone by the time static objects are torn down.
-union Forever {
-    Forever() { std::construct_at(&value); }
-    ~Forever() {}
-    defaultSocket value;
-};
-
-}  // namespace
-
+// One per runtime: its sockets belong to that runtime's main loop, so the object goes with the
+// runtime (before the loop stops) and a later runtime starts with a fresh one.
 defaultSocket& defaultSocket::defaultsocket() {
-    static Forever shared;
-    return shared.value;
+    return fnd::Runtime::current().attached<defaultSocket>();
 }
 
 void defaultSocket::requestWithMessageType(int8_t messageType, uint16_t Function, uint16_t MessageID,

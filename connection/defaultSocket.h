@@ -1,5 +1,5 @@
 #pragma once
-// The socket request entry: one shared object that starts one exchange per request and keeps
+// The socket request entry: one object per runtime that starts one exchange per request and keeps
 // it until its connection has closed.
 
 #include <cstdint>
@@ -33,7 +33,7 @@ class defaultSocket {
     const std::vector<std::shared_ptr<scoketDelegate>>& scoketdelegates() const { return scoketdelegates_; }
 
     // The shared second socket a page drives itself, and its shared receiver, whose `delegate`
-    // the page sets. Both are created on first use and live for the whole run.
+    // the page sets. Both are created on first use and live as long as the runtime.
     static std::shared_ptr<net::AsyncSocket> defauletSocket();
     static std::shared_ptr<scoketDelegate> defauletSocketDelegate();
 

@@ -21,9 +21,20 @@ void saveDefaults() {
 }  // namespace
 
 namespace {
+// The application belongs to the runtime: its windows, pages and their timers live on that
+// runtime's loop, so they go with it and a later runtime starts with a fresh application.
+struct Instance {
+    std::unique_ptr<Application> app;
+    ~Instance() {
+        discardPendingTransitions();
+        app.reset();
+    }
+};
+// Without a runtime (a driver outliving its test's runtime) there is nothing left to reset.
 std::unique_ptr<Application>& instance() {
-    static std::unique_ptr<Application> app;
-    return app;
+    static std::unique_ptr<Application> none;
+    if (!fnd::Runtime::installed()) return none;
+    return fnd::Runtime::current().attached<Instance>().app;
 }
 }  // namespace
 

@@ -66,7 +66,7 @@ class Application {
     // Badge, sound and alert.
     static constexpr int kNotificationTypesAll = 7;
 
-    // The one application; made on first use.
+    // The one application of the installed runtime; made on first use, gone with the runtime.
     static Application& shared();
     // Drops the application with its windows, pages, panels and logs, and the scene registries
     // (each test starts clean).

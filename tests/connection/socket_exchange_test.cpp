@@ -379,4 +379,32 @@ TEST_F(ExchangeTest, SharedSocketServesOneExchangeAfterAnother) {
     EXPECT_EQ(service->received().back().body, R"({"userId":"u1"})");
 }
 
+// The shared socket belongs to the runtime: a second runtime in the same process (a second test
+// of this program, a restart in the host) gets a fresh socket on its own loop, not the first's.
+TEST(SharedSocketPerRuntime, ASecondRuntimeGetsItsOwnSocket) {
+    std::weak_ptr<net::AsyncSocket> first;
+    for (int run = 0; run < 2; ++run) {
+        vtest::TestRuntime rt;
+        sim::SocketServiceOptions options;
+        options.table = ScrambleKeyTable::parse(fnd::setting(ScrambleKeyTable::kSettingKey));
+        sim::SocketService service(options);
+        ASSERT_TRUE(service.start());
+        service.script(msg::queryServiceRoute, SocketReply::json({{"errCode", "0"}, {"run", run}}));
+        auto socket = defaultSocket::defauletSocket();
+        if (run == 0) first = socket;
+        auto page = std::make_shared<RecordingPage>();
+        defaultSocket::defauletSocketDelegate()->delegate = page;
+        socket->connect("127.0.0.1", service.port(), 15);
+        const fnd::Bytes body = R"({"userId":"u1"})";
+        socket->write(analytical::dataWithRequestOfMessageType(103, 4, 0, body.size()) + body, 15, 0);
+        ASSERT_TRUE(rt.runUntil([&] { return !page->events->empty(); }));
+        EXPECT_EQ(*page->events, std::vector<std::string>{"getData"});
+        EXPECT_EQ(fnd::parseJson(page->body)->at("run"), run);
+        socket.reset();
+        service.stop();
+    }
+    // The first runtime's socket went with it.
+    EXPECT_TRUE(first.expired());
+}
+
 }  // namespace
