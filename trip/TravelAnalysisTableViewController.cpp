@@ -22,20 +22,18 @@ void TravelAnalysisTableViewController::loadView() {
     root->setBackgroundColor(ui::Color::whiteColor());
     table_ = ui::TableView::create({0, 0, 320, 504 - kButtonHeight});
     table_->setName("tableView");
+    table_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
     root->addSubview(table_);
     statisticsButton_ = ui::Button::create(ui::Button::Type::Custom);
     statisticsButton_->setName("statisticsButton");
     statisticsButton_->setTitle(kStatisticsButton);
     statisticsButton_->setTitleColor(ui::Color::whiteColor());
     statisticsButton_->setBackgroundColor(trip::kNormalColour);
+    statisticsButton_->setFrame({0, 504 - kButtonHeight, 320, kButtonHeight});
+    statisticsButton_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                           ui::Autoresizing::FlexibleTopMargin);
     root->addSubview(statisticsButton_);
     setView(root);
-}
-
-void TravelAnalysisTableViewController::viewDidLayoutSubviews() {
-    const auto b = view()->bounds();
-    table_->setFrame({0, 0, b.width(), b.height() - kButtonHeight});
-    statisticsButton_->setFrame({0, b.height() - kButtonHeight, b.width(), kButtonHeight});
 }
 
 void TravelAnalysisTableViewController::viewDidLoad() {

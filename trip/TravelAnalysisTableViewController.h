@@ -38,7 +38,6 @@ class TravelAnalysisTableViewController : public VQPage,
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidLayoutSubviews() override;
 
     int numberOfRows(ui::TableView&, int section) override;
     ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& ip) override;
