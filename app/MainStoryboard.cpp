@@ -9,6 +9,7 @@
 #include "app/VQRootViewController.h"
 #include "dealer/DealerScenes.h"
 #include "home/HomePageViewController.h"
+#include "owner/OwnerScenes.h"
 #include "trip/TripScenes.h"
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
@@ -78,14 +79,11 @@ void registerMainStoryboard() {
     placeholderClass<VQMyAppointController>("VQMyAppointController");
     placeholderClass<CarStoreQueryViewController>("CarStoreQueryViewController");
 
-    placeholderScene<VQViolationQueryController>(storyboard, "违章查询");
     placeholderScene<FeedbackPage>(storyboard, "意见反馈");
     placeholderScene<SystemSettingsPage>(storyboard, "系统设置");
     placeholderClass<VQMyMoneyController>("VQMyMoneyController");
     placeholderClass<VQActivitController>("VQActivitController");
     placeholderClass<VQNewsCenterController>("VQNewsCenterController");
-    placeholderClass<RescueViewController>("RescueViewController");
-    placeholderClass<VQRescueController>("VQRescueController");
 
     // The modules' own registrations replace the placeholders above.
     registerHomeScenes();
@@ -99,4 +97,5 @@ void registerMainStoryboard() {
     });
     registerVehicleScenes(*storyboard);
     registerTripScenes(*storyboard);
+    registerOwnerScenes(*storyboard);
 }

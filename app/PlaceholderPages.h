@@ -40,14 +40,11 @@ VOLMA_PLACEHOLDER_PAGE(VQMyAppointController);
 VOLMA_PLACEHOLDER_PAGE(CarStoreQueryViewController);
 
 // Owner services.
-VOLMA_PLACEHOLDER_PAGE(VQViolationQueryController);
 VOLMA_PLACEHOLDER_PAGE(FeedbackPage);
 VOLMA_PLACEHOLDER_PAGE(SystemSettingsPage);
 VOLMA_PLACEHOLDER_PAGE(VQMyMoneyController);
 VOLMA_PLACEHOLDER_PAGE(VQActivitController);
 VOLMA_PLACEHOLDER_PAGE(VQNewsCenterController);
-VOLMA_PLACEHOLDER_PAGE(RescueViewController);
-VOLMA_PLACEHOLDER_PAGE(VQRescueController);
 
 #undef VOLMA_PLACEHOLDER_PAGE
 

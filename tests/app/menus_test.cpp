@@ -132,12 +132,14 @@ TEST_F(MenuTest, TabIdentityAndJournalOfEachAppearanceAndRow) {
     tapRow(0, 0);
     backToMenu();
     EXPECT_EQ(tapRow(1, 2), "RescueViewController");  // logged in: the member's rescue page
-    EXPECT_EQ(newJournalEvents(), (std::vector<std::string>{"ac03", "xc01", "sy26", "ac01"}));
+    // The rescue row writes nothing itself; "ac08" is the rescue page's own.
+    EXPECT_EQ(newJournalEvents(), (std::vector<std::string>{"ac03", "xc01", "sy26", "ac01", "ac08"}));
 
     show("VQQueryController");
     newJournalEvents();
     tapRow(1, 0);
-    EXPECT_TRUE(newJournalEvents().empty());
+    // The violation row writes nothing itself; "yy04" is the opened page's own.
+    EXPECT_EQ(newJournalEvents(), std::vector<std::string>{"yy04"});
 }
 
 TEST_F(MenuTest, RescueWritesItsEventAndOpensByLoginState) {
@@ -145,15 +147,16 @@ TEST_F(MenuTest, RescueWritesItsEventAndOpensByLoginState) {
     ASSERT_TRUE(car);
     car->rescue();
     driver.settle();
-    EXPECT_EQ(nav->topViewController()->className(), "placeholder::VQRescueController");
+    EXPECT_EQ(nav->topViewController()->className(), "VQRescueController");
     EXPECT_TRUE(newJournalEvents().empty());  // a guest's use is not journalled
 
     backToMenu();
     fnd::defaults().set("VOLMAisLogin", "1");
     car->rescue();
     driver.settle();
-    EXPECT_EQ(nav->topViewController()->className(), "placeholder::RescueViewController");
-    EXPECT_EQ(newJournalEvents(), std::vector<std::string>{"ac02"});
+    EXPECT_EQ(nav->topViewController()->className(), "RescueViewController");
+    // The menu's event, then the page's own.
+    EXPECT_EQ(newJournalEvents(), (std::vector<std::string>{"ac02", "ac08"}));
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#include "owner/OwnerScenes.h"
+
+#include "owner/RescueViewController.h"
+#include "owner/VQRescueController.h"
+#include "owner/VQViolationQueryController.h"
+#include "owner/ViolationInfomationTableViewController.h"
+#include "owner/ViolationRules.h"
+#include "owner/addValueViewController.h"
+#include "ui/SceneRegistry.h"
+
+void registerOwnerScenes(ui::SceneRegistry& storyboard) {
+    storyboard.registerScene<VQViolationQueryController>(violation::kSceneId);
+    storyboard.registerScene<ViolationInfomationTableViewController>(
+        ViolationInfomationTableViewController::kSceneId);
+    storyboard.registerSegue(violation::kSceneId, {violation::kDetailsSegue,
+                                                   ui::StoryboardSegue::Kind::Push,
+                                                   ViolationInfomationTableViewController::kSceneId,
+                                                   {},
+                                                   {}});
+    storyboard.registerCell(violation::kSceneId, violation::kDetailsCellId, [] {
+        return std::static_pointer_cast<ui::View>(
+            ui::make<ViolationInfomationTableViewCell>(ui::CellStyle::Default, violation::kDetailsCellId));
+    });
+    storyboard.registerScene<addValueViewController>(addValueViewController::kSceneId);
+    // The home page's rescue tile opens the guest page by scene.
+    storyboard.registerScene<VQRescueController>("紧急救援");
+
+    ui::SceneRegistry::registerClass<RescueViewController>("RescueViewController");
+    ui::SceneRegistry::registerClass<VQRescueController>("VQRescueController");
+}

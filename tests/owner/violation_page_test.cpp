@@ -1,0 +1,228 @@
+// The violation form against the local service: prefill or placeholders, the red placeholders,
+// the body on the wire, every reply outcome giving the button back, the type picker, and the
+// demo car's query opening its details.
+#include <gtest/gtest.h>
+
+#include "OwnerFixture.h"
+#include "connection/Messages.h"
+#include "owner/VQViolationQueryController.h"
+#include "owner/ViolationInfomationTableViewController.h"
+#include "ui/DriverTables.h"
+
+namespace {
+
+using ownertest::OwnerPageTest;
+using V = fnd::Value;
+
+const ui::Color kBlue = ui::Color::rgb255(0, 174, 239);
+
+class ViolationTest : public OwnerPageTest {
+  protected:
+    std::shared_ptr<VQViolationQueryController> open() {
+        return pushScene<VQViolationQueryController>("违章查询");
+    }
+    void fill(const std::shared_ptr<VQViolationQueryController>& page, const std::string& plate,
+              const std::string& vin, const std::string& engine) {
+        ASSERT_TRUE(page->carNoField && page->vinNOField && page->engineNOField);
+        for (auto [field, text] :
+             {std::pair{page->carNoField, plate}, {page->vinNOField, vin}, {page->engineNOField, engine}}) {
+            if (text.empty())
+                EXPECT_TRUE(driver.clearText(field).ok);
+            else
+                EXPECT_TRUE(driver.replaceText(field, text).ok);
+        }
+    }
+    void submitAndWait() {
+        ASSERT_TRUE(driver.tap("提交").ok);
+        finishExchanges();
+    }
+    void expectIdle(const std::shared_ptr<VQViolationQueryController>& page, const std::string& what) {
+        ASSERT_TRUE(page->submitBtn) << what;
+        EXPECT_TRUE(page->submitBtn->isEnabled()) << what;
+        EXPECT_EQ(page->submitBtn->backgroundColor(), kBlue) << what;
+        auto spinner = page->MYactivity.lock();
+        ASSERT_TRUE(spinner);
+        EXPECT_FALSE(spinner->isAnimating()) << what;
+    }
+};
+
+TEST_F(ViolationTest, GuestSeesPlaceholdersAndSendsNoUserId) {
+    auto page = open();
+    ASSERT_TRUE(page);
+    const std::vector<std::pair<std::shared_ptr<ui::TextField>, std::string>> fields = {
+        {page->carNoField, "示例：粤A66666"},
+        {page->carTypeField, "请选择车辆类型"},
+        {page->vinNOField, "车架号后六位"},
+        {page->engineNOField, "发动机号后六位"}};
+    for (const auto& [field, placeholder] : fields) {
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->text(), "");
+        EXPECT_EQ(field->placeholder(), placeholder);
+    }
+    EXPECT_FALSE(page->carTypeField->isEnabled());
+
+    // Plate only: the two others turn red, nothing goes out.
+    fill(page, "沪A12345", "", "");
+    submitAndWait();
+    EXPECT_EQ(page->vinNOField->placeholder(), "车架号不能为空");
+    EXPECT_EQ(page->engineNOField->placeholder(), "发动机号不能为空");
+    EXPECT_EQ(page->vinNOField->placeholderColor(), ui::Color::redColor());
+    EXPECT_EQ(page->carNoField->placeholder(), "示例：粤A66666");
+    EXPECT_TRUE(bodiesOf(msg::queryViolations).empty());
+
+    // A whole VIN goes as typed, lower case included.
+    service->socket().script(msg::queryViolations,
+                             sim::SocketReply::json({{"errCode", "0"}, {"listInfo", V::array()}}));
+    fill(page, "沪A12345", "vmaab12c7d4000001", "000001");
+    submitAndWait();
+    const auto bodies = bodiesOf(msg::queryViolations);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(fnd::toJson(bodies[0]), R"({"carNo":"沪A12345","vin":"vmaab12c7d4000001","engine":"000001"})");
+}
+
+TEST_F(ViolationTest, LoggedInPrefillAndBody) {
+    logInAs(
+        V{{"userId", "10000001"}, {"carNo", "沪A12345"}, {"vin", "VMAAB12C7D4000001"}, {"engineNo", "E12"}});
+    auto page = open();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->carNoField->text(), "沪A12345");
+    EXPECT_EQ(page->carTypeField->text(), "小型汽车");
+    EXPECT_EQ(page->vinNOField->text(), "000001");
+    EXPECT_EQ(page->engineNOField->text(), "E12");  // shorter than six: whole
+
+    service->socket().script(msg::queryViolations,
+                             sim::SocketReply::json({{"errCode", "1"}, {"code", -100}}));
+    submitAndWait();
+    const auto bodies = bodiesOf(msg::queryViolations);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(fnd::toJson(bodies[0]),
+              R"({"userId":"10000001","carNo":"沪A12345","vin":"000001","engine":"E12"})");
+    EXPECT_EQ(journalEvents(), (std::vector<std::string>{"yy04", "yy0402"}));
+    EXPECT_EQ(alerts().back(), "没有违章信息|");
+    EXPECT_TRUE(driver.answerAlert("确定").ok);
+    EXPECT_TRUE(driver.back().ok);
+    driver.settle();
+    EXPECT_EQ(journalEvents().back(), "yy0401");
+}
+
+TEST_F(ViolationTest, EveryReplyEndsWithTheButtonBack) {
+    struct Case {
+        const char* name;
+        sim::SocketReply reply;
+        const char* alert;  // "" : the details open
+    };
+    auto raw = [](std::string body) {
+        sim::SocketReply r;
+        r.body = std::move(body);
+        return r;
+    };
+    sim::SocketReply closed;
+    closed.silent = true;
+    closed.ending = sim::SocketReply::Ending::Reset;
+    const V record{{"pecAddr", "上海市黄浦区中山东一路南京东路口"}, {"pecScore", 3}, {"corpus", 20000}};
+    const Case cases[] = {
+        {"list of one", sim::SocketReply::json({{"errCode", "0"}, {"listInfo", V::array({record})}}), ""},
+        {"empty list", sim::SocketReply::json({{"errCode", "0"}, {"listInfo", V::array()}}), "没有违章信息|"},
+        {"no information", sim::SocketReply::json({{"errCode", "1"}, {"code", -100}}), "没有违章信息|"},
+        {"other error", sim::SocketReply::json({{"errCode", "1"}}),
+         "查询失败|请确定输入信息是否有误,网络是否正常"},
+        {"not json", raw("<html>"), "查询失败|请确定输入信息是否有误,网络是否正常"},
+        {"connection reset", closed, "查询失败|请确定输入信息是否有误,网络是否正常"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = open();
+        ASSERT_TRUE(page);
+        fill(page, "沪A12345", "000001", "000001");
+        service->socket().script(msg::queryViolations, c.reply);
+        const size_t alertsBefore = alerts().size();
+        ASSERT_TRUE(driver.tap("提交").ok);
+        EXPECT_FALSE(page->submitBtn->isEnabled());  // while the request runs
+        finishExchanges();
+        expectIdle(page, c.name);
+        if (std::string(c.alert).empty()) {
+            auto details =
+                std::dynamic_pointer_cast<ViolationInfomationTableViewController>(stack->topViewController());
+            ASSERT_TRUE(details);
+            EXPECT_EQ(details->CarNo, "沪A12345");
+            EXPECT_EQ(details->dataSoure.size(), 1u);
+            EXPECT_EQ(alerts().size(), alertsBefore);
+        } else {
+            EXPECT_EQ(stack->topViewController(), page);
+            ASSERT_EQ(alerts().size(), alertsBefore + 1);
+            EXPECT_EQ(alerts().back(), c.alert);
+            EXPECT_TRUE(driver.answerAlert("确定").ok);
+        }
+        stack->popToRootViewControllerAnimated(false);
+        driver.settle();
+    }
+}
+
+TEST_F(ViolationTest, TypePickerChangesTheFieldNotTheRequestAndKeepsTwoAtMost) {
+    auto page = open();
+    ASSERT_TRUE(page);
+    std::shared_ptr<VQChoicePickerView> earlier;
+    for (int taps = 1; taps <= 3; ++taps) {
+        ASSERT_TRUE(ui::drive::selectRow(driver, page->tableView(), {0, 1}).ok);
+        driver.settle();
+        // A new picker per tap; the one before is taken off, so one is on screen.
+        ASSERT_EQ(page->objectAry.size(), 1u);
+        EXPECT_EQ(page->objectAry.front(), page->pickerView);
+        EXPECT_TRUE(page->pickerView->superview());
+        if (earlier) {
+            EXPECT_FALSE(earlier->superview());
+        }
+        earlier = page->pickerView;
+    }
+    ASSERT_TRUE(ui::drive::pickRow(driver, page->pickerView->pickView(), 2).ok);
+    ASSERT_TRUE(driver.tap("确定").ok);
+    EXPECT_EQ(page->carTypeField->text(), "挂车");
+
+    service->socket().script(msg::queryViolations,
+                             sim::SocketReply::json({{"errCode", "0"}, {"listInfo", V::array()}}));
+    fill(page, "沪A12345", "000001", "000001");
+    submitAndWait();
+    const auto bodies = bodiesOf(msg::queryViolations);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(fnd::toJson(bodies[0]), R"({"carNo":"沪A12345","vin":"000001","engine":"000001"})");
+}
+
+TEST_F(ViolationTest, DemoCarOpensItsThreeViolations) {
+    auto demo = sim::World::load(sim::World::defaultDataFile(), rt.now());
+    ASSERT_TRUE(demo);
+    world->edit([&](V& data) { data["violations"] = demo->snapshot()["violations"]; });
+    auto page = open();
+    ASSERT_TRUE(page);
+    fill(page, "沪A12345", "000001", "E000001");
+    submitAndWait();
+    auto details =
+        std::dynamic_pointer_cast<ViolationInfomationTableViewController>(stack->topViewController());
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->title(), "违章查询详情");
+    auto table = details->tableView();
+    ASSERT_EQ(table->numberOfRows(0), 3);
+    auto cell = std::dynamic_pointer_cast<ViolationInfomationTableViewCell>(table->cellForRow({0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->carNO.lock()->text(), "沪A12345");
+    EXPECT_EQ(cell->addressLabel.lock()->text(), "上海市黄浦区中山东一路南京东路口");
+    EXPECT_EQ(cell->dateLabele.lock()->text(), "3");
+    EXPECT_EQ(cell->trueMoney.lock()->text(), "200.0");
+    EXPECT_EQ(cell->ViolationMoney.lock()->text(), "30");
+    auto second = std::dynamic_pointer_cast<ViolationInfomationTableViewCell>(table->cellForRow({0, 1}));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->deleyMoney.lock()->text(), "10.5");
+
+    // Other tails: an empty list; an unknown plate: no information.
+    for (const auto& [plate, engine] :
+         {std::pair<std::string, std::string>{"沪A12345", "999999"}, {"沪B00000", "1"}}) {
+        stack->popToRootViewControllerAnimated(false);
+        driver.settle();
+        page = open();
+        fill(page, plate, "000001", engine);
+        submitAndWait();
+        EXPECT_EQ(alerts().back(), "没有违章信息|") << plate;
+        EXPECT_TRUE(driver.answerAlert("确定").ok);
+    }
+}
+
+}  // namespace
