@@ -1,7 +1,7 @@
 #include "account/ContactChangePage.h"
 
-#include "account/AccountAlerts.h"
 #include "connection/BodySummary.h"
+#include "connection/ErrCode.h"
 #include "connection/MessageHeader.h"
 #include "connection/defaultSocket.h"
 #include "foundation/Log.h"
@@ -9,6 +9,7 @@
 #include "foundation/Text.h"
 #include "ui/NavigationStack.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void ContactChangePage::loadView() {
     double y = 20;
     auto addField = [&](std::weak_ptr<ui::TextField>& outlet, const char* name, const char* placeholder,
                         double w) {
-        auto field = account::formField(name, placeholder);
+        auto field = widgets::formField(name, placeholder);
         field->setFrame({15, y, w, 36});
         field->setBackgroundColor(ui::Color::whiteColor());
         view()->addSubview(field);
@@ -48,9 +49,9 @@ void ContactChangePage::loadView() {
     addField(target_, s.targetName, s.targetPlaceholder, width);
     y += 46;
     addField(VerifiCode, "VerifiCode", "验证码", width - 110);
-    auto codeButton = account::formButton("getCode", account::kGetCodeTitle, 5);
+    auto codeButton = widgets::formButton("getCode", widgets::kGetCodeTitle, 5);
     codeButton->setFrame({15 + width - 100, y, 100, 36});
-    codeButton->addTarget(me, "code:", account::senderAction(&ContactChangePage::code),
+    codeButton->addTarget(me, "code:", widgets::senderAction(&ContactChangePage::code),
                           ui::ControlEvent::TouchUpInside);
     view()->addSubview(codeButton);
     getCode = codeButton;
@@ -58,12 +59,12 @@ void ContactChangePage::loadView() {
     addField(new_, s.newName, s.newPlaceholder, width);
     y += 46;
     auto confirm = addField(confirm_, s.confirmName, "请再次输入", width);
-    confirm->addTarget(me, "endEdit:", account::senderAction(&ContactChangePage::endEdit),
+    confirm->addTarget(me, "endEdit:", widgets::senderAction(&ContactChangePage::endEdit),
                        ui::ControlEvent::EditingDidEnd);
     y += 60;
-    auto submitButton = account::formButton("submitBtn", "提交", 5);
+    auto submitButton = widgets::formButton("submitBtn", "提交", 5);
     submitButton->setFrame({15, y, width, 40});
-    submitButton->addTarget(me, "submit:", account::senderAction(&ContactChangePage::submit),
+    submitButton->addTarget(me, "submit:", widgets::senderAction(&ContactChangePage::submit),
                             ui::ControlEvent::TouchUpInside);
     view()->addSubview(submitButton);
     submitBtn = submitButton;
@@ -72,7 +73,7 @@ void ContactChangePage::loadView() {
 void ContactChangePage::viewDidLoad() {
     setTitle(pageTexts().title);
     setEdgesForExtendedLayout(0);
-    view()->setBackgroundColor(account::pageBackgroundColor());
+    view()->setBackgroundColor(widgets::pageBackgroundColor());
     if (auto field = target_.lock()) field->setText(targetValue_);
     countdown.stop();
     setbackbutton();
@@ -98,17 +99,17 @@ void ContactChangePage::code(ui::Button&) {
     auto field = target_.lock();
     if (!field) return;
     if (field->text().empty()) {
-        account::markEmpty(field, s.emptyTarget);
+        widgets::markEmpty(field, s.emptyTarget);
         return;
     }
     if (!targetIsValid(fnd::trim(field->text()))) {
-        account::showAlert(std::nullopt, std::string(targetInvalid()));
+        widgets::showAlert(std::nullopt, std::string(targetInvalid()));
         return;
     }
     fnd::Value body{{"userId", userId}, {s.codeKey, field->text()}};
     std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
     defaultSocket::defaultsocket().requestWithMessageType(s.codeMessage, 0, body, delegate);
-    account::setButtonReady(getCode.lock(), false);
+    widgets::setButtonReady(getCode.lock(), false);
     if (MYactivity) MYactivity->startAnimating();
 }
 
@@ -120,7 +121,7 @@ void ContactChangePage::submit(ui::Button&) {
     for (const auto& [weak, text] : required) {
         auto field = weak.lock();
         if (field && field->text().empty()) {
-            account::markEmpty(field, text);
+            widgets::markEmpty(field, text);
             missing = true;
         }
     }
@@ -143,7 +144,7 @@ void ContactChangePage::submit(ui::Button&) {
     }
     if (!problem && textOf(new_) != textOf(confirm_)) problem = s.valuesDiffer;
     if (problem) {
-        account::showAlert(std::string(problem), std::nullopt);
+        widgets::showAlert(std::string(problem), std::nullopt);
         return;
     }
     fnd::Value body{{"userId", userId}};
@@ -152,12 +153,12 @@ void ContactChangePage::submit(ui::Button&) {
     body["sign"] = textOf(VerifiCode);
     std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
     defaultSocket::defaultsocket().requestWithMessageType(s.changeMessage, 0, body, delegate);
-    account::setButtonReady(submitBtn.lock(), false);
+    widgets::setButtonReady(submitBtn.lock(), false);
     if (MYactivity) MYactivity->startAnimating();
 }
 
 void ContactChangePage::endEdit(ui::TextField& sender) {
-    account::setButtonReady(submitBtn.lock(), !sender.text().empty());
+    widgets::setButtonReady(submitBtn.lock(), !sender.text().empty());
 }
 
 void ContactChangePage::getData(const fnd::Bytes& body, long modelNumber, long typeNumber, long) {
@@ -183,20 +184,20 @@ void ContactChangePage::getData(const fnd::Bytes& body, long modelNumber, long t
 }
 
 void ContactChangePage::codeReply(const std::optional<fnd::Value>& reply) {
-    if (account::errCodeOf(reply) == "0") {
-        account::showAlert(std::string(pageTexts().codeSent), std::nullopt);
+    if (errCodeOf(reply) == "0") {
+        widgets::showAlert(std::string(pageTexts().codeSent), std::nullopt);
         countdown.start(getCode.lock());
         return;
     }
     const std::string desc =
         reply && reply->is_object() ? fnd::stringMember(*reply, "errDesc") : std::string();
-    account::showAlert(std::nullopt, codeRefusal(desc));
-    account::setButtonReady(getCode.lock(), true);
+    widgets::showAlert(std::nullopt, codeRefusal(desc));
+    widgets::setButtonReady(getCode.lock(), true);
 }
 
 void ContactChangePage::changeReply(const std::optional<fnd::Value>& reply) {
-    if (account::errCodeOf(reply) == "0") {
-        account::showAlert(std::string(pageTexts().changed), std::nullopt);
+    if (errCodeOf(reply) == "0") {
+        widgets::showAlert(std::string(pageTexts().changed), std::nullopt);
         if (auto b = submitBtn.lock()) b->setEnabled(true);
         if (auto opener = personVC.lock()) opener->refreshCell(cellNo, textOf(new_));
         if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
@@ -204,15 +205,15 @@ void ContactChangePage::changeReply(const std::optional<fnd::Value>& reply) {
     }
     const std::string desc =
         reply && reply->is_object() ? fnd::stringMember(*reply, "errDesc") : std::string();
-    account::showAlert(std::nullopt, desc.empty() ? std::nullopt : std::optional<std::string>(desc));
-    account::setButtonReady(submitBtn.lock(), true);
+    widgets::showAlert(std::nullopt, desc.empty() ? std::nullopt : std::optional<std::string>(desc));
+    widgets::setButtonReady(submitBtn.lock(), true);
 }
 
 void ContactChangePage::error(const net::SocketError&) {
     if (MYactivity) MYactivity->stopAnimating();
-    account::setButtonReady(getCode.lock(), true);
-    account::setButtonReady(submitBtn.lock(), true);
-    account::queueAlert(std::string(account::kRequestFailed), std::string(account::kPoorNetwork));
+    widgets::setButtonReady(getCode.lock(), true);
+    widgets::setButtonReady(submitBtn.lock(), true);
+    widgets::queueAlert(std::string(widgets::kRequestFailed), std::string(widgets::kPoorNetwork));
 }
 
 void ContactChangePage::touchesBegan(ui::Point) {

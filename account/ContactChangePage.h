@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "account/AccountForms.h"
 #include "account/VQPersonInfoController.h"
 #include "connection/Messages.h"
 #include "connection/defaultScoketDelegate.h"
 #include "ui/ImageView.h"
 #include "ui/TextField.h"
+#include "widgets/Forms.h"
 #include "widgets/UIViewControllerBackButtonSet.h"
 
 class ContactChangePage : public VQPage, public defaultScoketDelegate, public PersonInfoEditor {
@@ -31,7 +31,7 @@ class ContactChangePage : public VQPage, public defaultScoketDelegate, public Pe
     std::weak_ptr<ui::TextField> VerifiCode;
     std::weak_ptr<ui::Button> getCode, submitBtn;
     std::shared_ptr<ui::ActivityIndicator> MYactivity;
-    account::CodeCountdown countdown;
+    widgets::CodeCountdown countdown;
 
     int seconds() const { return countdown.secondsLeft(); }
     fnd::TimerPtr timer() const { return countdown.timer(); }

@@ -1,7 +1,7 @@
 #include "account/FindbackPassWordMailTableViewController.h"
 
-#include "account/AccountAlerts.h"
 #include "connection/writeJournal.h"
+#include "widgets/Alerts.h"
 
 const PasswordRecoveryForm::Texts& FindbackPassWordMailTableViewController::texts() const {
     static const Texts t{1, msg::sendMailCode, "邮箱", kCodeSent, kResetFailed, false};
@@ -24,7 +24,7 @@ std::optional<fnd::Value> FindbackPassWordMailTableViewController::codeRequest()
     else if (!writeJournal::validateEmail(mail->text()))
         problem = kBadEmailFormat;
     if (problem) {
-        account::showAlert(std::string(problem), std::nullopt);
+        widgets::showAlert(std::string(problem), std::nullopt);
         return std::nullopt;
     }
     // The VIN goes as typed; the service compares it without regard to case.
@@ -39,15 +39,15 @@ std::optional<fnd::Value> FindbackPassWordMailTableViewController::resetAddress(
 }
 
 std::string FindbackPassWordMailTableViewController::codeRefusalButton(const std::string& errDesc) const {
-    return errDesc.empty() ? std::string(account::kOkButton) : errDesc;
+    return errDesc.empty() ? std::string(widgets::kOkButton) : errDesc;
 }
 
 void FindbackPassWordMailTableViewController::addressDidEnd(ui::TextField& sender) {
     if (phoneTextField.lock().get() == &sender && !writeJournal::validateEmail(sender.text())) {
-        account::showAlert(std::string(kBadEmail), std::nullopt);
+        widgets::showAlert(std::string(kBadEmail), std::nullopt);
         sender.setText("");
     } else if (vinTextField.lock().get() == &sender && !writeJournal::VinIsRight(sender.text())) {
-        account::showAlert(std::string(kBadVin), std::nullopt);
+        widgets::showAlert(std::string(kBadVin), std::nullopt);
         sender.setText("");
     }
 }

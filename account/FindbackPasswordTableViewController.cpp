@@ -1,8 +1,8 @@
 #include "account/FindbackPasswordTableViewController.h"
 
-#include "account/AccountAlerts.h"
 #include "connection/writeJournal.h"
 #include "ui/SceneRegistry.h"
+#include "widgets/Alerts.h"
 
 void FindbackPasswordTableViewController::viewDidLoad() {
     setTitle("找回密码");
@@ -19,11 +19,11 @@ std::optional<fnd::Value> FindbackPasswordTableViewController::codeRequest() {
     auto phone = phoneTextField.lock();
     if (!phone) return std::nullopt;
     if (phone->text().empty()) {
-        account::showAlert(std::string(kEnterPhone), std::nullopt);
+        widgets::showAlert(std::string(kEnterPhone), std::nullopt);
         return std::nullopt;
     }
     if (!writeJournal::checkTel(phone->text())) {
-        account::showAlert(std::string(account::kWrongPhone), std::nullopt);
+        widgets::showAlert(std::string(widgets::kWrongPhone), std::nullopt);
         return std::nullopt;
     }
     return fnd::Value{{"phone", phone->text()}};
@@ -38,7 +38,7 @@ std::optional<fnd::Value> FindbackPasswordTableViewController::resetAddress() {
 void FindbackPasswordTableViewController::addressDidEnd(ui::TextField& sender) {
     auto phone = phoneTextField.lock();
     if (phone.get() != &sender || sender.text().empty() || writeJournal::checkTel(sender.text())) return;
-    account::showAlert(std::string(account::kWrongPhone), std::nullopt);
+    widgets::showAlert(std::string(widgets::kWrongPhone), std::nullopt);
     sender.setText("");
 }
 

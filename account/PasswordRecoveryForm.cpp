@@ -1,12 +1,13 @@
 #include "account/PasswordRecoveryForm.h"
 
-#include "account/AccountAlerts.h"
+#include "connection/ErrCode.h"
 #include "connection/MessageHeader.h"
 #include "connection/SHAHelper.h"
 #include "connection/defaultSocket.h"
 #include "foundation/RunLoop.h"
 #include "ui/AlertView.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
 
 namespace {
 
@@ -24,17 +25,17 @@ std::shared_ptr<PasswordRecoveryForm> PasswordRecoveryForm::self() {
 std::shared_ptr<ui::TextField> PasswordRecoveryForm::makeField(std::weak_ptr<ui::TextField>& outlet,
                                                                const char* name, const char* placeholder,
                                                                bool sendsDidEnd) {
-    auto field = account::formField(name, placeholder);
+    auto field = widgets::formField(name, placeholder);
     if (sendsDidEnd)
         field->addTarget(self(),
-                         "textFieldDidEnd:", account::senderAction(&PasswordRecoveryForm::textFieldDidEnd),
+                         "textFieldDidEnd:", widgets::senderAction(&PasswordRecoveryForm::textFieldDidEnd),
                          ui::ControlEvent::EditingDidEndOnExit);
     outlet = field;
     return field;
 }
 
 void PasswordRecoveryForm::addRow(ui::StaticTableSource& source, const ui::ViewPtr& content, double height) {
-    source.addRow(0, account::viewRow(content, height), height);
+    source.addRow(0, widgets::viewRow(content, height), height);
 }
 
 void PasswordRecoveryForm::loadView() {
@@ -49,7 +50,7 @@ void PasswordRecoveryForm::loadView() {
     auto segments =
         ui::SegmentedControl::create({"手机找回", "邮箱找回"}, {0, 0, 200, ui::SegmentedControl::kHeight});
     segments->setName("mySegmentedControl");
-    segments->addTarget(me, "valueChanged:", account::senderAction(&PasswordRecoveryForm::valueChanged),
+    segments->addTarget(me, "valueChanged:", widgets::senderAction(&PasswordRecoveryForm::valueChanged),
                         ui::ControlEvent::ValueChanged);
     mySegmentedControl = segments;
     addRow(*source_, segments, 44);
@@ -59,13 +60,13 @@ void PasswordRecoveryForm::loadView() {
     address->setFrame({0, 0, address->frame().width() - 100, 30});
     auto code = ui::Button::create(ui::Rect{address->frame().width() + 20, 5, 95, 30});
     code->setName("getCodeButton");
-    code->setTitle(std::string(account::kGetCodeTitle));
-    code->setBackgroundColor(account::readyColor());
+    code->setTitle(std::string(widgets::kGetCodeTitle));
+    code->setBackgroundColor(widgets::readyColor());
     code->addTarget(me,
-                    "getCodeButtonClick:", account::senderAction(&PasswordRecoveryForm::getCodeButtonClick),
+                    "getCodeButtonClick:", widgets::senderAction(&PasswordRecoveryForm::getCodeButtonClick),
                     ui::ControlEvent::TouchUpInside);
     getCodeButton = code;
-    auto addressCell = account::viewRow(address, 40);
+    auto addressCell = widgets::viewRow(address, 40);
     addressCell->contentView()->addSubview(code);
     source_->addRow(0, addressCell, 40);
 
@@ -80,9 +81,9 @@ void PasswordRecoveryForm::loadView() {
     check->setSecureTextEntry(true);
     addRow(*source_, check);
 
-    auto upload = account::formButton("uploadButton", "提交", 5);
+    auto upload = widgets::formButton("uploadButton", "提交", 5);
     upload->addTarget(me,
-                      "uploadButtonClick:", account::senderAction(&PasswordRecoveryForm::uploadButtonClick),
+                      "uploadButtonClick:", widgets::senderAction(&PasswordRecoveryForm::uploadButtonClick),
                       ui::ControlEvent::TouchUpInside);
     uploadButton = upload;
     addRow(*source_, upload, 50);
@@ -114,18 +115,18 @@ void PasswordRecoveryForm::getCodeButtonClick(ui::Button&) {
     if (!body) return;
     std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
     defaultSocket::defaultsocket().requestWithMessageType(texts().codeMessage, 0, *body, delegate);
-    account::setButtonReady(getCodeButton.lock(), false);
+    widgets::setButtonReady(getCodeButton.lock(), false);
 }
 
 void PasswordRecoveryForm::uploadButtonClick(ui::Button&) {
     auto body = resetAddress();
     if (!body || textOf(phoneCodeTextField).empty() || textOf(passwordTextField).empty() ||
         textOf(passwordCheckTextField).empty()) {
-        account::showAlert(std::string(kIncomplete), std::nullopt);
+        widgets::showAlert(std::string(kIncomplete), std::nullopt);
         return;
     }
-    if (account::characters(textOf(passwordTextField)) < static_cast<size_t>(account::kMinimumPassword)) {
-        account::showAlert(std::string(account::kPasswordTooShort), std::nullopt);
+    if (widgets::characters(textOf(passwordTextField)) < static_cast<size_t>(widgets::kMinimumPassword)) {
+        widgets::showAlert(std::string(widgets::kPasswordTooShort), std::nullopt);
         return;
     }
     // The address, the code and the digest, then the rest of the form (the e-mail form's VIN).
@@ -137,7 +138,7 @@ void PasswordRecoveryForm::uploadButtonClick(ui::Button&) {
     for (++field; field != body->items().end(); ++field) reset[field.key()] = field.value();
     std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
     defaultSocket::defaultsocket().requestWithMessageType(msg::resetPassword, 0, reset, delegate);
-    if (texts().submitWaitsForReply) account::setButtonReady(uploadButton.lock(), false);
+    if (texts().submitWaitsForReply) widgets::setButtonReady(uploadButton.lock(), false);
 }
 
 void PasswordRecoveryForm::getData(const fnd::Bytes& body, long modelNumber, long typeNumber, long) {
@@ -154,8 +155,8 @@ void PasswordRecoveryForm::getData(const fnd::Bytes& body, long modelNumber, lon
 }
 
 void PasswordRecoveryForm::codeReply(const std::optional<fnd::Value>& reply) {
-    if (account::errCodeOf(reply) == "0") {
-        account::showAlert(std::nullopt, std::string(texts().codeSent));
+    if (errCodeOf(reply) == "0") {
+        widgets::showAlert(std::nullopt, std::string(texts().codeSent));
         countdown.start(getCodeButton.lock());
         return;
     }
@@ -164,25 +165,25 @@ void PasswordRecoveryForm::codeReply(const std::optional<fnd::Value>& reply) {
     ui::AlertView::create(std::nullopt, desc.empty() ? std::nullopt : std::optional<std::string>(desc),
                           nullptr, codeRefusalButton(desc))
         ->show();
-    account::setButtonReady(getCodeButton.lock(), true);
+    widgets::setButtonReady(getCodeButton.lock(), true);
 }
 
 void PasswordRecoveryForm::resetReply(const std::optional<fnd::Value>& reply) {
-    if (account::errCodeOf(reply) == "0") {
-        account::showAlert(std::string(kPasswordChanged), std::nullopt);
+    if (errCodeOf(reply) == "0") {
+        widgets::showAlert(std::string(kPasswordChanged), std::nullopt);
     } else {
         const std::string desc =
             reply && reply->is_object() ? fnd::stringMember(*reply, "errDesc") : std::string();
-        account::showAlert(std::string(texts().resetRefusedTitle),
+        widgets::showAlert(std::string(texts().resetRefusedTitle),
                            desc.empty() ? std::nullopt : std::optional<std::string>(desc));
     }
-    if (texts().submitWaitsForReply) account::setButtonReady(uploadButton.lock(), true);
+    if (texts().submitWaitsForReply) widgets::setButtonReady(uploadButton.lock(), true);
 }
 
 void PasswordRecoveryForm::error(const net::SocketError&) {
-    account::setButtonReady(getCodeButton.lock(), true);
-    account::setButtonReady(uploadButton.lock(), true);
-    account::queueAlert(std::string(account::kRequestFailed), std::string(account::kPoorNetwork));
+    widgets::setButtonReady(getCodeButton.lock(), true);
+    widgets::setButtonReady(uploadButton.lock(), true);
+    widgets::queueAlert(std::string(widgets::kRequestFailed), std::string(widgets::kPoorNetwork));
 }
 
 void PasswordRecoveryForm::textFieldDidEnd(ui::TextField& sender) {
@@ -190,12 +191,12 @@ void PasswordRecoveryForm::textFieldDidEnd(ui::TextField& sender) {
     auto secret = passwordTextField.lock();
     auto check = passwordCheckTextField.lock();
     if (secret.get() == &sender) {
-        const size_t n = account::characters(sender.text());
-        if (n >= 1 && n < static_cast<size_t>(account::kMinimumPassword))
-            account::showAlert(std::string(account::kPasswordTooShort), std::nullopt);
+        const size_t n = widgets::characters(sender.text());
+        if (n >= 1 && n < static_cast<size_t>(widgets::kMinimumPassword))
+            widgets::showAlert(std::string(widgets::kPasswordTooShort), std::nullopt);
     } else if (check.get() == &sender) {
         if (!secret || sender.text() != secret->text()) {
-            account::showAlert(std::string(account::kPasswordsDiffer), std::string(account::kEnterAgain));
+            widgets::showAlert(std::string(widgets::kPasswordsDiffer), std::string(widgets::kEnterAgain));
             sender.setText("");
         }
     } else {

@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "account/AccountForms.h"
 #include "connection/Messages.h"
 #include "connection/defaultScoketDelegate.h"
 #include "ui/Controls.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
+#include "widgets/Forms.h"
 #include "widgets/UIViewControllerBackButtonSet.h"
 
 class PasswordRecoveryForm : public VQPage,
@@ -29,8 +29,8 @@ class PasswordRecoveryForm : public VQPage,
     std::weak_ptr<ui::TextField> phoneTextField, phoneCodeTextField, passwordTextField,
         passwordCheckTextField;
     std::weak_ptr<ui::Button> getCodeButton, uploadButton;
-    account::StrengthBar strength;
-    account::CodeCountdown countdown;
+    widgets::StrengthBar strength;
+    widgets::CodeCountdown countdown;
 
     // Seconds left on the code button; 60 at rest.
     long long oneMinute() const { return countdown.secondsLeft(); }

@@ -1,7 +1,7 @@
 #include "account/UserRegistrationTableViewController.h"
 
 #include "VQ.IOS.SDK/VQHTTPRequest.h"
-#include "account/AccountAlerts.h"
+#include "connection/ErrCode.h"
 #include "connection/MemberProfile.h"
 #include "connection/MessageHeader.h"
 #include "connection/SHAHelper.h"
@@ -13,6 +13,7 @@
 #include "foundation/Text.h"
 #include "kits/Camera.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
 
 namespace {
 
@@ -95,13 +96,13 @@ void UserRegistrationTableViewController::loadView() {
 
     auto addField = [&](std::weak_ptr<ui::TextField>& outlet, const char* name, const char* placeholder,
                         bool sendsDidEnd) {
-        auto field = account::formField(name, placeholder);
+        auto field = widgets::formField(name, placeholder);
         if (sendsDidEnd)
             field->addTarget(me,
-                             "didEnd:", account::senderAction(&UserRegistrationTableViewController::didEnd),
+                             "didEnd:", widgets::senderAction(&UserRegistrationTableViewController::didEnd),
                              ui::ControlEvent::EditingDidEndOnExit);
         outlet = field;
-        source_->addRow(0, account::viewRow(field, rowHeight), rowHeight);
+        source_->addRow(0, widgets::viewRow(field, rowHeight), rowHeight);
         return field;
     };
     source_->addSection();
@@ -122,8 +123,8 @@ void UserRegistrationTableViewController::loadView() {
     auto scan = ui::Button::create(ui::Rect{vinFrame.x() + vinFrame.width() - 65, vinFrame.y(), 65, 30});
     scan->setName("scanbt");
     scan->setTitle(std::string("扫描"));
-    scan->setBackgroundColor(account::readyColor());
-    scan->addTarget(me, "scan:", account::senderAction(&UserRegistrationTableViewController::scan),
+    scan->setBackgroundColor(widgets::readyColor());
+    scan->addTarget(me, "scan:", widgets::senderAction(&UserRegistrationTableViewController::scan),
                     ui::ControlEvent::TouchUpInside);
     vin->superview()->addSubview(scan);
     scanbt = scan;
@@ -139,11 +140,11 @@ void UserRegistrationTableViewController::loadView() {
     source_->addRow(1, series, rowHeight);
 
     source_->addSection();
-    auto submit = account::formButton("button", "注册", 5);
-    submit->addTarget(me, "login:", account::senderAction(&UserRegistrationTableViewController::login),
+    auto submit = widgets::formButton("button", "注册", 5);
+    submit->addTarget(me, "login:", widgets::senderAction(&UserRegistrationTableViewController::login),
                       ui::ControlEvent::TouchUpInside);
     button = submit;
-    source_->addRow(2, account::viewRow(submit, 50), 50);
+    source_->addRow(2, widgets::viewRow(submit, 50), 50);
 
     table_->setDataSource(source_);
     table_->setDelegate(me);
@@ -178,12 +179,12 @@ void UserRegistrationTableViewController::login(ui::Button&) {
     const std::string vin = textOf(VINTextField);
 
     if (name.size() > kMaxNameBytes || writeJournal::isIncludeSpecialCharact(name) ||
-        name.size() != account::characters(name)) {
-        account::showAlert(std::string(kBadUserName), std::string(kBadUserNameMessage));
+        name.size() != widgets::characters(name)) {
+        widgets::showAlert(std::string(kBadUserName), std::string(kBadUserNameMessage));
         return;
     }
     if (nick.size() > kMaxNameBytes || writeJournal::isIncludeSpecialCharact(nick)) {
-        account::showAlert(std::string(kBadNickname), std::string(account::kEnterAgain));
+        widgets::showAlert(std::string(kBadNickname), std::string(widgets::kEnterAgain));
         return;
     }
     const std::pair<std::weak_ptr<ui::TextField>, const char*> required[] = {
@@ -193,25 +194,25 @@ void UserRegistrationTableViewController::login(ui::Button&) {
     for (const auto& [weak, text] : required) {
         auto field = weak.lock();
         if (field && field->text().empty()) {
-            account::markEmpty(field, text);
+            widgets::markEmpty(field, text);
             missing = true;
         }
     }
     if (missing) return;
-    if (account::characters(secret) < static_cast<size_t>(account::kMinimumPassword)) {
-        account::showAlert(std::string(account::kPasswordTooShort), std::nullopt);
+    if (widgets::characters(secret) < static_cast<size_t>(widgets::kMinimumPassword)) {
+        widgets::showAlert(std::string(widgets::kPasswordTooShort), std::nullopt);
         return;
     }
     if (!writeJournal::validateEmail(mail)) {
-        account::showAlert(std::string(kBadEmail), std::string(account::kEnterAgain));
+        widgets::showAlert(std::string(kBadEmail), std::string(widgets::kEnterAgain));
         return;
     }
     if (!writeJournal::checkTel(phone)) {
-        account::showAlert(std::string(account::kWrongPhone), std::nullopt);
+        widgets::showAlert(std::string(widgets::kWrongPhone), std::nullopt);
         return;
     }
     if (!writeJournal::VinIsRight(fnd::toUpper(vin))) {
-        account::showAlert(std::string(kBadVin), std::string(account::kEnterAgain));
+        widgets::showAlert(std::string(kBadVin), std::string(widgets::kEnterAgain));
         return;
     }
     start();
@@ -271,22 +272,22 @@ void UserRegistrationTableViewController::enableButton() {
 void UserRegistrationTableViewController::getData(const fnd::Bytes& body, long, long, long) {
     enableButton();
     auto reply = fnd::parseJson(body);
-    if (account::errCodeOf(reply) == "0") {
+    if (errCodeOf(reply) == "0") {
         if (auto page = loginView.lock())
             page->loginWithUserId(textOf(userID), SHAHelper::getSha512(textOf(password)));
-        account::showAlert(std::string(kRegistered), std::nullopt);
+        widgets::showAlert(std::string(kRegistered), std::nullopt);
         return;
     }
     const std::string desc =
         reply && reply->is_object() ? fnd::stringMember(*reply, "errDesc") : std::string();
-    account::showAlert(desc.empty() ? std::string(kRefused) : desc, std::nullopt);
+    widgets::showAlert(desc.empty() ? std::string(kRefused) : desc, std::nullopt);
 }
 
 void UserRegistrationTableViewController::error(const net::SocketError&) {
     std::weak_ptr<UserRegistrationTableViewController> weak = self();
     fnd::dispatchMain([weak] {
         if (auto page = weak.lock()) page->enableButton();
-        account::showAlert(std::string(kConnectFailed), std::string(kCheckNetwork));
+        widgets::showAlert(std::string(kConnectFailed), std::string(kCheckNetwork));
     });
 }
 
@@ -294,7 +295,7 @@ void UserRegistrationTableViewController::readTimeOut() {
     std::weak_ptr<UserRegistrationTableViewController> weak = self();
     fnd::dispatchMain([weak] {
         if (auto page = weak.lock()) page->enableButton();
-        account::showAlert(std::string(kTimedOut), std::string(account::kPoorNetwork));
+        widgets::showAlert(std::string(kTimedOut), std::string(widgets::kPoorNetwork));
     });
 }
 
@@ -309,18 +310,18 @@ void UserRegistrationTableViewController::didEnd(ui::TextField& sender) {
     auto secret = password.lock();
     if (phone.get() == &sender) {
         if (!sender.text().empty() && !writeJournal::checkTel(sender.text())) {
-            account::showAlert(std::string(account::kWrongPhone), std::nullopt);
+            widgets::showAlert(std::string(widgets::kWrongPhone), std::nullopt);
             sender.setText("");
         }
     } else if (secret.get() == &sender) {
-        const size_t n = account::characters(sender.text());
-        if (n >= 1 && n < static_cast<size_t>(account::kMinimumPassword)) {
-            account::showAlert(std::string(kShortPasswordOnReturn), std::nullopt);
+        const size_t n = widgets::characters(sender.text());
+        if (n >= 1 && n < static_cast<size_t>(widgets::kMinimumPassword)) {
+            widgets::showAlert(std::string(kShortPasswordOnReturn), std::nullopt);
             if (check) check->setText("");
         }
     } else if (check.get() == &sender) {
         if (!secret || sender.text() != secret->text()) {
-            account::showAlert(std::string(account::kPasswordsDiffer), std::string(account::kEnterAgain));
+            widgets::showAlert(std::string(widgets::kPasswordsDiffer), std::string(widgets::kEnterAgain));
             sender.setText("");
         }
     }
@@ -333,7 +334,7 @@ void UserRegistrationTableViewController::textFieldDidEndEditing(ui::TextField& 
 void UserRegistrationTableViewController::scan(ui::Button&) {
     const auto status = kits::CaptureDevice::authorizationStatus();
     if (status == kits::CameraAuthorization::Denied || status == kits::CameraAuthorization::Restricted) {
-        account::showAlert(std::string(kCameraDenied), std::nullopt);
+        widgets::showAlert(std::string(kCameraDenied), std::nullopt);
         return;
     }
     if (!scannerFactory()) return;

@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "account/AccountForms.h"
 #include "account/userLoginViewController.h"
 #include "connection/defaultScoketDelegate.h"
 #include "ui/ActionSheet.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
+#include "widgets/Forms.h"
 #include "widgets/UIViewControllerBackButtonSet.h"
 
 class UserRegistrationTableViewController : public VQPage,
@@ -69,7 +69,7 @@ class UserRegistrationTableViewController : public VQPage,
         VINTextField;
     std::weak_ptr<ui::Label> cartypeLabel;
     std::weak_ptr<ui::Button> button, scanbt;
-    account::StrengthBar strength;
+    widgets::StrengthBar strength;
     // Profile values for the request, from the member record.
     fnd::Value dic = fnd::Value::object();
     std::weak_ptr<userLoginViewController> loginView;

@@ -19,7 +19,7 @@ class VQEditEmailViewController : public ContactChangePage {
   protected:
     const PageTexts& pageTexts() const override;
     bool targetIsValid(const std::string& trimmed) const override;
-    const char* targetInvalid() const override { return account::kWrongPhone; }
+    const char* targetInvalid() const override { return widgets::kWrongPhone; }
     bool newIsValid(const std::string& trimmed) const override;
     const char* newInvalid() const override { return kBadEmail; }
     std::optional<std::string> codeRefusal(const std::string& errDesc) const override {

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "account/AccountAlerts.h"
 #include "account/SQCollectionCell.h"
 #include "connection/writeJournal.h"
 #include "foundation/Text.h"
 #include "ui/Image.h"
 #include "ui/NavigationStack.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
 
 std::shared_ptr<VQEditPersonInfoController> VQEditPersonInfoController::self() {
     return std::static_pointer_cast<VQEditPersonInfoController>(shared_from_this());
@@ -145,7 +145,7 @@ void VQEditPersonInfoController::didDeselectItem(ui::CollectionView& view, const
 std::optional<std::string> VQEditPersonInfoController::finishedValue() {
     const std::string text = textField ? textField->text() : std::string();
     auto refuse = [](const char* title, std::optional<std::string> message) {
-        account::showAlert(std::string(title), std::move(message));
+        widgets::showAlert(std::string(title), std::move(message));
         return std::nullopt;
     };
     switch (tag) {

@@ -24,7 +24,7 @@ class VQEditPhoneViewController : public ContactChangePage {
     bool targetIsValid(const std::string& trimmed) const override;
     const char* targetInvalid() const override { return kBadEmail; }
     bool newIsValid(const std::string& trimmed) const override;
-    const char* newInvalid() const override { return account::kWrongPhone; }
+    const char* newInvalid() const override { return widgets::kWrongPhone; }
     // The service's text is not shown: the refusal always reads the same.
     std::optional<std::string> codeRefusal(const std::string&) const override { return kUnknownMail; }
     std::string openerTarget(const PersonInfoEditing& editing) const override { return editing.emailNum; }

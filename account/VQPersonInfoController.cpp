@@ -1,6 +1,6 @@
 #include "account/VQPersonInfoController.h"
 
-#include "account/AccountAlerts.h"
+#include "connection/ErrCode.h"
 #include "connection/JournalEvents.h"
 #include "connection/MessageHeader.h"
 #include "connection/ProfileFile.h"
@@ -11,6 +11,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
 
 namespace {
 
@@ -234,19 +235,19 @@ void VQPersonInfoController::getData(const fnd::Bytes& body, long modelNumber, l
     fnd::dispatchMain([weak, reply] {
         auto page = weak.lock();
         if (!page) return;
-        if (account::errCodeOf(reply) == "0") {
+        if (errCodeOf(reply) == "0") {
             if (page->saveItem) page->saveItem->setEnabled(false);
-            account::showAlert(std::string(kSaved), std::nullopt);
+            widgets::showAlert(std::string(kSaved), std::nullopt);
             fnd::notifications().post(kSavedBroadcast);
             if (auto stack = page->navigationController()) stack->popViewControllerAnimated(true);
             return;
         }
         const std::string desc =
             reply && reply->is_object() ? fnd::stringMember(*reply, "errDesc") : std::string();
-        account::showAlert(std::string(kSaveFailed), desc);
+        widgets::showAlert(std::string(kSaveFailed), desc);
     });
 }
 
 void VQPersonInfoController::error(const net::SocketError&) {
-    account::queueAlert(std::string(kRequestFailed), std::string(kPoorNetwork));
+    widgets::queueAlert(std::string(kRequestFailed), std::string(kPoorNetwork));
 }

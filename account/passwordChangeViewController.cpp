@@ -1,6 +1,6 @@
 #include "account/passwordChangeViewController.h"
 
-#include "account/AccountAlerts.h"
+#include "connection/ErrCode.h"
 #include "connection/JournalEvents.h"
 #include "connection/MessageHeader.h"
 #include "connection/ProfileFile.h"
@@ -12,6 +12,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Runtime.h"
 #include "ui/NavigationStack.h"
+#include "widgets/Alerts.h"
 
 void passwordChangeViewController::loadView() {
     Page::loadView();
@@ -80,7 +81,7 @@ void passwordChangeViewController::sendUP(ui::Button& sender) {
     }
     if (empty) return;
     if (nowField->text() != sureField->text()) {
-        account::showAlert(std::string(kMismatch), std::nullopt);
+        widgets::showAlert(std::string(kMismatch), std::nullopt);
         return;
     }
     fnd::Value params =
@@ -114,13 +115,13 @@ void passwordChangeViewController::getData(const fnd::Bytes& body, long, long, l
         auto page = std::static_pointer_cast<passwordChangeViewController>(weak.lock());
         if (!page) return;
         page->enableSendButton();
-        const std::string code = account::errCodeOf(fnd::parseJson(body));
+        const std::string code = errCodeOf(fnd::parseJson(body));
         if (code == "0") {
-            account::showAlert(std::string(kChanged), std::nullopt, page);
+            widgets::showAlert(std::string(kChanged), std::nullopt, page);
         } else if (code == "102002001") {
-            account::showAlert(std::string(kWrongOldPassword), std::nullopt);
+            widgets::showAlert(std::string(kWrongOldPassword), std::nullopt);
         } else {
-            account::showAlert(std::string(kChangeFailed), std::nullopt);
+            widgets::showAlert(std::string(kChangeFailed), std::nullopt);
         }
     });
 }
@@ -131,7 +132,7 @@ void passwordChangeViewController::error(const net::SocketError&) {
     fnd::dispatchMain([weak] {
         if (auto page = std::static_pointer_cast<passwordChangeViewController>(weak.lock()))
             page->enableSendButton();
-        account::showAlert(std::string(kConnectFailed), std::string(kCheckNetwork));
+        widgets::showAlert(std::string(kConnectFailed), std::string(kCheckNetwork));
     });
 }
 
@@ -140,7 +141,7 @@ void passwordChangeViewController::readTimeOut() {
     fnd::dispatchMain([weak] {
         if (auto page = std::static_pointer_cast<passwordChangeViewController>(weak.lock()))
             page->enableSendButton();
-        account::showAlert(std::string(kTimeOut), std::string(kCheckNetwork));
+        widgets::showAlert(std::string(kTimeOut), std::string(kCheckNetwork));
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "VQ.IOS.SDK/VQSession.h"
-#include "account/AccountAlerts.h"
+#include "connection/ErrCode.h"
 #include "connection/MemberProfile.h"
 #include "connection/MessageHeader.h"
 #include "connection/ProfileFile.h"
@@ -20,6 +20,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr double kKeyboardDuration = 0.15;
 
 userLoginViewController::Outcome userLoginViewController::outcomeOf(const fnd::Bytes& body) {
     auto reply = fnd::parseJson(body);
-    const std::string code = account::errCodeOf(reply);
+    const std::string code = errCodeOf(reply);
     if (code == "0") return reply->size() > kMinimumKeys ? Outcome::LoggedIn : Outcome::TooFewKeys;
     if (code == "101000001001" || code == "102002001") return Outcome::WrongPassword;
     return Outcome::Failed;
@@ -159,13 +160,13 @@ void userLoginViewController::upUI() {
 
 void userLoginViewController::login(ui::Button& sender) {
     if (!VQHTTPRequest::checkNetWork()) {
-        account::queueAlert(std::nullopt, std::string(kUnreachable));
+        widgets::queueAlert(std::nullopt, std::string(kUnreachable));
         return;
     }
     auto name = userID.lock();
     auto secret = password.lock();
     if (!name || !secret || name->text().empty() || secret->text().empty()) {
-        account::showAlert(std::string(kEmptyFields), std::nullopt);
+        widgets::showAlert(std::string(kEmptyFields), std::nullopt);
         return;
     }
     sender.setEnabled(false);
@@ -203,13 +204,13 @@ void userLoginViewController::getData(const fnd::Bytes& body, long, long, long) 
     enableLoginButton();
     switch (outcomeOf(body)) {
         case Outcome::TooFewKeys:
-            account::queueAlert(std::string(kFailedTitle), std::string(kTooFewKeys));
+            widgets::queueAlert(std::string(kFailedTitle), std::string(kTooFewKeys));
             return;
         case Outcome::WrongPassword:
-            account::queueAlert(std::string(kWrongPassword), std::nullopt);
+            widgets::queueAlert(std::string(kWrongPassword), std::nullopt);
             return;
         case Outcome::Failed:
-            account::queueAlert(std::string(kFailedTitle), std::string(kCheckNameAndPassword));
+            widgets::queueAlert(std::string(kFailedTitle), std::string(kCheckNameAndPassword));
             return;
         case Outcome::LoggedIn:
             break;
@@ -217,7 +218,7 @@ void userLoginViewController::getData(const fnd::Bytes& body, long, long, long) 
     // The profile file goes first: a login whose profile could not be kept leaves no login
     // flag or session behind, so no page runs half logged in.
     if (!ProfileFile::writeBytes(body)) {
-        account::queueAlert(std::string(kProfileNotWritten), std::nullopt);
+        widgets::queueAlert(std::string(kProfileNotWritten), std::nullopt);
         return;
     }
     auto reply = fnd::parseJson(body);
@@ -240,7 +241,7 @@ void userLoginViewController::error(const net::SocketError&) {
     fnd::dispatchMain([weak] {
         auto page = std::static_pointer_cast<userLoginViewController>(weak.lock());
         if (page) page->enableLoginButton();
-        account::showAlert(std::string(kServerBusy), std::string(kTryLater));
+        widgets::showAlert(std::string(kServerBusy), std::string(kTryLater));
     });
 }
 
@@ -249,7 +250,7 @@ void userLoginViewController::readTimeOut() {
     fnd::dispatchMain([weak] {
         auto page = std::static_pointer_cast<userLoginViewController>(weak.lock());
         if (page) page->enableLoginButton();
-        account::showAlert(std::string(kTimeOut), std::string(kPoorNetwork));
+        widgets::showAlert(std::string(kTimeOut), std::string(kPoorNetwork));
     });
 }
 
@@ -314,6 +315,6 @@ void userLoginViewController::startWithVin(const std::string& vin) {
             loginByVin::storeSuccess(*reply, {.korvionFlag = false, .sessionValues = false}, generation);
             return;
         }
-        account::queueAlert(std::string(kBookingUnavailable), std::string(kLoginAgain));
+        widgets::queueAlert(std::string(kBookingUnavailable), std::string(kLoginAgain));
     });
 }

@@ -5,7 +5,6 @@
 #include "app/MenuScenes.h"
 #include "app/OpenViewController.h"
 #include "app/PlaceholderPages.h"
-#include "app/RootViewController.h"
 #include "app/VQRootViewController.h"
 #include "dealer/DealerScenes.h"
 #include "home/HomePageViewController.h"
@@ -15,6 +14,7 @@
 #include "ui/SceneRegistry.h"
 #include "ui/TabBarController.h"
 #include "vehicle/VehicleScenes.h"
+#include "widgets/RootViewController.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "app/MenuScenes.h"
 
-#include "app/RootViewController.h"
 #include "app/VQCarController.h"
 #include "app/VQMyController.h"
 #include "app/VQQueryController.h"
 #include "app/unLoginViewController.h"
 #include "ui/SceneRegistry.h"
+#include "widgets/RootViewController.h"
 
 void registerMenuScenes() {
     auto storyboard = ui::SceneRegistry::named("Main");

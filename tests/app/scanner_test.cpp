@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "app/MainStoryboard.h"
-#include "app/RootViewController.h"
 #include "kits/HostDefaults.h"
 #include "support/TestRuntime.h"
 #include "ui/Driver.h"
 #include "ui/SceneRegistry.h"
 #include "ui/TextField.h"
+#include "widgets/RootViewController.h"
 
 namespace {
 

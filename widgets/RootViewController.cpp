@@ -1,4 +1,4 @@
-#include "app/RootViewController.h"
+#include "widgets/RootViewController.h"
 
 #include "foundation/Format.h"
 #include "foundation/Log.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the registration, recovery and change forms share: the ready/busy look of their
+// Pieces the forms of every page share: the ready/busy look of their
 // buttons, the red "must not be empty" placeholder, the password-strength bar, the 60-second
 // code countdown and a form row holding one view.
 
@@ -13,7 +13,7 @@
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
 
-namespace account {
+namespace widgets {
 
 inline constexpr const char* kGetCodeTitle = "获取验证码";
 inline constexpr const char* kRequestFailed = "请求数据失败！";
@@ -82,4 +82,4 @@ std::shared_ptr<ui::Button> formButton(const std::string& name, const std::strin
 ui::TableViewCellPtr viewRow(const ui::ViewPtr& content, double height = ui::TableViewCell::kDefaultHeight,
                              double inset = 15);
 
-}  // namespace account
+}  // namespace widgets

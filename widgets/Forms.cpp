@@ -1,10 +1,10 @@
-#include "account/AccountForms.h"
+#include "widgets/Forms.h"
 
 #include "connection/writeJournal.h"
 #include "foundation/Text.h"
 #include "ui/Screen.h"
 
-namespace account {
+namespace widgets {
 
 ui::Color readyColor() {
     return ui::Color::rgb255(0, 174, 239);
@@ -120,4 +120,4 @@ ui::TableViewCellPtr viewRow(const ui::ViewPtr& content, double height, double i
     return cell;
 }
 
-}  // namespace account
+}  // namespace widgets

@@ -1,8 +1,8 @@
-#include "account/AccountAlerts.h"
+#include "widgets/Alerts.h"
 
 #include "foundation/RunLoop.h"
 
-namespace account {
+namespace widgets {
 
 std::shared_ptr<ui::AlertView> showAlert(std::optional<std::string> title, std::optional<std::string> message,
                                          std::shared_ptr<ui::AlertViewDelegate> delegate) {
@@ -17,9 +17,4 @@ void queueAlert(std::optional<std::string> title, std::optional<std::string> mes
                        delegate = std::move(delegate)] { showAlert(title, message, delegate); });
 }
 
-std::string errCodeOf(const std::optional<fnd::Value>& reply) {
-    if (!reply || !reply->is_object()) return {};
-    return fnd::textOf(fnd::member(*reply, "errCode"));
-}
-
-}  // namespace account
+}  // namespace widgets
