@@ -1,5 +1,6 @@
-// Launch time: the version check, the push channel upload, the activity image and the points
-// claim for an update. The world's "launch" section holds what they answer.
+// Launch time: the version check, the push channel upload and the activity image. The world's
+// "launch" section holds what they answer; the update's points claim (103/7) goes to the owner
+// module's ledger like every other claim.
 
 #include "connection/MessageHeader.h"
 #include "service/Handlers.h"
@@ -30,22 +31,12 @@ SocketReply queryActivityImage(Request& r) {
     return ok({{"imgUrl", launch(r)["imgUrl"]}});
 }
 
-SocketReply completeTask(Request& r) {
-    if (r.text("userId").empty()) return refuse(kRefused, "用户不存在");
-    const std::string worth = fnd::stringMember(fnd::member(launch(r), "taskPoints"), r.text("taskId"));
-    if (worth.empty()) return refuse(kRefused, "任务不存在");
-    if (r.text("taskPoint") != worth) return refuse(kRefused, "积分不符");
-    r.data["taskClaims"].push_back(r.body);
-    return ok();
-}
-
 }  // namespace
 
 void installLaunchHandlers(Handlers& table) {
     table.on(msg::checkAppVersion, checkAppVersion);
     table.on(msg::uploadPushChannel, uploadPushChannel);
     table.on(msg::queryActivityImage, queryActivityImage);
-    table.on(msg::completeTask, completeTask);
 }
 
 }  // namespace sim

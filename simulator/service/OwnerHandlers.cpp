@@ -1,6 +1,10 @@
 // The owner pages' messages over the world's "violations" (by plate: the car's VIN and engine
-// number and its violation records) and "rescue" (by VIN: the rescue phone records) sections.
+// number and its violation records), "rescue" (by VIN: the rescue phone records), "tasks" (the
+// task table) and "points" (a ledger per user id: total, the day of the last sign-in, the tasks
+// done, the history newest first; and the ranking) sections. 103/5, 103/6, 103/7 and 103/8 share
+// the ledger; a claim is also kept in "taskClaims".
 
+#include "foundation/Dates.h"
 #include "foundation/Text.h"
 #include "service/Handlers.h"
 
@@ -36,11 +40,124 @@ fnd::Value queryRescuePhones(HttpCall& c) {
     return httpOk(records);
 }
 
+constexpr const char* kSignIn = "1001";
+
+std::string today() {
+    return fnd::formatDate(World::now(), "yyyy-MM-dd");
+}
+
+// The user the request speaks for: its "userId", else the signed-in account's.
+std::string userOf(const Request& r) {
+    const std::string id = r.text("userId");
+    return id.empty() ? r.userId() : id;
+}
+
+// The user's ledger, made empty on first use.
+fnd::Value& ledger(Request& r, const std::string& userId) {
+    fnd::Value& ledgers = r.data["points"]["ledgers"];
+    if (!ledgers.contains(userId))
+        ledgers[userId] = {{"total", "0"}, {"done", fnd::Value::array()}, {"history", fnd::Value::array()}};
+    return ledgers[userId];
+}
+
+bool isDone(const fnd::Value& book, const std::string& taskId) {
+    if (taskId == kSignIn) return fnd::stringMember(book, "signInDay") == today();
+    for (const auto& id : fnd::member(book, "done"))
+        if (fnd::textOf(id) == taskId) return true;
+    return false;
+}
+
+// The task record of an id: the task table, else the launch data's points (older worlds).
+fnd::Value taskOf(const Request& r, const std::string& taskId) {
+    for (const auto& task : fnd::member(r.data, "tasks"))
+        if (fnd::stringMember(task, "taskId") == taskId) return task;
+    const std::string worth =
+        fnd::stringMember(fnd::member(fnd::member(r.data, "launch"), "taskPoints"), taskId);
+    if (worth.empty()) return nullptr;
+    return {{"taskId", taskId}, {"taskName", taskId}, {"taskPoint", worth}};
+}
+
+// 103/5: "typeFlag" "1" the point total, else the task list with each task's state.
+SocketReply queryTasks(Request& r) {
+    const std::string userId = userOf(r);
+    if (userId.empty()) return refuse("1", "用户不存在");
+    fnd::Value& book = ledger(r, userId);
+    if (r.text("typeFlag") == "1") return ok({{"userPoint", fnd::stringMember(book, "total")}});
+    fnd::Value list = fnd::Value::array();
+    for (const auto& task : fnd::member(r.data, "tasks")) {
+        fnd::Value row = task;
+        row["isComplete"] = isDone(book, fnd::stringMember(task, "taskId")) ? "1" : "0";
+        list.push_back(row);
+    }
+    return ok({{"listInfo", list}});
+}
+
+// 103/6: one page of the history, newest first.
+SocketReply queryPointDetails(Request& r) {
+    const std::string userId = userOf(r);
+    if (userId.empty()) return refuse("1", "用户不存在");
+    const int page = fnd::intValue(r.text("pageNum"));
+    const int rows = fnd::intValue(r.text("pageRows"));
+    if (page < 1 || rows < 1) return refuse("1", "参数错误");
+    const fnd::Value& history = fnd::member(ledger(r, userId), "history");
+    fnd::Value list = fnd::Value::array();
+    const size_t from = static_cast<size_t>(page - 1) * static_cast<size_t>(rows);
+    for (size_t i = from; i < history.size() && i < from + static_cast<size_t>(rows); ++i)
+        list.push_back(history[i]);
+    return ok({{"listInfo", list}});
+}
+
+// 103/7: a completed task credits the ledger; a point value that is not the task's, or a second
+// sign-in the same day, is refused.
+SocketReply completeTask(Request& r) {
+    const std::string userId = r.text("userId");
+    if (userId.empty()) return refuse("1", "用户不存在");
+    const std::string taskId = r.text("taskId");
+    const fnd::Value task = taskOf(r, taskId);
+    if (task.is_null()) return refuse("1", "任务不存在");
+    const std::string worth = fnd::stringMember(task, "taskPoint");
+    if (r.text("taskPoint") != worth) return refuse("1", "积分不符");
+    fnd::Value& book = ledger(r, userId);
+    if (taskId == kSignIn && isDone(book, kSignIn)) return refuse("1", "今日已签到");
+    book["total"] = std::to_string(fnd::intValue(fnd::stringMember(book, "total")) + fnd::intValue(worth));
+    book["history"].insert(book["history"].begin(),
+                           fnd::Value{{"taskName", fnd::stringMember(task, "taskName")},
+                                      {"taskTime", fnd::formatDate(World::now(), "yyyy-MM-dd HH:mm:ss")},
+                                      {"taskPoint", worth}});
+    if (taskId == kSignIn)
+        book["signInDay"] = today();
+    else if (!isDone(book, taskId))
+        book["done"].push_back(taskId);
+    r.data["taskClaims"].push_back(r.body);
+    return ok();
+}
+
+// 103/8: the ranking, with each ranked user's total from the ledger, and the user's own place.
+SocketReply queryPointRanking(Request& r) {
+    const std::string userId = userOf(r);
+    fnd::Value list = fnd::Value::array();
+    std::string own;
+    for (const auto& entry : fnd::member(fnd::member(r.data, "points"), "ranking")) {
+        fnd::Value row = entry;
+        const std::string id = fnd::stringMember(entry, "userId");
+        const fnd::Value& book = fnd::member(fnd::member(fnd::member(r.data, "points"), "ledgers"), id);
+        if (!id.empty() && book.is_object()) row["userPoint"] = fnd::stringMember(book, "total");
+        if (!id.empty() && id == userId) own = std::to_string(list.size() + 1);
+        row.erase("userId");
+        list.push_back(row);
+    }
+    return ok({{"rankNum", own}, {"listInfo", list}});
+}
+
 }  // namespace
 
 void installOwnerHandlers(Handlers& table) {
     table.on(msg::queryViolations, queryViolations);
     table.onHttp(msg::queryRescuePhones, queryRescuePhones);
+    table.on(msg::queryTasks, queryTasks);
+    table.on(msg::queryPointDetails, queryPointDetails);
+    table.on(msg::completeTask, completeTask);
+    table.on(msg::queryPointRanking, queryPointRanking);
 }
 
 }  // namespace sim
