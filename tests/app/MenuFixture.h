@@ -31,7 +31,11 @@ class MenuTest : public vtest::PageTest {
     }
 
     // The menu of that scene as the root of its tab's stack, on screen.
+    // Alerts a page opened before left behind (e.g. find car failing to reach the service) are
+    // closed first, so they do not cover the menu.
     std::shared_ptr<VQBaseTableViewController> show(const std::string& scene) {
+        for (int i = 0; i < 8 && !driver.panelsOnScreen().empty(); ++i)
+            if (!driver.answerAlert(0).ok) break;
         auto page = ui::SceneRegistry::named("Main")->instantiateViewControllerWithIdentifier(scene);
         menu = std::dynamic_pointer_cast<VQBaseTableViewController>(page);
         nav = ui::NavigationStack::create(page);
