@@ -77,7 +77,6 @@ void registerMainStoryboard() {
     placeholderClass<VQScheduleController>("VQScheduleController");
     placeholderClass<VQMaintainQueryController>("VQMaintainQueryController");
     placeholderClass<VQMyAppointController>("VQMyAppointController");
-    placeholderClass<CarStoreQueryViewController>("CarStoreQueryViewController");
 
     placeholderScene<FeedbackPage>(storyboard, "意见反馈");
     placeholderScene<SystemSettingsPage>(storyboard, "系统设置");

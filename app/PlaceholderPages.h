@@ -37,7 +37,6 @@ VOLMA_PLACEHOLDER_PAGE(WeekParentViewController);
 VOLMA_PLACEHOLDER_PAGE(VQScheduleController);
 VOLMA_PLACEHOLDER_PAGE(VQMaintainQueryController);
 VOLMA_PLACEHOLDER_PAGE(VQMyAppointController);
-VOLMA_PLACEHOLDER_PAGE(CarStoreQueryViewController);
 
 // Owner services.
 VOLMA_PLACEHOLDER_PAGE(FeedbackPage);

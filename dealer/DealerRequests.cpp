@@ -1,5 +1,6 @@
 #include "dealer/DealerRequests.h"
 
+#include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "connection/MyHttpRequest.h"
 #include "connection/OrderedParams.h"
 
@@ -27,6 +28,12 @@ DealerRequests::Reply DealerRequests::queryCarSeries(const Field& vin, const Fie
 
 DealerRequests::Reply DealerRequests::queryCities() {
     return post(fnd::Value::object(), kQueryCities);
+}
+
+DealerRequests::Reply DealerRequests::queryDealers(fnd::Value params, Client client) {
+    if (client == Client::VQHTTPRequest)
+        return VQHTTPRequest::PostServiceData(kServiceCode, kQueryDealers, params);
+    return post(std::move(params), kQueryDealers);
 }
 
 DealerRequests::ResultKind DealerRequests::resultKind(const Reply& reply) {

@@ -17,6 +17,7 @@ class DealerRequests {
     static constexpr const char* kQueryCarSeries = msg::queryCarSeries.code;
     static constexpr const char* kQueryMaintenancePrices = msg::queryMaintenancePrices.code;
     static constexpr const char* kQueryCities = msg::queryCities.code;
+    static constexpr const char* kQueryDealers = msg::queryDealers.code;
 
     // A value that may be missing: nothing or null ends the parameter list there.
     using Field = std::optional<fnd::Value>;
@@ -30,6 +31,10 @@ class DealerRequests {
     static Reply queryCarSeries(const Field& vin, const Field& carSeries, const Field& dlrCode);
     // The cities of the dealer search; no parameters.
     static Reply queryCities();
+    // The dealers that match the given parameters (the dealer query page builds them). The
+    // direct form posts through VQHTTPRequest itself: no network alert and no second login.
+    enum class Client { MyHttpRequest, VQHTTPRequest };
+    static Reply queryDealers(fnd::Value params, Client client = Client::MyHttpRequest);
 
     // The kind of a reply's "result": rows, a text (the service has none), no "result" (or
     // null), another form, or no reply at all (no network, a failed request).

@@ -1,6 +1,7 @@
 #include "dealer/DealerScenes.h"
 
 #include "dealer/AppointmentTimeViewController.h"
+#include "dealer/CarStoreQueryViewController.h"
 #include "dealer/CitySelectViewController.h"
 #include "dealer/PriceBoardViewController.h"
 #include "ui/SceneRegistry.h"
@@ -9,4 +10,8 @@ void registerDealerScenes() {
     ui::SceneRegistry::registerClass<AppointmentTimeViewController>("AppointmentTimeViewController");
     ui::SceneRegistry::registerClass<PriceBoardViewController>("PriceBoardViewController");
     ui::SceneRegistry::registerClass<CitySelectViewController>("CitySelectViewController");
+    // The query page starts its first load while it is made: every road to it goes through create().
+    auto makeQueryPage = []() -> ui::PagePtr { return CarStoreQueryViewController::create(); };
+    ui::SceneRegistry::registerClass(CarStoreQueryViewController::kClassName, makeQueryPage);
+    ui::SceneRegistry::named("Main")->registerScene(CarStoreQueryViewController::kSceneId, makeQueryPage);
 }

@@ -350,8 +350,9 @@ Interpreter::Outcome Interpreter::tap(const std::string& target, std::string& me
     }
     if (views.size() == 1) {
         const auto& v = views.front();
-        // A row or a tile is tapped through its list, as a finger selects it.
-        for (auto p = v; p; p = p->superview()) {
+        // A row or a tile is tapped through its list, as a finger selects it; a view in it with
+        // taps of its own (a city label) takes the tap itself.
+        for (auto p = v; p && v->gestureRecognizers().empty(); p = p->superview()) {
             auto sup = p->superview();
             if (auto table = std::dynamic_pointer_cast<ui::TableView>(sup)) {
                 if (auto ip = table->indexPathForCell(*p))

@@ -1,6 +1,6 @@
 // The dealer pages' HTTP functions over the world's "dealers" section: "list" (the dealer
-// records), "cities", "slots" (the day's start times and which are taken on each weekday,
-// 1 = Sunday), "maintenanceItems" (by brand and combination letter) and "carSeries" (by VIN: the
+// records, searched by city and name), "cities", "slots" (the day's start times and which are taken on each
+// weekday, 1 = Sunday), "maintenanceItems" (by brand and combination letter) and "carSeries" (by VIN: the
 // series with its fees for every combination). A function with nothing to give answers a text
 // "result", which the pages read as "none".
 
@@ -69,6 +69,25 @@ fnd::Value queryCarSeries(HttpCall& c) {
     return httpOk(series);
 }
 
+// The dealers of a city (its "CITY" and the sent text, either beginning the other, so "上海"
+// and "上海市" both find 上海市) whose name holds the sent name; an empty text matches all.
+fnd::Value queryDealers(HttpCall& c) {
+    const std::string city = c.parameter("CITY");
+    const std::string name = c.parameter("DLR_SHORT_NAME");
+    fnd::Value rows = fnd::Value::array();
+    for (const auto& dealer : dealers(c, "list")) {
+        const std::string dealerCity = fnd::stringMember(dealer, "CITY");
+        const bool cityMatches =
+            city.empty() ||
+            (!dealerCity.empty() && (dealerCity.starts_with(city) || city.starts_with(dealerCity)));
+        const bool nameMatches =
+            name.empty() || fnd::stringMember(dealer, "DLR_SHORT_NAME").find(name) != std::string::npos;
+        if (cityMatches && nameMatches) rows.push_back(dealer);
+    }
+    if (rows.empty()) return textResult("未查询到相关专营店");
+    return httpOk(rows);
+}
+
 fnd::Value queryCities(HttpCall& c) {
     const fnd::Value& cities = dealers(c, "cities");
     if (!cities.is_array() || cities.empty()) return textResult("暂无城市数据");
@@ -81,7 +100,9 @@ void installDealerHandlers(Handlers& table) {
     table.onHttp(msg::queryBookingSlots, queryBookingSlots);
     table.onHttp(msg::queryMaintenancePrices, queryMaintenancePrices);
     table.onHttp(msg::queryCarSeries, queryCarSeries);
-    table.onHttp(msg::queryCities, queryCities);
+    // The city list and the dealer directory are open to guests, as the booking tab's row is.
+    table.onHttpForGuests(msg::queryCities, queryCities);
+    table.onHttpForGuests(msg::queryDealers, queryDealers);
 }
 
 }  // namespace sim

@@ -66,6 +66,7 @@ void Handlers::install(SocketService& socket, HttpService* http, std::shared_ptr
                           });
     }
     if (!http) return;
+    for (const auto& code : guests_) http->openToGuests(code);
     for (const auto& [code, handler] : http_) {
         http->setHandler(code, [world, handler, changed](const HttpServiceRequest& raw) {
             fnd::Value reply;

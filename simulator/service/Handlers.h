@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -81,6 +82,11 @@ class Handlers {
     void on(const SocketMessage& m, Socket handler) { on(m.type, m.function, std::move(handler)); }
     void onHttp(const std::string& functionCode, Http handler) { http_[functionCode] = std::move(handler); }
     void onHttp(const HttpFunction& f, Http handler) { onHttp(f.code, std::move(handler)); }
+    // The same for a function that needs no member session.
+    void onHttpForGuests(const HttpFunction& f, Http handler) {
+        guests_.insert(f.code);
+        onHttp(f.code, std::move(handler));
+    }
 
     // Puts every handler on the services, each running with the world locked; `changed` runs
     // after each handler (the state file's save).
@@ -90,6 +96,7 @@ class Handlers {
   private:
     std::map<std::pair<int, int>, Socket> socket_;
     std::map<std::string, Http> http_;
+    std::set<std::string> guests_;
 };
 
 // The handler modules, one per area of the app. A page issue fills its area's function.

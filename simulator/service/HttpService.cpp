@@ -94,6 +94,11 @@ void HttpService::setHandler(const std::string& functionCode, Handler handler) {
     handlers_[functionCode] = std::move(handler);
 }
 
+void HttpService::openToGuests(const std::string& functionCode) {
+    std::lock_guard lock(mutex_);
+    guestFunctions_.insert(functionCode);
+}
+
 void HttpService::script(const std::string& functionCode, Scripted reply) {
     std::lock_guard lock(mutex_);
     scripts_[functionCode].push_back(std::move(reply));
@@ -258,8 +263,9 @@ HttpService::Answer HttpService::handle(const std::string& formBody) {
         unknown["errormassage"] = "功能不存在";
         return envelope(unknown);
     }
-    // Everything but the login needs a live member session.
-    if (request.functionCode != kLoginByVin && !request.underSessionKey) {
+    // Everything but the login and the guests' functions needs a live member session.
+    if (request.functionCode != kLoginByVin && !request.underSessionKey &&
+        !guestFunctions_.contains(request.functionCode)) {
         fnd::Value expired = fnd::Value::object();
         expired["error"] = kSessionExpired;
         expired["errormessage"] = "会话已过期";

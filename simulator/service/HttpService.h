@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +82,8 @@ class HttpService {
     // "userid", "usernickname", ...). Each login adds a fresh "dynamickey".
     void addMember(const std::string& vin, fnd::Value fields);
     void setHandler(const std::string& functionCode, Handler handler);
+    // A function anyone may call without a member session (the public dealer directory).
+    void openToGuests(const std::string& functionCode);
     // Queued per function code; a scripted reply is used (once) before the handler table.
     void script(const std::string& functionCode, Scripted reply);
     // Forgets every session key, so the next post of a member answers "20010001".
@@ -112,6 +115,7 @@ class HttpService {
     std::shared_ptr<World> world_ = World::minimal();
     std::map<std::string, std::string> sessions_;  // user id -> session key
     std::map<std::string, Handler> handlers_;      // function code -> handler
+    std::set<std::string> guestFunctions_;         // answered without a member session
     std::map<std::string, std::deque<Scripted>> scripts_;
     std::vector<HttpServiceRequest> received_;
     std::vector<std::string> formBodies_;

@@ -1,0 +1,475 @@
+#include "dealer/CarStoreQueryViewController.h"
+
+#include "connection/writeJournal.h"
+#include "dealer/CarStoreMapViewController.h"
+#include "dealer/DealerList.h"
+#include "dealer/DealerViews.h"
+#include "dealer/VQ4SShopCell.h"
+#include "foundation/Clock.h"
+#include "foundation/Device.h"
+#include "foundation/Format.h"
+#include "foundation/Notifications.h"
+#include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Color.h"
+#include "ui/Font.h"
+#include "ui/Gestures.h"
+#include "ui/NavigationStack.h"
+#include "ui/Screen.h"
+#include "widgets/UIImageImageFileNamed.h"
+
+namespace {
+
+using Query = CarStoreQueryViewController;
+using Outcome = DealerListLoader::Outcome;
+namespace dl = dealerlist;
+
+constexpr const char* kCityButtonImage = "cityselect_btn.png";
+constexpr const char* kBrandButtonImage = "servicebtn_us.png";
+constexpr const char* kBackdropImage = "carstore5.png";
+constexpr const char* kPhoneCellId = "PhoneCell";
+constexpr const char* kBrandCellId = "BrandCell";
+constexpr const char* kCommonStoreKey = "common_used_store";
+
+void journal(const char* code) {
+    writeJournal::writeJournalWithFirstNo(code, "");
+}
+
+void dial(const std::string& field) {
+    // A field without a number opens nothing.
+    if (auto url = dl::dialUrl(field)) (void)fnd::urlOpener().open(*url);
+}
+
+const fnd::Value& at(const fnd::Value& list, size_t i) {
+    static const fnd::Value none;
+    return list.is_array() && i < list.size() ? list[i] : none;
+}
+
+ui::ImagePtr hotlineImage(bool picked) {
+    return ui::Image::named(picked ? dl::kPickedImage : dl::kUnpickedImage);
+}
+
+}  // namespace
+
+std::shared_ptr<Query> Query::create() {
+    auto page = std::make_shared<Query>();
+    page->setUpLists();
+    return page;
+}
+
+std::shared_ptr<Query> Query::self() {
+    return std::static_pointer_cast<Query>(shared_from_this());
+}
+
+void Query::setUpLists() {
+    lists = DealerListLoader();
+    setHidesBottomBarWhenPushed(true);
+    if (kits::LocationManager::locationServicesEnabled()) {
+        startLocationService();
+    } else {
+        requestAllStore();
+    }
+}
+
+void Query::viewDidLoad() {
+    setTitle(dl::kTitle);
+    setHidesBottomBarWhenPushed(true);
+    journal(dl::kJournalPage);
+    navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle("");
+
+    dealerviews::addBackdrop(view(), kBackdropImage);
+    const double width = view()->bounds().width();
+    const ui::Rect screen = ui::screen::bounds();
+
+    auto bar = ui::View::create({0, 64, 320, 40});
+    bar->setName("searchBackground");
+    bar->setBackgroundColor(ui::Color::lightGrayColor());
+    bar->setUserInteractionEnabled(true);
+    view()->addSubview(bar);
+    search = ui::SearchBar::create({0, 68, 230, 32});
+    search->setName("search");
+    search->setBarTintColor(ui::Color::lightGrayColor());
+    search->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self()));
+    view()->addSubview(search);
+
+    cityButton = ui::Button::create({width - 89, 68, 74, 32});
+    cityButton->setName("cityButton");
+    cityButton->setImage(ui::Image::named(kCityButtonImage));
+    cityButton->addTarget(
+        self(), "moveToCityChoose", [](Query& p, ui::Control&) { p.moveToCityChoose(); },
+        ui::ControlEvent::TouchUpInside);
+    view()->addSubview(cityButton);
+
+    cityNameLabel = ui::Label::create({15, 104, 300, 40});
+    cityNameLabel->setName("cityNameLabel");
+    cityNameLabel->setTextColor(ui::Color::blackColor());
+    cityNameLabel->setFont(ui::Font::boldSystem(18));
+    view()->addSubview(cityNameLabel);
+
+    table = ui::TableView::create({0, 144, screen.width(), screen.height() - 150}, ui::TableStyle::Plain);
+    table->setName("table");
+    table->setSeparatorStyle(ui::SeparatorStyle::None);
+    table->setBackgroundColor(ui::Color::clearColor());
+    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
+    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
+    view()->addSubview(table);
+
+    indicator_ = dealerviews::addSpinner(view());
+    // A whole list loaded while the page was made has ended already.
+    if (!loading_) indicator_->stopAnimating();
+    setbackbutton();
+}
+
+void Query::viewWillAppear(bool) {
+    auto holder = ui::View::create({0, 0, 80, 44});
+    holder->setName("brandControl");
+    auto tapOn = [this](const ui::ViewPtr& v) {
+        v->setUserInteractionEnabled(true);
+        auto tap = ui::TapGestureRecognizer::create();
+        tap->addTarget(self(), "brandChoose", [](Query& p, ui::GestureRecognizer&) { p.brandChoose(); });
+        v->addGestureRecognizer(tap);
+    };
+    tapOn(holder);
+    brandLable = ui::Label::create({0, 5, 50, 33});
+    brandLable->setName("brandLable");
+    brandLable->setFont(ui::Font::system(13));
+    brandLable->setTextAlignment(ui::TextAlignment::Center);
+    brandLable->setBackgroundColor(ui::Color::clearColor());
+    brandLable->setText(dl::brandText(lists.brand));
+    tapOn(brandLable);
+    holder->addSubview(brandLable);
+    auto button = ui::Button::create({50, 9, 26, 26});
+    button->setName("brandButton");
+    auto image = UIImageImageFileNamed::imageFileNamed(kBrandButtonImage);
+    button->setBackgroundImage(image, ui::ControlState::Normal);
+    button->setBackgroundImage(image, ui::ControlState::Highlighted);
+    button->addTarget(
+        self(), "brandChoose", [](Query& p, ui::Control&) { p.brandChoose(); },
+        ui::ControlEvent::TouchUpInside);
+    holder->addSubview(button);
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(holder));
+}
+
+void Query::viewWillDisappear(bool) {
+    // Once the page was left, no located-city load comes any more.
+    locating_ = false;
+    if (locationService_) {
+        locationService_->setReceiver({});
+        locationService_->stopUserLocationService();
+    }
+}
+
+void Query::touchesBegan(ui::Point) {
+    if (search) search->resignFirstResponder();
+}
+
+void Query::backTolast() {
+    journal(dl::kJournalBack);
+    VQPage::backTolast();
+}
+
+// ---- loads ----
+
+void Query::startLocationService() {
+    locationManager_ = std::make_unique<kits::LocationManager>();
+    if (fnd::device().systemVersionValue() >= 8.0) {
+        locationManager_->requestAlwaysAuthorization();
+        locationManager_->requestWhenInUseAuthorization();
+    }
+    locationManager_->setDesiredAccuracy(kits::LocationManager::kAccuracyBest);
+    locationManager_->setDistanceFilter(10);
+    if (!locationService_) locationService_ = kits::LocationService::make();
+    locationService_->setReceiver(std::static_pointer_cast<kits::LocationServiceReceiver>(self()));
+    locating_ = true;
+    loading_ = true;
+    locationService_->stopUserLocationService();
+    locationService_->startUserLocationService();
+}
+
+void Query::didUpdateUserLocation(const kits::UserLocation&) {
+    if (!locating_) return;
+    locating_ = false;
+    sendLocation();
+}
+
+void Query::sendLocation() {
+    searcher_ = kits::GeoCodeSearch::make();
+    searcher_->setReceiver(std::static_pointer_cast<kits::GeoCodeSearchReceiver>(self()));
+    if (!searcher_->reverseGeoCode(locationService_->userLocation().coordinate)) loading_ = false;
+    locationService_->stopUserLocationService();
+}
+
+void Query::didFailToLocateUser(const kits::KitError&) {
+    if (!locating_) return;
+    locating_ = false;
+    requestAllStore();
+}
+
+void Query::onGetReverseGeoCodeResult(kits::GeoCodeSearch&, const kits::ReverseGeoCodeResult& result,
+                                      int errorCode) {
+    if (errorCode != 0) {
+        dealerviews::showAlert(std::string(dl::kNotFoundTitle), std::string(dl::kCheckNetwork), nullptr);
+        stopIndicator();
+        return;
+    }
+    const std::string& city = result.addressDetail.city;
+    switch (lists.loadLocatedCity(city)) {
+        case Outcome::Loaded:
+            reloadTable();
+            break;
+        case Outcome::NoReply:
+            dealerviews::showAlert(std::string(dl::kNotFoundTitle), std::string(dl::kCheckNetwork), nullptr);
+            break;
+        case Outcome::Text:
+            break;
+    }
+    showHeading(dl::heading(city));
+    stopIndicator();
+}
+
+void Query::changeCityNameLabel(const std::string& text) {
+    showHeading(dl::pickedCityHeading(text));
+    if (lists.loadPickedCity(text) != Outcome::Loaded)
+        dealerviews::showAlert(std::string(dl::kNotFoundTitle), std::string(dl::kCheckNetwork), nullptr);
+    stopIndicator();
+    reloadTable();
+}
+
+void Query::searchBarSearchButtonClicked(ui::SearchBar& bar) {
+    if (indicator_) indicator_->startAnimating();
+    journal(dl::kJournalSearch);
+    if (lists.searchByName(bar.text()) == Outcome::Loaded) {
+        reloadTable();
+        stopIndicator();
+    } else {
+        stopIndicator();
+        auto alert = ui::AlertView::create(std::string(), std::string(dl::kNotFoundTitle),
+                                           std::static_pointer_cast<ui::AlertViewDelegate>(self()), dl::kOk);
+        alert->setTag(dl::kSearchAlertTag);
+        alert->show();
+    }
+    bar.resignFirstResponder();
+    showHeading("");
+}
+
+void Query::alertView(ui::AlertView& alert, int buttonIndex) {
+    if (alert.tag() == dl::kSearchAlertTag && buttonIndex == 0) {
+        lists.clearShown();
+        reloadTable();
+    }
+}
+
+void Query::requestAllStore() {
+    if (lists.loadWholeList(fnd::now()) == Outcome::Loaded) {
+        reloadTable();
+    } else {
+        dealerviews::showAlert(std::string(dl::kWholeListFailed), std::nullopt, nullptr);
+    }
+    stopIndicator();
+}
+
+void Query::reloadTable() {
+    if (table) table->reloadData();
+}
+
+void Query::stopIndicator() {
+    loading_ = false;
+    if (indicator_) indicator_->stopAnimating();
+}
+
+void Query::showHeading(const std::string& text) {
+    if (cityNameLabel) cityNameLabel->setText(text);
+}
+
+// ---- controls ----
+
+void Query::moveToCityChoose() {
+    journal(dl::kJournalCity);
+    auto cities = std::make_shared<CitySelectViewController>();
+    cities->setCarstore(std::static_pointer_cast<CityChoiceReceiver>(self()));
+    cities->setCityIdentifier("ChangeCity");
+    if (auto nav = navigationController()) nav->pushViewController(cities, true);
+}
+
+void Query::brandChoose() {
+    if (listView) listView.reset();
+    if (brandView) brandView->dismiss();
+    brandView = ui::ListPopover::create(dl::kBrandTitle);
+    brandView->setName("brandView");
+    brandView->setDataSource(std::static_pointer_cast<ui::ListPopoverDataSource>(self()));
+    brandView->setDelegate(std::static_pointer_cast<ui::ListPopoverDelegate>(self()));
+    brandView->show(view());
+}
+
+void Query::addressBtnClick(ui::GestureRecognizer& recognizer) {
+    journal(dl::kJournalPosition);
+    const dl::Position place = dl::positionFrom(recognizer.payload());
+    if (!dl::hasPosition(place)) {
+        dealerviews::showAlert(std::nullopt, std::string(dl::kNoPosition), nullptr);
+        return;
+    }
+    auto map = std::make_shared<CarStoreMapViewController>();
+    map->longitude = place.longitude;
+    map->latitude = place.latitude;
+    map->name = place.name;
+    map->phone = place.phone;
+    map->address = place.address;
+    if (auto nav = navigationController()) nav->pushViewController(map, true);
+}
+
+void Query::phoneBtnClick(ui::GestureRecognizer& recognizer) {
+    journal(dl::kJournalPhone);
+    popListStr = recognizer.payload();
+    if (listView) listView->dismiss();
+    listView = ui::ListPopover::create(dl::kHotlineTitle);
+    listView->setName("listView");
+    listView->setDataSource(std::static_pointer_cast<ui::ListPopoverDataSource>(self()));
+    listView->setDelegate(std::static_pointer_cast<ui::ListPopoverDelegate>(self()));
+    listView->show(view());
+}
+
+void Query::rescuePhoneClick(ui::GestureRecognizer& recognizer) {
+    // The first number of the rescue field, like the hotline list; the whole field is no number.
+    dial(fnd::textOf(at(recognizer.payload(), 0)));
+}
+
+// ---- actions none of the page's controls call ----
+
+void Query::selectBtnClick() {
+    if (identifier == dl::kModeNoExit) return;
+    const auto stored = fnd::defaults().object(kCommonStoreKey);
+    fnd::notifications().post(identifier.value_or(""), stored ? *stored : fnd::Value());
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void Query::storeChose() {
+    const auto stored = fnd::defaults().object(dl::kCacheKey);
+    const fnd::Value cached = dl::isStoreList(stored) ? *stored : fnd::Value::array();
+    if (!selected_city) {
+        lists.tableArr = cached;
+    } else {
+        std::string prefix = cityNameLabel ? cityNameLabel->text() : std::string();
+        if (fnd::utf16Length(prefix) > 2)
+            prefix =
+                fnd::utf16Prefix(prefix, 2) + fnd::utf16Substring(prefix, 3, fnd::utf16Length(prefix) - 3);
+        lists.tableArr = fnd::Value::array();
+        for (const auto& record : cached)
+            if (fnd::stringMember(record, "CITY").starts_with(prefix)) lists.tableArr.push_back(record);
+    }
+    reloadTable();
+}
+
+void Query::moveToCarStoreShow() {
+    auto map = std::make_shared<CarStoreMapViewController>();
+    map->annotationArr = lists.tableArr;
+    if (auto nav = navigationController()) nav->pushViewController(map, true);
+}
+
+void Query::backward() {
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+// ---- the list ----
+
+int Query::numberOfRows(ui::TableView&, int) {
+    return lists.tableArr.is_array() ? static_cast<int>(lists.tableArr.size()) : 0;
+}
+
+ui::TableViewCellPtr Query::cellForRow(ui::TableView&, const ui::IndexPath& ip) {
+    // A new cell for every row, so the buttons' values always belong to their row.
+    auto cell = VQ4SShopCell::create("cell1");
+    cell->setBackgroundColor(ui::Color::clearColor());
+    cell->setSelectionStyle(ui::CellSelectionStyle::None);
+    const fnd::Value& record = at(lists.tableArr, static_cast<size_t>(ip.row));
+
+    auto position = ui::TapGestureRecognizer::create();
+    position->setPayload(dl::toValue(dl::positionOf(record)));
+    position->addTarget(self(),
+                        "addressBtnClick:", [](Query& p, ui::GestureRecognizer& g) { p.addressBtnClick(g); });
+    cell->locationBtn->addGestureRecognizer(position);
+
+    auto phone = ui::TapGestureRecognizer::create();
+    phone->setPayload(dl::hotlinesOf(record, rescueMode()));
+    if (rescueMode()) {
+        phone->addTarget(
+            self(), "rescuePhoneClick:", [](Query& p, ui::GestureRecognizer& g) { p.rescuePhoneClick(g); });
+    } else {
+        phone->addTarget(self(),
+                         "phoneBtnClick:", [](Query& p, ui::GestureRecognizer& g) { p.phoneBtnClick(g); });
+    }
+    cell->callBtn->addGestureRecognizer(phone);
+
+    cell->shopNameLab->setText(fnd::stringMember(record, "DLR_SHORT_NAME"));
+    cell->shopAddressLab->setText(fnd::stringMember(record, "CONTACT_ADDR"));
+    cell->shopPhoneLab->setText(
+        rescueMode() ? fnd::format(dl::kRescueLine, fnd::stringMember(record, "HELP_HOT_LINE"))
+                     : fnd::format(dl::kSalesLine, fnd::stringMember(record, "SALE_HOT_LINE")));
+    if (fnd::stringMember(record, "QUICK_ADJUSTMENTS") == "1") cell->imgView->setHidden(false);
+    return cell;
+}
+
+void Query::didSelectRow(ui::TableView&, const ui::IndexPath& ip) {
+    // Without a mode there is nobody to hand the dealer to.
+    if (!identifier || identifier->empty() || *identifier == dl::kModeNoExit) return;
+    fnd::notifications().post(*identifier, at(lists.tableArr, static_cast<size_t>(ip.row)));
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+// ---- hotline and brand lists ----
+
+int Query::numberOfRows(ui::ListPopover& popover) {
+    if (&popover == listView.get()) return static_cast<int>(dl::kPhoneNames.size());
+    return static_cast<int>(dl::kBrandTexts.size());
+}
+
+ui::TableViewCellPtr Query::cellForRow(ui::ListPopover& popover, const ui::IndexPath& ip) {
+    const size_t row = static_cast<size_t>(ip.row);
+    if (&popover == listView.get()) {
+        auto cell = popover.dequeueReusableCell(kPhoneCellId);
+        auto name = cell->contentView()->findByName<ui::Label>("phoneName");
+        auto number = cell->contentView()->findByName<ui::Label>("phoneNumber");
+        if (!name || !number) {
+            name = ui::Label::create({10, 0, 200, 20});
+            name->setName("phoneName");
+            name->setFont(ui::Font::system(14));
+            cell->contentView()->addSubview(name);
+            number = ui::Label::create({10, 20, 200, 20});
+            number->setName("phoneNumber");
+            number->setFont(ui::Font::system(14));
+            cell->contentView()->addSubview(number);
+        }
+        name->setText(row < dl::kPhoneNames.size() ? dl::kPhoneNames[row] : std::string());
+        number->setText(dl::shownNumber(fnd::textOf(at(popListStr, row))));
+        cell->imageView()->setImage(hotlineImage(selectedIndexPath == ip.row));
+        return cell;
+    }
+    auto cell = popover.dequeueReusableCell(kBrandCellId);
+    auto label = cell->contentView()->findByName<ui::Label>("brandName");
+    if (!label) {
+        label = ui::Label::create({0, 10, 200, 20});
+        label->setName("brandName");
+        label->setFont(ui::Font::system(17));
+        cell->contentView()->addSubview(label);
+    }
+    label->setText(fnd::format("   %@", row < dl::kBrandTexts.size() ? dl::kBrandTexts[row] : std::string()));
+    return cell;
+}
+
+void Query::didSelectRow(ui::ListPopover& popover, const ui::IndexPath& ip) {
+    if (&popover == listView.get()) {
+        selectedIndexPath = ip.row;
+        if (auto cell = popover.cellForRow(ip)) cell->imageView()->setImage(hotlineImage(true));
+        dial(fnd::textOf(at(popListStr, static_cast<size_t>(ip.row))));
+        popover.dismiss();
+        return;
+    }
+    lists.pickBrand(ip.row);
+    reloadTable();
+    if (brandLable) brandLable->setText(dl::brandText(lists.brand));
+    popover.dismiss();
+}
+
+void Query::didDeselectRow(ui::ListPopover& popover, const ui::IndexPath& ip) {
+    if (&popover != listView.get()) return;
+    if (auto cell = popover.cellForRow(ip)) cell->imageView()->setImage(hotlineImage(false));
+}
