@@ -19,6 +19,7 @@
 #include "ui/Application.h"
 #include "ui/Gestures.h"
 #include "ui/Window.h"
+#include "widgets/TileSkinLatch.h"
 
 // User-defaults keys the shell reads and writes.
 namespace appkeys {
@@ -57,6 +58,7 @@ class SettingsBundleFault : public std::logic_error {
 class AppDelegate : public ui::ApplicationDelegate,
                     public ui::AlertViewDelegate,
                     public kits::MapGeneralReceiver,
+                    public TileSkinLatch,
                     public std::enable_shared_from_this<AppDelegate> {
   public:
     // How long a payload that arrived in the background waits for the tab bar before its action
@@ -75,6 +77,10 @@ class AppDelegate : public ui::ApplicationDelegate,
     // The home page captures the skin of this run once through these.
     bool isFirstInitButtonImage = false;
     std::string skinStr;
+    bool isFirstInitButtonImageSet() const override { return isFirstInitButtonImage; }
+    void setFirstInitButtonImage(bool set) override { isFirstInitButtonImage = set; }
+    const std::string& skinString() const override { return skinStr; }
+    void setSkinString(std::string skin) override { skinStr = std::move(skin); }
     // The latest push payload.
     long type = 0;
     fnd::Value infoId;  // null when the payload had none

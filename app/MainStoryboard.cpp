@@ -84,6 +84,17 @@ void registerMainStoryboard() {
     placeholderClass<VQActivitController>("VQActivitController");
     placeholderClass<VQNewsCenterController>("VQNewsCenterController");
 
+    // Scenes the home tiles open by their menu names, until the pages behind them exist.
+    placeholderScene<VQRescueController>(storyboard, "紧急救援");
+    placeholderScene<VQScheduleController>(storyboard, "代办预约");
+    placeholderScene<VQMaintainQueryController>(storyboard, "保养维修预约");
+    placeholderScene<CarStoreQueryViewController>(storyboard, "4S店查询");
+    placeholderScene<VQFlowQueryController>(storyboard, "流量查询");
+    placeholderScene<VQMyMoneyController>(storyboard, "我的蓝币");
+    placeholderScene<VQMyAppointController>(storyboard, "我的预约");
+    placeholderScene<VQActivitController>(storyboard, "活动查看");
+    placeholderScene<VQNewsCenterController>(storyboard, "消息中心");
+
     // The modules' own registrations replace the placeholders above.
     registerHomeScenes();
     registerMenuScenes();

@@ -17,6 +17,9 @@ class MyButton : public ui::Button {
     // (fixed at creation). Caption: from the vertical centre to the bottom, full width.
     void setUp() override;
 
+    // The caption is the button's text for look-ups and the screen report.
+    std::string displayText() const override { return MytitleLabel_ ? MytitleLabel_->text() : std::string(); }
+
     const ui::ImageViewPtr& MyimageView() const { return MyimageView_; }
     void setMyimageView(ui::ImageViewPtr v) { MyimageView_ = std::move(v); }
     const ui::LabelPtr& MytitleLabel() const { return MytitleLabel_; }

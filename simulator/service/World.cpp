@@ -36,6 +36,7 @@ fnd::Value emptySections() {
                       {"tasks", fnd::Value::array()},
                       {"messages", fnd::Value::array()},
                       {"readMessages", fnd::Value::array()},
+                      {"home", fnd::Value{{"menuBadges", fnd::Value::array()}}},
                       {"reminders", fnd::Value::array()},
                       {"skins", fnd::Value::object()}};
 }

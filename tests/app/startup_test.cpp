@@ -328,7 +328,11 @@ TEST_F(BundleAddressTest, ASkinStartNeverLoadsTheLaunchPageAndSendsNothing) {
     driver.advance(OpenViewController::kLaunchWait);
     driver.settle();
     EXPECT_TRUE(std::dynamic_pointer_cast<VQRootViewController>(driver.keyWindow()->rootViewController()));
-    EXPECT_TRUE(service->socket().received().empty());
+    // Only the home tab's own badge request goes out; none of the launch page's.
+    for (const auto& r : service->socket().received()) {
+        EXPECT_TRUE(msg::queryMenuBadges.is(r.header.messageType, r.header.function))
+            << r.header.messageType << "/" << r.header.function;
+    }
     EXPECT_TRUE(kits::pushStandIn().calls.named("bindChannel").empty());
     auto made = ui::SceneRegistry::named("Main")->instantiated();
     EXPECT_EQ(std::count(made.begin(), made.end(), scenes::kLaunch), 0);

@@ -14,6 +14,7 @@
 #include "foundation/Notifications.h"
 #include "foundation/UserDefaults.h"
 #include "kits/Speech.h"
+#include "support/JournalLog.h"
 #include "support/PageTest.h"
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
@@ -86,26 +87,7 @@ class StatusTest : public vtest::PageTest {
     }
 
     // The usage-journal events written so far, in order.
-    static std::vector<std::string> journalEvents() {
-        std::vector<std::string> out;
-        auto name = writeJournal::currentJournalName();
-        if (!name) return out;
-        const std::string text = fnd::files::read(*writeJournal::journalPath(*name)).value_or("");
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find("\r\n", start);
-            if (end == std::string::npos) end = text.size();
-            const std::string line = text.substr(start, end - start);
-            // "<userId>;;;;<firstNo>;<secondNo>;;<time>;2"
-            size_t field = 0, pos = 0;
-            for (int i = 0; i < 4 && pos != std::string::npos; ++i) pos = line.find(';', pos) + 1;
-            field = line.find(';', pos);
-            if (pos != std::string::npos && field != std::string::npos)
-                out.push_back(line.substr(pos, field - pos));
-            start = end + 2;
-        }
-        return out;
-    }
+    static std::vector<std::string> journalEvents() { return vtest::journalFirstNumbers(); }
 
     static size_t reloadPosts() { return fnd::notifications().posted("RELOAD_DCM_DATA").size(); }
 

@@ -1,0 +1,240 @@
+// The home page's spine against the local service: what a load sends in each login state, the
+// refresh indicator and a pull, the reply dispatch with its queued half, the panel from the
+// car's report, the layout at 480 and 568 points, and the vehicle data cleared at logout.
+
+#include <gtest/gtest.h>
+
+#include "HomeFixture.h"
+#include "connection/clearLoginState.h"
+#include "foundation/RunLoop.h"
+#include "ui/DriverTables.h"
+#include "ui/Screen.h"
+
+namespace {
+
+using hometest::HomeTest;
+using hometest::kUnit;
+
+class HomePageTest : public HomeTest {};
+
+enum class LoginState { LoggedOut, Unbound, NoUnitKey, Bound };
+
+class HomeLoadTest : public HomeTest, public ::testing::WithParamInterface<LoginState> {};
+
+size_t unboundAlerts(const std::vector<std::string>& shown) {
+    return static_cast<size_t>(
+        std::count(shown.begin(), shown.end(), std::string("您还没有绑定Movaro|请到系统设置里面绑定Movaro")));
+}
+
+TEST_P(HomeLoadTest, RequestsAlertIndicatorAndPull) {
+    const LoginState state = GetParam();
+    if (state == LoginState::Unbound) logIn({{"userId", "20000001"}, {"dcmNo", ""}});
+    if (state == LoginState::NoUnitKey) logIn({{"userId", "20000001"}});
+    if (state == LoginState::Bound) logIn();
+
+    auto page = open(false);
+    EXPECT_TRUE(page->isRefreshing());
+    finishExchanges();
+    EXPECT_FALSE(page->isRefreshing());
+    EXPECT_EQ(bodiesOf(msg::queryMenuBadges).size(), 1u);
+    const auto vehicle = bodiesOf(msg::queryVehicleData);
+    const bool asks = state == LoginState::NoUnitKey || state == LoginState::Bound;
+    ASSERT_EQ(vehicle.size(), asks ? 1u : 0u);
+    if (state == LoginState::Bound) {
+        EXPECT_EQ(fnd::stringMember(vehicle[0], "dcmNo"), kUnit);
+    }
+    if (state == LoginState::NoUnitKey) {
+        EXPECT_FALSE(vehicle[0].contains("dcmNo"));
+    }
+    EXPECT_EQ(unboundAlerts(alerts()), state == LoginState::Unbound ? 1u : 0u);
+    if (state == LoginState::Unbound) {
+        ASSERT_TRUE(driver.answerAlert("确定"));
+    }
+
+    ASSERT_TRUE(ui::drive::pullToRefresh(driver, page->myscrollView.lock()));
+    switch (state) {
+        case LoginState::LoggedOut:
+            EXPECT_FALSE(page->isRefreshing());
+            EXPECT_EQ(top()->sceneIdentifier(), "登录");
+            EXPECT_FALSE(page->hidesBottomBarWhenPushed());
+            break;
+        case LoginState::Unbound:
+            EXPECT_FALSE(page->isRefreshing());  // stopped at once, with the alert again
+            driver.settle();
+            EXPECT_EQ(unboundAlerts(alerts()), 2u);
+            break;
+        default:
+            EXPECT_TRUE(page->isRefreshing());
+            finishExchanges();
+            EXPECT_FALSE(page->isRefreshing());
+            EXPECT_EQ(bodiesOf(msg::queryVehicleData).size(), 2u);
+            EXPECT_EQ(bodiesOf(msg::queryMenuBadges).size(), 1u);  // a pull asks only for the car
+            break;
+    }
+    EXPECT_EQ(vtest::journalFirstNumbers().empty(), state == LoginState::LoggedOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, HomeLoadTest,
+                         ::testing::Values(LoginState::LoggedOut, LoginState::Unbound, LoginState::NoUnitKey,
+                                           LoginState::Bound));
+
+TEST_F(HomePageTest, DemoDriverPanelAndBadges) {
+    logIn();
+    auto page = open();
+    EXPECT_EQ(page->rankLabel.lock()->text(), "打败全国72％的车主");
+    EXPECT_EQ(page->oilWearLabel.lock()->text(), "7.9L");
+    EXPECT_EQ(page->totalMileage.lock()->text(), "总里程:12345km");
+    EXPECT_EQ(page->lastPercent.lock()->text(), "6.0％");
+    EXPECT_EQ(page->arrowImageView.lock()->image()->name(), "下箭头");
+    std::vector<std::string> stars;
+    for (const auto& s : page->starLevel) stars.push_back(s->image()->name());
+    EXPECT_EQ(stars, (std::vector<std::string>{"满心.png", "满心.png", "满心.png", "满心.png", "空星.png"}));
+    EXPECT_EQ(page->backgroundImageView.lock()->backgroundColor(), ui::Color::rgb255(64, 185, 62));
+    EXPECT_EQ(page->roundBackgroundImageView.lock()->image()->name(), "绿色水滴.png");
+    EXPECT_FALSE(page->redPointImageView->isHidden());
+    EXPECT_EQ(page->RapidAccelerationTimes.lock()->text(), "3");
+    EXPECT_EQ(page->RapidBrakeTimes.lock()->text(), "2");
+    ASSERT_TRUE(HomePageViewController::getMainData());
+    EXPECT_EQ(fnd::parseJson(*HomePageViewController::getMainData()).value_or(nullptr)["avgOilWear"], 7.86);
+
+    // No badge list in this world: every badge hidden, also those the build gave by position.
+    for (const auto& t : page->gridItems) EXPECT_TRUE(t->rightTopImageView->isHidden());
+}
+
+TEST_F(HomePageTest, ReplyDispatchQueuesTheVehicleDataAndShowsBadgesAfterHidingAll) {
+    auto page = open();
+    ASSERT_FALSE(HomePageViewController::getMainData());
+    const auto badges = page->indexArray;  // the service's list, empty in this world
+    ASSERT_EQ(badges, fnd::Value::array());
+    page->beginRefreshing();
+
+    const std::string good = R"({"errCode":"0","unreadNum":"0","avgOilWearRankPercent":0.5})";
+    page->getData(good, 105, 1, 0);
+    EXPECT_TRUE(page->isRefreshing());  // the stop is queued too
+    EXPECT_FALSE(HomePageViewController::getMainData());
+    rt.runUntilIdle();
+    EXPECT_FALSE(page->isRefreshing());
+    EXPECT_EQ(HomePageViewController::getMainData(), good);
+    EXPECT_TRUE(page->redPointImageView->isHidden());
+    EXPECT_EQ(page->rankLabel.lock()->text(), "打败全国50％的车主");
+
+    // Error codes, bad bodies and other pairs change nothing but the indicator.
+    for (const auto& [body, type, function] : std::vector<std::tuple<std::string, long, long>>{
+             {R"({"errCode":"1","avgOilWearRankPercent":0.9})", 105, 1},
+             {"not json", 105, 1},
+             {R"({"errCode":"0","avgOilWearRankPercent":0.9})", 104, 4},
+             {R"({"errCode":"0","listInfo":"x"})", 104, 9},
+             {R"({"errCode":"2","listInfo":[{"functionName":"违章查询","flag":"1"}]})", 104, 9}}) {
+        page->beginRefreshing();
+        page->getData(body, type, function, 0);
+        rt.runUntilIdle();
+        EXPECT_FALSE(page->isRefreshing()) << body;
+        EXPECT_EQ(HomePageViewController::getMainData(), good) << body;
+        EXPECT_EQ(page->rankLabel.lock()->text(), "打败全国50％的车主") << body;
+    }
+    EXPECT_EQ(page->indexArray, badges);
+
+    // The substitute body of an unreadable scrambled reply counts as success.
+    page->getData(R"({"errCode":"0","errDesc":""})", 105, 1, 0);
+    rt.runUntilIdle();
+    EXPECT_EQ(HomePageViewController::getMainData(), R"({"errCode":"0","errDesc":""})");
+    EXPECT_FALSE(page->redPointImageView->isHidden());
+
+    // Badges: all hidden at once, the listed ones shown by the queue ("0" keeps the image).
+    auto violation = tile("违章查询");  // built at position 3: kind 0, no image
+    auto position = tile("车辆位置");   // built at position 2: kind 2, "NEW.png"
+    auto status = tile("车辆状态");
+    status->rightTopImageView->setHidden(false);
+    page->getData(R"({"errCode":"0","listInfo":[{"functionName":"违章查询","flag":"2"},)"
+                  R"({"functionName":"车辆位置","flag":"0"},{"functionName":"违章查询","flag":"1"}]})",
+                  104, 9, 0);
+    for (const auto& t : page->gridItems) EXPECT_TRUE(t->rightTopImageView->isHidden());
+    rt.runUntilIdle();
+    EXPECT_FALSE(violation->rightTopImageView->isHidden());
+    EXPECT_EQ(violation->rightTopImageView->image()->name(), "hot.png");
+    EXPECT_FALSE(position->rightTopImageView->isHidden());
+    EXPECT_EQ(position->rightTopImageView->image()->name(), "NEW.png");
+    EXPECT_TRUE(status->rightTopImageView->isHidden());
+
+    // Each appearance applies the list again and sends nothing.
+    const size_t sent = service->socket().received().size();
+    violation->rightTopImageView->setHidden(true);
+    page->viewWillAppear(false);
+    rt.runUntilIdle();
+    EXPECT_FALSE(violation->rightTopImageView->isHidden());
+    EXPECT_EQ(service->socket().received().size(), sent);
+}
+
+TEST_F(HomePageTest, PanelColourBySkin) {
+    auto page = open();
+    const std::string skinDir = fnd::cachesDirectory() + "/skinVer";
+    ASSERT_TRUE(fnd::files::createDirectories(skinDir));
+    ASSERT_TRUE(fnd::files::copy(ui::Image::named("quan.png")->path(), skinDir + "/syd01_red.png"));
+    struct Case {
+        const char* colour;
+        bool skin;
+        std::optional<ui::Color> backdrop;
+        const char* image;  // "" none
+        const char* gauge;
+    };
+    const Case cases[] = {
+        {"red", false, ui::Color::rgb255(248, 97, 97), "", "红色水滴.png"},
+        {"green", false, ui::Color::rgb255(64, 185, 62), "", "绿色水滴.png"},
+        {"violet", false, ui::Color::rgb255(0, 163, 224), "", "quan.png"},
+        {"red", true, ui::Color::rgb255(0, 163, 224), "syd01_red.png", "红色水滴.png"},
+        {"blue", true, ui::Color::rgb255(0, 163, 224), "", "quan.png"},  // no such file: no image
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.colour) + (c.skin ? " skin" : ""));
+        auto backdrop = page->backgroundImageView.lock();
+        backdrop->setImage(nullptr);
+        backdrop->setBackgroundColor(ui::Color::rgb255(0, 163, 224));
+        page->existSkinver = c.skin;
+        page->fillDrivingPanel({{"errCode", "0"}, {"color", c.colour}});
+        EXPECT_EQ(backdrop->backgroundColor(), c.backdrop);
+        const std::string image = backdrop->image() ? backdrop->image()->path() : "";
+        if (*c.image) {
+            EXPECT_NE(image.find(c.image), std::string::npos) << image;
+        } else {
+            EXPECT_EQ(image, "");
+        }
+        EXPECT_EQ(page->roundBackgroundImageView.lock()->image()->name(), c.gauge);
+    }
+}
+
+TEST_F(HomePageTest, LayoutSplitsAt568) {
+    struct Case {
+        double height;
+        ui::Rect scroll;
+        double gauge, detailHeight, dotBottomGap;
+    };
+    for (const Case& c :
+         {Case{480, {0, 64, 320, 372}, 135, 45, 7}, Case{568, {0, 64, 320, 568 - 64 + 44}, 140, 50, 20}}) {
+        SCOPED_TRACE(c.height);
+        ui::screen::set(320, c.height);
+        auto page = std::dynamic_pointer_cast<HomePageViewController>(
+            board->instantiateViewControllerWithIdentifier(HomePageViewController::kSceneId));
+        page->loadViewIfNeeded();
+        auto scroll = page->myscrollView.lock();
+        EXPECT_EQ(scroll->frame().y(), c.scroll.y());
+        EXPECT_EQ(scroll->frame().height(), c.scroll.height());
+        EXPECT_EQ(page->roundBackgroundImageView.lock()->frame().width(), c.gauge);
+        EXPECT_EQ(page->detailAnalysisButton.lock()->frame().height(), c.detailHeight);
+        const auto backdrop = page->backgroundImageView.lock()->frame();
+        EXPECT_EQ(backdrop.height(), c.height / 2 - 64);
+        EXPECT_EQ(page->littleRoundImageView.lock()->frame().maxY(), backdrop.maxY() - c.dotBottomGap);
+        EXPECT_EQ(page->myFrame.height(), (c.height / 2 - 64) / 2);
+        EXPECT_EQ(page->secondScrollView.lock()->frame().y(), backdrop.maxY());
+        rt.runUntil([] { return defaultSocket::defaultsocket().scoketdelegates().empty(); });
+    }
+}
+
+TEST_F(HomePageTest, LogoutClearsTheVehicleData) {
+    logIn();
+    open();
+    ASSERT_TRUE(HomePageViewController::getMainData());
+    clearLoginState();
+    EXPECT_FALSE(HomePageViewController::getMainData());
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// The usage-journal events written so far in the current journal file, first numbers in order.
+// Header only (the journal lives in connection/, which test_support does not link).
+
+#include <string>
+#include <vector>
+
+#include "connection/writeJournal.h"
+#include "foundation/Files.h"
+
+namespace vtest {
+
+inline std::vector<std::string> journalFirstNumbers() {
+    std::vector<std::string> out;
+    auto name = writeJournal::currentJournalName();
+    if (!name) return out;
+    const std::string text = fnd::files::read(*writeJournal::journalPath(*name)).value_or("");
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        // "<userId>;;;;<firstNo>;<secondNo>;;<time>;2"
+        const std::string line = text.substr(start, end - start);
+        size_t pos = 0;
+        for (int i = 0; i < 4 && pos != std::string::npos; ++i) {
+            pos = line.find(';', pos);
+            if (pos != std::string::npos) ++pos;
+        }
+        const size_t stop = pos == std::string::npos ? pos : line.find(';', pos);
+        if (stop != std::string::npos) out.push_back(line.substr(pos, stop - pos));
+        start = end + 2;
+    }
+    return out;
+}
+
+}  // namespace vtest
