@@ -85,7 +85,6 @@ void registerMainStoryboard() {
     placeholderClass<VQNewsCenterController>("VQNewsCenterController");
 
     // Scenes the home tiles open by their menu names, until the pages behind them exist.
-    placeholderScene<VQRescueController>(storyboard, "紧急救援");
     placeholderScene<VQScheduleController>(storyboard, "代办预约");
     placeholderScene<VQMaintainQueryController>(storyboard, "保养维修预约");
     placeholderScene<CarStoreQueryViewController>(storyboard, "4S店查询");

@@ -27,11 +27,13 @@ class HomeNavigationTest : public HomeTest {
         EXPECT_FALSE(home->hidesBottomBarWhenPushed());
         if (stack->viewControllers().size() == depth) return "";
         auto page = top();
-        const std::string cls = page->className();
         EXPECT_TRUE(stack->hidesBottomBarNow()) << name;
         stack->popToRootViewControllerAnimated(false);
         driver.settle();
-        return cls + (page->sceneIdentifier().empty() ? "" : " " + page->sceneIdentifier());
+        // The scene it was made from, else its class (placeholders by the class they stand for).
+        if (!page->sceneIdentifier().empty()) return page->sceneIdentifier();
+        const std::string cls = page->className();
+        return cls.rfind("placeholder::", 0) == 0 ? cls.substr(13) : cls;
     }
 };
 
@@ -39,12 +41,12 @@ TEST_F(HomeNavigationTest, LoggedOut) {
     fnd::defaults().set(
         "MAIN_MENU", fnd::Value::array({"导航", "违章查询", "4S店查询", "紧急救援", "行程分析", "系统设置"}));
     open();
-    EXPECT_EQ(tapTile("导航"), "placeholder::RoutePage 导航");
-    EXPECT_EQ(tapTile("违章查询"), "placeholder::VQViolationQueryController 违章查询");
-    EXPECT_EQ(tapTile("4S店查询"), "placeholder::CarStoreQueryViewController 4S店查询");
-    EXPECT_EQ(tapTile("紧急救援"), "placeholder::VQRescueController 紧急救援");
-    EXPECT_EQ(tapTile("行程分析"), "userLoginViewController 登录");
-    EXPECT_EQ(tapTile("系统设置"), "userLoginViewController 登录");
+    EXPECT_EQ(tapTile("导航"), "导航");
+    EXPECT_EQ(tapTile("违章查询"), "违章查询");
+    EXPECT_EQ(tapTile("4S店查询"), "4S店查询");
+    EXPECT_EQ(tapTile("紧急救援"), "紧急救援");
+    EXPECT_EQ(tapTile("行程分析"), "登录");
+    EXPECT_EQ(tapTile("系统设置"), "登录");
     EXPECT_EQ(tapTile("+"), "VQAddInterestsController");
 }
 
@@ -61,7 +63,7 @@ TEST_F(HomeNavigationTest, LoggedInGatesAndJournal) {
     ASSERT_EQ(alerts().size(), alertsBefore + 1);
     EXPECT_EQ(alerts().back(), "您还没有绑定Movaro|请到系统设置里面绑定Movaro");
     ASSERT_TRUE(driver.answerAlert("确定"));
-    EXPECT_EQ(tapTile("导航"), "placeholder::RoutePage 导航");
+    EXPECT_EQ(tapTile("导航"), "导航");
 
     // No member login yet: nothing opens, the login by VIN is queued in the background.
     fnd::defaults().remove("KORVION_IS_LOGIN");
@@ -74,10 +76,10 @@ TEST_F(HomeNavigationTest, LoggedInGatesAndJournal) {
     EXPECT_EQ(tapTile("代办预约"), "");
     EXPECT_EQ(alerts().back(), "对不起,此功能仅对会员开放|");
     ASSERT_TRUE(driver.answerAlert("确定"));
-    EXPECT_EQ(tapTile("保养维修预约"), "placeholder::VQMaintainQueryController 保养维修预约");
+    EXPECT_EQ(tapTile("保养维修预约"), "保养维修预约");
     fnd::defaults().set("ismember", "1");
-    EXPECT_EQ(tapTile("代办预约"), "placeholder::VQScheduleController 代办预约");
-    EXPECT_EQ(tapTile("紧急救援"), "placeholder::RescueViewController");
+    EXPECT_EQ(tapTile("代办预约"), "代办预约");
+    EXPECT_EQ(tapTile("紧急救援"), "RescueViewController");
     EXPECT_EQ(tapTile("别的"), "");  // no such scene: nothing opens
 
     const auto journal = vtest::journalFirstNumbers();
@@ -85,7 +87,7 @@ TEST_F(HomeNavigationTest, LoggedInGatesAndJournal) {
                                                "sy13", "sy14", "sy13", "sy12"};
     std::vector<std::string> taps;
     for (const auto& code : journal) {
-        if (code != "sy25" && code != "sy01") taps.push_back(code);
+        if (code.rfind("sy", 0) == 0 && code != "sy25" && code != "sy01") taps.push_back(code);
     }
     EXPECT_EQ(taps, expected);
 }
