@@ -87,7 +87,6 @@ void registerMainStoryboard() {
     // Scenes the home tiles open by their menu names, until the pages behind them exist.
     placeholderScene<VQScheduleController>(storyboard, "代办预约");
     placeholderScene<VQMaintainQueryController>(storyboard, "保养维修预约");
-    placeholderScene<CarStoreQueryViewController>(storyboard, "4S店查询");
     placeholderScene<VQFlowQueryController>(storyboard, "流量查询");
     placeholderScene<VQMyMoneyController>(storyboard, "我的蓝币");
     placeholderScene<VQMyAppointController>(storyboard, "我的预约");
