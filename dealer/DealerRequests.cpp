@@ -36,6 +36,10 @@ DealerRequests::Reply DealerRequests::queryDealers(fnd::Value params, Client cli
     return post(std::move(params), kQueryDealers);
 }
 
+DealerRequests::Reply DealerRequests::submitBooking(fnd::Value params) {
+    return post(std::move(params), kSubmitBooking);
+}
+
 DealerRequests::ResultKind DealerRequests::resultKind(const Reply& reply) {
     if (!reply) return ResultKind::NoReply;
     const fnd::Value& result = resultOf(reply);

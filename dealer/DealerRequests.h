@@ -18,6 +18,7 @@ class DealerRequests {
     static constexpr const char* kQueryMaintenancePrices = msg::queryMaintenancePrices.code;
     static constexpr const char* kQueryCities = msg::queryCities.code;
     static constexpr const char* kQueryDealers = msg::queryDealers.code;
+    static constexpr const char* kSubmitBooking = msg::submitBooking.code;
 
     // A value that may be missing: nothing or null ends the parameter list there.
     using Field = std::optional<fnd::Value>;
@@ -35,6 +36,8 @@ class DealerRequests {
     // direct form posts through VQHTTPRequest itself: no network alert and no second login.
     enum class Client { MyHttpRequest, VQHTTPRequest };
     static Reply queryDealers(fnd::Value params, Client client = Client::MyHttpRequest);
+    // A booking: the eight texts the booking forms build.
+    static Reply submitBooking(fnd::Value params);
 
     // The kind of a reply's "result": rows, a text (the service has none), no "result" (or
     // null), another form, or no reply at all (no network, a failed request).

@@ -5,6 +5,7 @@
 // "result", which the pages read as "none".
 
 #include "foundation/Dates.h"
+#include "foundation/Format.h"
 #include "service/Handlers.h"
 
 namespace sim {
@@ -13,6 +14,7 @@ namespace {
 
 constexpr const char* kNoData = "20019001";
 constexpr const char* kDayPattern = "yyyy-MM-dd";
+constexpr const char* kBookingTimePattern = "yyyy-MM-dd HH:mm:ss";
 
 // {"error":code,"errormessage":message,"result":message}: the form the dealer pages read as "none".
 fnd::Value textResult(const std::string& message) {
@@ -88,6 +90,38 @@ fnd::Value queryDealers(HttpCall& c) {
     return httpOk(rows);
 }
 
+// A booking of a member's car at a known dealer, kept unconfirmed in the world's bookings under
+// a new order number.
+fnd::Value submitBooking(HttpCall& c) {
+    const std::string vin = c.parameter("VIN");
+    if (vin.empty() || !fnd::member(fnd::member(c.data, "members"), vin).is_object())
+        return httpRefuse("20010002", "未查询到该车辆的会员信息");
+    const fnd::Value* dealer = dealerByCode(c, c.parameter("DLR_CODE"));
+    if (!dealer) return httpRefuse(kNoData, "专营店不存在");
+    const std::string type = c.parameter("BOOKING_TYPE");
+    if (type != "1" && type != "2") return httpRefuse(kNoData, "预约类型有误");
+    const std::string when = c.parameter("PRE_COME_DATE");
+    if (!fnd::parseDate(when, kBookingTimePattern)) return httpRefuse(kNoData, "预约时间格式有误");
+
+    fnd::Value& bookings = c.data["bookings"];
+    if (!bookings.is_array()) bookings = fnd::Value::array();
+    const std::string orderNo = fnd::format("YY%@%04d", fnd::formatDate(World::now(), "yyyyMMdd"),
+                                            static_cast<int>(bookings.size()) + 1);
+    bookings.push_back({{"ORDER_NO", orderNo},
+                        {"VIN", vin},
+                        {"DLR_CODE", c.parameter("DLR_CODE")},
+                        {"DLR_SHORT_NAME", fnd::stringMember(*dealer, "DLR_SHORT_NAME")},
+                        {"CAR_NO", c.parameter("CAR_NO")},
+                        {"FAULT_DESC", c.parameter("FAULT_DESC")},
+                        {"BOOKING_TYPE", type},
+                        {"RESERVE_MAN", c.parameter("RESERVE_MAN")},
+                        {"RESERVE_TEL", c.parameter("RESERVE_TEL")},
+                        {"PRE_COME_DATE", when},
+                        {"CONFIRMED", "0"},
+                        {"CREATE_DATE", fnd::formatDate(World::now(), kBookingTimePattern)}});
+    return httpOk(fnd::Value{{"ORDER_NO", orderNo}});
+}
+
 fnd::Value queryCities(HttpCall& c) {
     const fnd::Value& cities = dealers(c, "cities");
     if (!cities.is_array() || cities.empty()) return textResult("暂无城市数据");
@@ -100,6 +134,7 @@ void installDealerHandlers(Handlers& table) {
     table.onHttp(msg::queryBookingSlots, queryBookingSlots);
     table.onHttp(msg::queryMaintenancePrices, queryMaintenancePrices);
     table.onHttp(msg::queryCarSeries, queryCarSeries);
+    table.onHttp(msg::submitBooking, submitBooking);
     // The city list and the dealer directory are open to guests, as the booking tab's row is.
     table.onHttpForGuests(msg::queryCities, queryCities);
     table.onHttpForGuests(msg::queryDealers, queryDealers);

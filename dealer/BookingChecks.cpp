@@ -1,0 +1,76 @@
+#include "dealer/BookingChecks.h"
+
+#include "foundation/Format.h"
+#include "foundation/Text.h"
+
+namespace booking {
+
+namespace {
+
+bool plateCharactersPass(const std::string& plate) {
+    const std::string lower = fnd::toLower(plate);
+    const size_t n = fnd::utf16Length(lower);
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = fnd::utf16At(lower, i);
+        const bool han = c >= 0x4E00 && c <= 0x9FFF;
+        const bool digit = c >= u'0' && c <= u'9';
+        const bool letter = c >= u'a' && c <= u'z';
+        if (!han && !digit && !letter) return false;
+    }
+    return true;
+}
+
+bool unset(const std::optional<std::string>& value, const char* prompt) {
+    return !value || value->empty() || *value == prompt;
+}
+
+}  // namespace
+
+std::optional<fnd::Value> presetDealer(const StoredDealers& stored) {
+    auto pair = [](const std::string& name, const std::optional<std::string>& code) {
+        fnd::Value dic{{"DLR_SHORT_NAME", name}};
+        if (code) dic["DLR_CODE"] = *code;
+        return dic;
+    };
+    if (stored.memberName && fnd::utf16Length(*stored.memberName) > 1)
+        return pair(*stored.memberName, stored.memberCode);
+    if ((!stored.memberName || stored.memberName->empty()) && stored.saleName)
+        return pair(*stored.saleName, stored.saleCode);
+    return std::nullopt;
+}
+
+std::optional<Alert> firstFailure(const Form& form) {
+    const size_t plateLength = fnd::utf16Length(form.plate);
+    const bool plateLengthOk = plateLength >= 7 && plateLength <= 10;
+    if (plateLengthOk && !plateCharactersPass(form.plate)) return Alert{std::string(), "车牌号码有误", true};
+    // A dealer without a code cannot be booked at.
+    const bool noDealerCode = fnd::textOf(fnd::member(form.dlrDic, "DLR_CODE")).empty();
+    if (form.dealerName.empty() || form.dealerName == kChooseDealer || noDealerCode)
+        return Alert{std::string(kChooseDealer), std::nullopt, false};
+    if (unset(form.time, kChooseTime)) return Alert{std::nullopt, std::string(kChooseTime), false};
+    if (form.kind == kMaintenance && unset(form.mileage, kChooseMileage))
+        return Alert{std::nullopt, std::string(kChooseMileage), false};
+    if (form.kind == kRepair && form.remark.empty())
+        return Alert{std::nullopt, std::string("请选择维修备注"), false};
+    if (fnd::utf16Length(form.remark) > 50)
+        return Alert{std::nullopt, std::string("备注请输入在50字以内"), false};
+    if (form.plate.empty()) return Alert{std::nullopt, std::string("请输入车牌号码"), false};
+    if (!plateLengthOk) return Alert{std::string(), std::string("输入的的车牌号码格式有误"), true};
+    return std::nullopt;
+}
+
+fnd::Value submitParams(const Form& form, const std::string& vin) {
+    const std::string fault = form.kind == kMaintenance
+                                  ? fnd::format("%@,%@", form.mileage.value_or(""), form.remark)
+                                  : form.remark;
+    return fnd::Value{{"VIN", vin},
+                      {"DLR_CODE", fnd::textOf(fnd::member(form.dlrDic, "DLR_CODE"))},
+                      {"CAR_NO", form.plate},
+                      {"FAULT_DESC", fault},
+                      {"BOOKING_TYPE", form.kind == kRepair ? "2" : "1"},
+                      {"RESERVE_MAN", form.name},
+                      {"RESERVE_TEL", form.phone},
+                      {"PRE_COME_DATE", form.time.value_or("")}};
+}
+
+}  // namespace booking

@@ -1,0 +1,52 @@
+#pragma once
+// The booking forms' model: the dealer preset from the stored profile, the eight checks of a
+// booking in their order (the first that fails names its alert) and the eight texts a booking
+// sends. Lengths count UTF-16 units.
+
+#include <optional>
+#include <string>
+
+#include "foundation/Value.h"
+
+namespace booking {
+
+inline constexpr int kMaintenance = 1;
+inline constexpr int kRepair = 2;
+inline constexpr int kSuccessTag = 106;
+
+inline constexpr const char* kChooseDealer = "请先选择专营店";
+inline constexpr const char* kChooseTime = "请选择预约时间";
+inline constexpr const char* kChooseMileage = "请选择保养里程";
+inline constexpr const char* kJournalSubmit = "yy0304";
+
+// The profile's dealer keys as stored (missing ones are nothing).
+struct StoredDealers {
+    std::optional<std::string> memberName, memberCode, saleName, saleCode;
+};
+// The member dealer when its name has more than one unit; else, without a member name, the
+// selling dealer when one is stored; else nothing (the form keeps what it has). A missing code
+// is left out, so the dealer counts as not chosen.
+std::optional<fnd::Value> presetDealer(const StoredDealers& stored);
+
+// What the checks and the request read of a form.
+struct Form {
+    int kind = kMaintenance;
+    std::string plate, name, phone;
+    std::string dealerName;
+    fnd::Value dlrDic = fnd::Value::object();
+    std::optional<std::string> time, mileage;
+    std::string remark;
+};
+
+struct Alert {
+    std::optional<std::string> title, message;
+    bool formIsDelegate = false;  // steps 1 and 8: the form hears the button (and does nothing)
+    bool operator==(const Alert&) const = default;
+};
+// The first check that fails, or nothing when the booking may go out.
+std::optional<Alert> firstFailure(const Form& form);
+
+// {VIN, DLR_CODE, CAR_NO, FAULT_DESC, BOOKING_TYPE, RESERVE_MAN, RESERVE_TEL, PRE_COME_DATE}.
+fnd::Value submitParams(const Form& form, const std::string& vin);
+
+}  // namespace booking
