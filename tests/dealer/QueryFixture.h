@@ -14,10 +14,10 @@
 #include "dealer/DealerScenes.h"
 #include "dealer/VQ4SShopCell.h"
 #include "foundation/Device.h"
-#include "foundation/Files.h"
 #include "foundation/Notifications.h"
 #include "kits/LocationManager.h"
 #include "kits/MapKit.h"
+#include "support/JournalLog.h"
 
 namespace querytest {
 
@@ -107,26 +107,7 @@ class QueryPageTest : public dealertest::DealerPageTest {
         return std::dynamic_pointer_cast<VQ4SShopCell>(page.table->cellForRow({0, row}));
     }
 
-    // The usage-journal codes written so far, in order.
-    static std::vector<std::string> journalEvents() {
-        std::vector<std::string> out;
-        auto name = writeJournal::currentJournalName();
-        if (!name) return out;
-        const std::string text = fnd::files::read(*writeJournal::journalPath(*name)).value_or("");
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find("\r\n", start);
-            if (end == std::string::npos) end = text.size();
-            const std::string line = text.substr(start, end - start);
-            size_t pos = 0;
-            for (int i = 0; i < 4 && pos != std::string::npos; ++i) pos = line.find(';', pos) + 1;
-            const size_t field = line.find(';', pos);
-            if (pos != std::string::npos && field != std::string::npos)
-                out.push_back(line.substr(pos, field - pos));
-            start = end + 2;
-        }
-        return out;
-    }
+    static std::vector<std::string> journalEvents() { return vtest::journalFirstNumbers(); }
 };
 
 }  // namespace querytest
