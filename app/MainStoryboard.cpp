@@ -71,7 +71,6 @@ void registerMainStoryboard() {
     placeholderScene<WeekParentViewController>(storyboard, "WeekParentViewController");
     placeholderScene<VehicleStatusPage>(storyboard, "车辆状态");
     placeholderScene<RoutePage>(storyboard, "导航");
-    placeholderScene<ParkingSearchPage>(storyboard, "泊车指引");
     placeholderClass<VQFlowQueryController>("VQFlowQueryController");
 
     placeholderClass<VQScheduleController>("VQScheduleController");

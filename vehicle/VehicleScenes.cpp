@@ -7,6 +7,7 @@
 #include "vehicle/carStatusSetTableViewController.h"
 #include "vehicle/findCarViewController.h"
 #include "vehicle/outCarStataViewController.h"
+#include "vehicle/parkingViewController.h"
 #include "vehicle/remaksViewController.h"
 
 void registerVehicleScenes(ui::SceneRegistry& storyboard) {
@@ -17,6 +18,7 @@ void registerVehicleScenes(ui::SceneRegistry& storyboard) {
     storyboard.registerScene<carStatusSetTableViewController>(carStatusSetTableViewController::kSceneId);
     storyboard.registerScene<findCarViewController>(findCarViewController::kSceneId);
     storyboard.registerScene<remaksViewController>(remaksViewController::kSceneId);
+    storyboard.registerScene<parkingViewController>(parkingViewController::kSceneId);
     storyboard.registerSegue(findCarViewController::kSceneId, {findCarViewController::kRemarksSegue,
                                                                ui::StoryboardSegue::Kind::Push,
                                                                remaksViewController::kSceneId,
