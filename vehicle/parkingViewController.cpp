@@ -152,22 +152,23 @@ void parkingViewController::onGetPoiResult(kits::PoiSearch& search, const kits::
 
 void parkingViewController::addANN(kits::Coordinate coordinate, const std::string& title,
                                    const std::string& subTitle, kits::Coordinate location) {
-    auto pin = MyBMKAnnotation::make();
-    pin->coordinate = coordinate;
-    pin->title = title;
-    pin->subtitle = subTitle;
-    pin->location = location;
-    if (auto map = mapView.lock()) map->addAnnotation(pin);
+    addPin(coordinate, title, subTitle, location, "");
 }
 
 void parkingViewController::addOilANN(kits::Coordinate coordinate, const std::string& title,
                                       const std::string& subTitle, kits::Coordinate location) {
+    addPin(coordinate, title, subTitle, location, MyBMKAnnotation::kOil);
+}
+
+void parkingViewController::addPin(kits::Coordinate coordinate, const std::string& title,
+                                   const std::string& subTitle, kits::Coordinate location,
+                                   const std::string& identity) {
     auto pin = MyBMKAnnotation::make();
     pin->coordinate = coordinate;
     pin->title = title;
     pin->subtitle = subTitle;
     pin->location = location;
-    pin->identity = MyBMKAnnotation::kOil;
+    pin->identity = identity;
     if (auto map = mapView.lock()) map->addAnnotation(pin);
 }
 
