@@ -34,6 +34,8 @@ class MenuTest : public vtest::PageTest {
     // Alerts a page opened before left behind (e.g. find car failing to reach the service) are
     // closed first, so they do not cover the menu.
     std::shared_ptr<VQBaseTableViewController> show(const std::string& scene) {
+        // Late replies of a page opened before raise their alerts first.
+        finishExchanges();
         for (int i = 0; i < 8 && !driver.panelsOnScreen().empty(); ++i)
             if (!driver.answerAlert(0).ok) break;
         auto page = ui::SceneRegistry::named("Main")->instantiateViewControllerWithIdentifier(scene);
