@@ -1,7 +1,9 @@
 #include "trip/TripScenes.h"
 
+#include "trip/DayTravelTableViewController.h"
 #include "trip/TravelAnalysisTableViewController.h"
 #include "trip/TravelCells.h"
+#include "trip/WeekParentViewController.h"
 #include "ui/SceneRegistry.h"
 
 namespace {
@@ -24,4 +26,14 @@ void registerTripScenes(ui::SceneRegistry& storyboard) {
     prototype<TravelAnalyFourTableViewCell>(storyboard, scene, "CELL_FOUR");
     prototype<TravelAnalysisFiveTableViewCell>(storyboard, scene, "CELL_FIVE");
     prototype<TravelAnalysisSixTableViewCell>(storyboard, scene, "CELL_SIX");
+
+    storyboard.registerScene<WeekParentViewController>(WeekParentViewController::kSceneId);
+
+    const char* day = DayTravelTableViewController::kSceneId;
+    storyboard.registerScene<DayTravelTableViewController>(day);
+    prototype<DayTableViewCell>(storyboard, day, "CELL_DAY");
+    prototype<TravelAnalyThreeTableViewCell>(storyboard, day, "CELL_THREE");
+    prototype<TravelAnalysisFiveTableViewCell>(storyboard, day, "CELL_FIVE");
+    prototype<TravelAnalysisSixTableViewCell>(storyboard, day, "CELL_SIX");
+    prototype<SectionTwoTableViewCell>(storyboard, day, "CELL_SECTION_TWO");
 }
