@@ -80,7 +80,6 @@ void registerMainStoryboard() {
 
     placeholderScene<FeedbackPage>(storyboard, "意见反馈");
     placeholderScene<SystemSettingsPage>(storyboard, "系统设置");
-    placeholderClass<VQMyMoneyController>("VQMyMoneyController");
     placeholderClass<VQActivitController>("VQActivitController");
     placeholderClass<VQNewsCenterController>("VQNewsCenterController");
 
@@ -88,7 +87,6 @@ void registerMainStoryboard() {
     placeholderScene<VQScheduleController>(storyboard, "代办预约");
     placeholderScene<VQMaintainQueryController>(storyboard, "保养维修预约");
     placeholderScene<VQFlowQueryController>(storyboard, "流量查询");
-    placeholderScene<VQMyMoneyController>(storyboard, "我的蓝币");
     placeholderScene<VQMyAppointController>(storyboard, "我的预约");
     placeholderScene<VQActivitController>(storyboard, "活动查看");
     placeholderScene<VQNewsCenterController>(storyboard, "消息中心");

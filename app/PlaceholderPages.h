@@ -41,7 +41,6 @@ VOLMA_PLACEHOLDER_PAGE(VQMyAppointController);
 // Owner services.
 VOLMA_PLACEHOLDER_PAGE(FeedbackPage);
 VOLMA_PLACEHOLDER_PAGE(SystemSettingsPage);
-VOLMA_PLACEHOLDER_PAGE(VQMyMoneyController);
 VOLMA_PLACEHOLDER_PAGE(VQActivitController);
 VOLMA_PLACEHOLDER_PAGE(VQNewsCenterController);
 

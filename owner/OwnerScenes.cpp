@@ -1,6 +1,7 @@
 #include "owner/OwnerScenes.h"
 
 #include "owner/RescueViewController.h"
+#include "owner/VQMyMoneyController.h"
 #include "owner/VQRescueController.h"
 #include "owner/VQViolationQueryController.h"
 #include "owner/ViolationInfomationTableViewController.h"
@@ -25,6 +26,9 @@ void registerOwnerScenes(ui::SceneRegistry& storyboard) {
     // The home page's rescue tile opens the guest page by scene.
     storyboard.registerScene<VQRescueController>("紧急救援");
 
+    // The mine menu opens the points page by class, the home tile by scene.
+    storyboard.registerScene<VQMyMoneyController>("我的蓝币");
+    ui::SceneRegistry::registerClass<VQMyMoneyController>("VQMyMoneyController");
     ui::SceneRegistry::registerClass<RescueViewController>("RescueViewController");
     ui::SceneRegistry::registerClass<VQRescueController>("VQRescueController");
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,16 @@ class OwnerPageTest : public vtest::PageTest {
             fnd::Value{{"VIN", kVin}, {"CUST_NAME", "王伟"}, {"ISMEMBER", "1"}, {"userid", "demo-member-1"}});
         writeJournal::startWithVin(kVin);
         service->http().clearReceived();
+    }
+
+    // Sections of the demo data file, as volma's world has them, in place of the test's own.
+    void useDemoSections(std::initializer_list<const char*> sections) {
+        auto demo = sim::World::load(sim::World::defaultDataFile(), rt.now());
+        ASSERT_TRUE(demo);
+        const fnd::Value data = demo->snapshot();
+        world->edit([&](fnd::Value& d) {
+            for (const char* s : sections) d[s] = data[s];
+        });
     }
 
     template <class T>

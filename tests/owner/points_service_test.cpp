@@ -26,13 +26,7 @@ class PointsServiceTest : public ownertest::OwnerPageTest {
   protected:
     void SetUp() override {
         OwnerPageTest::SetUp();
-        auto demo = sim::World::load(sim::World::defaultDataFile(), rt.now());
-        ASSERT_TRUE(demo);
-        const V data = demo->snapshot();
-        world->edit([&](V& d) {
-            d["tasks"] = data["tasks"];
-            d["points"] = data["points"];
-        });
+        useDemoSections({"tasks", "points"});
         logInAs(V{{"userId", "10000001"}, {"vin", ownertest::kVin}});
     }
     V ask(const SocketMessage& m, const V& body) {

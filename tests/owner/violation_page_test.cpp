@@ -188,9 +188,7 @@ TEST_F(ViolationTest, TypePickerChangesTheFieldNotTheRequestAndKeepsTwoAtMost) {
 }
 
 TEST_F(ViolationTest, DemoCarOpensItsThreeViolations) {
-    auto demo = sim::World::load(sim::World::defaultDataFile(), rt.now());
-    ASSERT_TRUE(demo);
-    world->edit([&](V& data) { data["violations"] = demo->snapshot()["violations"]; });
+    useDemoSections({"violations"});
     auto page = open();
     ASSERT_TRUE(page);
     fill(page, "沪A12345", "000001", "E000001");
