@@ -142,7 +142,9 @@ TEST_F(WaitTest, TheActionWaitsForTheTabBarLookingEveryHalfSecond) {
 }
 
 TEST_F(WaitTest, TheWaitGivesUpAfterItsLimitAndSaysSo) {
-    // The launch page's upload timer repeats; the wait must leave no timer of its own.
+    // The launch page's upload timer repeats; the wait must leave no timer of its own. The
+    // launch page's requests are done first: their time-out timers would change the count.
+    finishExchanges();
     const auto timersBefore = rt.runtime().mainLoop().pendingTimers();
     driver.receiveRemoteNotification(payloadOf(2));
     driver.advance(AppDelegate::kPushActionWaitLimit + 1);
@@ -150,6 +152,7 @@ TEST_F(WaitTest, TheWaitGivesUpAfterItsLimitAndSaysSo) {
     presentTabBar();
     driver.advance(5);
     EXPECT_EQ(posts("PUSH_ACTIVITY"), 0u);
+    finishExchanges();
     EXPECT_EQ(rt.runtime().mainLoop().pendingTimers(), timersBefore);
 }
 
