@@ -6,6 +6,7 @@
 #include "connection/defaultSocket.h"
 #include "foundation/RunLoop.h"
 #include "ui/AlertView.h"
+#include "ui/PageDispatch.h"
 #include "ui/Screen.h"
 #include "widgets/Alerts.h"
 
@@ -142,15 +143,12 @@ void PasswordRecoveryForm::uploadButtonClick(ui::Button&) {
 }
 
 void PasswordRecoveryForm::getData(const fnd::Bytes& body, long modelNumber, long typeNumber, long) {
-    std::weak_ptr<PasswordRecoveryForm> weak = self();
     if (texts().codeMessage.is(modelNumber, typeNumber)) {
-        fnd::dispatchMain([weak, reply = fnd::parseJson(body)] {
-            if (auto page = weak.lock()) page->codeReply(reply);
-        });
+        ui::dispatchMainForPage(
+            *this, [reply = fnd::parseJson(body)](PasswordRecoveryForm& page) { page.codeReply(reply); });
     } else if (msg::resetPassword.is(modelNumber, typeNumber) && !body.empty()) {
-        fnd::dispatchMain([weak, reply = fnd::parseJson(body)] {
-            if (auto page = weak.lock()) page->resetReply(reply);
-        });
+        ui::dispatchMainForPage(
+            *this, [reply = fnd::parseJson(body)](PasswordRecoveryForm& page) { page.resetReply(reply); });
     }
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/Notifications.h"
 #include "foundation/RunLoop.h"
 #include "ui/NavigationStack.h"
+#include "ui/PageDispatch.h"
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
 #include "widgets/Alerts.h"
@@ -231,15 +232,12 @@ void VQPersonInfoController::getData(const fnd::Bytes& body, long modelNumber, l
     // The device setting's answer is not looked at.
     if (msg::sendUnitCommand.is(modelNumber, typeNumber)) return;
     auto reply = fnd::parseJson(body);
-    std::weak_ptr<VQPersonInfoController> weak = self();
-    fnd::dispatchMain([weak, reply] {
-        auto page = weak.lock();
-        if (!page) return;
+    ui::dispatchMainForPage(*this, [reply](VQPersonInfoController& page) {
         if (errCodeOf(reply) == "0") {
-            if (page->saveItem) page->saveItem->setEnabled(false);
+            if (page.saveItem) page.saveItem->setEnabled(false);
             widgets::showAlert(std::string(kSaved), std::nullopt);
             fnd::notifications().post(kSavedBroadcast);
-            if (auto stack = page->navigationController()) stack->popViewControllerAnimated(true);
+            if (auto stack = page.navigationController()) stack->popViewControllerAnimated(true);
             return;
         }
         const std::string desc =

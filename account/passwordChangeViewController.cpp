@@ -12,6 +12,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Runtime.h"
 #include "ui/NavigationStack.h"
+#include "ui/PageDispatch.h"
 #include "widgets/Alerts.h"
 
 void passwordChangeViewController::loadView() {
@@ -45,10 +46,8 @@ void passwordChangeViewController::loadView() {
     button->setName("sendUPbutton");
     button->setTitle(std::string("确认修改"));
     button->setBackgroundColor(ui::Color::rgb255(0, 174, 239));
-    button->addTarget(
-        self, "sendUP:",
-        [](passwordChangeViewController& page, ui::Control& c) { page.sendUP(static_cast<ui::Button&>(c)); },
-        ui::ControlEvent::TouchUpInside);
+    button->addTarget(self, "sendUP:", &passwordChangeViewController::sendUP,
+                      ui::ControlEvent::TouchUpInside);
     root->addSubview(button);
     sendUPbutton = button;
 }
@@ -110,10 +109,7 @@ void passwordChangeViewController::enableSendButton() {
 }
 
 void passwordChangeViewController::getData(const fnd::Bytes& body, long, long, long) {
-    std::weak_ptr<ui::Page> weak = shared_from_this();
-    fnd::dispatchMain([weak, body] {
-        auto page = std::static_pointer_cast<passwordChangeViewController>(weak.lock());
-        if (!page) return;
+    ui::dispatchMainForPage(*this, [body](const std::shared_ptr<passwordChangeViewController>& page) {
         page->enableSendButton();
         const std::string code = errCodeOf(fnd::parseJson(body));
         if (code == "0") {

@@ -79,19 +79,15 @@ void userLoginViewController::loadView() {
     button->setName("loginButton");
     button->setTitle(std::string(kTitle));
     button->setBackgroundColor(ui::Color::rgb255(0, 174, 239));
-    button->addTarget(
-        self, "login:",
-        [](userLoginViewController& page, ui::Control& c) { page.login(static_cast<ui::Button&>(c)); },
-        ui::ControlEvent::TouchUpInside);
+    button->addTarget(self, "login:", &userLoginViewController::login, ui::ControlEvent::TouchUpInside);
     root->addSubview(button);
     loginButton = button;
 
     auto forget = ui::Button::create();
     forget->setName("fogetButton");
     forget->setTitle(std::string("忘记密码"));
-    forget->addTarget(
-        self, "forget", [](userLoginViewController& page) { page.openRecovery(); },
-        ui::ControlEvent::TouchUpInside);
+    forget->addTarget(self, "forget", &userLoginViewController::openRecovery,
+                      ui::ControlEvent::TouchUpInside);
     root->addSubview(forget);
     fogetButton = forget;
 

@@ -17,6 +17,7 @@
 #include "ui/Animation.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
+#include "ui/PageDispatch.h"
 #include "ui/SceneRegistry.h"
 
 namespace {
@@ -298,11 +299,8 @@ void OpenViewController::getData(const fnd::Bytes& body, long modelNumber, long 
         if (fnd::integerValue(build) >= fnd::integerValue((*reply).value("versionNo", fnd::Value()))) return;
         const std::string address = fnd::stringMember(*reply, "downloadAddr");
         downloadURL = fnd::UrlOpener::isValidUrl(address) ? address : std::string();
-        std::weak_ptr<OpenViewController> weak = self();
-        fnd::dispatchMain([weak] {
-            auto page = weak.lock();
-            if (!page) return;
-            auto alert = ui::AlertView::create(kUpdateTitle, std::nullopt, page, kUpdateButton);
+        ui::dispatchMainForPage(*this, [](OpenViewController& page) {
+            auto alert = ui::AlertView::create(kUpdateTitle, std::nullopt, page.self(), kUpdateButton);
             alert->setTag(kUpdateAlertTag);
             alert->show();
         });

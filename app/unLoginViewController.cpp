@@ -9,9 +9,7 @@ void unLoginViewController::loadView() {
     button->setName("phoneNo");
     button->setTitle("拨打客服热线");
     auto self = std::static_pointer_cast<unLoginViewController>(shared_from_this());
-    button->addTarget(
-        self, "help:", [](unLoginViewController& p, ui::Control& c) { p.help(c); },
-        ui::ControlEvent::TouchUpInside);
+    button->addTarget(self, "help:", &unLoginViewController::help, ui::ControlEvent::TouchUpInside);
     view()->addSubview(button);
     phoneNo_ = button;
 }

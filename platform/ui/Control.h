@@ -53,6 +53,23 @@ class Control : public View {
         a.call = bindAction<Control>(target, std::move(fn));
         addAction(std::move(a));
     }
+    // A member function of the target: taking nothing, the control, or the control as its own
+    // class (then called only when the sender is of that class).
+    template <class T, class P, class S>
+    requires std::is_base_of_v<Control, S>
+    void addTarget(const std::shared_ptr<T>& target, std::string action, void (P::*fn)(S&), unsigned events) {
+        addTarget(
+            target, std::move(action),
+            [fn](T& t, Control& control) {
+                if (auto* sender = dynamic_cast<S*>(&control)) (t.*fn)(*sender);
+            },
+            events);
+    }
+    template <class T, class P>
+    void addTarget(const std::shared_ptr<T>& target, std::string action, void (P::*fn)(), unsigned events) {
+        addTarget(
+            target, std::move(action), [fn](T& t) { (t.*fn)(); }, events);
+    }
     // An action with no target object.
     void addAction(std::string action, std::function<void(Control&)> fn, unsigned events);
     // Removes matching actions: a null target matches all targets, an empty name all names.

@@ -212,4 +212,39 @@ TEST(Gestures, TapsCarryPayloadsAndLongPressesReportStatesAndLocations) {
     EXPECT_EQ(press->locationInView(label.get()), (ui::Point{0, 0}));
 }
 
+// Member functions as actions: with no argument, the control, or the control as its own class
+// (a sender of another class does not call it); the target stays weak.
+TEST(TargetAction, MemberFunctionsAreActions) {
+    struct Form {
+        std::vector<std::string> log;
+        void submit() { log.push_back("submit"); }
+        void any(ui::Control& sender) { log.push_back("any:" + sender.name()); }
+        void pressed(ui::Button& sender) {
+            log.push_back("pressed:" + sender.titleForState(ui::ControlState::Normal).value_or(""));
+        }
+    };
+    vtest::TestRuntime rt;
+    auto form = std::make_shared<Form>();
+    auto button = ui::Button::create();
+    button->setName("ok");
+    button->setTitle("确定");
+    auto control = ui::Control::create();
+    control->setName("plain");
+    for (const auto& c : {std::static_pointer_cast<ui::Control>(button), control}) {
+        c->addTarget(form, "submit", &Form::submit, ui::ControlEvent::TouchUpInside);
+        c->addTarget(form, "any:", &Form::any, ui::ControlEvent::TouchUpInside);
+        c->addTarget(form, "pressed:", &Form::pressed, ui::ControlEvent::TouchUpInside);
+    }
+    EXPECT_EQ(button->actionNames(ui::ControlEvent::TouchUpInside),
+              (std::vector<std::string>{"submit", "any:", "pressed:"}));
+    button->sendActions(ui::ControlEvent::TouchUpInside);
+    control->sendActions(ui::ControlEvent::TouchUpInside);
+    EXPECT_EQ(form->log,
+              (std::vector<std::string>{"submit", "any:ok", "pressed:确定", "submit", "any:plain"}));
+    std::weak_ptr<Form> gone = form;
+    form.reset();
+    EXPECT_TRUE(gone.expired());
+    button->sendActions(ui::ControlEvent::TouchUpInside);  // nothing left to call
+}
+
 }  // namespace

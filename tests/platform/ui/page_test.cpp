@@ -9,6 +9,7 @@
 #include "support/TestRuntime.h"
 #include "ui/Driver.h"
 #include "ui/NavigationStack.h"
+#include "ui/PageDispatch.h"
 #include "ui/TabBarController.h"
 
 namespace {
@@ -212,6 +213,29 @@ TEST(PageAppearance, ChildInsertionAndTransitionReportFinished) {
         current = next;
     }
     EXPECT_EQ(parent->childViewControllers().size(), 3u);
+}
+
+// A block queued for a page runs after the current turn while the page lives, does not keep it
+// alive, and does nothing once it is gone.
+TEST(PageDispatch, BlocksRunOnlyWhileThePageLives) {
+    struct ReplyPage : ui::Page {
+        std::vector<std::string>* log = nullptr;
+    };
+    vtest::TestRuntime rt;
+    std::vector<std::string> log;
+    auto kept = std::make_shared<ReplyPage>();
+    auto closed = std::make_shared<ReplyPage>();
+    kept->log = closed->log = &log;
+    ui::dispatchMainForPage(*kept, [](ReplyPage& p) { p.log->push_back("kept"); });
+    ui::dispatchMainForPage(*closed, [](ReplyPage& p) { p.log->push_back("closed"); });
+    ui::dispatchMainForPage(*kept,
+                            [](const std::shared_ptr<ReplyPage>& p) { p->log->push_back("kept again"); });
+    EXPECT_TRUE(log.empty());  // queued, not run inline
+    std::weak_ptr<ReplyPage> weakClosed = closed;
+    closed.reset();
+    EXPECT_TRUE(weakClosed.expired());
+    rt.runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"kept", "kept again"}));
 }
 
 }  // namespace
