@@ -2,6 +2,9 @@
 // bar, the menu tile button and the loupe.
 #include <gtest/gtest.h>
 
+#include "foundation/Bundle.h"
+#include "foundation/Files.h"
+#include "foundation/Runtime.h"
 #include "support/TestRuntime.h"
 #include "ui/Driver.h"
 #include "ui/ImageCodec.h"
@@ -56,7 +59,10 @@ TEST_F(ViewsTest, BackButtonPopsByDefaultAndRunsAPagesOwnWayOutOtherwise) {
 }
 
 TEST_F(ViewsTest, ImageFileNamedReadsTheFileEveryTimeWithoutFallback) {
-    EXPECT_FALSE(UIImageImageFileNamed::imageFileNamed("servicebtn_us.png"));
+    // The bundle has only the @2x form of this one: no fallback to it.
+    ASSERT_TRUE(fnd::files::exists(fnd::pathJoin(fnd::Runtime::current().bundle().resourcePath(), "Ellipse-4@2x.png")));
+    EXPECT_FALSE(UIImageImageFileNamed::imageFileNamed("Ellipse-4.png"));
+    EXPECT_FALSE(UIImageImageFileNamed::imageFileNamed("no-such-image.png"));
     EXPECT_FALSE(UIImageImageFileNamed::imageFileNamed("Info.plist"));  // a file, but no image
 }
 
