@@ -57,28 +57,11 @@ class AccountTest : public vtest::PageTest {
         world->addUser({kUserName, kVin, SHAHelper::getSha512(kPassword), profileFixture(), ""});
         world->addMember(kVin, fnd::Value{{"CUST_NAME", "张三"}, {"userid", "M1"}});
 
-        board = ui::SceneRegistry::named("Main");
-        registerAccountScenes(*board);
-        stack = ui::NavigationStack::create(std::make_shared<ui::Page>());
-        driver.showRoot(stack);
-        driver.settle();
-    }
-
-    // Pushes a scene and lets it appear.
-    template <class T>
-    std::shared_ptr<T> open(const std::string& sceneId) {
-        auto page = std::dynamic_pointer_cast<T>(board->instantiateViewControllerWithIdentifier(sceneId));
-        EXPECT_TRUE(page);
-        stack->pushViewController(page, false);
-        driver.settle();
-        return page;
+        showStack(registerAccountScenes);
     }
 
     // The test user signed in, as a login would leave it.
     void logInDirectly() { PageTest::logInDirectly(kUserName); }
-
-    ui::SceneRegistryPtr board;
-    std::shared_ptr<ui::NavigationStack> stack;
 };
 
 }  // namespace accounttest

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@
 #include "service/LocalService.h"
 #include "support/TestRuntime.h"
 #include "ui/Driver.h"
+#include "ui/NavigationStack.h"
+#include "ui/SceneRegistry.h"
 
 namespace vtest {
 
@@ -89,6 +92,25 @@ class PageTest : public ::testing::Test {
         return out;
     }
 
+    // A module's scenes on the "Main" board, and an empty root page on a navigation stack on the
+    // key window, so `open` pushes pages as a menu row would.
+    void showStack(const std::function<void(ui::SceneRegistry&)>& registerScenes) {
+        board = ui::SceneRegistry::named("Main");
+        if (registerScenes) registerScenes(*board);
+        stack = ui::NavigationStack::create(std::make_shared<ui::Page>());
+        driver.showRoot(stack);
+        driver.settle();
+    }
+    // Pushes a scene of the board and lets it appear.
+    template <class T>
+    std::shared_ptr<T> open(const std::string& sceneId, bool animated = false) {
+        auto page = std::dynamic_pointer_cast<T>(board->instantiateViewControllerWithIdentifier(sceneId));
+        EXPECT_TRUE(page) << sceneId;
+        if (page) stack->pushViewController(page, animated);
+        driver.settle();
+        return page;
+    }
+
     // Titles and messages of the alerts shown so far, "title|message".
     std::vector<std::string> alerts() const {
         std::vector<std::string> out;
@@ -101,6 +123,8 @@ class PageTest : public ::testing::Test {
     std::shared_ptr<sim::World> world = sim::World::minimal();
     std::unique_ptr<sim::LocalService> service;
     ui::Driver driver;
+    ui::SceneRegistryPtr board;
+    std::shared_ptr<ui::NavigationStack> stack;
 };
 
 }  // namespace vtest

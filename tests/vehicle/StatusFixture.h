@@ -70,29 +70,13 @@ class StatusTest : public vtest::PageTest {
         });
         logInDirectly("tester");
 
-        board = ui::SceneRegistry::named("Main");
-        registerVehicleScenes(*board);
-        stack = ui::NavigationStack::create(std::make_shared<ui::Page>());
-        driver.showRoot(stack);
-        driver.settle();
-    }
-
-    template <class T>
-    std::shared_ptr<T> open(const std::string& sceneId) {
-        auto page = std::dynamic_pointer_cast<T>(board->instantiateViewControllerWithIdentifier(sceneId));
-        EXPECT_TRUE(page);
-        stack->pushViewController(page, false);
-        driver.settle();
-        return page;
+        showStack(registerVehicleScenes);
     }
 
     // The usage-journal events written so far, in order.
     static std::vector<std::string> journalEvents() { return vtest::journalFirstNumbers(); }
 
     static size_t reloadPosts() { return fnd::notifications().posted("RELOAD_DCM_DATA").size(); }
-
-    ui::SceneRegistryPtr board;
-    std::shared_ptr<ui::NavigationStack> stack;
 };
 
 }  // namespace vehicletest

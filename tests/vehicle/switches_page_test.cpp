@@ -1,9 +1,11 @@
 // The warning switches page: every switch starts on, each change stores its key and writes its
-// journal event, and a reopened page shows what was stored.
+// journal event, and a reopened page shows what was stored, after a restart too.
 
 #include <gtest/gtest.h>
 
 #include "StatusFixture.h"
+#include "foundation/Runtime.h"
+#include "ui/Application.h"
 #include "vehicle/carStatusSetTableViewController.h"
 
 namespace {
@@ -61,6 +63,27 @@ TEST_F(SwitchesPageTest, EachSwitchStoresItsKeyAndWritesItsEvent) {
     page = open<carStatusSetTableViewController>(carStatusSetTableViewController::kSceneId);
     for (const auto& c : kSwitches)
         EXPECT_EQ(driver.find<ui::Switch>(c.outlet)->isOn(), c.key == std::string("xuhang")) << c.outlet;
+}
+
+// The page sets its keys without saving them: they reach the disk when the app terminates, so a
+// restart (the store reopened from its file) shows the same switches.
+TEST_F(SwitchesPageTest, ValuesSurviveTerminationAndARestart) {
+    open<carStatusSetTableViewController>(carStatusSetTableViewController::kSceneId);
+    ASSERT_TRUE(driver.toggle("dianchiSwitch"));
+    ASSERT_TRUE(driver.toggle("xuhang"));
+    ui::Application::shared().deliverTerminate();
+    rt.runtime().reopenDefaults();
+    EXPECT_EQ(fnd::defaults().object("doorLockStatus"), fnd::Value(false));
+    EXPECT_EQ(fnd::defaults().object("xuhang"), fnd::Value(false));
+    EXPECT_FALSE(fnd::defaults().has("watherTemperature"));
+
+    driver.back();
+    driver.settle();
+    open<carStatusSetTableViewController>(carStatusSetTableViewController::kSceneId);
+    for (const auto& c : kSwitches) {
+        const bool off = c.key == std::string("doorLockStatus") || c.key == std::string("xuhang");
+        EXPECT_EQ(driver.find<ui::Switch>(c.outlet)->isOn(), !off) << c.outlet;
+    }
 }
 
 }  // namespace
