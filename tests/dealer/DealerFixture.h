@@ -40,9 +40,7 @@ class DealerPageTest : public vtest::PageTest {
         writeJournal::startWithVin(kVin);
         http().clearReceived();
 
-        stack = ui::NavigationStack::create(std::make_shared<ui::Page>());
-        driver.showRoot(stack);
-        driver.settle();
+        showStack(nullptr);
     }
     void TearDown() override {
         driver.settle();
@@ -89,8 +87,6 @@ class DealerPageTest : public vtest::PageTest {
         for (const auto& p : stack->viewControllers()) out.push_back(p->className());
         return out;
     }
-
-    std::shared_ptr<ui::NavigationStack> stack;
 };
 
 }  // namespace dealertest

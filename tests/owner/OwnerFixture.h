@@ -37,11 +37,7 @@ class OwnerPageTest : public vtest::PageTest {
         VQAlertRoute::clearShown();
         net::reachability::force(net::NetworkStatus::ReachableViaWiFi);
         fnd::urlOpener().clear();
-        board = ui::SceneRegistry::named("Main");
-        registerOwnerScenes(*board);
-        stack = ui::NavigationStack::create(std::make_shared<ui::Page>());
-        driver.showRoot(stack);
-        driver.settle();
+        showStack(registerOwnerScenes);
     }
     void TearDown() override {
         driver.settle();
@@ -119,9 +115,6 @@ class OwnerPageTest : public vtest::PageTest {
         }
         return codes;
     }
-
-    ui::SceneRegistryPtr board;
-    std::shared_ptr<ui::NavigationStack> stack;
 };
 
 }  // namespace ownertest

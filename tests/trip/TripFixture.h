@@ -54,11 +54,7 @@ class TripTest : public vtest::PageTest {
         logInDirectly("tester");
         holders::setLastVehicleData(fnd::toJson(vehicleData()));
 
-        board = ui::SceneRegistry::named("Main");
-        registerTripScenes(*board);
-        stack = ui::NavigationStack::create(std::make_shared<ui::Page>());
-        driver.showRoot(stack);
-        driver.settle();
+        showStack(registerTripScenes);
     }
 
     std::shared_ptr<TravelAnalysisTableViewController> open() {
@@ -105,9 +101,6 @@ class TripTest : public vtest::PageTest {
         }
         return out;
     }
-
-    ui::SceneRegistryPtr board;
-    std::shared_ptr<ui::NavigationStack> stack;
 };
 
 }  // namespace triptest
