@@ -301,6 +301,8 @@ bool Host::startLocalService(std::string* error) {
     d.set("unitHotspotAddress", kLoopback);
     d.set("unitHotspotPort", std::to_string(service_->unitPort()));
     d.set("placeSuggestionAddress", service_->contentBase());
+    // The member web pages ("http://" + host + path) are the content server's files.
+    d.set("memberWebHost", std::string(kLoopback) + ":" + std::to_string(service_->contentPort()));
     demoNote_ =
         password
             ? std::string("user ") + sim::World::kDemoUserName + ", VIN " + sim::World::kDemoVin +

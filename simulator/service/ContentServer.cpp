@@ -30,10 +30,16 @@ std::string ContentServer::fileFor(const std::string& folder, std::string_view p
             return "";
         start = end + 1;
     }
+    auto regular = [](const std::string& file) {
+        struct stat st {};
+        return lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    };
     std::string file = fnd::pathJoin(folder, std::string(rest));
-    struct stat st {};
-    if (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
-    return file;
+    if (regular(file)) return file;
+    // The member web pages have addresses without a suffix ("/integral"): their .html file.
+    const std::string_view last = rest.substr(rest.rfind('/') + 1);
+    if (last.find('.') == std::string_view::npos && regular(file + ".html")) return file + ".html";
+    return "";
 }
 
 std::string ContentServer::contentType(std::string_view path) {

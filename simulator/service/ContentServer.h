@@ -1,7 +1,8 @@
 #pragma once
 // The local service's content server: plain GET routes on a loopback port, each serving a file
 // of its folder (skin and splash archives, GIFs, the activity image, message and task pages,
-// the top-up page). Paths that would leave the folder, hidden names and anything but regular
+// the top-up page, the member web pages). A path without a suffix serves its ".html" file
+// when it has one. Paths that would leave the folder, hidden names and anything but regular
 // files answer 404. Routes of the world (the place suggestions) are added by the assembly.
 
 #include <functional>

@@ -5,6 +5,7 @@
 
 #include "OwnerFixture.h"
 #include "connection/Messages.h"
+#include "foundation/Notifications.h"
 #include "owner/VQDetailController.h"
 #include "owner/VQMyMoneyController.h"
 #include "owner/VQRankingController.h"
@@ -115,6 +116,106 @@ TEST_F(PointsPageTest, HeadRulesAndFailures) {
         EXPECT_TRUE(driver.answerAlert("确定").ok);
         EXPECT_EQ(page->integralNum->text(), "120");
     }
+}
+
+TEST_F(PointsPageTest, SignInByWhatTheListShows) {
+    // Every 103/5 answers with this reply; an empty list leaves the shown one as it is, so the
+    // cases run in this order on one page.
+    auto tasksReply = [](V list) {
+        return sim::SocketReply::json(
+            {{"errCode", "0"}, {"userPoint", "120"}, {"listInfo", std::move(list)}});
+    };
+    const V done{{"taskId", "1001"}, {"taskName", "每日签到"}, {"taskPoint", "10"}, {"isComplete", "1"}};
+    V open_ = done;
+    open_["isComplete"] = "0";
+    struct Case {
+        const char* name;
+        V list;
+        bool refused;
+        size_t claims;
+        const char* alert;
+        const char* head;
+    };
+    const Case cases[] = {
+        {"an empty list", V::array(), false, 0, nullptr, "120"},
+        {"row 0 complete", V{done}, false, 0, "|你今日已签到了", "120"},
+        {"a refused claim keeps the tick and the +10", V{open_}, true, 1, "获取数据失败|", "130"},
+    };
+    service->socket().script(msg::queryTasks, tasksReply(V::array()));
+    auto page = open(V{{"userId", "10000001"}, {"custName", "王伟"}, {"nickName", "演示"}});
+    size_t events = journalEvents().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service->socket().script(msg::queryTasks, tasksReply(c.list));
+        if (c.refused)
+            service->socket().script(msg::completeTask, sim::SocketReply::json({{"errCode", "1"}}));
+        page->taskVC->requestData();
+        page->requestData();
+        finishExchanges();
+        const size_t shown = driver.alertLog().size();
+        ASSERT_TRUE(driver.tap("+ 签到").ok);
+        finishExchanges();
+        EXPECT_EQ(bodiesOf(msg::completeTask).size(), c.claims);
+        if (c.alert) {
+            ASSERT_EQ(driver.alertLog().size(), shown + 1);
+            EXPECT_EQ(alerts().back(), c.alert);
+            EXPECT_TRUE(driver.answerAlert("确定").ok);
+        } else {
+            EXPECT_EQ(driver.alertLog().size(), shown);
+        }
+        EXPECT_EQ(page->integralNum->text(), c.head);
+        EXPECT_EQ(page->taskVC->data.empty() ? "" : fnd::stringMember(page->taskVC->data[0], "isComplete"),
+                  c.list.empty() ? "" : "1");
+        const auto codes = journalEvents();
+        ASSERT_EQ(codes.size(), events + 1);
+        EXPECT_EQ(codes.back(), "wd0302");
+        events = codes.size();
+    }
+    EXPECT_EQ(fnd::toJson(bodiesOf(msg::completeTask)[0]),
+              R"({"userId":"10000001","taskId":"1001","taskPoint":"10"})");
+}
+
+TEST_F(PointsPageTest, SignInBeforeTheTotalArrivesCountsFromNothing) {
+    sim::SocketReply silent;
+    silent.silent = true;
+    service->socket().script(msg::queryTasks, silent);
+    logInAs(V{{"userId", "10000001"}});
+    auto page = pushClass<VQMyMoneyController>("VQMyMoneyController");
+    ASSERT_TRUE(page);
+    fnd::notifications().post("singin");
+    EXPECT_EQ(page->integralNum->text(), "10");
+}
+
+TEST_F(PointsPageTest, RankingKeepsItsListWithoutARankAndPullsTheSameBody) {
+    auto page = open(V{{"userId", "10000001"}, {"custName", "王伟"}});
+    ASSERT_TRUE(driver.selectSegment(page->segmenetcontrol, 2).ok);
+    finishExchanges();
+    auto ranking = page->rankingVC;
+    ASSERT_EQ(ranking->data.size(), 12u);
+    const std::string first = fnd::toJson(ranking->data[0]);
+
+    service->socket().script(
+        msg::queryPointRanking,
+        sim::SocketReply::json({{"errCode", "0"}, {"rankNum", ""}, {"listInfo", V::array()}}));
+    ASSERT_TRUE(ranking->refreshHeader->pullByUser());
+    finishExchanges();
+    EXPECT_EQ(ranking->rankLabel->text(), "你当前的排名是:--");
+    ASSERT_EQ(ranking->data.size(), 12u);
+    EXPECT_EQ(fnd::toJson(ranking->data[0]), first);
+
+    service->socket().script(msg::queryPointRanking, sim::SocketReply::json({{"errCode", "1"}}));
+    ASSERT_TRUE(ranking->refreshHeader->pullByUser());
+    finishExchanges();
+    EXPECT_EQ(alerts().back(), "获取数据失败|");
+    EXPECT_TRUE(driver.answerAlert("确定").ok);
+    EXPECT_FALSE(ranking->refreshHeader->isRefreshing());
+    service->socket().clearScripts();
+    ASSERT_TRUE(ranking->refreshHeader->pullByUser());
+    finishExchanges();
+    EXPECT_EQ(ranking->rankLabel->text(), "你当前的排名是:8");
+    const auto bodies = bodiesOf(msg::queryPointRanking);
+    ASSERT_EQ(bodies.size(), 4u);
+    for (const auto& body : bodies) EXPECT_EQ(fnd::toJson(body), R"({"userId":"10000001"})");
 }
 
 }  // namespace

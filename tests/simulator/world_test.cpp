@@ -124,7 +124,14 @@ TEST_F(WorldTest, AddressesOfTheWorldPointAtTheContentServer) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->get_header_value("Content-Type"), "image/png");
     EXPECT_EQ(image->body.substr(1, 3), "PNG");
-    for (const char* path : {"/missing.png", "/../world.json", "/%2e%2e/world.json", "/.hidden", "/"}) {
+    // The member web pages go by addresses without a suffix; the query is the page's own.
+    auto tasks = client.Get("/integral?userid=10000001");
+    ASSERT_TRUE(tasks);
+    EXPECT_EQ(tasks->status, 200);
+    EXPECT_EQ(tasks->get_header_value("Content-Type"), "text/html; charset=UTF-8");
+    EXPECT_NE(tasks->body.find("蓝币任务说明"), std::string::npos);
+    for (const char* path :
+         {"/missing.png", "/../world.json", "/%2e%2e/world.json", "/.hidden", "/", "/integral.x"}) {
         auto r = client.Get(path);
         ASSERT_TRUE(r) << path;
         EXPECT_EQ(r->status, 404) << path;
@@ -143,6 +150,8 @@ TEST(ContentServerPaths, OnlyPlainNamesInsideTheFolderAreServed) {
     ASSERT_TRUE(fnd::files::createDirectories(fnd::pathJoin(folder, "skins")));
     ASSERT_TRUE(fnd::files::writeAtomic(fnd::pathJoin(folder, "skins/a.zip"), "zip"));
     ASSERT_TRUE(fnd::files::writeAtomic(fnd::pathJoin(folder, ".secret"), "x"));
+    ASSERT_TRUE(fnd::files::writeAtomic(fnd::pathJoin(folder, "skins/page.html"), "<p>"));
+    ASSERT_TRUE(fnd::files::writeAtomic(fnd::pathJoin(folder, ".hidden.html"), "<p>"));
     ASSERT_EQ(symlink("/etc/passwd", fnd::pathJoin(folder, "link").c_str()), 0);
     const std::pair<const char*, bool> cases[] = {
         {"/skins/a.zip", true},
@@ -154,6 +163,10 @@ TEST(ContentServerPaths, OnlyPlainNamesInsideTheFolderAreServed) {
         {"/link", false},
         {"skins/a.zip", false},
         {"/skins/a.zip/", false},
+        {"/skins/page", true},
+        {"/skins/page.htm", false},
+        {"/skins/a", false},
+        {"/.hidden", false},
     };
     for (const auto& [path, served] : cases)
         EXPECT_EQ(!sim::ContentServer::fileFor(folder, path).empty(), served) << path;
