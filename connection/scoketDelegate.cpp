@@ -1,10 +1,10 @@
 #include "connection/scoketDelegate.h"
 
 #include "connection/ForcedLogout.h"
+#include "connection/PlainFrame.h"
 #include "connection/analytical.h"
 #include "connection/defaultSocket.h"
 #include "foundation/Log.h"
-#include "foundation/UserDefaults.h"
 
 namespace {
 
@@ -35,12 +35,10 @@ void scoketDelegate::requestWithMessageType(int8_t messageType, uint16_t Functio
     }
     delegate = std::move(Delegate);
 
-    auto& defaults = fnd::defaults();
-    const std::string host = defaults.stringForKey(kHostKey);
-    const auto port = static_cast<uint16_t>(defaults.integerForKey(kPortKey) & 0xFFFF);
+    const plainframe::Server server = plainframe::server();
     mySocket_ = net::AsyncSocket::create(weak_from_this());
     // A connect refused at once is also reported as events, so its result is not needed here.
-    mySocket_->connect(host, port, kTimeout);
+    mySocket_->connect(server.host, server.port, kTimeout);
     mySocket_->write(std::move(first), kTimeout, kTag);
 }
 
