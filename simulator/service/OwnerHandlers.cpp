@@ -2,7 +2,8 @@
 // number and its violation records), "rescue" (by VIN: the rescue phone records), "tasks" (the
 // task table) and "points" (a ledger per user id: total, the day of the last sign-in, the tasks
 // done, the history newest first; and the ranking) sections. 103/5, 103/6, 103/7 and 103/8 share
-// the ledger; a claim is also kept in "taskClaims".
+// the ledger; a claim is also kept in "taskClaims". The message centre reads "messages" (one
+// record per message, with its user id and whether it was read); feedback goes to "feedback".
 
 #include "foundation/Dates.h"
 #include "foundation/Text.h"
@@ -149,6 +150,41 @@ SocketReply queryPointRanking(Request& r) {
     return ok({{"rankNum", own}, {"listInfo", list}});
 }
 
+// 103/11: per kind the newest of the user's messages ("messages", newest first) with the count
+// of those not read; kinds without messages are left out.
+SocketReply queryMessageSummary(Request& r) {
+    const std::string userId = userOf(r);
+    if (userId.empty()) return refuse("1", "用户不存在");
+    fnd::Value byKind = fnd::Value::object();
+    for (const auto& m : fnd::member(r.data, "messages")) {
+        if (fnd::stringMember(m, "userId") != userId) continue;
+        const std::string kind = fnd::stringMember(m, "msgType");
+        if (!byKind.contains(kind)) {
+            byKind[kind] = m;
+            byKind[kind].erase("userId");
+            byKind[kind].erase("read");
+            byKind[kind]["unreadNum"] = 0;
+        }
+        if (fnd::stringMember(m, "read") != "1")
+            byKind[kind]["unreadNum"] = fnd::intValue(byKind[kind]["unreadNum"]) + 1;
+    }
+    fnd::Value list = fnd::Value::array();
+    for (auto& [kind, summary] : byKind.items()) {
+        summary["unreadNum"] = std::to_string(fnd::intValue(summary["unreadNum"]));
+        list.push_back(summary);
+    }
+    return ok({{"listInfo", list}});
+}
+
+// 104/5: the feedback is kept in "feedback"; an empty opinion is refused.
+SocketReply submitFeedback(Request& r) {
+    if (r.text("backOpinion").empty()) return refuse("1", "意见不能为空");
+    fnd::Value kept = r.body;
+    kept["time"] = fnd::formatDate(World::now(), "yyyy-MM-dd HH:mm:ss");
+    r.data["feedback"].push_back(kept);
+    return ok();
+}
+
 }  // namespace
 
 void installOwnerHandlers(Handlers& table) {
@@ -158,6 +194,8 @@ void installOwnerHandlers(Handlers& table) {
     table.on(msg::queryPointDetails, queryPointDetails);
     table.on(msg::completeTask, completeTask);
     table.on(msg::queryPointRanking, queryPointRanking);
+    table.on(msg::queryMessageSummary, queryMessageSummary);
+    table.on(msg::submitFeedback, submitFeedback);
 }
 
 }  // namespace sim

@@ -5,6 +5,7 @@
 #include "OwnerFixture.h"
 #include "connection/Messages.h"
 #include "connection/defaultSocket.h"
+#include "foundation/Dates.h"
 
 namespace {
 
@@ -73,6 +74,30 @@ TEST_F(PointsServiceTest, LedgerTotalsTasksHistoryClaimsAndRanking) {
     EXPECT_EQ(ranking["listInfo"][7]["userPoint"], "130");
     EXPECT_EQ(ranking["listInfo"][1]["custName"], "欧阳小明");
     EXPECT_EQ(ask(msg::queryPointRanking, V::object())["rankNum"], "8");  // the session's user
+}
+
+TEST_F(PointsServiceTest, MessageSummaryByKindAndFeedback) {
+    useDemoSections({"messages"});
+    const V reply = ask(msg::queryMessageSummary, {{"userId", "10000001"}, {"area", "上海"}});
+    ASSERT_EQ(reply["errCode"], "0");
+    std::vector<std::string> rows;
+    for (const auto& r : reply["listInfo"])
+        rows.push_back(fnd::stringMember(r, "msgType") + " " + fnd::stringMember(r, "msgTitle") + " " +
+                       fnd::stringMember(r, "unreadNum"));
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"1 系统维护通知 2", "2 新增违章提醒 1", "3 冬季爱车免费检测 0"}));
+    EXPECT_EQ(reply["listInfo"][0]["msgIssueDate"], fnd::formatDate(rt.now() - 86400, "MM-dd"));
+    EXPECT_FALSE(reply["listInfo"][0].contains("userId"));
+    EXPECT_TRUE(ask(msg::queryMessageSummary, {{"userId", "20000002"}})["listInfo"].empty());
+
+    EXPECT_EQ(ask(msg::submitFeedback,
+                  {{"userId", "10000001"}, {"backOpinion", ""}, {"email", "a@b.cn"}})["errCode"],
+              "1");
+    EXPECT_EQ(ask(msg::submitFeedback,
+                  {{"userId", "10000001"}, {"backOpinion", "很好用"}, {"email", "a@b.cn"}})["errCode"],
+              "0");
+    ASSERT_EQ(world->snapshot()["feedback"].size(), 1u);
+    EXPECT_EQ(world->snapshot()["feedback"][0]["backOpinion"], "很好用");
 }
 
 }  // namespace
