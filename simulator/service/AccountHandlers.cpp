@@ -23,6 +23,7 @@ constexpr const char* kSmsRefused = "102009001";
 constexpr const char* kEmailChangeRefused = "102010001";
 constexpr const char* kPhoneChangeRefused = "102011001";
 constexpr const char* kCommandRefused = "105003001";
+constexpr const char* kBindRefused = "102003001";
 
 std::string randomText(const char* format, unsigned modulo) {
     std::random_device rd;
@@ -142,14 +143,44 @@ SocketReply updateUserInfo(Request& r) {
 SocketReply sendUnitCommand(Request& r) {
     if (!r.bodyIsObject) return refuse(kCommandRefused, "指令格式错误");
     if (!r.user) return sessionEnded();
-    if (!r.bodyNamesUser()) return refuse(kCommandRefused, "用户不存在");
+    // The device settings page sends without "userId": the session names the account then.
+    if (r.body.contains("userId") && !r.bodyNamesUser()) return refuse(kCommandRefused, "用户不存在");
     if (r.text("dcmNo").empty() || r.text("dcmNo") != r.profile("dcmNo"))
         return refuse(kCommandRefused, "设备未绑定");
-    r.data["unitCommands"].push_back({{"userId", r.text("userId")},
+    r.data["unitCommands"].push_back({{"userId", r.userId()},
                                       {"dcmNo", r.text("dcmNo")},
                                       {"cmdType", r.text("cmdType")},
                                       {"cmdValue", r.text("cmdValue")}});
     return ok();
+}
+
+// Bind ("0") gives the account a unit and its SIM card; unbind ("1") takes them back.
+SocketReply bindUnit(Request& r) {
+    if (!r.bodyIsObject) return refuse(kBindRefused, "请求无效");
+    if (!r.user) return sessionEnded();
+    if (!r.bodyNamesUser()) return refuse(kBindRefused, "用户不存在");
+    const std::string unit = fnd::toUpperAscii(r.text("dcmNo")), card = r.text("cardNo");
+    if (unit.empty() || card.empty()) return refuse(kBindRefused, "Movaro编号或流量卡号为空");
+    auto& profile = profileOf(*r.user);
+    const std::string type = r.text("bindType");
+    if (type == "0") {
+        if (!r.profile("dcmNo").empty()) return refuse(kBindRefused, "该账号已绑定Movaro");
+        for (const auto& u : r.data["users"]) {
+            if (&u != r.user && fnd::toUpperAscii(field(u, "dcmNo")) == unit)
+                return refuse(kBindRefused, "该Movaro已被其他账号绑定");
+        }
+        profile["dcmNo"] = unit;
+        profile["cardNo"] = card;
+        return ok();
+    }
+    if (type == "1") {
+        if (fnd::toUpperAscii(r.profile("dcmNo")) != unit || r.profile("cardNo") != card)
+            return refuse(kBindRefused, "该账号未绑定此Movaro");
+        profile["dcmNo"] = "";
+        profile["cardNo"] = "";
+        return ok();
+    }
+    return refuse(kBindRefused, "绑定类型错误");
 }
 
 SocketReply registerUser(Request& r) {
@@ -250,6 +281,7 @@ void installAccountHandlers(Handlers& table) {
     table.on(msg::changeEmail, changeEmail);
     table.on(msg::changePhone, changePhone);
     table.on(msg::sendUnitCommand, sendUnitCommand);
+    table.on(msg::bindUnit, bindUnit);
 }
 
 }  // namespace sim

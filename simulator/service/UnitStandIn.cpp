@@ -116,6 +116,7 @@ struct UnitStandIn::Impl {
         if (m == Mode::Close) return close(sock);
         const bool changed = m == Mode::Answer && taken && apply(*taken);
         auto out = std::make_shared<std::string>(unitAnswerFrame(changed ? 0 : 1));
+        if (m == Mode::Short) out->resize(5);
         asio::async_write(*sock, asio::buffer(*out),
                           [this, sock, out](std::error_code, size_t) { close(sock); });
     }

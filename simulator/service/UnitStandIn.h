@@ -2,7 +2,8 @@
 // Stands in for the Movaro unit on its own Wi-Fi: a TCP server on a loopback port that takes
 // one password frame (0x55 0xAA ...) per connection and answers with a frame whose byte 9 is 0
 // when the password was changed, 1 when not. A frame for a unit the world does not know, or
-// with a bad check byte, is refused; tests script a refusal, silence or a closed connection.
+// with a bad check byte, is refused; tests script a refusal, silence, a closed connection or a cut-short
+// answer.
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +32,8 @@ std::string unitAnswerFrame(uint8_t result);
 
 class UnitStandIn {
   public:
-    enum class Mode { Answer, Refuse, Silent, Close };
+    // Short: the first five bytes of a refusal, then the connection closes.
+    enum class Mode { Answer, Refuse, Silent, Close, Short };
 
     explicit UnitStandIn(std::shared_ptr<World> world);
     ~UnitStandIn();

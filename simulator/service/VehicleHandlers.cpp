@@ -34,10 +34,26 @@ SocketReply queryVehicleData(Request& r) {
     return ok(report);
 }
 
+// The data plan of the SIM card in a car's unit: total, left and used, in megabytes.
+SocketReply queryDataPlan(Request& r) {
+    if (!r.user) return sessionEnded();
+    const std::string card = r.text("cardNo");
+    const auto& cars = fnd::member(r.data, "cars");
+    if (!card.empty() && cars.is_object()) {
+        for (const auto& [vin, car] : cars.items()) {
+            if (fnd::stringMember(fnd::member(car, "sim"), "cardNo") != card) continue;
+            const auto& plan = fnd::member(car, "dataPlan");
+            if (plan.is_object() && !plan.empty()) return ok(plan);
+        }
+    }
+    return refuse("104010001", "未找到该流量卡");
+}
+
 }  // namespace
 
 void installVehicleHandlers(Handlers& table) {
     table.on(msg::queryVehicleData, queryVehicleData);
+    table.on(msg::queryDataPlan, queryDataPlan);
 }
 
 }  // namespace sim

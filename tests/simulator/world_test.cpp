@@ -212,6 +212,75 @@ TEST_F(WorldTest, ASecondStartWithTheStateFileKeepsSessionsAndChanges) {
     EXPECT_EQ(third->world().findUser(sim::World::kDemoUserName)->session, "");
 }
 
+TEST_F(WorldTest, BindingGivesAnAccountOneFreeUnitAndTheDeviceMessagesFollowIt) {
+    auto world = demoWorld();
+    sim::AccountUser other;
+    other.userName = "other";
+    other.vin = "VMAAB12C7D4000002";
+    other.profile = {{"userId", "10000002"}, {"dcmNo", "969400000002"}, {"cardNo", "8986011500000000002"}};
+    world->addUser(other);
+    auto service = startService(world);
+    const std::string session = fnd::stringMember(login(*service), "session");
+    const auto port = service->socketPort();
+    auto bind = [&](const char* type, const char* unit, const char* card) {
+        return exchange(port, MessageTypeUser, 3,
+                        {{"deviceType", "0"},
+                         {"userId", "10000001"},
+                         {"dcmNo", unit},
+                         {"cardNo", card},
+                         {"bindType", type}},
+                        session);
+    };
+    auto profile = [&] { return service->world().findUser(sim::World::kDemoUserName)->profile; };
+    struct Step {
+        const char* what;
+        const char* type;
+        const char* unit;
+        const char* card;
+        const char* errDesc;  // "" for success
+        const char* unitAfter;
+    };
+    const Step steps[] = {
+        {"bound already", "0", "969400000009", "8986011500000000009", "该账号已绑定Movaro", "969400000001"},
+        {"unbind other numbers", "1", "969400000009", "8986011500000000001", "该账号未绑定此Movaro",
+         "969400000001"},
+        {"unbind", "1", "969400000001", "8986011500000000001", "", ""},
+        {"another account's unit", "0", "969400000002", "8986011500000000002", "该Movaro已被其他账号绑定",
+         ""},
+        {"a free unit, upper-cased", "0", "9694abcdefgh", "8986011500000000009", "", "9694ABCDEFGH"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        auto reply = bind(s.type, s.unit, s.card);
+        EXPECT_EQ(reply["errCode"], *s.errDesc ? "102003001" : "0");
+        EXPECT_EQ(reply["errDesc"], s.errDesc);
+        EXPECT_EQ(fnd::stringMember(profile(), "dcmNo"), s.unitAfter);
+    }
+    EXPECT_EQ(fnd::stringMember(profile(), "cardNo"), "8986011500000000009");
+    EXPECT_EQ(fnd::stringMember(service->world().findUser("other")->profile, "dcmNo"), "969400000002");
+
+    // A unit command without "userId" is the session's account's.
+    auto command = exchange(port, MessageTypeVehicle, 3,
+                            {{"dcmNo", "9694ABCDEFGH"}, {"cmdType", "3"}, {"cmdValue", "45"}}, session);
+    EXPECT_EQ(command["errCode"], "0");
+    ASSERT_EQ(service->world().unitCommands().size(), 1u);
+    EXPECT_EQ(service->world().unitCommands()[0]["userId"], "10000001");
+    auto foreign =
+        exchange(port, MessageTypeVehicle, 3, {{"userId", "10000002"}, {"dcmNo", "9694ABCDEFGH"}}, session);
+    EXPECT_EQ(foreign["errDesc"], "用户不存在");
+
+    // The data plan by card: the demo car's SIM, and an error for any other card.
+    auto plan =
+        exchange(port, MessageTypeApp, 10, {{"cardNo", "8986011500000000001"}, {"time", "1"}}, session);
+    EXPECT_EQ(plan, (fnd::Value{{"errCode", "0"},
+                                {"errDesc", ""},
+                                {"totalInitValue", "1024"},
+                                {"totalSpareValue", "256"},
+                                {"totalUsedValue", "768"}}));
+    auto unknown = exchange(port, MessageTypeApp, 10, {{"cardNo", "8986000000000000000"}}, session);
+    EXPECT_EQ(unknown["errCode"], "104010001");
+}
+
 TEST_F(WorldTest, VerificationCodesAreKeptAsTheTextsThePhoneGets) {
     auto service = startService(demoWorld());
     auto sent = exchange(service->socketPort(), MessageTypeUser, 9, {{"phone", "13800000001"}});
@@ -281,17 +350,20 @@ TEST_F(WorldTest, TheUnitStandInChangesTheKnownUnitsPasswordAndFailsWhenScripted
     struct Case {
         sim::UnitStandIn::Mode mode;
         std::string frame;
-        int byte9;  // -1: the connection closes without an answer
+        int byte9;  // -1: the connection closes without an answer; -2: a 5-byte answer
     };
     const Case cases[] = {
         {sim::UnitStandIn::Mode::Answer, passwordFrame("UNKNOWN", "whatever1"), 1},
         {sim::UnitStandIn::Mode::Refuse, passwordFrame(dcm, "refused-1"), 1},
         {sim::UnitStandIn::Mode::Close, passwordFrame(dcm, "closed-01"), -1},
+        {sim::UnitStandIn::Mode::Short, passwordFrame(dcm, "short-001"), -2},
     };
     for (const auto& c : cases) {
         service->unit().setMode(c.mode);
         auto got = send(c.frame);
-        if (c.byte9 < 0) {
+        if (c.byte9 == -2) {
+            EXPECT_EQ(got, sim::unitAnswerFrame(1).substr(0, 5));
+        } else if (c.byte9 < 0) {
             EXPECT_TRUE(got.empty());
         } else {
             ASSERT_GE(got.size(), 10u);
@@ -299,7 +371,7 @@ TEST_F(WorldTest, TheUnitStandInChangesTheKnownUnitsPasswordAndFailsWhenScripted
         }
     }
     EXPECT_EQ(service->world().car(sim::World::kDemoVin)->at("unit")["wifiPassword"], "new-secret-1");
-    EXPECT_EQ(service->unit().received().size(), 4u);
+    EXPECT_EQ(service->unit().received().size(), 5u);
 }
 
 }  // namespace
