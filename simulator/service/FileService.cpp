@@ -138,6 +138,11 @@ std::optional<std::string> FileService::fileTypeOf(const std::string& guid) cons
     return it->second;
 }
 
+void FileService::setKeyLookup(KeyLookup lookup) {
+    std::lock_guard lock(mutex_);
+    keyLookup_ = std::move(lookup);
+}
+
 void FileService::addFault(Fault fault) {
     std::lock_guard lock(mutex_);
     faults_.push_back(std::move(fault));
@@ -210,9 +215,12 @@ FileService::Answer FileService::handle(const std::string& formBody) {
         request.isDefault = fnd::stringMember(*data, "isdefault");
         request.deviceToken = fnd::stringMember(*data, "devicetoken");
         if (fnd::intValue(request.isDefault) == 0) {
-            body = openObject(fnd::member(*data, "body"), dynamicKey_);
+            std::optional<std::string> sessionKey;
+            if (keyLookup_) sessionKey = keyLookup_(request.user);
+            const std::string dynamicKey = sessionKey.value_or(dynamicKey_);
+            body = openObject(fnd::member(*data, "body"), dynamicKey);
             if (body) {
-                bodyKey = dynamicKey_;
+                bodyKey = dynamicKey;
                 request.underDynamicKey = true;
             }
         }

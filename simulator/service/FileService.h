@@ -6,6 +6,7 @@
 // POST of any size and a raw route answers one plain GET of a stored file, for the benchmark.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -81,6 +82,10 @@ class FileService {
     // Where the service keeps the file of a guid (uploaded or offered).
     std::string pathOf(const std::string& guid) const;
     std::optional<std::string> fileTypeOf(const std::string& guid) const;
+    // The session key of a user, for requests under the dynamic key; without it, or when it
+    // knows no such user, the fixed dynamic key is tried.
+    using KeyLookup = std::function<std::optional<std::string>(const std::string& user)>;
+    void setKeyLookup(KeyLookup lookup);
     void addFault(Fault fault);
     void clearFaults();
     std::vector<FileServiceRequest> received() const;
@@ -117,6 +122,7 @@ class FileService {
     std::map<std::string, std::string> fileTypes_;
     std::map<std::string, Upload> uploads_;
     std::vector<Fault> faults_;
+    KeyLookup keyLookup_;
     std::vector<FileServiceRequest> received_;
     uint64_t sinkBytes_ = 0;
 };

@@ -84,6 +84,11 @@ void HttpService::useWorld(std::shared_ptr<World> world) {
     world_ = std::move(world);
 }
 
+void HttpService::setFileServiceAddress(std::string address) {
+    std::lock_guard lock(mutex_);
+    fileServiceAddress_ = std::move(address);
+}
+
 void HttpService::addMember(const std::string& vin, fnd::Value fields) {
     std::lock_guard lock(mutex_);
     world_->addMember(vin, std::move(fields));
@@ -162,6 +167,10 @@ fnd::Value HttpService::loginByVin(const HttpServiceRequest& request) {
     }
     fnd::Value result = std::move(*member);
     if (!result.contains("userid")) result["userid"] = "U" + vin;
+    if (!fileServiceAddress_.empty()) {
+        if (!result.contains("downloadfileservice")) result["downloadfileservice"] = fileServiceAddress_;
+        if (!result.contains("uploadfileservice")) result["uploadfileservice"] = fileServiceAddress_;
+    }
     const std::string key = VQSecurityUtil::createKey();
     result["dynamickey"] = key;
     sessions_[fnd::stringMember(result, "userid")] = key;

@@ -78,6 +78,8 @@ class HttpService {
 
     // Members come from this world (a minimal one of its own until set).
     void useWorld(std::shared_ptr<World> world);
+    // The file endpoint a member login names for uploads and downloads; empty: none.
+    void setFileServiceAddress(std::string address);
     // A member known by VIN: `fields` are the login result's fields ("ADDR", "CUST_NAME", ...,
     // "userid", "usernickname", ...). Each login adds a fresh "dynamickey".
     void addMember(const std::string& vin, fnd::Value fields);
@@ -113,6 +115,7 @@ class HttpService {
 
     mutable std::mutex mutex_;
     std::shared_ptr<World> world_ = World::minimal();
+    std::string fileServiceAddress_;
     std::map<std::string, std::string> sessions_;  // user id -> session key
     std::map<std::string, Handler> handlers_;      // function code -> handler
     std::set<std::string> guestFunctions_;         // answered without a member session

@@ -5,12 +5,21 @@
 #include "foundation/Log.h"
 #include "foundation/Text.h"
 #include "service/ContentServer.h"
+#include "service/FileService.h"
 #include "service/Handlers.h"
 #include "service/UnitStandIn.h"
 
 namespace sim {
 
 namespace {
+
+// A fresh private folder under the system's temporary folder; empty when none can be made.
+std::string makePrivateFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/volma-files-XXXXXX";
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
 
 // Every "{content}" in the world's texts becomes the content server's address.
 void fillAddresses(fnd::Value& v, const std::string& base) {
@@ -56,6 +65,16 @@ LocalService::LocalService(LocalServiceOptions options)
                                                    ? fnd::pathJoin(World::dataFolder(), "files")
                                                    : options_.contentFolder);
     unit_ = std::make_unique<UnitStandIn>(options_.world);
+    fileFolder_ = options_.fileFolder;
+    if (fileFolder_.empty() && !options_.stateFile.empty())
+        fileFolder_ = fnd::pathJoin(fnd::deletingLastPathComponent(options_.stateFile), "service-files");
+    if (fileFolder_.empty()) {
+        fileFolder_ = makePrivateFolder();
+        ownsFileFolder_ = !fileFolder_.empty();
+    }
+    // Uploads under a session key use the key the member's login handed out.
+    files_ = std::make_unique<FileService>(fileFolder_, options_.defaultKey, std::string());
+    files_->setKeyLookup([this](const std::string& user) { return http_.sessionKeyOf(user); });
     allHandlers().install(*socket_, &http_, options_.world, [this] { saveState(); });
     auto world = options_.world;
     content_->route("/place/v2/suggestion", [world](const std::map<std::string, std::string>& query) {
@@ -73,6 +92,7 @@ LocalService::LocalService(LocalServiceOptions options)
 
 LocalService::~LocalService() {
     stop();
+    if (ownsFileFolder_) fnd::files::remove(fileFolder_);
 }
 
 bool LocalService::start(std::string* error) {
@@ -102,6 +122,9 @@ bool LocalService::start(std::string* error) {
     std::string why;
     if (!socket_->start(&why)) return fail(why);
     if (http_.start(options_.host, 0) < 0) return fail("cannot listen for HTTP on " + options_.host);
+    if (fileFolder_.empty() || files_->start(options_.host, 0) < 0)
+        return fail("the file endpoint cannot start on " + options_.host);
+    http_.setFileServiceAddress(files_->url());
     if (unit_->start(options_.host, options_.unitPort) < 0)
         return fail("the unit stand-in cannot listen on " + options_.host + ":" +
                     std::to_string(options_.unitPort));
@@ -113,6 +136,7 @@ void LocalService::stop() {
     http_.stop();
     content_->stop();
     unit_->stop();
+    files_->stop();
 }
 
 int LocalService::contentPort() const {
@@ -121,6 +145,10 @@ int LocalService::contentPort() const {
 
 int LocalService::unitPort() const {
     return unit_->port();
+}
+
+std::string LocalService::fileServiceAddress() const {
+    return files_->url();
 }
 
 std::string LocalService::contentBase() const {

@@ -1,7 +1,7 @@
 #pragma once
 // The local service as one assembly: the world, the socket and HTTP sides with every handler
-// module installed on it, the content server and the unit stand-in. `volma`, `volma-service`
-// and the test fixtures all build it here, so they cannot answer differently.
+// module installed on it, the content server, the file endpoint and the unit stand-in. `volma`,
+// `volma-service` and the test fixtures all build it here, so they cannot answer differently.
 
 #include <memory>
 #include <optional>
@@ -15,6 +15,7 @@
 namespace sim {
 
 class ContentServer;
+class FileService;
 class UnitStandIn;
 
 struct LocalServiceOptions {
@@ -28,6 +29,9 @@ struct LocalServiceOptions {
     // The content server's files; empty: the data folder's "files".
     std::string contentFolder;
     int unitPort = 0;  // the unit stand-in's port; 0: the OS picks
+    // Where the file endpoint keeps its files; empty: "service-files" beside the state file,
+    // or, without one, a private temporary folder removed at the end.
+    std::string fileFolder;
     // Tests: a fixed handshake random number and reply key index.
     std::optional<uint16_t> fixedRandom;
     std::optional<unsigned> fixedKeyIndex;
@@ -60,10 +64,13 @@ class LocalService {
     HttpService& http() { return http_; }
     ContentServer& content() { return *content_; }
     UnitStandIn& unit() { return *unit_; }
+    FileService& files() { return *files_; }
     uint16_t socketPort() const { return socket_->port(); }
     int httpPort() const { return http_.port(); }
     int contentPort() const;
     int unitPort() const;
+    // The file endpoint's address, which a member login names for uploads and downloads.
+    std::string fileServiceAddress() const;
     // "http://HOST:PORT" of the content server.
     std::string contentBase() const;
     const LocalServiceOptions& options() const { return options_; }
@@ -77,6 +84,9 @@ class LocalService {
     HttpService http_;
     std::unique_ptr<ContentServer> content_;
     std::unique_ptr<UnitStandIn> unit_;
+    std::unique_ptr<FileService> files_;
+    std::string fileFolder_;
+    bool ownsFileFolder_ = false;
     std::mutex stateMutex_;
     std::string savedState_;
 };

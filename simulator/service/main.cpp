@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
     std::printf("http %s:%d\n", host.c_str(), service.httpPort());
     std::printf("content %s\n", service.contentBase().c_str());
     std::printf("unit %s:%d\n", host.c_str(), service.unitPort());
+    std::printf("files %s\n", service.fileServiceAddress().c_str());
     std::fflush(stdout);
 
     asio::io_context signals;
