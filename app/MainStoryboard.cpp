@@ -68,8 +68,6 @@ void registerMainStoryboard() {
         {scenes::kRegistrationSegue, ui::StoryboardSegue::Kind::Push, scenes::kRegistration, {}, {}});
 
     // Placeholders until their modules exist.
-    placeholderScene<WeekAndMonthTableViewController>(storyboard, "WEEK_AND_MONTH");
-    placeholderScene<MonthTableViewController>(storyboard, "MONTH_TABLEVIEW");
     placeholderScene<VehicleStatusPage>(storyboard, "车辆状态");
     placeholderScene<RoutePage>(storyboard, "导航");
     placeholderClass<VQFlowQueryController>("VQFlowQueryController");

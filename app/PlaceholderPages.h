@@ -30,8 +30,6 @@ class PlaceholderPage : public ui::Page {
 VOLMA_PLACEHOLDER_PAGE(VehicleStatusPage);
 VOLMA_PLACEHOLDER_PAGE(RoutePage);
 VOLMA_PLACEHOLDER_PAGE(VQFlowQueryController);
-VOLMA_PLACEHOLDER_PAGE(WeekAndMonthTableViewController);
-VOLMA_PLACEHOLDER_PAGE(MonthTableViewController);
 
 // Dealer services.
 VOLMA_PLACEHOLDER_PAGE(VQScheduleController);

@@ -7,16 +7,7 @@ namespace {
 
 const char* const kHeaders[] = {"本日行驶", "本日统计", "本日行驶轨迹"};
 
-std::shared_ptr<ui::Label> addLabel(ui::TableViewCell& cell, const std::string& name, const std::string& text,
-                                    double size) {
-    auto label = ui::Label::create();
-    label->setName(name);
-    label->setText(text);
-    label->setFont(ui::Font::system(size));
-    label->setTextColor(ui::Color::darkGrayColor());
-    cell.contentView()->addSubview(label);
-    return label;
-}
+using trip::addCellLabel;
 
 void place(const std::weak_ptr<ui::Label>& label, ui::Rect frame) {
     if (auto l = label.lock()) l->setFrame(frame);
@@ -36,8 +27,8 @@ void show(const std::weak_ptr<ui::Label>& label, const fnd::Value& dic, const ch
 void DayTableViewCell::setUp() {
     TravelyBaseTableViewCell::setUp();
     setSelectionStyle(ui::CellSelectionStyle::None);
-    milesLabel = addLabel(*this, "milesLabel", "--km", 22);
-    timeLabel = addLabel(*this, "timeLabel", "--", 22);
+    milesLabel = addCellLabel(*this, "milesLabel", "--km", 22);
+    timeLabel = addCellLabel(*this, "timeLabel", "--", 22);
 }
 
 void DayTableViewCell::layoutSubviews() {
@@ -52,12 +43,12 @@ void DayTableViewCell::layoutSubviews() {
 
 void SectionTwoTableViewCell::setUp() {
     TableViewCell::setUp();
-    driveTimeLabel = addLabel(*this, "driveTimeLabel", "--:--", 14);
-    mileLabel = addLabel(*this, "mileLabel", "里程--km", 13);
-    speedLabel = addLabel(*this, "speedLabel", "--km/h", 13);
-    oilLabel = addLabel(*this, "oilLabel", "--L", 13);
-    moneyLabel = addLabel(*this, "moneyLabel", "--元", 13);
-    auto score = addLabel(*this, "driveScoreLabel", "--", 14);
+    driveTimeLabel = addCellLabel(*this, "driveTimeLabel", "--:--", 14);
+    mileLabel = addCellLabel(*this, "mileLabel", "里程--km", 13);
+    speedLabel = addCellLabel(*this, "speedLabel", "--km/h", 13);
+    oilLabel = addCellLabel(*this, "oilLabel", "--L", 13);
+    moneyLabel = addCellLabel(*this, "moneyLabel", "--元", 13);
+    auto score = addCellLabel(*this, "driveScoreLabel", "--", 14);
     score->setTextAlignment(ui::TextAlignment::Center);
     driveScoreLabel = score;
 }

@@ -3,10 +3,10 @@
 #include "trip/TravelRules.h"
 #include "ui/Image.h"
 
-namespace {
+namespace trip {
 
-std::shared_ptr<ui::Label> addLabel(ui::TableViewCell& cell, const std::string& name, const std::string& text,
-                                    double size, ui::Color colour = ui::Color::darkGrayColor()) {
+std::shared_ptr<ui::Label> addCellLabel(ui::TableViewCell& cell, const std::string& name,
+                                        const std::string& text, double size, ui::Color colour) {
     auto label = ui::Label::create();
     label->setName(name);
     label->setText(text);
@@ -15,6 +15,12 @@ std::shared_ptr<ui::Label> addLabel(ui::TableViewCell& cell, const std::string& 
     cell.contentView()->addSubview(label);
     return label;
 }
+
+}  // namespace trip
+
+namespace {
+
+using trip::addCellLabel;
 
 template <class T>
 void place(const std::weak_ptr<T>& view, ui::Rect frame) {
@@ -36,10 +42,10 @@ const ui::Color kFigureColour = ui::Color::rgb255(0, 100, 160);
 void TravelAnalysOneTableViewCell::setUp() {
     TravelyBaseTableViewCell::setUp();
     setSelectionStyle(ui::CellSelectionStyle::None);
-    auto total = addLabel(*this, "totalMileLabel", "--公里", 20, kFigureColour);
+    auto total = addCellLabel(*this, "totalMileLabel", "--公里", 20, kFigureColour);
     total->setAdjustsFontSizeToFitWidth(true);
     totalMileLabel = total;
-    auto evaluation = addLabel(*this, "evaluationLabel", "", 13);
+    auto evaluation = addCellLabel(*this, "evaluationLabel", "", 13);
     evaluation->setAdjustsFontSizeToFitWidth(true);
     evaluationLabel = evaluation;
 }
@@ -60,10 +66,10 @@ void TravelAnalysOneTableViewCell::layoutSubviews() {
 void TravelAnalyTwoTableViewCell::setUp() {
     TravelyBaseTableViewCell::setUp();
     setSelectionStyle(ui::CellSelectionStyle::None);
-    addLabel(*this, "milesTitle", "本次行程", 13, kTitleColour);
-    addLabel(*this, "timeTitle", "行驶时间", 13, kTitleColour);
-    milesLabel = addLabel(*this, "milesLabel", "--km", 22, kFigureColour);
-    timeLabel = addLabel(*this, "timeLabel", "--", 22, kFigureColour);
+    addCellLabel(*this, "milesTitle", "本次行程", 13, kTitleColour);
+    addCellLabel(*this, "timeTitle", "行驶时间", 13, kTitleColour);
+    milesLabel = addCellLabel(*this, "milesLabel", "--km", 22, kFigureColour);
+    timeLabel = addCellLabel(*this, "timeLabel", "--", 22, kFigureColour);
 }
 
 void TravelAnalyTwoTableViewCell::layoutSubviews() {
@@ -86,13 +92,13 @@ void TravelAnalyTwoTableViewCell::layoutSubviews() {
 void TravelAnalyThreeTableViewCell::setUp() {
     TravelyBaseTableViewCell::setUp();
     setSelectionStyle(ui::CellSelectionStyle::None);
-    addLabel(*this, "speedTitle", "平均速度", 13, kTitleColour);
-    addLabel(*this, "oilTitle", "油耗", 13, kTitleColour);
-    addLabel(*this, "oilMoneyTitle", "油费(元)", 13, kTitleColour);
-    speedLabel = addLabel(*this, "speedLabel", "--km/h", 18, kFigureColour);
-    oilLabel = addLabel(*this, "oilLabel", "--L", 18, kFigureColour);
-    oilMoneyLabel = addLabel(*this, "oilMoneyLabel", "--", 18, kFigureColour);
-    auto message = addLabel(*this, "messageLabel", "", 14);
+    addCellLabel(*this, "speedTitle", "平均速度", 13, kTitleColour);
+    addCellLabel(*this, "oilTitle", "油耗", 13, kTitleColour);
+    addCellLabel(*this, "oilMoneyTitle", "油费(元)", 13, kTitleColour);
+    speedLabel = addCellLabel(*this, "speedLabel", "--km/h", 18, kFigureColour);
+    oilLabel = addCellLabel(*this, "oilLabel", "--L", 18, kFigureColour);
+    oilMoneyLabel = addCellLabel(*this, "oilMoneyLabel", "--", 18, kFigureColour);
+    auto message = addCellLabel(*this, "messageLabel", "", 14);
     message->setNumberOfLines(0);
     messageLabel = message;
 }
@@ -122,15 +128,15 @@ void TravelAnalyThreeTableViewCell::layoutSubviews() {
 void TravelAnalyFourTableViewCell::setUp() {
     TravelyBaseTableViewCell::setUp();
     setSelectionStyle(ui::CellSelectionStyle::None);
-    addLabel(*this, "driveTitle", "驾驶评分", 13, kTitleColour);
-    addLabel(*this, "safeTitle", "安全评分", 13, kTitleColour);
-    addLabel(*this, "technologyTitle", "经济评分", 13, kTitleColour);
-    driveScoreLabel = addLabel(*this, "driveScoreLabel", "--", 26, kFigureColour);
-    messageLabel = addLabel(*this, "messageLabel", "", 13);
-    safeScoreLabel = addLabel(*this, "safeScoreLabel", "--分", 16, kFigureColour);
-    safeMessageLabel = addLabel(*this, "safeMessageLabel", "", 13);
-    TechnologyScore = addLabel(*this, "TechnologyScore", "--分", 16, kFigureColour);
-    technologyMessageLabel = addLabel(*this, "technologyMessageLabel", "", 13);
+    addCellLabel(*this, "driveTitle", "驾驶评分", 13, kTitleColour);
+    addCellLabel(*this, "safeTitle", "安全评分", 13, kTitleColour);
+    addCellLabel(*this, "technologyTitle", "经济评分", 13, kTitleColour);
+    driveScoreLabel = addCellLabel(*this, "driveScoreLabel", "--", 26, kFigureColour);
+    messageLabel = addCellLabel(*this, "messageLabel", "", 13);
+    safeScoreLabel = addCellLabel(*this, "safeScoreLabel", "--分", 16, kFigureColour);
+    safeMessageLabel = addCellLabel(*this, "safeMessageLabel", "", 13);
+    TechnologyScore = addCellLabel(*this, "TechnologyScore", "--分", 16, kFigureColour);
+    technologyMessageLabel = addCellLabel(*this, "technologyMessageLabel", "", 13);
     for (const char* name : {"safeProgress", "technologyProgress"}) {
         auto bar = ui::ProgressBar::create();
         bar->setName(name);
@@ -190,9 +196,9 @@ void TravelAnalysisFiveTableViewCell::setUp() {
     icon->setName("cellImage");
     contentView()->addSubview(icon);
     cellImage = icon;
-    label1 = addLabel(*this, "label1", "", 15, ui::Color::blackColor());
-    label2 = addLabel(*this, "label2", "", 14);
-    label3 = addLabel(*this, "label3", "", 14, trip::kNormalColour);
+    label1 = addCellLabel(*this, "label1", "", 15, ui::Color::blackColor());
+    label2 = addCellLabel(*this, "label2", "", 14);
+    label3 = addCellLabel(*this, "label3", "", 14, trip::kNormalColour);
     auto button = ui::Button::create();
     button->setName("myButton");
     button->setImage(ui::Image::named(trip::kArrowDown));
@@ -240,7 +246,7 @@ void TravelAnalysisSixTableViewCell::setUp() {
     setTag(trip::kAdviceRowTag);
     setSelectionStyle(ui::CellSelectionStyle::None);
     setBackgroundColor(ui::Color::rgb255(245, 245, 245));
-    auto label = addLabel(*this, "myLabel", "", 13);
+    auto label = addCellLabel(*this, "myLabel", "", 13);
     label->setNumberOfLines(0);
     myLabel = label;
 }

@@ -15,6 +15,13 @@
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
 
+namespace trip {
+// A label of a row's content view, with the rows' font size and colour.
+std::shared_ptr<ui::Label> addCellLabel(ui::TableViewCell& cell, const std::string& name,
+                                        const std::string& text, double size,
+                                        ui::Color colour = ui::Color::darkGrayColor());
+}  // namespace trip
+
 class TravelyBaseTableViewCell : public ui::TableViewCell {
   public:
     using ui::TableViewCell::TableViewCell;

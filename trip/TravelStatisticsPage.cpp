@@ -4,9 +4,9 @@
 #include "connection/ProfileFile.h"
 #include "connection/defaultSocket.h"
 #include "connection/writeJournal.h"
-#include "foundation/RunLoop.h"
 #include "ui/Image.h"
 #include "ui/Layer.h"
+#include "ui/PageDispatch.h"
 #include "ui/SceneRegistry.h"
 
 namespace trip {
@@ -101,10 +101,7 @@ void TravelStatisticsPage::getData(const fnd::Bytes& body, long, long, long) {
     auto reply = trip::readStatisticsReply(mydata);
     dataDic = reply.record;
     dataArray = reply.data.value_or(std::vector<fnd::Value>{});
-    std::weak_ptr<ui::Page> weak = shared_from_this();
-    fnd::dispatchMain([weak] {
-        if (auto page = std::static_pointer_cast<TravelStatisticsPage>(weak.lock())) page->updateViews();
-    });
+    ui::dispatchMainForPage(*this, [](TravelStatisticsPage& page) { page.updateViews(); });
     stopIndicator();
 }
 

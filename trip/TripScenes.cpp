@@ -1,6 +1,7 @@
 #include "trip/TripScenes.h"
 
 #include "trip/DayTravelTableViewController.h"
+#include "trip/MonthTableViewController.h"
 #include "trip/TravelAnalysisTableViewController.h"
 #include "trip/TravelCells.h"
 #include "trip/WeekParentViewController.h"
@@ -9,9 +10,30 @@
 namespace {
 
 template <class T>
-void prototype(ui::SceneRegistry& storyboard, const char* sceneId, const char* reuseId) {
-    storyboard.registerCell(sceneId, reuseId, [reuseId] {
-        return std::static_pointer_cast<ui::View>(ui::make<T>(ui::CellStyle::Default, reuseId));
+void prototype(ui::SceneRegistry& storyboard, const char* sceneId, const char* reuseId, int tag = 0) {
+    storyboard.registerCell(sceneId, reuseId, [reuseId, tag] {
+        auto cell = ui::make<T>(ui::CellStyle::Default, reuseId);
+        if (tag) cell->setTag(tag);
+        return std::static_pointer_cast<ui::View>(cell);
+    });
+}
+
+// The week and month pages: the chart row, then behaviour and advice rows known by their tags.
+template <class Page, class ChartCell>
+void chartPage(ui::SceneRegistry& storyboard) {
+    const char* scene = Page::kSceneId;
+    storyboard.registerScene<Page>(scene);
+    prototype<ChartCell>(storyboard, scene, ChartCell::kReuseId);
+    prototype<TravelAnalysisFiveTableViewCell>(storyboard, scene, trip::kBehaviourRowId,
+                                               trip::kBehaviourRowTag);
+    storyboard.registerCell(scene, ChartStatisticsPage::kAdviceRowId, [] {
+        auto cell = ui::TableViewCell::create(ui::CellStyle::Default, ChartStatisticsPage::kAdviceRowId);
+        cell->setTag(trip::kAdviceRowTag);
+        cell->setSelectionStyle(ui::CellSelectionStyle::None);
+        cell->textLabel()->setFont(ui::Font::system(13));
+        cell->textLabel()->setTextColor(ui::Color::darkGrayColor());
+        cell->textLabel()->setNumberOfLines(2);
+        return std::static_pointer_cast<ui::View>(cell);
     });
 }
 
@@ -36,4 +58,7 @@ void registerTripScenes(ui::SceneRegistry& storyboard) {
     prototype<TravelAnalysisFiveTableViewCell>(storyboard, day, "CELL_FIVE");
     prototype<TravelAnalysisSixTableViewCell>(storyboard, day, "CELL_SIX");
     prototype<SectionTwoTableViewCell>(storyboard, day, "CELL_SECTION_TWO");
+
+    chartPage<WeekAndMonthTableViewController, WeekAndMonthTableViewCell>(storyboard);
+    chartPage<MonthTableViewController, MonthTableViewCell>(storyboard);
 }
