@@ -128,6 +128,12 @@ TEST_F(StatisticsChartsTest, BeforeTheReplyAndForOddRecordsTheChartsStayCalm) {
     odd->setNeedsLayout();
     odd->layoutIfNeeded();
     EXPECT_EQ(odd->oilPriceData().size(), 3u);
+
+    // A long list: every record a column, seven shown, the scale from the highest of all.
+    auto many = chartCell<WeekAndMonthTableViewCell>(records(5000), fnd::Value::object());
+    EXPECT_EQ(many->mileData().size(), 5000u);
+    EXPECT_EQ(many->eColumnCharts[2]->model().bars.size(), 7u);
+    EXPECT_FLOAT_EQ(many->eColumnCharts[2]->model().fullScale, 1.5 * 50000);
 }
 
 TEST_F(StatisticsChartsTest, EachPageShowsItsTexts) {
