@@ -40,6 +40,43 @@ DealerRequests::Reply DealerRequests::submitBooking(fnd::Value params) {
     return post(std::move(params), kSubmitBooking);
 }
 
+DealerRequests::Reply DealerRequests::queryAgentServices(const Field& cardNo) {
+    return post(orderedParams({{"IC_CARD_NO", cardNo}, {"DLR_CODE", fnd::Value("")}}), kQueryAgentServices);
+}
+
+fnd::Value DealerRequests::agentOrderParams(const AgentOrder& o) {
+    return orderedParams({{"IC_CARD_NO", o.cardNo},
+                          {"MEMBER_NO", o.memberFlag},
+                          {"LINK_TEL", o.linkTel},
+                          {"EXPECT_FINISH_DATE", o.expectFinishDate},
+                          {"AGENT_DLR_CODE", o.agentDlrCode},
+                          {"LINK_MAN", o.linkMan},
+                          {"REMARK", o.remark},
+                          {"AGENT_TYPE_CODE", o.agentTypeCode},
+                          {"AGENT_NAME", o.agentName}});
+}
+
+DealerRequests::Reply DealerRequests::submitAgentBooking(const AgentOrder& order) {
+    return post(agentOrderParams(order), kSubmitAgentBooking);
+}
+
+fnd::Value DealerRequests::agentBookingsParams(const Field& cardNo, AgentPaging paging,
+                                               const std::string& lastId) {
+    const bool paged = paging != AgentPaging::FirstLoad;
+    const fnd::Value none("");
+    return orderedParams({{"IC_CARD_NO", cardNo},
+                          {"CURRENT_PAGE", paged ? fnd::Value("1") : none},
+                          {"PAGE_SIZE", paged ? fnd::Value("8") : none},
+                          {"LAST_ID", paging == AgentPaging::LoadMore ? fnd::Value(lastId) : none},
+                          {"AGENT_DLR_CODE", none},
+                          {"AGENT_NAME", none}});
+}
+
+DealerRequests::Reply DealerRequests::queryAgentBookings(const Field& cardNo, AgentPaging paging,
+                                                         const std::string& lastId) {
+    return post(agentBookingsParams(cardNo, paging, lastId), kQueryAgentBookings);
+}
+
 DealerRequests::ResultKind DealerRequests::resultKind(const Reply& reply) {
     if (!reply) return ResultKind::NoReply;
     const fnd::Value& result = resultOf(reply);

@@ -19,6 +19,9 @@ class DealerRequests {
     static constexpr const char* kQueryCities = msg::queryCities.code;
     static constexpr const char* kQueryDealers = msg::queryDealers.code;
     static constexpr const char* kSubmitBooking = msg::submitBooking.code;
+    static constexpr const char* kQueryAgentServices = msg::queryAgentServices.code;
+    static constexpr const char* kSubmitAgentBooking = msg::submitAgentBooking.code;
+    static constexpr const char* kQueryAgentBookings = msg::queryAgentBookings.code;
 
     // A value that may be missing: nothing or null ends the parameter list there.
     using Field = std::optional<fnd::Value>;
@@ -38,6 +41,30 @@ class DealerRequests {
     static Reply queryDealers(fnd::Value params, Client client = Client::MyHttpRequest);
     // A booking: the eight texts the booking forms build.
     static Reply submitBooking(fnd::Value params);
+
+    // Agency services. The member's dealer and its priced services, found by the member card:
+    // {IC_CARD_NO, DLR_CODE ""}.
+    static Reply queryAgentServices(const Field& cardNo);
+    // One agency order as the form fills it; the fields travel in this order.
+    struct AgentOrder {
+        Field cardNo;            // IC_CARD_NO
+        Field memberFlag;        // MEMBER_NO: the stored membership flag, unchanged
+        Field linkTel;           // LINK_TEL
+        Field expectFinishDate;  // EXPECT_FINISH_DATE
+        Field agentDlrCode;      // AGENT_DLR_CODE
+        Field linkMan;           // LINK_MAN
+        Field remark;            // REMARK
+        Field agentTypeCode;     // AGENT_TYPE_CODE
+        Field agentName;         // AGENT_NAME
+    };
+    static fnd::Value agentOrderParams(const AgentOrder& order);
+    static Reply submitAgentBooking(const AgentOrder& order);
+    // The member's agency bookings: the first load leaves the paging to the service, a refresh
+    // asks for the first page of eight, a load-more for the eight after `lastId`.
+    enum class AgentPaging { FirstLoad, Refresh, LoadMore };
+    static fnd::Value agentBookingsParams(const Field& cardNo, AgentPaging paging,
+                                          const std::string& lastId = {});
+    static Reply queryAgentBookings(const Field& cardNo, AgentPaging paging, const std::string& lastId = {});
 
     // The kind of a reply's "result": rows, a text (the service has none), no "result" (or
     // null), another form, or no reply at all (no network, a failed request).

@@ -89,6 +89,7 @@ Handlers allHandlers() {
     installVehicleHandlers(table);
     installTripHandlers(table);
     installDealerHandlers(table);
+    installAgencyHandlers(table);
     installOwnerHandlers(table);
     return table;
 }

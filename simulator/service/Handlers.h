@@ -106,6 +106,8 @@ void installHomeHandlers(Handlers& table);
 void installVehicleHandlers(Handlers& table);
 void installTripHandlers(Handlers& table);
 void installDealerHandlers(Handlers& table);
+// The dealer module's agency services and bookings.
+void installAgencyHandlers(Handlers& table);
 void installOwnerHandlers(Handlers& table);
 // Every module's handlers.
 Handlers allHandlers();

@@ -18,7 +18,7 @@ namespace {
 // The sections every world has, so handlers never meet a missing one.
 fnd::Value emptySections() {
     return fnd::Value{{"kept", fnd::Value::array({"users", "codes", "inbox", "unitCommands", "taskClaims",
-                                                  "bookings", "points", "readMessages"})},
+                                                  "bookings", "points", "readMessages", "agencyBookings"})},
                       {"users", fnd::Value::array()},
                       {"members", fnd::Value::object()},
                       {"cars", fnd::Value::object()},
@@ -31,6 +31,7 @@ fnd::Value emptySections() {
                       {"trips", fnd::Value::object()},
                       {"dealers", fnd::Value::object()},
                       {"bookings", fnd::Value::array()},
+                      {"agencyBookings", fnd::Value::array()},
                       {"violations", fnd::Value::object()},
                       {"points", fnd::Value::object()},
                       {"tasks", fnd::Value::array()},

@@ -24,6 +24,14 @@ TEST(FailedTipTest, CoverBetweenTheBarsAndATipLabel) {
     EXPECT_EQ(label->textAlignment(), ui::TextAlignment::Center);
     EXPECT_EQ(label->font().size, 16);
     EXPECT_EQ(label->textColor(), ui::Color::lightGrayColor());
+
+    // Named, so a page can take its tips away again; its other views stay.
+    auto own = ui::View::create();
+    view->addSubview(own);
+    MyHttpRequestFailed::failedWithTip("暂无数据", view);
+    MyHttpRequestFailed::removeTips(view);
+    ASSERT_EQ(view->subviews().size(), 1u);
+    EXPECT_EQ(view->subviews()[0], own);
 }
 
 }  // namespace
