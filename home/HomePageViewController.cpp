@@ -10,21 +10,28 @@
 #include "connection/VehicleDataRequest.h"
 #include "connection/defaultSocket.h"
 #include "connection/writeJournal.h"
+#include "foundation/Bundle.h"
+#include "foundation/Clock.h"
+#include "foundation/Device.h"
 #include "foundation/Files.h"
 #include "foundation/Format.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "home/HomeRules.h"
+#include "home/ReminderRules.h"
 #include "home/VQAddInterestsController.h"
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
 #include "ui/Constraints.h"
 #include "ui/Gestures.h"
 #include "ui/Image.h"
+#include "ui/ImageCodec.h"
 #include "ui/NavigationStack.h"
+#include "ui/PageDispatch.h"
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
+#include "widgets/UIButtonCountDown.h"
 
 namespace {
 
@@ -49,10 +56,6 @@ bool unitUnbound() {
 
 void showUnboundAlert() {
     ui::AlertView::create(home::kUnboundTitle, home::kUnboundMessage, nullptr, home::kOk)->show();
-}
-
-std::string skinFolder() {
-    return fnd::format("%@/skinVer/", fnd::cachesDirectory());
 }
 
 std::shared_ptr<ui::Label> label(ui::Rect frame, const char* name, const std::string& text = {}) {
@@ -211,6 +214,7 @@ void HomePageViewController::loadView() {
     title->setTextAlignment(ui::TextAlignment::Center);
     title->setTextColor(ui::Color::rgb255(0, 174, 239));
     navigationItem().titleView = title;
+    titleLabel = title;
 }
 
 void HomePageViewController::viewDidLoad() {
@@ -430,6 +434,12 @@ void HomePageViewController::getData(const fnd::Bytes& body, long modelNumber, l
         if (!list) return;
         indexArray = std::move(*list);
         applyBadges();
+    } else if (msg::queryReminders.is(modelNumber, typeNumber)) {
+        ui::dispatchMainForPage(*this, [reply = fnd::parseJson(body)](HomePageViewController& page) {
+            page.showReminder(reply);
+        });
+    } else if (msg::querySkinVersions.is(modelNumber, typeNumber)) {
+        packagesReply(body);
     }
 }
 
@@ -808,7 +818,8 @@ void HomePageViewController::fillDrivingPanel(const fnd::Value& reply) {
 
     if (auto backdrop = backgroundImageView.lock()) {
         if (existSkinver) {
-            backdrop->setImage(ui::Image::fromFile(skinFolder() + "/" + home::skinBackdropFile(fill.colour)));
+            backdrop->setImage(
+                ui::Image::fromFile(home::skinFolder() + "/" + home::skinBackdropFile(fill.colour)));
             backdrop->setContentMode(ui::ContentMode::ScaleToFill);
         } else {
             const auto rgb = home::backdropColour(fill.colour);

@@ -4,6 +4,8 @@
 // grid of menu tiles from "MAIN_MENU" with their badges (104/9) and the add tile; a tap on a
 // tile opens its page through the gates of home::decideTap. The last good report is kept in
 // connection/'s holder for the trip analysis. Loaded once; a pull re-asks only the vehicle data.
+// At load it also locates the user once (the city, then the day's reminder, 104/12) and asks
+// for the skin, splash and animated-image packages (104/13).
 
 #include <memory>
 #include <optional>
@@ -13,6 +15,12 @@
 #include "connection/defaultScoketDelegate.h"
 #include "foundation/Notifications.h"
 #include "home/BJGridItem.h"
+#include "home/SkinPackages.h"
+#include "kits/LocationManager.h"
+#include "kits/MapKit.h"
+#include "net/HttpClient.h"
+#include "ui/AlertView.h"
+#include "ui/AnimatedImageView.h"
 #include "ui/Button.h"
 #include "ui/Controls.h"
 #include "ui/ImageView.h"
@@ -25,7 +33,10 @@
 class HomePageViewController : public ui::Page,
                                public defaultScoketDelegate,
                                public BJGridItemDelegate,
-                               public ui::ScrollViewDelegate {
+                               public ui::ScrollViewDelegate,
+                               public kits::LocationServiceReceiver,
+                               public kits::GeoCodeSearchReceiver,
+                               public ui::AlertViewDelegate {
   public:
     static constexpr const char* kSceneId = "HomePageViewController";
 
@@ -61,15 +72,43 @@ class HomePageViewController : public ui::Page,
     bool isEditing = false;
     std::vector<std::shared_ptr<BJGridItem>> gridItems;
 
+    // ---- position, city and reminders ----
+    std::unique_ptr<kits::LocationManager> locationManager;
+    std::shared_ptr<kits::LocationService> locationService;
+    std::shared_ptr<kits::GeoCodeSearch> searcher;
+    std::string downloadURL;
+
+    // ---- packages ----
+    fnd::Value downLoadDic = fnd::Value::object();
+    net::HttpTaskPtr downloadTask;  // the latest download
+    int downloadsRunning = 0;
+    std::weak_ptr<ui::ImageView> topImageView;
+    std::weak_ptr<ui::Label> titleLabel;
+
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
-    // Set-up steps of a later feature; empty here.
-    void startLocationService() {}
-    void addSmallMonkey() {}
-    void downLoadPics() {}
-    void addNotification() {}
+    void startLocationService();
+    void didUpdateUserLocation(const kits::UserLocation& location) override;
+    void didFailToLocateUser(const kits::KitError&) override {}
+    void sendLocation();
+    void onGetReverseGeoCodeResult(kits::GeoCodeSearch& searcher, const kits::ReverseGeoCodeResult& result,
+                                   int errorCode) override;
+    void queryReminders();
+    void showReminder(const std::optional<fnd::Value>& reply);
+    void alertView(ui::AlertView& alertView, int buttonIndex) override;
+
+    void downLoadPics();
+    void startDownload(const std::string& url, home::Package package, const std::string& version);
+    void addSmallMonkey();
+    static ui::ImagePtr reSizeImage(const ui::ImagePtr& image, ui::Size size);
+    void removeTopImageViewFromSuperView();
+    void addNotification();
+    void addGif();
+    void addTopGif();
+    void removeGifImageViewFromSuperView(ui::GestureRecognizer& tap);
 
     void addRefesh();
     bool isRefreshing() const;
@@ -112,6 +151,7 @@ class HomePageViewController : public ui::Page,
     void pushHidingTabBar(const ui::PagePtr& page, bool animated = true);
     ui::PagePtr scene(const std::string& identifier) const;
     void storeMainMenu();
+    void packagesReply(const fnd::Bytes& body);
 
     std::shared_ptr<ui::RefreshControl> refresh_;
 };

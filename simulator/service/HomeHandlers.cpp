@@ -15,10 +15,33 @@ SocketReply queryMenuBadges(Request& r) {
     return ok({{"listInfo", list}});
 }
 
+// The day's reminder: the first of the world's "reminders" for a known account, so logged-out
+// starts see none.
+SocketReply queryReminders(Request& r) {
+    const auto userId = r.text("userId");
+    const auto& reminders = fnd::member(r.data, "reminders");
+    if (userId.empty() || !r.world.userById(r.data, userId) || !reminders.is_array() || reminders.empty() ||
+        !reminders.front().is_object())
+        return refuse("1", "暂无提醒");
+    return ok(reminders.front());
+}
+
+// The current package versions: "1" (the built-in look) unless the world's "skins" names a
+// version and an archive address.
+SocketReply querySkinVersions(Request& r) {
+    fnd::Value reply{{"skinVer", "1"}, {"splashVer", "1"}, {"gifVer", "1"}};
+    const auto& skins = fnd::member(r.data, "skins");
+    if (skins.is_object())
+        for (const auto& [key, value] : skins.items()) reply[key] = value;
+    return ok(reply);
+}
+
 }  // namespace
 
 void installHomeHandlers(Handlers& table) {
     table.on(msg::queryMenuBadges, queryMenuBadges);
+    table.on(msg::queryReminders, queryReminders);
+    table.on(msg::querySkinVersions, querySkinVersions);
 }
 
 }  // namespace sim

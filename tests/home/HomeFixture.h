@@ -18,8 +18,6 @@
 #include "home/HomePageViewController.h"
 #include "support/JournalLog.h"
 #include "support/PageTest.h"
-#include "ui/NavigationStack.h"
-#include "ui/SceneRegistry.h"
 
 namespace hometest {
 
@@ -61,15 +59,8 @@ class HomeTest : public vtest::PageTest {
 
     // Loads the home page as tab 0 does and, when asked, lets its requests finish.
     std::shared_ptr<HomePageViewController> open(bool finish = true) {
-        home = std::dynamic_pointer_cast<HomePageViewController>(
-            board->instantiateViewControllerWithIdentifier(HomePageViewController::kSceneId));
-        EXPECT_TRUE(home);
-        stack = ui::NavigationStack::create(home);
-        driver.showRoot(stack);
-        if (finish) {
-            driver.settle();
-            finishExchanges();
-        }
+        home = openRoot<HomePageViewController>(HomePageViewController::kSceneId, finish);
+        if (finish) finishExchanges();
         return home;
     }
 
@@ -86,9 +77,7 @@ class HomeTest : public vtest::PageTest {
     }
     ui::PagePtr top() const { return stack->topViewController(); }
 
-    ui::SceneRegistryPtr board;
     std::shared_ptr<HomePageViewController> home;
-    std::shared_ptr<ui::NavigationStack> stack;
 };
 
 }  // namespace hometest

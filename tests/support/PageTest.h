@@ -42,11 +42,14 @@ class PageTest : public ::testing::Test {
         kits::resetStandIns();
         auto options = sim::LocalServiceOptions::fromSettings(world);
         ASSERT_TRUE(options.table);
+        configureService(options);
         service = std::make_unique<sim::LocalService>(options);
         std::string error;
         ASSERT_TRUE(service->start(&error)) << error;
         pointAppAtService();
     }
+    // A fixture's changes to the assembly before it starts (its own content folder, ...).
+    virtual void configureService(sim::LocalServiceOptions&) {}
     // Stores the service's addresses as a user's settings would hold them, so a restart in the
     // test keeps them. A test of a fresh installation writes its bundle's settings instead.
     virtual void pointAppAtService() {
@@ -108,6 +111,19 @@ class PageTest : public ::testing::Test {
         EXPECT_TRUE(page) << sceneId;
         if (page) stack->pushViewController(page, animated);
         driver.settle();
+        return page;
+    }
+
+    // A scene of the board as the root of a navigation stack on the key window, as a tab shows
+    // its first page; `settle` lets it load and appear.
+    template <class T>
+    std::shared_ptr<T> openRoot(const std::string& sceneId, bool settle = true) {
+        auto page = std::dynamic_pointer_cast<T>(board->instantiateViewControllerWithIdentifier(sceneId));
+        EXPECT_TRUE(page) << sceneId;
+        if (!page) return page;
+        stack = ui::NavigationStack::create(page);
+        driver.showRoot(stack);
+        if (settle) driver.settle();
         return page;
     }
 

@@ -1,0 +1,200 @@
+// The home page's skin, splash and animated-image packages: 104/13, the downloads (each
+// installed and recorded by its own completion), the skin's images on the page and the
+// animated image after the splash.
+
+#include "connection/Messages.h"
+#include "connection/defaultSocket.h"
+#include "foundation/Format.h"
+#include "foundation/Log.h"
+#include "foundation/Notifications.h"
+#include "foundation/UserDefaults.h"
+#include "home/HomePageViewController.h"
+#include "ui/Constraints.h"
+#include "ui/Gestures.h"
+#include "ui/ImageCodec.h"
+#include "ui/Screen.h"
+#include "widgets/UIButtonCountDown.h"
+
+namespace {
+
+std::optional<std::string> storedText(const char* key) {
+    auto v = fnd::defaults().object(key);
+    if (!v) return std::nullopt;
+    return fnd::textOf(*v);
+}
+
+std::string skinFile(const char* name) {
+    return fnd::format("%@/%@", home::skinFolder(), name);
+}
+
+// The floating image's and the animated image's place: the page's left edge, the top of the
+// scroll view, the screen's width and half its height less the bars.
+void layOutOverPanel(ui::View& view, const ui::ViewPtr& root) {
+    const auto screen = ui::screen::bounds();
+    view.makeConstraints([&](ui::ConstraintMaker& make) {
+        make.left().equalTo(ui::leftOf(root));
+        make.top().equalTo(0);
+        make.width().equalTo(screen.width());
+        make.height().equalTo(screen.height() / 2 - 64);
+    });
+}
+
+}  // namespace
+
+// ---- the request and the reply ----
+
+void HomePageViewController::downLoadPics() {
+    const auto params =
+        home::skinVersionParams(storedText("skinVer"), storedText("splashVer"), ui::screen::pixelSize());
+    defaultSocket::defaultsocket().requestWithMessageType(
+        msg::querySkinVersions, 0, params,
+        std::dynamic_pointer_cast<defaultScoketDelegate>(shared_from_this()));
+}
+
+void HomePageViewController::packagesReply(const fnd::Bytes& body) {
+    auto reply = fnd::parseJson(body);
+    downLoadDic = reply && reply->is_object() ? *reply : fnd::Value::object();
+    auto& store = fnd::defaults();
+    for (const auto& step : home::packageSteps(downLoadDic, storedText)) {
+        if (step.url) startDownload(*step.url, step.package, step.version);
+        if (step.storeNow) store.set(home::packageInfo(step.package).versionKey, step.version);
+    }
+    store.synchronize();
+}
+
+void HomePageViewController::startDownload(const std::string& url, home::Package package,
+                                           const std::string& version) {
+    // Each download installs and records only its own package; that does not need the page.
+    std::weak_ptr<HomePageViewController> weak =
+        std::static_pointer_cast<HomePageViewController>(shared_from_this());
+    ++downloadsRunning;
+    downloadTask =
+        net::download(url, [weak, package, version](net::HttpTask&, const net::DownloadResult& result) {
+            if (auto page = weak.lock()) --page->downloadsRunning;
+            if (!result.response.ok || result.file.empty()) {
+                fnd::log(fnd::format("skin package download failed: %@", result.response.error));
+                return;
+            }
+            home::installPackage(package, version, result.file, result.suggestedName);
+        });
+}
+
+// ---- the skin's images ----
+
+void HomePageViewController::addSmallMonkey() {
+    auto self = std::static_pointer_cast<HomePageViewController>(shared_from_this());
+    const auto screen = ui::screen::bounds();
+    auto monkey = ui::ImageView::create({screen.width() * 2 / 3 - 40, screen.height() - 49 - 80, 80, 80});
+    monkey->setName("smallMonkey");
+    monkey->setImage(ui::Image::fromFile(skinFile("sy41.png")));
+    monkey->setContentMode(ui::ContentMode::AspectFit);
+    view()->addSubview(monkey);
+
+    if (auto title = titleLabel.lock()) title->setTextColor(ui::Color::redColor());
+
+    auto top = ui::ImageView::create();
+    top->setName("topImageView");
+    top->setImage(ui::Image::fromFile(skinFile("syd01_float.png")));
+    top->setContentMode(ui::ContentMode::ScaleToFill);
+    top->setUserInteractionEnabled(true);
+    if (auto scroll = myscrollView.lock()) scroll->addSubview(top);
+    layOutOverPanel(*top, view());
+    auto tap = ui::TapGestureRecognizer::create();
+    tap->numberOfTapsRequired = 1;
+    tap->numberOfTouchesRequired = 1;
+    tap->addTarget(self, "removeTopImageViewFromSuperView",
+                   [](HomePageViewController& page) { page.removeTopImageViewFromSuperView(); });
+    top->addGestureRecognizer(tap);
+    topImageView = top;
+
+    auto close = ui::Button::create(ui::Button::Type::Custom, {screen.width() - 50, -10, 60, 60});
+    close->setName("closeButton");
+    close->setImage(reSizeImage(ui::Image::fromFile(skinFile("close.png")), {30, 30}));
+    close->setUserInteractionEnabled(true);
+    close->addTarget(
+        self, "removeTopImageViewFromSuperView",
+        [](HomePageViewController& page) { page.removeTopImageViewFromSuperView(); },
+        ui::ControlEvent::AllEvents);
+    top->addSubview(close);
+
+    const auto barButton = [&](const char* name, const char* image, const char* selector,
+                               void (HomePageViewController::*action)()) {
+        auto button = ui::Button::create(ui::Button::Type::Custom, {0, 0, 30, 30});
+        button->setName(name);
+        button->setBackgroundImage(ui::Image::fromFile(skinFile(image)));
+        button->addTarget(
+            self, selector, [action](HomePageViewController& page) { (page.*action)(); },
+            ui::ControlEvent::TouchUpInside);
+        return ui::BarButtonItem::withCustomView(button);
+    };
+    auto right = barButton("rightBarButton", "sy04.png",
+                           "rightBarButtonClick:", &HomePageViewController::rightBarButtonClick);
+    navigationItem().setRightBarButtonItem(right);
+    rigthBarButtonItem = right;
+    auto left = barButton("leftBarButton", "sy03.png",
+                          "leftBarButtonClick:", &HomePageViewController::leftBarButtonClick);
+    navigationItem().setLeftBarButtonItem(left);
+    leftBarButtonItem = left;
+}
+
+ui::ImagePtr HomePageViewController::reSizeImage(const ui::ImagePtr& image, ui::Size size) {
+    return ui::images::resized(image, size, 1);
+}
+
+void HomePageViewController::removeTopImageViewFromSuperView() {
+    if (auto top = topImageView.lock(); top && top->superview()) top->removeFromSuperview();
+}
+
+// ---- the animated image ----
+
+void HomePageViewController::addNotification() {
+    std::weak_ptr<HomePageViewController> weak =
+        std::static_pointer_cast<HomePageViewController>(shared_from_this());
+    fnd::notifications().addObserver(std::weak_ptr<void>(weak.lock()), kAddGifNotification,
+                                     [weak](const fnd::Notification&) {
+                                         if (auto page = weak.lock()) page->addGif();
+                                     });
+}
+
+void HomePageViewController::addGif() {
+    auto& store = fnd::defaults();
+    if (home::gifIsNew(store.stringForKey("gifVer"), store.stringForKey(home::kDisplayedGifKey))) addTopGif();
+}
+
+void HomePageViewController::addTopGif() {
+    auto self = std::static_pointer_cast<HomePageViewController>(shared_from_this());
+    auto gif = ui::AnimatedImageView::create();
+    gif->setName("gifImageView");
+    // A file that is missing or does not decode leaves the layer empty.
+    gif->loadFile(skinFile("sy100.gif"));
+    gif->setUserInteractionEnabled(true);
+    auto tap = ui::TapGestureRecognizer::create();
+    tap->numberOfTapsRequired = 1;
+    tap->numberOfTouchesRequired = 1;
+    tap->addTarget(
+        self, "removeGifImageViewFromSuperView:", [](HomePageViewController& page, ui::GestureRecognizer& g) {
+            page.removeGifImageViewFromSuperView(g);
+        });
+    gif->addGestureRecognizer(tap);
+    if (auto scroll = myscrollView.lock()) scroll->addSubview(gif);
+    layOutOverPanel(*gif, view());
+
+    const double W = ui::screen::bounds().width();
+    auto skip = ui::Button::create(ui::Rect{W - 40 - 10, 10, 40, 40});
+    skip->setName("gifSkipButton");
+    skip->titleLabel()->setFont(ui::Font::system(15));
+    skip->titleLabel()->setNumberOfLines(0);
+    skip->layer()->setCornerRadius(20);
+    gif->addSubview(skip);
+    UIButtonCountDown::startWithTime(skip, 5, "", "\n 跳过", ui::Color::rgb255(84, 180, 98, 1.0),
+                                     ui::Color::rgb255(153, 149, 157, 0.3));
+
+    auto& store = fnd::defaults();
+    store.set(home::kDisplayedGifKey, store.stringForKey("gifVer"));
+    store.synchronize();
+}
+
+void HomePageViewController::removeGifImageViewFromSuperView(ui::GestureRecognizer& tap) {
+    auto view = tap.view();
+    if (view && view->superview()) view->removeFromSuperview();
+}

@@ -1,0 +1,115 @@
+// The home page's position, city and daily reminder: one position per loading, its city kept
+// for the other pages, then 104/12 and at most one alert per reply.
+
+#include "connection/Messages.h"
+#include "connection/PageHolders.h"
+#include "connection/ProfileFile.h"
+#include "connection/defaultSocket.h"
+#include "connection/writeJournal.h"
+#include "foundation/Bundle.h"
+#include "foundation/Clock.h"
+#include "foundation/Device.h"
+#include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
+#include "home/HomePageViewController.h"
+#include "home/ReminderRules.h"
+#include "ui/NavigationStack.h"
+
+void HomePageViewController::startLocationService() {
+    const auto status = kits::LocationManager::authorizationStatus();
+    if (status == kits::LocationAuthorization::Restricted || status == kits::LocationAuthorization::Denied)
+        return;
+    if (!locationManager) locationManager = std::make_unique<kits::LocationManager>();
+    if (fnd::device().systemVersionValue() >= 8.0) {
+        locationManager->requestAlwaysAuthorization();
+        locationManager->requestWhenInUseAuthorization();
+    }
+    locationManager->setDesiredAccuracy(kits::LocationManager::kAccuracyBest);
+    locationManager->setDistanceFilter(10);
+    if (!locationService) locationService = kits::LocationService::make();
+    locationService->setReceiver(
+        std::dynamic_pointer_cast<kits::LocationServiceReceiver>(shared_from_this()));
+    locationService->stopUserLocationService();
+    locationService->startUserLocationService();
+}
+
+void HomePageViewController::didUpdateUserLocation(const kits::UserLocation& location) {
+    // A first fix at latitude 0 is no position yet.
+    if (location.coordinate.latitude == 0.0) return;
+    sendLocation();
+    if (locationService) locationService->stopUserLocationService();
+}
+
+void HomePageViewController::sendLocation() {
+    if (!locationService) return;
+    searcher = kits::GeoCodeSearch::make();
+    searcher->setReceiver(std::dynamic_pointer_cast<kits::GeoCodeSearchReceiver>(shared_from_this()));
+    const bool accepted = searcher->reverseGeoCode(locationService->userLocation().coordinate);
+    fnd::log(accepted ? "反geo检索发送成功" : "反geo检索发送失败");
+}
+
+void HomePageViewController::onGetReverseGeoCodeResult(kits::GeoCodeSearch&,
+                                                       const kits::ReverseGeoCodeResult& result,
+                                                       int errorCode) {
+    holders::setCurrentCity(home::cityFromGeocode(result.addressDetail.city, errorCode));
+    queryReminders();
+}
+
+void HomePageViewController::queryReminders() {
+    const bool loggedIn = fnd::defaults().integerForKey("VOLMAisLogin") != 0;
+    const auto params = home::reminderParams(loggedIn, loggedIn ? ProfileFile::read() : std::nullopt,
+                                             fnd::mainBundle().buildVersion(), holders::currentCity());
+    defaultSocket::defaultsocket().requestWithMessageType(
+        msg::queryReminders, 0, params, std::dynamic_pointer_cast<defaultScoketDelegate>(shared_from_this()));
+}
+
+void HomePageViewController::viewWillDisappear(bool animated) {
+    Page::viewWillDisappear(animated);
+    if (locationService) locationService->setReceiver({});
+    if (searcher) searcher->setReceiver({});
+}
+
+void HomePageViewController::showReminder(const std::optional<fnd::Value>& reply) {
+    const auto* kind = home::reminderKind(reply);
+    if (!kind) return;
+    auto& store = fnd::defaults();
+    const auto alert = home::reminderAlert(reply, store.integerForKey(kind->switchKey),
+                                           store.stringForKey(kind->dayKey), home::reminderDay(fnd::now()));
+    if (!alert) return;
+    auto view = ui::AlertView::create(alert->title, std::nullopt,
+                                      std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this()),
+                                      std::nullopt, alert->buttons);
+    view->setTag(alert->tag);
+    if (alert->downloadUrl) downloadURL = *alert->downloadUrl;
+    view->show();
+}
+
+void HomePageViewController::alertView(ui::AlertView& alertView, int buttonIndex) {
+    const auto press = home::reminderPress(alertView.tag(), buttonIndex);
+    if (!press) return;
+    writeJournal::writeJournalWithFirstNo(press->journal, "");
+    auto& store = fnd::defaults();
+    switch (press->action) {
+        case home::ReminderAction::RecordDay:
+            store.set(press->key, home::reminderDay(fnd::now()));
+            store.synchronize();
+            break;
+        case home::ReminderAction::SwitchOff:
+            store.set(press->key, 0);
+            store.synchronize();
+            break;
+        case home::ReminderAction::OpenUrl:
+            // An address the opener refuses leaves only the journal event.
+            if (!downloadURL.empty()) fnd::urlOpener().open(downloadURL);
+            break;
+        case home::ReminderAction::Push:
+            if (press->needsLogin && store.integerForKey("VOLMAisLogin") == 0) {
+                ui::AlertView::create(std::string(home::kLoginFirstTitle), std::nullopt, nullptr,
+                                      std::string("确定"))
+                    ->show();
+            } else if (auto nav = navigationController()) {
+                if (auto page = scene(press->scene)) nav->pushViewController(page, true);
+            }
+            break;
+    }
+}
