@@ -328,10 +328,14 @@ TEST_F(BundleAddressTest, ASkinStartNeverLoadsTheLaunchPageAndSendsNothing) {
     driver.advance(OpenViewController::kLaunchWait);
     driver.settle();
     EXPECT_TRUE(std::dynamic_pointer_cast<VQRootViewController>(driver.keyWindow()->rootViewController()));
-    // Only the home tab's own badge request goes out; none of the launch page's.
+    // Only the home tab's own requests go out (badges, package versions with their handshake);
+    // none of the launch page's.
     for (const auto& r : service->socket().received()) {
-        EXPECT_TRUE(msg::queryMenuBadges.is(r.header.messageType, r.header.function))
-            << r.header.messageType << "/" << r.header.function;
+        const auto type = r.header.messageType;
+        const auto function = r.header.function;
+        EXPECT_TRUE(msg::queryMenuBadges.is(type, function) || msg::querySkinVersions.is(type, function) ||
+                    msg::fetchRandom.is(type, function))
+            << static_cast<int>(type) << "/" << function;
     }
     EXPECT_TRUE(kits::pushStandIn().calls.named("bindChannel").empty());
     auto made = ui::SceneRegistry::named("Main")->instantiated();
