@@ -73,7 +73,6 @@ void registerMainStoryboard() {
     placeholderClass<VQFlowQueryController>("VQFlowQueryController");
 
     placeholderClass<VQScheduleController>("VQScheduleController");
-    placeholderClass<VQMaintainQueryController>("VQMaintainQueryController");
     placeholderClass<VQMyAppointController>("VQMyAppointController");
 
     placeholderScene<FeedbackPage>(storyboard, "意见反馈");
@@ -83,7 +82,6 @@ void registerMainStoryboard() {
 
     // Scenes the home tiles open by their menu names, until the pages behind them exist.
     placeholderScene<VQScheduleController>(storyboard, "代办预约");
-    placeholderScene<VQMaintainQueryController>(storyboard, "保养维修预约");
     placeholderScene<VQFlowQueryController>(storyboard, "流量查询");
     placeholderScene<VQMyAppointController>(storyboard, "我的预约");
     placeholderScene<VQActivitController>(storyboard, "活动查看");

@@ -33,7 +33,6 @@ VOLMA_PLACEHOLDER_PAGE(VQFlowQueryController);
 
 // Dealer services.
 VOLMA_PLACEHOLDER_PAGE(VQScheduleController);
-VOLMA_PLACEHOLDER_PAGE(VQMaintainQueryController);
 VOLMA_PLACEHOLDER_PAGE(VQMyAppointController);
 
 // Owner services.

@@ -2,6 +2,7 @@
 
 #include "foundation/Format.h"
 #include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
 
 namespace booking {
 
@@ -36,6 +37,21 @@ std::optional<fnd::Value> presetDealer(const StoredDealers& stored) {
         return pair(*stored.memberName, stored.memberCode);
     if ((!stored.memberName || stored.memberName->empty()) && stored.saleName)
         return pair(*stored.saleName, stored.saleCode);
+    return std::nullopt;
+}
+
+StoredDealers storedDealers() {
+    auto text = [](const char* key) -> std::optional<std::string> {
+        auto value = fnd::defaults().object(key);
+        if (!value || !value->is_string()) return std::nullopt;
+        return value->get<std::string>();
+    };
+    return {text("member_dlr_name"), text("member_dlr_code"), text("sale_dlr_name"), text("sale_dlr_code")};
+}
+
+std::optional<std::string> mileageLetter(const std::string& label) {
+    for (const auto& m : kMileages)
+        if (label == m.label) return std::string(m.letter);
     return std::nullopt;
 }
 

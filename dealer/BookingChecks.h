@@ -3,6 +3,7 @@
 // booking in their order (the first that fails names its alert) and the eight texts a booking
 // sends. Lengths count UTF-16 units.
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,21 @@ struct StoredDealers {
 // selling dealer when one is stored; else nothing (the form keeps what it has). A missing code
 // is left out, so the dealer counts as not chosen.
 std::optional<fnd::Value> presetDealer(const StoredDealers& stored);
+// The dealer keys as the member login stored them in the user defaults (texts only).
+StoredDealers storedDealers();
+
+// The maintenance packages in their order: the letter the price board asks by, the label shown.
+struct Mileage {
+    const char* letter;
+    const char* label;
+};
+inline constexpr std::array<Mileage, 5> kMileages{{{"A", "每5000公里"},
+                                                   {"B", "1/3/5/7/9万公里"},
+                                                   {"C", "2/6万公里"},
+                                                   {"D", "4/8万公里"},
+                                                   {"E", "10万公里"}}};
+// The letter of a label; nothing for any other text.
+std::optional<std::string> mileageLetter(const std::string& label);
 
 // What the checks and the request read of a form.
 struct Form {

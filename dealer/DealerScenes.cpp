@@ -4,6 +4,8 @@
 #include "dealer/CarStoreQueryViewController.h"
 #include "dealer/CitySelectViewController.h"
 #include "dealer/PriceBoardViewController.h"
+#include "dealer/VQMaintainQueryController.h"
+#include "dealer/VQMyMaintainAppointController.h"
 #include "ui/SceneRegistry.h"
 
 void registerDealerScenes() {
@@ -14,4 +16,11 @@ void registerDealerScenes() {
     auto makeQueryPage = []() -> ui::PagePtr { return CarStoreQueryViewController::create(); };
     ui::SceneRegistry::registerClass(CarStoreQueryViewController::kClassName, makeQueryPage);
     ui::SceneRegistry::named("Main")->registerScene(CarStoreQueryViewController::kSceneId, makeQueryPage);
+
+    // The booking container: the booking tab's row opens it by class, the home tile by scene.
+    ui::SceneRegistry::registerClass<VQMaintainQueryController>(VQMaintainQueryController::kClassName);
+    ui::SceneRegistry::named("Main")->registerScene<VQMaintainQueryController>(
+        VQMaintainQueryController::kSceneId);
+    ui::SceneRegistry::registerClass<VQMyMaintainAppointController>(
+        VQMyMaintainAppointController::kClassName);
 }

@@ -136,8 +136,8 @@ TEST_F(AppTest, EveryNamedSceneAndClassOpensAndPlaceholdersSayWhatTheyStandFor) 
           "登录", "修改密码", "修改手机号", "修改邮箱", "FIND_BACK_MAIL", "行程分析", "车辆状态", "车辆位置",
           "导航", "泊车指引", "违章查询", "意见反馈", "系统设置"})
         EXPECT_TRUE(board->instantiateViewControllerWithIdentifier(scene)) << scene;
-    for (const char* cls : {"VQFlowQueryController", "VQScheduleController", "VQMaintainQueryController",
-                            "VQMyAppointController", "VQActivitController", "VQNewsCenterController"}) {
+    for (const char* cls : {"VQFlowQueryController", "VQScheduleController", "VQMyAppointController",
+                            "VQActivitController", "VQNewsCenterController"}) {
         auto page =
             std::dynamic_pointer_cast<placeholder::PlaceholderPage>(ui::SceneRegistry::createPage(cls));
         ASSERT_TRUE(page) << cls;
