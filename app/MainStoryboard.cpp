@@ -70,7 +70,6 @@ void registerMainStoryboard() {
     // Placeholders until their modules exist.
     placeholderScene<VehicleStatusPage>(storyboard, "车辆状态");
     placeholderScene<RoutePage>(storyboard, "导航");
-    placeholderClass<VQFlowQueryController>("VQFlowQueryController");
 
     placeholderClass<VQScheduleController>("VQScheduleController");
     placeholderClass<VQMyAppointController>("VQMyAppointController");
@@ -82,7 +81,6 @@ void registerMainStoryboard() {
 
     // Scenes the home tiles open by their menu names, until the pages behind them exist.
     placeholderScene<VQScheduleController>(storyboard, "代办预约");
-    placeholderScene<VQFlowQueryController>(storyboard, "流量查询");
     placeholderScene<VQMyAppointController>(storyboard, "我的预约");
     placeholderScene<VQActivitController>(storyboard, "活动查看");
     placeholderScene<VQNewsCenterController>(storyboard, "消息中心");

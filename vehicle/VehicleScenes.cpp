@@ -4,6 +4,7 @@
 #include "vehicle/CarWarnTableViewController.h"
 #include "vehicle/InstrumentTableViewController.h"
 #include "vehicle/ParentViewController.h"
+#include "vehicle/VQFlowQueryController.h"
 #include "vehicle/carStatusSetTableViewController.h"
 #include "vehicle/findCarViewController.h"
 #include "vehicle/outCarStataViewController.h"
@@ -24,6 +25,10 @@ void registerVehicleScenes(ui::SceneRegistry& storyboard) {
                                                                remaksViewController::kSceneId,
                                                                {},
                                                                {}});
+
+    // The Movaro device pages and the data plan.
+    storyboard.registerScene<VQFlowQueryController>(VQFlowQueryController::kSceneId);
+    ui::SceneRegistry::registerClass<VQFlowQueryController>(VQFlowQueryController::kClassName);
 
     storyboard.registerCell(CarWarnTableViewController::kSceneId, CarWarnTableViewController::kCellId, [] {
         return std::static_pointer_cast<ui::View>(

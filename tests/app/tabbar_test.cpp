@@ -19,6 +19,7 @@
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
 #include "ui/TabBarController.h"
+#include "vehicle/VQFlowQueryController.h"
 
 namespace {
 
@@ -134,9 +135,11 @@ TEST_F(AppTest, EveryNamedSceneAndClassOpensAndPlaceholdersSayWhatTheyStandFor) 
     for (const char* scene :
          {"MAIN_TABBAR", "HomePageViewController", "VQCarController", "VQQueryController", "VQMyController",
           "登录", "修改密码", "修改手机号", "修改邮箱", "FIND_BACK_MAIL", "行程分析", "车辆状态", "车辆位置",
-          "导航", "泊车指引", "违章查询", "意见反馈", "系统设置"})
+          "导航", "泊车指引", "违章查询", "意见反馈", "系统设置", "流量查询"})
         EXPECT_TRUE(board->instantiateViewControllerWithIdentifier(scene)) << scene;
-    for (const char* cls : {"VQFlowQueryController", "VQScheduleController", "VQMyAppointController",
+    EXPECT_TRUE(std::dynamic_pointer_cast<::VQFlowQueryController>(
+        ui::SceneRegistry::createPage("VQFlowQueryController")));
+    for (const char* cls : {"VQScheduleController", "VQMyAppointController",
                             "VQActivitController", "VQNewsCenterController"}) {
         auto page =
             std::dynamic_pointer_cast<placeholder::PlaceholderPage>(ui::SceneRegistry::createPage(cls));

@@ -2,6 +2,7 @@
 // The usage-journal events written so far in the current journal file, first numbers in order.
 // Header only (the journal lives in connection/, which test_support does not link).
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@
 #include "foundation/Files.h"
 
 namespace vtest {
+
+// The events as "first;second", in order.
+inline std::vector<std::string> journalNumberPairs();
 
 inline std::vector<std::string> journalFirstNumbers() {
     std::vector<std::string> out;
@@ -28,6 +32,29 @@ inline std::vector<std::string> journalFirstNumbers() {
         }
         const size_t stop = pos == std::string::npos ? pos : line.find(';', pos);
         if (stop != std::string::npos) out.push_back(line.substr(pos, stop - pos));
+        start = end + 2;
+    }
+    return out;
+}
+
+inline std::vector<std::string> journalNumberPairs() {
+    std::vector<std::string> out;
+    auto name = writeJournal::currentJournalName();
+    if (!name) return out;
+    const std::string text = fnd::files::read(*writeJournal::journalPath(*name)).value_or("");
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        // Fields 4 and 5 of "<userId>;;;;<firstNo>;<secondNo>;;<time>;2".
+        std::vector<std::string> fields;
+        const std::string line = text.substr(start, end - start);
+        for (size_t at = 0; at <= line.size();) {
+            const size_t stop = std::min(line.find(';', at), line.size());
+            fields.push_back(line.substr(at, stop - at));
+            at = stop + 1;
+        }
+        if (fields.size() > 5) out.push_back(fields[4] + ";" + fields[5]);
         start = end + 2;
     }
     return out;

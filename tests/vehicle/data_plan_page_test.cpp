@@ -1,0 +1,99 @@
+// The data-plan page against the local service: the plan of the user's card as a ring and two
+// labels, the no-data view after a refusal or a failed connection, and the signed top-up link.
+#include "DeviceFixture.h"
+#include "connection/TopUpAddress.h"
+#include "foundation/Clock.h"
+#include "foundation/Device.h"
+#include "vehicle/VQFlowQueryController.h"
+
+namespace vehicletest {
+namespace {
+
+class DataPlanPageTest : public DeviceTest {
+  protected:
+    std::shared_ptr<VQFlowQueryController> openPage() {
+        auto page = open<VQFlowQueryController>(VQFlowQueryController::kSceneId);
+        finishExchanges();
+        return page;
+    }
+};
+
+TEST_F(DataPlanPageTest, TheCardsPlanShowsAsRingAndLabels) {
+    ProfileFile::update([](fnd::Value& p) { p["phoneNo"] = "13800000001"; });
+    const double now = rt.now();
+    auto page = openPage();
+    const auto bodies = bodiesOf(msg::queryDataPlan);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0], (fnd::Value{{"phoneNo", "13800000001"},
+                                     {"cardNo", kCard},
+                                     {"time", std::to_string(static_cast<long>(now))}}));
+    EXPECT_EQ(textOf(page, "usedLabel"), "已用流量:250 M");
+    EXPECT_EQ(textOf(page, "spareLabel"), "剩余流量:750 M");
+    ASSERT_TRUE(page->progress);
+    EXPECT_FLOAT_EQ(page->progress->haveFinished(), 0.25f);
+    EXPECT_FALSE(page->MYactivity->isAnimating());
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(journalEvents(), std::vector<std::string>{"yy06"});
+}
+
+TEST_F(DataPlanPageTest, ARefusalOrNoConnectionShowsTheNoDataViewAndTheButton) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const char* alert;
+    };
+    const Case cases[] = {
+        {"unknown card", [&] { world->editCar(kVin, [](fnd::Value& car) { car["sim"]["cardNo"] = "89"; }); },
+         "流量查询失败|"},
+        {"total 0",
+         [&] {
+             world->editCar(kVin, [](fnd::Value& car) {
+                 car["sim"]["cardNo"] = kCard;
+                 car["dataPlan"] = {
+                     {"totalInitValue", "0"}, {"totalSpareValue", "0"}, {"totalUsedValue", "0"}};
+             });
+         },
+         nullptr},
+        {"no service", [&] { fnd::defaults().set(scoketDelegate::kPortKey, 1); },  // nothing listens there
+         "连接服务器失败|请检查网络"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        const size_t before = alerts().size();
+        auto page = openPage();
+        EXPECT_EQ(textOf(page, "usedLabel"), "暂无数据");
+        EXPECT_EQ(textOf(page, "spareLabel"), "暂无数据");
+        ASSERT_TRUE(page->progress);
+        EXPECT_LT(page->progress->haveFinished(), 0);
+        EXPECT_EQ(page->totalInitValue, "0");
+        EXPECT_TRUE(page->view()->findByName<ui::Button>("addFlowButton"));
+        EXPECT_FALSE(page->MYactivity->isAnimating());
+        const auto all = alerts();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),
+                  c.alert ? std::vector<std::string>{c.alert} : std::vector<std::string>{});
+        if (c.alert) {
+            EXPECT_TRUE(driver.answerAlert("确定").ok);
+        }
+        stack->popToRootViewControllerAnimated(false);
+        driver.settle();
+    }
+}
+
+TEST_F(DataPlanPageTest, TheTopUpButtonOpensTheSignedAddressOfTheCard) {
+    auto page = openPage();
+    rt.advance(0.5);
+    ASSERT_TRUE(driver.tap("addFlowButton").ok);
+    const auto opened = fnd::urlOpener().opened();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0],
+              topup::signedAddress(fnd::setting("topUpPageAddress"), kCard, fnd::setting("topUpAccount"),
+                                   fnd::setting("topUpSignText"), rt.now()));
+    EXPECT_EQ(opened[0].find(fnd::setting("topUpSignText")), std::string::npos);
+    ASSERT_TRUE(driver.back().ok);
+    EXPECT_EQ(journalEvents(), (std::vector<std::string>{"yy06", "yy0602", "yy0601"}));
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+}
+
+}  // namespace
+}  // namespace vehicletest
