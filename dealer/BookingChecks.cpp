@@ -21,8 +21,9 @@ bool plateCharactersPass(const std::string& plate) {
     return true;
 }
 
+// A null prompt: only a missing or empty text is unset.
 bool unset(const std::optional<std::string>& value, const char* prompt) {
-    return !value || value->empty() || *value == prompt;
+    return !value || value->empty() || (prompt && *value == prompt);
 }
 
 }  // namespace
@@ -55,16 +56,20 @@ std::optional<std::string> mileageLetter(const std::string& label) {
     return std::nullopt;
 }
 
-std::optional<Alert> firstFailure(const Form& form) {
+namespace {
+
+// `prompts`: a label still holding its prompt counts as not chosen.
+std::optional<Alert> failureOf(const Form& form, bool prompts) {
     const size_t plateLength = fnd::utf16Length(form.plate);
     const bool plateLengthOk = plateLength >= 7 && plateLength <= 10;
     if (plateLengthOk && !plateCharactersPass(form.plate)) return Alert{std::string(), "车牌号码有误", true};
     // A dealer without a code cannot be booked at.
     const bool noDealerCode = fnd::textOf(fnd::member(form.dlrDic, "DLR_CODE")).empty();
-    if (form.dealerName.empty() || form.dealerName == kChooseDealer || noDealerCode)
+    if (form.dealerName.empty() || (prompts && form.dealerName == kChooseDealer) || noDealerCode)
         return Alert{std::string(kChooseDealer), std::nullopt, false};
-    if (unset(form.time, kChooseTime)) return Alert{std::nullopt, std::string(kChooseTime), false};
-    if (form.kind == kMaintenance && unset(form.mileage, kChooseMileage))
+    if (unset(form.time, prompts ? kChooseTime : nullptr))
+        return Alert{std::nullopt, std::string(kChooseTime), false};
+    if (form.kind == kMaintenance && unset(form.mileage, prompts ? kChooseMileage : nullptr))
         return Alert{std::nullopt, std::string(kChooseMileage), false};
     if (form.kind == kRepair && form.remark.empty())
         return Alert{std::nullopt, std::string("请选择维修备注"), false};
@@ -73,6 +78,12 @@ std::optional<Alert> firstFailure(const Form& form) {
     if (form.plate.empty()) return Alert{std::nullopt, std::string("请输入车牌号码"), false};
     if (!plateLengthOk) return Alert{std::string(), std::string("输入的的车牌号码格式有误"), true};
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Alert> firstFailure(const Form& form) {
+    return failureOf(form, true);
 }
 
 fnd::Value submitParams(const Form& form, const std::string& vin) {
@@ -87,6 +98,12 @@ fnd::Value submitParams(const Form& form, const std::string& vin) {
                       {"RESERVE_MAN", form.name},
                       {"RESERVE_TEL", form.phone},
                       {"PRE_COME_DATE", form.time.value_or("")}};
+}
+
+// ---- the older booking page ----
+
+std::optional<Alert> firstFailureOlder(const Form& form) {
+    return failureOf(form, false);
 }
 
 }  // namespace booking

@@ -65,4 +65,10 @@ std::optional<Alert> firstFailure(const Form& form);
 // {VIN, DLR_CODE, CAR_NO, FAULT_DESC, BOOKING_TYPE, RESERVE_MAN, RESERVE_TEL, PRE_COME_DATE}.
 fnd::Value submitParams(const Form& form, const std::string& vin);
 
+// ---- the older booking page ----
+// The same checks in the same order with the same texts, but its labels start empty and never
+// hold a prompt: the dealer, the time and the mileage fail only when empty (a dealer without a
+// code still counts as none).
+std::optional<Alert> firstFailureOlder(const Form& form);
+
 }  // namespace booking

@@ -4,6 +4,7 @@
 #include "dealer/CarStoreQueryViewController.h"
 #include "dealer/CitySelectViewController.h"
 #include "dealer/PriceBoardViewController.h"
+#include "dealer/UpkeepRepairViewController.h"
 #include "dealer/VQMaintainQueryController.h"
 #include "dealer/VQMyMaintainAppointController.h"
 #include "ui/SceneRegistry.h"
@@ -23,4 +24,7 @@ void registerDealerScenes() {
         VQMaintainQueryController::kSceneId);
     ui::SceneRegistry::registerClass<VQMyMaintainAppointController>(
         VQMyMaintainAppointController::kClassName);
+
+    // The older booking page: only the older booking list opens it, by class name.
+    ui::SceneRegistry::registerClass<UpkeepRepairViewController>(UpkeepRepairViewController::kClassName);
 }

@@ -131,6 +131,57 @@ TEST(BookingChecks, TheEightTextsOfEachKind) {
     EXPECT_EQ(params["VIN"], "");
 }
 
+// The older page's labels start empty and never hold a prompt: only emptiness fails there, while
+// the plate rows and the order stay those of the newer form.
+TEST(BookingChecks, OlderVariantFailsOnlyOnEmptyLabels) {
+    const Alert noDealer{std::string("请先选择专营店"), std::nullopt, false};
+    const Alert noTime{std::nullopt, std::string("请选择预约时间"), false};
+    const Alert noMileage{std::nullopt, std::string("请选择保养里程"), false};
+    const Alert plateChars{std::string(), std::string("车牌号码有误"), true};
+    const Alert plateLength{std::string(), std::string("输入的的车牌号码格式有误"), true};
+    struct Case {
+        const char* name;
+        int kind;
+        std::function<void(Form&)> change;
+        std::optional<Alert> older, newer;
+    };
+    const int M = booking::kMaintenance, R = booking::kRepair;
+    const std::vector<Case> cases = {
+        {"a dealer label holding the prompt", M, [](Form& f) { f.dealerName = "请先选择专营店"; },
+         std::nullopt, noDealer},
+        {"a time holding the prompt", R, [](Form& f) { f.time = "请选择预约时间"; }, std::nullopt, noTime},
+        {"a mileage holding the prompt", M, [](Form& f) { f.mileage = "请选择保养里程"; }, std::nullopt,
+         noMileage},
+        {"empty dealer", R, [](Form& f) { f.dealerName = ""; }, noDealer, noDealer},
+        {"a dealer without a code", M,
+         [](Form& f) {
+             f.dlrDic = fnd::Value{{"DLR_CODE", ""}};
+         },
+         noDealer, noDealer},
+        {"empty time", M, [](Form& f) { f.time = ""; }, noTime, noTime},
+        {"no mileage", M, [](Form& f) { f.mileage = std::nullopt; }, noMileage, noMileage},
+        {"hyphen in seven: before the dealer", R,
+         [](Form& f) {
+             f.plate = "粤B-1234";
+             f.dealerName = "";
+         },
+         plateChars, plateChars},
+        {"eleven: only at the end", M, [](Form& f) { f.plate = "粤B123456789"; }, plateLength, plateLength},
+        {"eleven, no time: the time first", M,
+         [](Form& f) {
+             f.plate = "粤B123456789";
+             f.time = std::nullopt;
+         },
+         noTime, noTime},
+    };
+    for (const auto& c : cases) {
+        Form f = goodForm(c.kind);
+        c.change(f);
+        EXPECT_EQ(booking::firstFailureOlder(f), c.older) << c.name;
+        EXPECT_EQ(booking::firstFailure(f), c.newer) << c.name;
+    }
+}
+
 }  // namespace
 
 namespace {
