@@ -77,6 +77,19 @@ DealerRequests::Reply DealerRequests::queryAgentBookings(const Field& cardNo, Ag
     return post(agentBookingsParams(cardNo, paging, lastId), kQueryAgentBookings);
 }
 
+DealerRequests::Reply DealerRequests::queryBookings(const Field& vin, const Field& lastId) {
+    return post(orderedParams({{"VIN", vin},
+                               {"RESERVE_ORDER_CODE", fnd::Value("")},
+                               {"CURRENT_PAGE", fnd::Value("1")},
+                               {"PAGE_SIZE", fnd::Value("4")},
+                               {"LAST_ID", lastId}}),
+                kQueryBookings);
+}
+
+DealerRequests::Reply DealerRequests::cancelBooking(const Field& orderCode) {
+    return post(orderedParams({{"RESERVE_ORDER_CODE", orderCode}}), kCancelBooking);
+}
+
 DealerRequests::ResultKind DealerRequests::resultKind(const Reply& reply) {
     if (!reply) return ResultKind::NoReply;
     const fnd::Value& result = resultOf(reply);

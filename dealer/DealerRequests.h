@@ -19,6 +19,8 @@ class DealerRequests {
     static constexpr const char* kQueryCities = msg::queryCities.code;
     static constexpr const char* kQueryDealers = msg::queryDealers.code;
     static constexpr const char* kSubmitBooking = msg::submitBooking.code;
+    static constexpr const char* kQueryBookings = msg::queryBookings.code;
+    static constexpr const char* kCancelBooking = msg::cancelBooking.code;
     static constexpr const char* kQueryAgentServices = msg::queryAgentServices.code;
     static constexpr const char* kSubmitAgentBooking = msg::submitAgentBooking.code;
     static constexpr const char* kQueryAgentBookings = msg::queryAgentBookings.code;
@@ -41,6 +43,12 @@ class DealerRequests {
     static Reply queryDealers(fnd::Value params, Client client = Client::MyHttpRequest);
     // A booking: the eight texts the booking forms build.
     static Reply submitBooking(fnd::Value params);
+    // A car's bookings of both kinds, four at a time below the last id (the id as the service
+    // sent it; "" for the first page): {VIN, RESERVE_ORDER_CODE "", CURRENT_PAGE "1",
+    // PAGE_SIZE "4", LAST_ID}.
+    static Reply queryBookings(const Field& vin, const Field& lastId);
+    // Voids a booking the dealer has not confirmed: {RESERVE_ORDER_CODE}.
+    static Reply cancelBooking(const Field& orderCode);
 
     // Agency services. The member's dealer and its priced services, found by the member card:
     // {IC_CARD_NO, DLR_CODE ""}.

@@ -4,6 +4,10 @@
 // series with its fees for every combination). A function with nothing to give answers a text
 // "result", which the pages read as "none".
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 #include "foundation/Dates.h"
 #include "foundation/Format.h"
 #include "service/Handlers.h"
@@ -105,21 +109,68 @@ fnd::Value submitBooking(HttpCall& c) {
 
     fnd::Value& bookings = c.data["bookings"];
     if (!bookings.is_array()) bookings = fnd::Value::array();
+    long lastId = 0;
+    for (const auto& b : bookings)
+        lastId = std::max(lastId, fnd::integerValue(fnd::member(b, "REPAIR_BOOKING_ID")));
     const std::string orderNo = fnd::format("YY%@%04d", fnd::formatDate(World::now(), "yyyyMMdd"),
                                             static_cast<int>(bookings.size()) + 1);
-    bookings.push_back({{"ORDER_NO", orderNo},
+    bookings.push_back({{"REPAIR_BOOKING_ID", std::to_string(lastId + 1)},
+                        {"RESERVE_ORDER_CODE", orderNo},
                         {"VIN", vin},
                         {"DLR_CODE", c.parameter("DLR_CODE")},
-                        {"DLR_SHORT_NAME", fnd::stringMember(*dealer, "DLR_SHORT_NAME")},
+                        {"DLR_NAME", fnd::stringMember(*dealer, "DLR_SHORT_NAME")},
+                        {"SE_HOT_LINE", fnd::stringMember(*dealer, "SE_HOT_LINE")},
                         {"CAR_NO", c.parameter("CAR_NO")},
                         {"FAULT_DESC", c.parameter("FAULT_DESC")},
                         {"BOOKING_TYPE", type},
                         {"RESERVE_MAN", c.parameter("RESERVE_MAN")},
                         {"RESERVE_TEL", c.parameter("RESERVE_TEL")},
                         {"PRE_COME_DATE", when},
-                        {"CONFIRMED", "0"},
+                        {"CONFIRM_STATUE", "0"},
                         {"CREATE_DATE", fnd::formatDate(World::now(), kBookingTimePattern)}});
     return httpOk(fnd::Value{{"ORDER_NO", orderNo}});
+}
+
+// A car's bookings of both kinds, newest first, PAGE_SIZE of them below LAST_ID (all when
+// empty); a text when none are left.
+fnd::Value queryBookings(HttpCall& c) {
+    const std::string vin = c.parameter("VIN");
+    const std::string lastIdText = c.parameter("LAST_ID");
+    const long lastId = lastIdText.empty() ? std::numeric_limits<long>::max() : fnd::integerValue(lastIdText);
+    const long pageSize = std::max(1L, fnd::integerValue(c.parameter("PAGE_SIZE")));
+    std::vector<const fnd::Value*> mine;
+    for (const auto& b : fnd::member(c.data, "bookings"))
+        if (!vin.empty() && fnd::stringMember(b, "VIN") == vin &&
+            fnd::integerValue(fnd::member(b, "REPAIR_BOOKING_ID")) < lastId)
+            mine.push_back(&b);
+    std::sort(mine.begin(), mine.end(), [](const fnd::Value* a, const fnd::Value* b) {
+        return fnd::integerValue(fnd::member(*a, "REPAIR_BOOKING_ID")) >
+               fnd::integerValue(fnd::member(*b, "REPAIR_BOOKING_ID"));
+    });
+    if (mine.empty()) return textResult("没有更多预约信息");
+    fnd::Value rows = fnd::Value::array();
+    for (const auto* b : mine) {
+        if (static_cast<long>(rows.size()) >= pageSize) break;
+        fnd::Value row = *b;
+        row.erase("VIN");
+        rows.push_back(std::move(row));
+    }
+    return httpOk(rows);
+}
+
+// Voids an unconfirmed booking.
+fnd::Value cancelBooking(HttpCall& c) {
+    const std::string code = c.parameter("RESERVE_ORDER_CODE");
+    fnd::Value& bookings = c.data["bookings"];
+    if (bookings.is_array())
+        for (auto& b : bookings) {
+            if (code.empty() || fnd::stringMember(b, "RESERVE_ORDER_CODE") != code) continue;
+            if (fnd::stringMember(b, "CONFIRM_STATUE") != "0")
+                return httpRefuse(kNoData, "该预约已确认,不能取消");
+            b["CONFIRM_STATUE"] = "2";
+            return httpOk(fnd::Value{{"RESERVE_ORDER_CODE", code}});
+        }
+    return httpRefuse(kNoData, "预约单不存在");
 }
 
 fnd::Value queryCities(HttpCall& c) {
@@ -135,6 +186,8 @@ void installDealerHandlers(Handlers& table) {
     table.onHttp(msg::queryMaintenancePrices, queryMaintenancePrices);
     table.onHttp(msg::queryCarSeries, queryCarSeries);
     table.onHttp(msg::submitBooking, submitBooking);
+    table.onHttp(msg::queryBookings, queryBookings);
+    table.onHttp(msg::cancelBooking, cancelBooking);
     // The city list and the dealer directory are open to guests, as the booking tab's row is.
     table.onHttpForGuests(msg::queryCities, queryCities);
     table.onHttpForGuests(msg::queryDealers, queryDealers);

@@ -219,9 +219,9 @@ TEST_F(SubmitBookingService, ABookingIsKeptUnconfirmedOrRefusedWithItsReason) {
     ASSERT_EQ(bookings.size(), 1u);
     EXPECT_EQ(fnd::stringMember(bookings[0], "VIN"), dealertest::kVin);
     EXPECT_EQ(fnd::stringMember(bookings[0], "FAULT_DESC"), "每5000公里,");
-    EXPECT_EQ(fnd::stringMember(bookings[0], "CONFIRMED"), "0");
-    EXPECT_EQ(fnd::stringMember(bookings[0], "DLR_SHORT_NAME"), "上海示范4S店");
-    EXPECT_EQ(fnd::stringMember(bookings[0], "ORDER_NO").size(), 14u);
+    EXPECT_EQ(fnd::stringMember(bookings[0], "CONFIRM_STATUE"), "0");
+    EXPECT_EQ(fnd::stringMember(bookings[0], "DLR_NAME"), "上海示范4S店");
+    EXPECT_EQ(fnd::stringMember(bookings[0], "RESERVE_ORDER_CODE").size(), 14u);
 }
 
 }  // namespace
