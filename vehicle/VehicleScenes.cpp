@@ -5,11 +5,16 @@
 #include "vehicle/InstrumentTableViewController.h"
 #include "vehicle/ParentViewController.h"
 #include "vehicle/VQFlowQueryController.h"
+#include "vehicle/bindingDCMViewController.h"
+#include "vehicle/carAddressViewController.h"
 #include "vehicle/carStatusSetTableViewController.h"
+#include "vehicle/carStatusTabBarViewController.h"
+#include "vehicle/dcmSetTableViewController.h"
 #include "vehicle/findCarViewController.h"
 #include "vehicle/outCarStataViewController.h"
 #include "vehicle/parkingViewController.h"
 #include "vehicle/remaksViewController.h"
+#include "widgets/RootViewController.h"
 
 void registerVehicleScenes(ui::SceneRegistry& storyboard) {
     storyboard.registerScene<ParentViewController>(ParentViewController::kSceneId);
@@ -29,6 +34,25 @@ void registerVehicleScenes(ui::SceneRegistry& storyboard) {
     // The Movaro device pages and the data plan.
     storyboard.registerScene<VQFlowQueryController>(VQFlowQueryController::kSceneId);
     ui::SceneRegistry::registerClass<VQFlowQueryController>(VQFlowQueryController::kClassName);
+    storyboard.registerScene<bindingDCMViewController>(bindingDCMViewController::kSceneId);
+    storyboard.registerScene<dcmSetTableViewController>(dcmSetTableViewController::kSceneId);
+    if (!storyboard.hasScene(bindingDCMViewController::kScannerSceneId))
+        storyboard.registerScene<RootViewController>(bindingDCMViewController::kScannerSceneId);
+    storyboard.registerSegue(bindingDCMViewController::kSceneId, {bindingDCMViewController::kScanSegue,
+                                                                  ui::StoryboardSegue::Kind::Modal,
+                                                                  bindingDCMViewController::kScannerSceneId,
+                                                                  {},
+                                                                  {}});
+    // The settings page only performs it.
+    storyboard.registerSegue(bindingDCMViewController::kSettingsSceneId,
+                             {bindingDCMViewController::kFromSettingsSegue,
+                              ui::StoryboardSegue::Kind::Push,
+                              bindingDCMViewController::kSceneId,
+                              {},
+                              {}});
+    ui::SceneRegistry::registerClass<carAddressViewController>(carAddressViewController::kClassName);
+    ui::SceneRegistry::registerClass<carStatusTabBarViewController>(
+        carStatusTabBarViewController::kClassName);
 
     storyboard.registerCell(CarWarnTableViewController::kSceneId, CarWarnTableViewController::kCellId, [] {
         return std::static_pointer_cast<ui::View>(
