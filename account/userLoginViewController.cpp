@@ -21,6 +21,7 @@
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
 #include "widgets/Alerts.h"
+#include "widgets/Forms.h"
 
 namespace {
 
@@ -255,16 +256,7 @@ void userLoginViewController::writeTimeOut() {
 }
 
 void userLoginViewController::shiftForKeyboard(double direction) {
-    if (!ui::screen::isShort()) return;
-    std::weak_ptr<ui::View> weak = view();
-    auto move = [weak, direction] {
-        auto v = weak.lock();
-        if (!v) return;
-        auto f = v->frame();
-        f.origin.y += direction * kKeyboardShift;
-        v->setFrame(f);
-    };
-    ui::animate(kKeyboardDuration, 0, ui::Curve::Linear, move, [move](bool) { move(); });
+    widgets::shiftForKeyboard(view(), direction * kKeyboardShift, kKeyboardDuration);
 }
 
 bool userLoginViewController::textFieldShouldBeginEditing(ui::TextField&) {

@@ -74,16 +74,9 @@ void registerMainStoryboard() {
     placeholderClass<VQScheduleController>("VQScheduleController");
     placeholderClass<VQMyAppointController>("VQMyAppointController");
 
-    placeholderScene<FeedbackPage>(storyboard, "意见反馈");
-    placeholderScene<SystemSettingsPage>(storyboard, "系统设置");
-    placeholderClass<VQActivitController>("VQActivitController");
-    placeholderClass<VQNewsCenterController>("VQNewsCenterController");
-
     // Scenes the home tiles open by their menu names, until the pages behind them exist.
     placeholderScene<VQScheduleController>(storyboard, "代办预约");
     placeholderScene<VQMyAppointController>(storyboard, "我的预约");
-    placeholderScene<VQActivitController>(storyboard, "活动查看");
-    placeholderScene<VQNewsCenterController>(storyboard, "消息中心");
 
     // The modules' own registrations replace the placeholders above.
     registerHomeScenes();

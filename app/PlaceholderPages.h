@@ -34,12 +34,6 @@ VOLMA_PLACEHOLDER_PAGE(RoutePage);
 VOLMA_PLACEHOLDER_PAGE(VQScheduleController);
 VOLMA_PLACEHOLDER_PAGE(VQMyAppointController);
 
-// Owner services.
-VOLMA_PLACEHOLDER_PAGE(FeedbackPage);
-VOLMA_PLACEHOLDER_PAGE(SystemSettingsPage);
-VOLMA_PLACEHOLDER_PAGE(VQActivitController);
-VOLMA_PLACEHOLDER_PAGE(VQNewsCenterController);
-
 #undef VOLMA_PLACEHOLDER_PAGE
 
 }  // namespace placeholder

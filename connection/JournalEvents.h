@@ -122,6 +122,9 @@ inline constexpr const char* kBindUnitDone = "101";
 inline constexpr const char* kBindUnitDoneSecondNo = "1";
 inline constexpr const char* kAbout = "wd0807";
 inline constexpr const char* kAboutBack = "wd080701";
+// Written after kAbout, with the second number "9".
+inline constexpr const char* kAboutVersion = "102";
+inline constexpr const char* kAboutVersionSecondNo = "9";
 
 // Booking and query tab (预约查询).
 inline constexpr const char* kQueryAppear = "yy01";

@@ -1,11 +1,18 @@
 #include "owner/OwnerScenes.h"
 
+#include "owner/OpinionBackViewController.h"
 #include "owner/RescueViewController.h"
+#include "owner/SetTableViewController.h"
+#include "owner/SettingsRules.h"
+#include "owner/VQActivitController.h"
 #include "owner/VQMyMoneyController.h"
+#include "owner/VQNewsCenterController.h"
 #include "owner/VQRescueController.h"
 #include "owner/VQViolationQueryController.h"
 #include "owner/ViolationInfomationTableViewController.h"
 #include "owner/ViolationRules.h"
+#include "owner/WarnningSetTableViewController.h"
+#include "owner/aboutUSViewController.h"
 #include "owner/addValueViewController.h"
 #include "ui/SceneRegistry.h"
 
@@ -31,4 +38,15 @@ void registerOwnerScenes(ui::SceneRegistry& storyboard) {
     ui::SceneRegistry::registerClass<VQMyMoneyController>("VQMyMoneyController");
     ui::SceneRegistry::registerClass<RescueViewController>("RescueViewController");
     ui::SceneRegistry::registerClass<VQRescueController>("VQRescueController");
+
+    // Messages: the mine menu opens them by class, the home tiles and reminders by scene.
+    storyboard.registerScene<VQNewsCenterController>("消息中心");
+    ui::SceneRegistry::registerClass<VQNewsCenterController>("VQNewsCenterController");
+    storyboard.registerScene<VQActivitController>("活动查看");
+    ui::SceneRegistry::registerClass<VQActivitController>("VQActivitController");
+    // Settings; the binding segue from "系统设置" belongs to the device pages and stays.
+    storyboard.registerScene<SetTableViewController>(settings::kSceneId);
+    storyboard.registerScene<WarnningSetTableViewController>(settings::kRemindersScene);
+    storyboard.registerScene<aboutUSViewController>(settings::kAboutScene);
+    storyboard.registerScene<OpinionBackViewController>(settings::kFeedbackScene);
 }

@@ -2,6 +2,7 @@
 
 #include "connection/writeJournal.h"
 #include "foundation/Text.h"
+#include "ui/Animation.h"
 #include "ui/Screen.h"
 
 namespace widgets {
@@ -118,6 +119,19 @@ ui::TableViewCellPtr viewRow(const ui::ViewPtr& content, double height, double i
     content->setFrame({inset, (height - f.height()) / 2, f.width(), f.height()});
     cell->contentView()->addSubview(content);
     return cell;
+}
+
+void shiftForKeyboard(const ui::ViewPtr& view, double step, double duration) {
+    if (!ui::screen::isShort()) return;
+    std::weak_ptr<ui::View> weak = view;
+    auto move = [weak, step] {
+        auto v = weak.lock();
+        if (!v) return;
+        auto f = v->frame();
+        f.origin.y += step;
+        v->setFrame(f);
+    };
+    ui::animate(duration, 0, ui::Curve::Linear, move, [move](bool) { move(); });
 }
 
 }  // namespace widgets

@@ -82,4 +82,8 @@ std::shared_ptr<ui::Button> formButton(const std::string& name, const std::strin
 ui::TableViewCellPtr viewRow(const ui::ViewPtr& content, double height = ui::TableViewCell::kDefaultHeight,
                              double inset = 15);
 
+// Moves a page's view for the keyboard on a short screen only: `step` points (negative: up) in
+// a linear animation of `duration`, then `step` more at once when it completes.
+void shiftForKeyboard(const ui::ViewPtr& view, double step, double duration = 0.15);
+
 }  // namespace widgets
