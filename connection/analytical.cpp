@@ -21,7 +21,8 @@ std::string conversationField() {
 }  // namespace
 
 fnd::Bytes analytical::dataWithRequestOfMessageType(int8_t messageType, uint16_t function,
-                                                    uint16_t /*andMessageID*/, uint32_t andLength) {
+                                                    uint16_t /*andMessageID*/, uint32_t andLength,
+                                                    bool flush) {
     auto& defaults = fnd::defaults();
     MessageHeader h;
     h.totalLength = andLength + static_cast<uint32_t>(MessageHeader::kLength);
@@ -35,7 +36,7 @@ fnd::Bytes analytical::dataWithRequestOfMessageType(int8_t messageType, uint16_t
     // The store keeps the counter as a signed 16-bit number: 32767 is followed by -32768.
     auto next = static_cast<int16_t>(static_cast<uint16_t>(h.messageID + 1));
     defaults.set(kMessageIdKey, static_cast<int>(next));
-    defaults.synchronize();
+    if (flush) defaults.synchronize();
     return h.encode();
 }
 

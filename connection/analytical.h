@@ -18,9 +18,11 @@ class analytical {
     static constexpr const char* kIsLoginKey = "VOLMAisLogin";
 
     // A fresh 71-byte request header. The message id argument is not used: the stored counter
-    // fills the field and moves on by one (wrapping in 16 bits), flushed to disk at once.
+    // fills the field and moves on by one (wrapping in 16 bits), flushed to disk at once. A caller
+    // making several headers before any goes out may pass flush = false for all but the last.
     static fnd::Bytes dataWithRequestOfMessageType(int8_t messageType, uint16_t function,
-                                                   uint16_t andMessageID, uint32_t andLength);
+                                                   uint16_t andMessageID, uint32_t andLength,
+                                                   bool flush = true);
 
     // Readers over the first 71 bytes of a reply; 0 (or "") when fewer bytes are given.
     static int8_t modelNumber(std::string_view header);

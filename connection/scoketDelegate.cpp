@@ -26,8 +26,9 @@ void scoketDelegate::requestWithMessageType(int8_t messageType, uint16_t Functio
     } else {
         PendingRequest pending;
         pending.body = fnd::toJson(Parameter);
-        pending.header = analytical::dataWithRequestOfMessageType(messageType, Function, MessageID,
-                                                                  static_cast<uint32_t>(pending.body.size()));
+        // Both counter values reach the store in one write, before either header goes out.
+        pending.header = analytical::dataWithRequestOfMessageType(
+            messageType, Function, MessageID, static_cast<uint32_t>(pending.body.size()), false);
         // The handshake takes the next counter value and goes out first.
         first =
             analytical::dataWithRequestOfMessageType(msg::fetchRandom.type, msg::fetchRandom.function, 0, 0);

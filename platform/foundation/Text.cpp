@@ -7,6 +7,8 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace fnd {
@@ -49,17 +51,20 @@ bool isAsciiAlnum(unsigned char c) {
 
 template <typename Keep>
 std::string percentEscape(std::string_view s, Keep keep) {
-    std::string out;
-    out.reserve(s.size() * 3);
+    // Written through a pointer: a per-character append costs more than the escaping itself on
+    // the envelope's packet-sized bodies.
+    std::string out(s.size() * 3, '\0');
+    char* o = out.data();
     for (unsigned char c : s) {
         if (keep(c)) {
-            out += static_cast<char>(c);
+            *o++ = static_cast<char>(c);
         } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
+            *o++ = '%';
+            *o++ = kHex[c >> 4];
+            *o++ = kHex[c & 0x0F];
         }
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 
@@ -74,16 +79,15 @@ int hexValue(char c) {
 std::optional<std::string> percentDecodeChecked(std::string_view s) {
     std::string out;
     out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '%') {
-            out += s[i];
-            continue;
-        }
-        if (i + 2 >= s.size()) return std::nullopt;
-        int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
+    for (size_t i = 0; i < s.size();) {
+        const size_t mark = std::min(s.find('%', i), s.size());
+        out.append(s.substr(i, mark - i));  // the plain run up to the next escape at once
+        if (mark == s.size()) break;
+        if (mark + 2 >= s.size()) return std::nullopt;
+        int hi = hexValue(s[mark + 1]), lo = hexValue(s[mark + 2]);
         if (hi < 0 || lo < 0) return std::nullopt;
         out += static_cast<char>(hi * 16 + lo);
-        i += 2;
+        i = mark + 3;
     }
     if (!isValidUtf8(out)) return std::nullopt;
     return out;
@@ -173,6 +177,14 @@ bool isValidUtf8(std::string_view bytes) {
     int32_t len = static_cast<int32_t>(bytes.size());
     int32_t i = 0;
     while (i < len) {
+        if (s[i] < 0x80) {
+            // ASCII, nearly all of an envelope's text, eight bytes at a time.
+            uint64_t word;
+            while (i + 8 <= len && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080ULL) == 0))
+                i += 8;
+            while (i < len && s[i] < 0x80) ++i;
+            continue;
+        }
         UChar32 c;
         U8_NEXT(s, i, len, c);
         if (c < 0) return false;

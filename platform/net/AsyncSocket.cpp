@@ -84,24 +84,31 @@ bool AsyncSocket::connect(const std::string& host, uint16_t port, double timeout
                 s->closeWithError({SocketErrorCode::ConnectTimeout, "connect timed out"});
         });
     }
+    auto connected = [weak, gen](const std::error_code& ec, const auto&...) {
+        auto s = weak.lock();
+        if (!s || s->gen_ != gen) return;
+        if (ec)
+            s->closeWithError({SocketErrorCode::ConnectFailed, ec.message()});
+        else
+            s->onConnected(gen);
+    };
+    std::error_code notLiteral;
+    const asio::ip::address literal = asio::ip::make_address(host, notLiteral);
+    if (!notLiteral) {
+        // A literal address needs no lookup, and a lookup is a round trip through another thread.
+        impl_->socket.async_connect(asio::ip::tcp::endpoint(literal, port), connected);
+        return true;
+    }
     impl_->resolver.async_resolve(
         host, std::to_string(port), asio::ip::resolver_base::numeric_service,
-        [weak, gen](const std::error_code& ec, asio::ip::tcp::resolver::results_type results) {
+        [weak, gen, connected](const std::error_code& ec, asio::ip::tcp::resolver::results_type results) {
             auto s = weak.lock();
             if (!s || s->gen_ != gen) return;
             if (ec) {
                 s->closeWithError({SocketErrorCode::ConnectFailed, "cannot resolve host: " + ec.message()});
                 return;
             }
-            asio::async_connect(s->impl_->socket, results,
-                                [weak, gen](const std::error_code& ec2, const asio::ip::tcp::endpoint&) {
-                                    auto s2 = weak.lock();
-                                    if (!s2 || s2->gen_ != gen) return;
-                                    if (ec2)
-                                        s2->closeWithError({SocketErrorCode::ConnectFailed, ec2.message()});
-                                    else
-                                        s2->onConnected(gen);
-                                });
+            asio::async_connect(s->impl_->socket, results, connected);
         });
     return true;
 }

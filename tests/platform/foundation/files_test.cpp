@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "foundation/FileWrites.h"
 #include "support/TestRuntime.h"
 
 namespace files = fnd::files;
@@ -54,6 +57,35 @@ TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemp) {
     ASSERT_TRUE(files::writeAtomic(dir + "/public.plist", "x"));
     EXPECT_EQ(files::mode(dir + "/public.plist"), 0644u);
     EXPECT_FALSE(files::writeAtomic(dir + "/no/such/folder/file", "x"));
+}
+
+// The unsynced write swaps names instead of renaming over the target: the result must be the
+// same file, and targets that are no plain file must fare as under a rename.
+TEST(Files, UnsyncedAtomicWriteEndsAsARenameWould) {
+    vtest::TestRuntime rt;
+    const std::string dir = fnd::documentsDirectory() + "/unsynced";
+    ASSERT_TRUE(files::createDirectories(dir));
+    const std::string path = dir + "/store.plist";
+
+    ASSERT_TRUE(files::writeAtomicUnsynced(path, "first version, longer", files::Privacy::Private));
+    ASSERT_TRUE(files::writeAtomicUnsynced(path, "v2", files::Privacy::Private));
+    ASSERT_TRUE(files::writeAtomicUnsynced(path, "v3"));
+    EXPECT_EQ(files::read(path), "v3");
+    EXPECT_EQ(files::mode(path), 0644u);
+    EXPECT_EQ(files::list(dir), std::vector<std::string>{"store.plist"});
+
+    // A link in the target's place is replaced by the file; what it pointed to stays.
+    std::filesystem::create_symlink(path, dir + "/link");
+    ASSERT_TRUE(files::writeAtomicUnsynced(dir + "/link", "through"));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir + "/link"));
+    EXPECT_EQ(files::read(dir + "/link"), "through");
+    EXPECT_EQ(files::read(path), "v3");
+
+    // A folder in the target's place is refused and kept.
+    ASSERT_TRUE(files::createDirectories(dir + "/folder"));
+    EXPECT_FALSE(files::writeAtomicUnsynced(dir + "/folder", "x"));
+    EXPECT_TRUE(files::isDirectory(dir + "/folder"));
+    EXPECT_EQ(files::list(dir), (std::vector<std::string>{"folder", "link", "store.plist"}));
 }
 
 TEST(Files, CreateAppendAndRanges) {

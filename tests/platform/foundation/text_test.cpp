@@ -93,6 +93,11 @@ TEST(TextTest, Conversions) {
         {"\xE4\xB8", false},
         {"\x80", false},
         {"\xF4\x90\x80\x80", false},
+        // Faults and good sequences before, across and after eight-byte ASCII runs.
+        {"abcdefghijklmnop\x80", false},
+        {"abcdefg\xE4\xB8", false},
+        {"abcdefgh中ijklmnopq" + kEmoji + "0123456789", true},
+        {"0123456789abcdef\xE4\xB8\xAD", true},
     };
     for (const auto& [bytes, valid] : validity) {
         EXPECT_EQ(fnd::isValidUtf8(bytes), valid) << bytes;
@@ -269,9 +274,16 @@ TEST(TextTest, PercentRuleC_UrlIllegalOnly) {
                       {"-._~!$&'()*+,;=:@/?[]", "-._~!$&'()*+,;=:@/?[]"},
                   });
     const std::pair<std::string, std::optional<std::string>> decodes[] = {
-        {"%E4%B8%AD", "中"},      {"a+b", "a+b"},        {"%20", " "},
-        {"%GG", std::nullopt},    {"%FF", std::nullopt}, {"50%", std::nullopt},
+        {"%E4%B8%AD", "中"},
+        {"a+b", "a+b"},
+        {"%20", " "},
+        {"%GG", std::nullopt},
+        {"%FF", std::nullopt},
+        {"50%", std::nullopt},
         {"%zz%41", std::nullopt},
+        {"ab%41cd%42", "abAcdB"},
+        {"ab%41cd%4", std::nullopt},
+        {"", ""},
     };
     for (const auto& [in, out] : decodes) {
         SCOPED_TRACE(in);
