@@ -393,6 +393,27 @@ TEST_F(ServicesPageTest, FeedbackMovesForTheKeyboardOnAShortScreenAndCalls) {
     ui::screen::set(320, 568);
 }
 
+TEST_F(ServicesPageTest, CodeBuiltFeedbackFormHoldsItsTextTo250Characters) {
+    auto page = std::make_shared<VQFeedbackController>();
+    stack->pushViewController(page, false);
+    driver.settle();
+    EXPECT_EQ(page->title(), "意见反馈");
+    EXPECT_EQ(page->textView->text(), " 请填写您的宝贵建议...");
+    ASSERT_TRUE(driver.type(page->textView, std::string(251, 'a')).ok);
+    driver.settle();
+    EXPECT_EQ(page->textView->text(), std::string(250, 'a'));
+    EXPECT_EQ(alerts().back(), "建议有点长|不要超过250个字符");
+    ASSERT_TRUE(driver.answerAlert("确定").ok);
+    ASSERT_TRUE(driver.type(page->textField, "a@b").ok);
+    driver.settle();
+    EXPECT_EQ(alerts().back(), "请输入正确的邮箱|");
+    ASSERT_TRUE(driver.answerAlert("确定").ok);
+    ASSERT_TRUE(driver.replaceText(page->textField, "a@b.cn").ok);
+    driver.settle();
+    EXPECT_EQ(alerts().size(), 2u);
+    EXPECT_TRUE(bodiesOf(msg::submitFeedback).empty());
+}
+
 TEST_F(ServicesPageTest, AboutPageVersionButtonAndCall) {
     logInAs(demoProfile());
     for (double height : {480.0, 568.0}) {
