@@ -1,34 +1,21 @@
 #pragma once
-// The member's maintenance and repair bookings lists. Stand-ins until they are built: each says
-// which page it is.
+// The member's maintenance ("1") and repair ("2") booking lists; each names its kind before the
+// base set-up sends the first request.
 
-#include <string>
+#include "dealer/VQMyBaseAppointController.h"
 
-#include "ui/Label.h"
-#include "ui/Page.h"
-#include "ui/Screen.h"
-
-class BookingListStandIn : public ui::Page {
+class VQMyProtectController : public VQMyBaseAppointController {
   public:
-    explicit BookingListStandIn(std::string className) : className_(std::move(className)) {}
     void viewDidLoad() override {
-        auto label = ui::Label::create({0, 100, ui::screen::bounds().width(), 30});
-        label->setName("placeholder");
-        label->setTextAlignment(ui::TextAlignment::Center);
-        label->setText(className_ + "（占位页）");
-        view()->addSubview(label);
+        infoType = "1";
+        VQMyBaseAppointController::viewDidLoad();
     }
-
-  private:
-    std::string className_;
 };
 
-class VQMyProtectController : public BookingListStandIn {
+class VQMyRepairController : public VQMyBaseAppointController {
   public:
-    VQMyProtectController() : BookingListStandIn("VQMyProtectController") {}
-};
-
-class VQMyRepairController : public BookingListStandIn {
-  public:
-    VQMyRepairController() : BookingListStandIn("VQMyRepairController") {}
+    void viewDidLoad() override {
+        infoType = "2";
+        VQMyBaseAppointController::viewDidLoad();
+    }
 };

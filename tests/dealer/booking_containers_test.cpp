@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "BookingFixture.h"
-#include "dealer/VQMyMaintainAppointController.h"
 #include "dealer/VQMyBookingLists.h"
+#include "dealer/VQMyMaintainAppointController.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -61,10 +61,8 @@ TEST_F(BookingContainerTest, MyBookingsWritesNothingAndItsAppointOpensAFreshBook
     EXPECT_TRUE(std::dynamic_pointer_cast<VQMyProtectController>(mine->protectVC));
     EXPECT_TRUE(std::dynamic_pointer_cast<VQMyRepairController>(mine->repairVC));
     EXPECT_TRUE(mine->repairVC->isViewLoaded());
-    ASSERT_TRUE(driver.find("VQMyProtectController（占位页）"));
     ASSERT_TRUE(driver.selectSegment("segmenetcontrol", 1));
     driver.settle();
-    ASSERT_TRUE(driver.find("VQMyRepairController（占位页）"));
     EXPECT_TRUE(journal().empty());
 
     ASSERT_TRUE(driver.pressBarButton("预约"));

@@ -1,0 +1,96 @@
+// The member's booking lists in their container against the local service: both kinds from one
+// first page, paging on to the end, the phone row, and a cancel that voids the booking.
+#include <gtest/gtest.h>
+
+#include "BookingFixture.h"
+#include "dealer/VQMyBookingLists.h"
+#include "dealer/VQMyMaintainAppointController.h"
+#include "foundation/Device.h"
+#include "ui/DriverTables.h"
+
+namespace {
+
+class MyBookingsPageTest : public dealertest::BookingTest {
+  protected:
+    void SetUp() override {
+        BookingTest::SetUp();
+        fnd::Value bookings = fnd::Value::array();
+        // Ids 1..6 of kinds 1,1,2,1,2,1 (newest last); the fifth is confirmed.
+        const char* kinds[] = {"1", "1", "2", "1", "2", "1"};
+        for (int id = 1; id <= 6; ++id)
+            bookings.push_back({{"REPAIR_BOOKING_ID", std::to_string(id)},
+                                {"RESERVE_ORDER_CODE", "YY" + std::to_string(id)},
+                                {"VIN", dealertest::kVin},
+                                {"BOOKING_TYPE", kinds[id - 1]},
+                                {"RESERVE_MAN", "王伟"},
+                                {"DLR_NAME", "上海示范4S店"},
+                                {"SE_HOT_LINE", "021-61234567/021-61234568"},
+                                {"FAULT_DESC", "备注" + std::to_string(id)},
+                                {"CONFIRM_STATUE", id == 5 ? "1" : "0"}});
+        world->edit([&](fnd::Value& data) { data["bookings"] = bookings; });
+    }
+    static std::vector<std::string> ids(const VQMyBaseAppointController& list) {
+        std::vector<std::string> out;
+        for (const auto& b : list.lists.tableArr) out.push_back(fnd::stringMember(b, "REPAIR_BOOKING_ID"));
+        return out;
+    }
+};
+
+TEST_F(MyBookingsPageTest, BothKindsPageOnAndAnUnconfirmedBookingIsCancelled) {
+    auto mine = std::make_shared<VQMyMaintainAppointController>();
+    stack->pushViewController(mine, false);
+    driver.settle();
+    auto maintenance = std::dynamic_pointer_cast<VQMyProtectController>(mine->protectVC);
+    auto repair = std::dynamic_pointer_cast<VQMyRepairController>(mine->repairVC);
+    ASSERT_TRUE(maintenance && repair);
+    // The first page holds four of both kinds: 6, 5, 4, 3.
+    EXPECT_EQ(ids(*maintenance), (std::vector<std::string>{"6", "4"}));
+    EXPECT_EQ(ids(*repair), (std::vector<std::string>{"5", "3"}));
+    EXPECT_EQ(maintenance->lists.allTableArr.size(), 4u);
+    auto phone = maintenance->tableView->cellForRow({0, 3});
+    ASSERT_TRUE(phone);
+    EXPECT_EQ(phone->detailTextLabel()->text(), "021-61234567");
+
+    // Paging on: the rest, then the end shown once; the next pull asks again.
+    ASSERT_TRUE(ui::drive::pullUp(driver, maintenance->tableView));
+    driver.settle();
+    EXPECT_EQ(ids(*maintenance), (std::vector<std::string>{"6", "4", "2", "1"}));
+    ASSERT_TRUE(ui::drive::pullUp(driver, maintenance->tableView));
+    driver.settle();
+    EXPECT_EQ(maintenance->footer->statusText(), "已全部加载完毕");
+    const size_t asked = paramsOf("20010002").size();
+    ASSERT_TRUE(ui::drive::pullUp(driver, maintenance->tableView));
+    driver.settle();
+    EXPECT_EQ(paramsOf("20010002").size(), asked + 1);
+    EXPECT_EQ(paramsOf("20010002").back()["LAST_ID"], "1");
+
+    // The phone row dials the first number.
+    ASSERT_TRUE(ui::drive::selectRow(driver, maintenance->tableView, {0, 3}));
+    driver.settle();
+    EXPECT_EQ(fnd::urlOpener().opened().back(), "tel://021-61234567");
+
+    // The confirmed repair's button is grey and deaf; an unconfirmed one cancels.
+    ASSERT_TRUE(driver.selectSegment("segmenetcontrol", 1));
+    driver.settle();
+    ASSERT_EQ(repair->tableView->numberOfSections(), 2);
+    repair->tableView->layoutIfNeeded();
+    ASSERT_TRUE(repair->tableView->footerView(0));
+    auto confirmed = repair->tableView->footerView(0)->findByName("cancelButton");
+    ASSERT_TRUE(confirmed);
+    EXPECT_FALSE(driver.tap(confirmed));
+    ASSERT_TRUE(ui::drive::scrollTo(driver, repair->tableView, {0, 420}));
+    driver.settle();
+    ASSERT_TRUE(repair->tableView->footerView(1));
+    auto open = repair->tableView->footerView(1)->findByName("cancelButton");
+    ASSERT_TRUE(driver.tap(open));
+    rt.runUntilIdle();
+    driver.settle();
+    EXPECT_EQ(lastAlert(), "|取消预约成功!");
+    ASSERT_TRUE(driver.answerAlert(0));
+    EXPECT_EQ(paramsOf("20010028").back(), (fnd::Value{{"RESERVE_ORDER_CODE", "YY3"}}));
+    auto state = repair->tableView->cellForRow({1, 4});
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->detailTextLabel()->text(), "已作废");
+}
+
+}  // namespace
