@@ -1,5 +1,6 @@
 #include "dealer/DealerScenes.h"
 
+#include "dealer/AgencyRules.h"
 #include "dealer/AppointmentTimeViewController.h"
 #include "dealer/CarStoreQueryViewController.h"
 #include "dealer/CitySelectViewController.h"
@@ -7,6 +8,8 @@
 #include "dealer/UpkeepRepairViewController.h"
 #include "dealer/VQMaintainQueryController.h"
 #include "dealer/VQMyMaintainAppointController.h"
+#include "dealer/VQMyScheduleController.h"
+#include "dealer/VQScheduleController.h"
 #include "ui/SceneRegistry.h"
 
 void registerDealerScenes() {
@@ -27,4 +30,9 @@ void registerDealerScenes() {
 
     // The older booking page: only the older booking list opens it, by class name.
     ui::SceneRegistry::registerClass<UpkeepRepairViewController>(UpkeepRepairViewController::kClassName);
+
+    // The agency booking form: the booking tab's row by class, the home tile by scene.
+    ui::SceneRegistry::registerClass<VQScheduleController>(VQScheduleController::kClassName);
+    ui::SceneRegistry::named("Main")->registerScene<VQScheduleController>(agency::kFormTitle);
+    ui::SceneRegistry::registerClass<VQMyScheduleController>(VQMyScheduleController::kClassName);
 }

@@ -139,7 +139,7 @@ TEST_F(AppTest, EveryNamedSceneAndClassOpensAndPlaceholdersSayWhatTheyStandFor) 
         EXPECT_TRUE(board->instantiateViewControllerWithIdentifier(scene)) << scene;
     EXPECT_TRUE(std::dynamic_pointer_cast<::VQFlowQueryController>(
         ui::SceneRegistry::createPage("VQFlowQueryController")));
-    for (const char* cls : {"VQScheduleController", "VQMyAppointController"}) {
+    for (const char* cls : {"VQMyAppointController"}) {
         auto page =
             std::dynamic_pointer_cast<placeholder::PlaceholderPage>(ui::SceneRegistry::createPage(cls));
         ASSERT_TRUE(page) << cls;

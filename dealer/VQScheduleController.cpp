@@ -1,0 +1,406 @@
+#include "dealer/VQScheduleController.h"
+
+#include "connection/JournalEvents.h"
+#include "connection/writeJournal.h"
+#include "dealer/AgencyRules.h"
+#include "dealer/DealerRequests.h"
+#include "dealer/DealerViews.h"
+#include "dealer/VQAppointCell.h"
+#include "foundation/Clock.h"
+#include "foundation/Dates.h"
+#include "foundation/Log.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Animation.h"
+#include "ui/Color.h"
+#include "ui/Font.h"
+#include "ui/NavigationStack.h"
+#include "ui/PageDispatch.h"
+#include "ui/Screen.h"
+
+namespace {
+
+const ui::Color kBackground = ui::Color::rgb255(244, 249, 253);
+const ui::Color kButtonBlue = ui::Color::rgb255(0, 174, 239);
+constexpr double kPickerHeight = 260;
+constexpr double kHideDuration = 0.5;
+constexpr const char* kServiceCellId = "agencyServiceCell";
+
+void writeEvent(const char* code) {
+    writeJournal::writeJournalWithFirstNo(code, "");
+}
+
+}  // namespace
+
+void VQScheduleController::viewDidLoad() {
+    setTitle(agency::kFormTitle);
+    writeEvent(journal::kSchedule);
+    view()->setBackgroundColor(kBackground);
+    setEdgesForExtendedLayout(ui::RectEdge::None);
+    auto self = std::static_pointer_cast<VQScheduleController>(shared_from_this());
+    tableView = ui::TableView::create(view()->bounds(), ui::TableStyle::Grouped);
+    tableView->setName("tableView");
+    tableView->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
+    tableView->setBackgroundColor(kBackground);
+    tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    view()->addSubview(tableView);
+    MYactivity = dealerviews::addSpinner(view());
+    setUpTime_ = fnd::now();
+    korvan();
+    initData();
+    setbackbutton();
+}
+
+void VQScheduleController::korvan() {
+    if (!storeLabel) storeLabel = ui::TextField::create();
+    const auto card = fnd::defaults().object("membercard");
+    std::weak_ptr<VQScheduleController> weak =
+        std::static_pointer_cast<VQScheduleController>(shared_from_this());
+    fnd::dispatchBackground([weak, card] {
+        auto reply = DealerRequests::queryAgentServices(card);
+        fnd::log("queryAgentServices is " +
+                 (reply ? fnd::stringMember(*reply, "error") : std::string("(null)")));
+        auto page = weak.lock();
+        if (!page) return;
+        ui::dispatchMainForPage(*page, [reply = std::move(reply)](VQScheduleController& p) {
+            p.commissionDic = reply ? *reply : fnd::Value();
+            if (!reply || fnd::stringMember(*reply, "error") != msg::kHttpSuccess) return;
+            p.projArr = agency::serviceRows(DealerRequests::resultOf(reply));
+            if (!p.projArr.empty())
+                p.setRowValue(agency::Dealer, fnd::stringMember(p.projArr[0], "DLR_NAME"));
+            if (auto spinner = p.MYactivity.lock()) spinner->stopAnimating();
+        });
+    });
+}
+
+void VQScheduleController::initData() {
+    auto& store = fnd::defaults();
+    const auto text = [&](const char* key) -> std::optional<std::string> {
+        if (!store.object(key)) return std::nullopt;
+        return store.stringForKey(key);
+    };
+    appointItems = agency::formRows(text("name"), text("phone"), setUpTime_);
+    tableView->reloadData();
+}
+
+void VQScheduleController::viewDidAppear(bool animated) {
+    VQPage::viewDidAppear(animated);
+    textField();
+}
+
+void VQScheduleController::textField() {
+    std::shared_ptr<ui::TextField>* fields[] = {&nameTextField, &phoneTextField, &storeLabel, &servicesLabel,
+                                                &chargeLabel,   &businessLabel,  &preLabel2};
+    const std::string dealer = storeLabel ? storeLabel->text() : std::string();
+    for (int row = 0; row < agency::kRowCount; ++row) {
+        auto cell = std::dynamic_pointer_cast<VQAppointCell>(tableView->cellForRow({0, row}));
+        if (cell) *fields[row] = cell->appointField;
+    }
+    if (phoneTextField) {
+        phoneTextField->setEnabled(true);
+        phoneTextField->setTag(agency::Phone);
+        phoneTextField->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(
+            std::static_pointer_cast<VQScheduleController>(shared_from_this())));
+    }
+    // A dealer that came before the rows were bound stays shown.
+    if (!dealer.empty()) setRowValue(agency::Dealer, dealer);
+}
+
+std::shared_ptr<ui::TextField> VQScheduleController::fieldOf(int row) const {
+    switch (row) {
+        case agency::Name:
+            return nameTextField;
+        case agency::Phone:
+            return phoneTextField;
+        case agency::Dealer:
+            return storeLabel;
+        case agency::Service:
+            return servicesLabel;
+        case agency::Charge:
+            return chargeLabel;
+        case agency::Business:
+            return businessLabel;
+        case agency::Date:
+            return preLabel2;
+        default:
+            return nullptr;
+    }
+}
+
+std::string VQScheduleController::rowText(int row) const {
+    if (auto field = fieldOf(row); field && field->superview()) return field->text();
+    if (row < 0 || static_cast<size_t>(row) >= appointItems.size()) return {};
+    return fnd::stringMember(appointItems[static_cast<size_t>(row)], "appointContent");
+}
+
+// The item keeps the value, so a reload of the row shows it again.
+void VQScheduleController::setRowValue(int row, const std::string& text) {
+    if (row < 0 || static_cast<size_t>(row) >= appointItems.size()) return;
+    appointItems[static_cast<size_t>(row)]["appointContent"] = text;
+    if (auto field = fieldOf(row)) field->setText(text);
+}
+
+void VQScheduleController::refreshCell(int row, const std::string& text) {
+    if (row < 0 || static_cast<size_t>(row) >= appointItems.size()) return;
+    appointItems[static_cast<size_t>(row)]["appointContent"] = text;
+    tableView->reloadRows({{0, row}}, ui::RowAnimation::None);
+}
+
+int VQScheduleController::numberOfRows(ui::TableView&, int section) {
+    return section == 0 ? static_cast<int>(appointItems.size()) : 0;
+}
+
+ui::TableViewCellPtr VQScheduleController::cellForRow(ui::TableView& table, const ui::IndexPath& ip) {
+    auto cell =
+        std::dynamic_pointer_cast<VQAppointCell>(table.dequeueReusableCell(VQAppointCell::kReuseIdentifier));
+    if (!cell) cell = VQAppointCell::create();
+    cell->setSelectionStyle(ui::CellSelectionStyle::None);
+    const bool opens = ip.row == agency::Service || ip.row == agency::Date;
+    cell->setAccessoryType(opens ? ui::CellAccessory::DisclosureIndicator : ui::CellAccessory::None);
+    if (ip.row >= 0 && static_cast<size_t>(ip.row) < appointItems.size())
+        cell->setDataDictionary(appointItems[static_cast<size_t>(ip.row)]);
+    cell->appointField->setEnabled(ip.row == agency::Phone && cell->appointField == phoneTextField);
+    return cell;
+}
+
+std::optional<double> VQScheduleController::heightForHeader(ui::TableView&, int section) {
+    return section == 0 ? 20 : 100;
+}
+
+std::optional<double> VQScheduleController::heightForFooter(ui::TableView&, int section) {
+    return section == 0 ? 20 : 50;
+}
+
+ui::ViewPtr VQScheduleController::viewForHeader(ui::TableView&, int section) {
+    return section == 1 ? remarkView() : nullptr;
+}
+
+ui::ViewPtr VQScheduleController::viewForFooter(ui::TableView&, int section) {
+    return section == 1 ? submitFooter() : nullptr;
+}
+
+// Built once, so a typed remark outlives a reload.
+ui::ViewPtr VQScheduleController::remarkView() {
+    if (remarkTextView) return remarkTextView;
+    remarkTextView = ui::TextView::create();
+    remarkTextView->setFrame({0, 0, ui::screen::bounds().width(), 100});
+    remarkTextView->setName("remarkTextView");
+    remarkTextView->setBackgroundColor(ui::Color::whiteColor());
+    remarkTextView->setFont(ui::Font::boldSystem(17));
+    remarkTextView->setTextColor(ui::Color::blackColor());
+    remarkTextView->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(
+        std::static_pointer_cast<VQScheduleController>(shared_from_this())));
+    remarkField = ui::TextField::create({0, 0, 60, 21});
+    remarkField->setName("remarkField");
+    remarkField->setPlaceholder(agency::kRemarkPrompt);
+    remarkField->setUserInteractionEnabled(false);
+    remarkTextView->addSubview(remarkField);
+    return remarkTextView;
+}
+
+ui::ViewPtr VQScheduleController::submitFooter() {
+    if (footer_) return footer_;
+    const double width = ui::screen::bounds().width();
+    footer_ = ui::View::create({0, 0, width, 50});
+    footer_->setBackgroundColor(kBackground);
+    submitBtn = ui::Button::create(ui::Button::Type::System, {20, 3, width - 40, 44});
+    submitBtn->setName("submitBtn");
+    submitBtn->setBackgroundColor(kButtonBlue);
+    submitBtn->setTitle(agency::kSubmit);
+    submitBtn->setTitleColor(ui::Color::whiteColor());
+    submitBtn->addTarget(std::static_pointer_cast<VQScheduleController>(shared_from_this()),
+                         "precontractClick", &VQScheduleController::precontractClick,
+                         ui::ControlEvent::TouchUpInside);
+    footer_->addSubview(submitBtn);
+    return footer_;
+}
+
+void VQScheduleController::didSelectRow(ui::TableView&, const ui::IndexPath& ip) {
+    tapGesture();
+    if (ip.section != 0) return;
+    if (ip.row == agency::Date) show();
+    if (ip.row == agency::Service) servicesButtonClick();
+}
+
+void VQScheduleController::servicesButtonClick() {
+    if (listView) listView->dismiss();
+    auto self = std::static_pointer_cast<VQScheduleController>(shared_from_this());
+    listView = ui::ListPopover::create(agency::kListTitle);
+    listView->setName("listView");
+    listView->setDataSource(std::static_pointer_cast<ui::ListPopoverDataSource>(self));
+    listView->setDelegate(std::static_pointer_cast<ui::ListPopoverDelegate>(self));
+    listView->show(view());
+}
+
+int VQScheduleController::numberOfRows(ui::ListPopover&) {
+    return static_cast<int>(projArr.size());
+}
+
+ui::TableViewCellPtr VQScheduleController::cellForRow(ui::ListPopover& popover, const ui::IndexPath& ip) {
+    auto cell = popover.dequeueReusableCell(kServiceCellId);
+    const size_t row = static_cast<size_t>(ip.row);
+    cell->textLabel()->setText(row < projArr.size() ? fnd::stringMember(projArr[row], "COMMISSION_NAME")
+                                                    : "");
+    const bool chosen = selectedIndexPath && selectedIndexPath->row == ip.row;
+    cell->imageView()->setImage(ui::Image::named(chosen ? agency::kSelectedImage : agency::kNormalImage));
+    return cell;
+}
+
+void VQScheduleController::didSelectRow(ui::ListPopover& popover, const ui::IndexPath& ip) {
+    const size_t row = static_cast<size_t>(ip.row);
+    if (row >= projArr.size()) return;
+    selectedIndexPath = ip;
+    if (auto cell = popover.cellForRow(ip))
+        cell->imageView()->setImage(ui::Image::named(agency::kSelectedImage));
+    const fnd::Value& service = projArr[row];
+    setRowValue(agency::Service, fnd::stringMember(service, "COMMISSION_NAME"));
+    setRowValue(agency::Charge, agency::feeText(fnd::member(service, "COMMISSION_CHARGE")));
+    setRowValue(agency::Business, agency::feeText(fnd::member(service, "COMMISSION_BUSINESS_FEE")));
+    popover.dismiss();
+}
+
+void VQScheduleController::didDeselectRow(ui::ListPopover& popover, const ui::IndexPath& ip) {
+    if (auto cell = popover.cellForRow(ip))
+        cell->imageView()->setImage(ui::Image::named(agency::kNormalImage));
+}
+
+void VQScheduleController::show() {
+    if (remarkTextView) remarkTextView->resignFirstResponder();
+    view()->setBackgroundColor(ui::Color::whiteColor());
+    const auto screen = ui::screen::bounds();
+    if (!myDatePicker) {
+        myDatePicker =
+            ui::DatePicker::create({0, screen.height() - kPickerHeight, screen.width(), kPickerHeight});
+        myDatePicker->setName("myDatePicker");
+        myDatePicker->setMode(ui::DatePicker::Mode::Date);
+        myDatePicker->setBackgroundColor(ui::Color::whiteColor());
+        // Fixed at the first opening: a page left open keeps that earliest day.
+        myDatePicker->setMinimumDate(fnd::now() + agency::kDay);
+        myDatePicker->addTarget(std::static_pointer_cast<VQScheduleController>(shared_from_this()),
+                                "datePickerDateChanged", &VQScheduleController::datePickerDateChanged,
+                                ui::ControlEvent::ValueChanged);
+        view()->addSubview(myDatePicker);
+    } else {
+        myDatePicker->setFrame({0, view()->bounds().height() - 245, 320, kPickerHeight});
+        myDatePicker->setAlpha(1);
+        view()->bringSubviewToFront(myDatePicker);
+    }
+    auto self = std::static_pointer_cast<VQScheduleController>(shared_from_this());
+    const double top = myDatePicker->frame().y();
+    auto button = [&](const char* title, const char* name, double x, void (VQScheduleController::*action)()) {
+        auto b = ui::Button::create(ui::Button::Type::Custom, {x, top, 50, 30});
+        b->setName(name);
+        b->setTitle(std::string(title));
+        b->setTitleColor(ui::Color::blackColor());
+        b->addTarget(self, name, action, ui::ControlEvent::TouchUpInside);
+        view()->addSubview(b);
+        return b;
+    };
+    if (cancelBtn) cancelBtn->removeFromSuperview();
+    if (confirmBtn) confirmBtn->removeFromSuperview();
+    cancelBtn = button("取消", "cancelBtn", 0, &VQScheduleController::pickerHide);
+    confirmBtn = button("确定", "confirmBtn", 270, &VQScheduleController::confirm);
+}
+
+void VQScheduleController::confirm() {
+    if (!myDatePicker) return;
+    setRowValue(agency::Date, fnd::formatDate(myDatePicker->date(), "yyyy-MM-dd"));
+    pickerHide();
+}
+
+void VQScheduleController::pickerHide() {
+    if (cancelBtn) cancelBtn->removeFromSuperview();
+    if (confirmBtn) confirmBtn->removeFromSuperview();
+    cancelBtn.reset();
+    confirmBtn.reset();
+    if (!myDatePicker) return;
+    auto picker = myDatePicker;
+    ui::animate(kHideDuration, [picker] {
+        picker->setFrame({0, 568, 320, kPickerHeight});
+        picker->setAlpha(0);
+    });
+}
+
+void VQScheduleController::precontractClick() {
+    writeEvent(journal::kScheduleBook);
+    // One order at a time: a tap while one is on its way sends nothing.
+    if (submitting_) return;
+    const std::string service = rowText(agency::Service);
+    const std::string remark = remarkTextView ? remarkTextView->text() : std::string();
+    if (auto failure = agency::submitFailure(service, remark)) {
+        dealerviews::showAlert(failure->title, failure->message, nullptr);
+        return;
+    }
+    if (auto spinner = MYactivity.lock()) spinner->startAnimating();
+    submitting_ = true;
+    if (submitBtn) submitBtn->setEnabled(false);
+
+    auto& store = fnd::defaults();
+    const fnd::Value& first = projArr.empty() ? fnd::Value() : projArr[0];
+    const fnd::Value& dealerCode = fnd::member(first, "DLR_CODE");
+    DealerRequests::AgentOrder order{store.object("membercard"),
+                                     store.object("ismember"),
+                                     fnd::Value(rowText(agency::Phone)),
+                                     fnd::Value(rowText(agency::Date)),
+                                     fnd::holdsValue(dealerCode)
+                                         ? DealerRequests::Field(fnd::Value(fnd::textOf(dealerCode)))
+                                         : std::nullopt,
+                                     fnd::Value(rowText(agency::Name)),
+                                     fnd::Value(remark),
+                                     agency::serviceCodeFor(projArr, service),
+                                     fnd::Value(service)};
+    std::weak_ptr<VQScheduleController> weak =
+        std::static_pointer_cast<VQScheduleController>(shared_from_this());
+    fnd::dispatchBackground([weak, order] {
+        auto reply = DealerRequests::submitAgentBooking(order);
+        auto page = weak.lock();
+        if (!page) return;
+        ui::dispatchMainForPage(*page,
+                                [reply = std::move(reply)](VQScheduleController& p) { p.showAnswer(reply); });
+    });
+}
+
+void VQScheduleController::showAnswer(const std::optional<fnd::Value>& reply) {
+    dataDic = reply ? *reply : fnd::Value();
+    submitting_ = false;
+    if (submitBtn) submitBtn->setEnabled(true);
+    if (auto spinner = MYactivity.lock()) spinner->stopAnimating();
+    const auto answer = agency::answerFor(reply);
+    auto self = std::static_pointer_cast<VQScheduleController>(shared_from_this());
+    auto alert = ui::AlertView::create(
+        std::nullopt, answer.message,
+        answer.booked ? std::static_pointer_cast<ui::AlertViewDelegate>(self) : nullptr, "确定");
+    if (answer.booked) alert->setTag(agency::kBookedTag);
+    alert->show();
+}
+
+bool VQScheduleController::textViewShouldBeginEditing(ui::TextView&) {
+    if (remarkField) remarkField->setPlaceholder("");
+    return true;
+}
+
+void VQScheduleController::textViewDidEndEditing(ui::TextView& textView) {
+    if (remarkField && textView.text().empty()) remarkField->setPlaceholder(agency::kRemarkPrompt);
+}
+
+void VQScheduleController::textFieldDidEndEditing(ui::TextField& field) {
+    if (field.tag() == agency::Phone && static_cast<size_t>(agency::Phone) < appointItems.size())
+        appointItems[static_cast<size_t>(agency::Phone)]["appointContent"] = field.text();
+}
+
+bool VQScheduleController::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    return true;
+}
+
+void VQScheduleController::tapGesture() {
+    for (const auto& field : {nameTextField, phoneTextField})
+        if (field) field->resignFirstResponder();
+    if (remarkTextView) remarkTextView->resignFirstResponder();
+}
+
+void VQScheduleController::backTolast() {
+    writeEvent(journal::kScheduleBack);
+    VQPage::backTolast();
+}

@@ -1,0 +1,201 @@
+// The agency bookings list against the local service: the two loads at opening, the pull down
+// that ends at once and its tips, the pull up by the last id and its end text.
+#include <gtest/gtest.h>
+
+#include "DealerFixture.h"
+#include "connection/MyHttpRequestFailed.h"
+#include "dealer/DealerScenes.h"
+#include "dealer/VQMyScheduleController.h"
+#include "service/HttpService.h"
+#include "ui/Label.h"
+
+namespace {
+
+using sim::HttpService;
+
+constexpr const char* kBookings = "20010023";
+
+// Bookings 1001 .. 1000 + count of the fixture's card.
+fnd::Value bookings(int count) {
+    fnd::Value rows = fnd::Value::array();
+    for (int i = 1; i <= count; ++i)
+        rows.push_back({{"AGENT_SE_ID", std::to_string(1000 + i)},
+                        {"IC_CARD_NO", "880000001"},
+                        {"STATUS_NAME", i % 2 ? "待受理" : "已完成"},
+                        {"AGENT_NAME", "年检代办"},
+                        {"DLR_NAME", "上海示范4S店"},
+                        {"AGENT_BU_FEE", "150"},
+                        {"AGENT_FORMALITE_FEE", 80},
+                        {"REMARK", "请顺便检查一下灯光"},
+                        {"EXPECT_FINISH_DATE", "2026-12-2" + std::to_string(i % 10)}});
+    return rows;
+}
+
+fnd::Value textReply() {
+    return {{"error", "20019001"}, {"errormessage", "没有更多代办预约"}, {"result", "没有更多代办预约"}};
+}
+
+class MySchedulePageTest : public dealertest::DealerPageTest {
+  protected:
+    void SetUp() override {
+        DealerPageTest::SetUp();
+        registerDealerScenes();
+    }
+    void setBookings(int count) {
+        world->edit([&](fnd::Value& data) { data["agencyBookings"] = bookings(count); });
+    }
+    std::shared_ptr<VQMyScheduleController> open() {
+        page = push<VQMyScheduleController>("VQMyScheduleController", [](auto&) {});
+        return page;
+    }
+    std::string ids() const {
+        std::string out;
+        for (const auto& row : page->tableArr)
+            out += (out.empty() ? "" : " ") + fnd::stringMember(row, "AGENT_SE_ID");
+        return out;
+    }
+    // The topmost tip's text ("" without one).
+    std::string tip() const {
+        std::string text;
+        for (const auto& v : page->view()->subviews())
+            if (auto label = std::dynamic_pointer_cast<ui::Label>(v);
+                label && label->name() == MyHttpRequestFailed::kLabelName)
+                text = label->text();
+        return text;
+    }
+    void pull(const ui::PullRefreshViewPtr& control) {
+        ASSERT_TRUE(control);
+        ASSERT_TRUE(control->pullByUser());
+        driver.settle();
+    }
+    std::string lastIdSent() {
+        const auto sent = paramsOf(kBookings);
+        return sent.empty() ? "(none)" : fnd::stringMember(sent.back(), "LAST_ID");
+    }
+    std::shared_ptr<VQMyScheduleController> page;
+};
+
+TEST_F(MySchedulePageTest, OpeningLoadsTheFirstPageThenRefreshesAtOnce) {
+    setBookings(11);
+    open();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->title(), "我的代办预约");
+    const auto sent = paramsOf(kBookings);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(
+        fnd::toJson(sent[0]),
+        R"({"IC_CARD_NO":"880000001","CURRENT_PAGE":"","PAGE_SIZE":"","LAST_ID":"","AGENT_DLR_CODE":"","AGENT_NAME":""})");
+    EXPECT_EQ(
+        fnd::toJson(sent[1]),
+        R"({"IC_CARD_NO":"880000001","CURRENT_PAGE":"1","PAGE_SIZE":"8","LAST_ID":"","AGENT_DLR_CODE":"","AGENT_NAME":""})");
+    EXPECT_EQ(ids(), "1011 1010 1009 1008 1007 1006 1005 1004");  // the refresh's page replaced the first
+    EXPECT_FALSE(page->MYactivity.lock()->isAnimating());
+    EXPECT_FALSE(page->_header->isRefreshing());
+
+    auto table = page->tableView();
+    ASSERT_EQ(table->numberOfSections(), 8);
+    ASSERT_EQ(table->numberOfRows(0), 7);
+    const std::vector<std::pair<std::string, std::string>> shown = {
+        {"处理状态", "待受理"},        {"服务类型", "年检代办"}, {"代办专营店", "上海示范4S店"},
+        {"代办业务费", "150"},         {"代办手续费", "80"},     {"备注", "请顺便检查一下灯光"},
+        {"期望完成时间", "2026-12-21"}};
+    for (int r = 0; r < 7; ++r) {
+        auto cell = table->cellForRow({0, r});
+        ASSERT_TRUE(cell) << r;
+        EXPECT_EQ(cell->textLabel()->text(), shown[static_cast<size_t>(r)].first) << r;
+        EXPECT_EQ(cell->detailTextLabel()->text(), shown[static_cast<size_t>(r)].second) << r;
+    }
+}
+
+TEST_F(MySchedulePageTest, APullDownEndsItsIndicatorBeforeTheReplyComes) {
+    setBookings(3);
+    open();
+    EXPECT_EQ(ids(), "1003 1002 1001");
+    setBookings(5);
+    size_t rowsWhenEnded = 0;
+    page->_header->setEndCallback([&](ui::PullRefreshView&) { rowsWhenEnded = page->tableArr.size(); });
+    pull(page->_header);
+    EXPECT_EQ(rowsWhenEnded, 3u);
+    EXPECT_EQ(ids(), "1005 1004 1003 1002 1001");
+}
+
+TEST_F(MySchedulePageTest, ARefreshThatFailsKeepsTheRowsUnderATipAndAGoodOneTakesTheTipAway) {
+    setBookings(3);
+    open();
+    struct Case {
+        const char* name;
+        HttpService::Scripted reply;
+        const char* tip;
+    };
+    const Case failures[] = {
+        {"text", HttpService::business(textReply()), "没有查询到相关数据"},
+        {"other form", HttpService::business({{"error", "20010000"}, {"result", {{"A", "1"}}}}),
+         "没有查询到相关数据"},
+        {"no reply", HttpService::noReply(), "暂时未能加载数据,请检查网络后重试"},
+    };
+    for (const auto& c : failures) {
+        http().script(kBookings, c.reply);
+        pull(page->_header);
+        EXPECT_EQ(tip(), c.tip) << c.name;
+        EXPECT_EQ(ids(), "1003 1002 1001") << c.name;
+        EXPECT_EQ(page->tableView()->numberOfSections(), 3) << c.name;
+        EXPECT_FALSE(page->_header->isRefreshing()) << c.name;
+    }
+    setBookings(4);
+    pull(page->_header);
+    EXPECT_EQ(tip(), "");
+    EXPECT_FALSE(page->view()->findByName<ui::View>(MyHttpRequestFailed::kCoverName));
+    EXPECT_EQ(ids(), "1004 1003 1002 1001");
+}
+
+TEST_F(MySchedulePageTest, LoadMoreByTheLastIdUntilATextAndThenAsksAgain) {
+    setBookings(10);
+    open();
+    EXPECT_EQ(ids(), "1010 1009 1008 1007 1006 1005 1004 1003");
+    pull(page->_footer);
+    EXPECT_EQ(lastIdSent(), "1003");
+    EXPECT_EQ(ids(), "1010 1009 1008 1007 1006 1005 1004 1003 1002 1001");
+    EXPECT_EQ(page->tableView()->numberOfSections(), 10);
+
+    pull(page->_footer);  // nothing left below 1001
+    EXPECT_EQ(lastIdSent(), "1001");
+    EXPECT_EQ(page->_footer->statusText(), "已全部加载完毕");
+    EXPECT_TRUE(page->_footer->isArrowHidden());
+    EXPECT_EQ(page->_footer->state(), ui::PullRefreshView::State::Normal);
+    EXPECT_FALSE(page->finish);
+
+    const size_t before = paramsOf(kBookings).size();
+    pull(page->_footer);  // the end text is no end: the next pull asks again
+    EXPECT_EQ(paramsOf(kBookings).size(), before + 1);
+    EXPECT_EQ(page->_footer->statusText(), "已全部加载完毕");
+    EXPECT_EQ(page->tableArr.size(), 10u);
+}
+
+TEST_F(MySchedulePageTest, LoadMoreOnAnEmptyListAndWithoutAReply) {
+    open();  // no bookings: a text on both loads, an empty list and no tip from the first load
+    EXPECT_EQ(page->tableView()->numberOfSections(), 0);
+    http().script(kBookings, HttpService::noReply());
+    pull(page->_footer);
+    EXPECT_EQ(lastIdSent(), "");
+    EXPECT_FALSE(page->_footer->isRefreshing());
+    EXPECT_FALSE(page->_footer->isArrowHidden());
+    EXPECT_NE(page->_footer->statusText(), "已全部加载完毕");
+
+    setBookings(2);
+    pull(page->_footer);  // pulled again, it loads
+    EXPECT_EQ(lastIdSent(), "");
+    EXPECT_EQ(ids(), "1002 1001");
+}
+
+TEST_F(MySchedulePageTest, ClosingDetachesBothControls) {
+    setBookings(2);
+    open();
+    auto header = page->_header;
+    ASSERT_TRUE(driver.back());
+    driver.settle();
+    EXPECT_FALSE(page->_header);
+    EXPECT_FALSE(page->_footer);
+    EXPECT_FALSE(header->pullByUser());
+}
+
+}  // namespace
