@@ -63,7 +63,9 @@ TEST_F(GateTest, MemberLoginRunsBeforeTheBookingPagesAndOpensThemOnlyOnSuccess) 
 
         show(c.menu);
         EXPECT_EQ(tapRow(c.section, c.row), c.opened);
-        ASSERT_EQ(http().received().size(), 1u);
+        // The member login first; what the opened page asks for comes after it.
+        ASSERT_GE(http().received().size(), 1u);
+        EXPECT_EQ(http().received()[0].functionCode, "20010001");
         const auto params = http().received()[0].parameters;
         if (c.profileVin) {
             EXPECT_EQ(params["LOGIN"], fnd::toUpper(c.profileVin));
