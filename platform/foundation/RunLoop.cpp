@@ -339,12 +339,19 @@ class LoopImpl final : public MainLoop {
         if (closing_) return;
         auto next = nextFireDate();
         if (!next) {
-            wake_->cancel();
+            if (armedFor_) wake_->cancel();
+            armedFor_.reset();
             return;
         }
+        // A wake that comes no later than the earliest timer stands: waking early only rearms,
+        // and each re-arming costs a cancelled wait and a timer syscall (several per request).
+        if (armedFor_ && *armedFor_ <= *next) return;
+        armedFor_ = *next;
         wake_->expires_after(toDuration(*next - clock_.now()));
         wake_->async_wait([this](const asio::error_code& ec) {
-            if (!ec) onWake();
+            if (ec) return;
+            armedFor_.reset();
+            onWake();
         });
     }
 
@@ -375,6 +382,7 @@ class LoopImpl final : public MainLoop {
     asio::io_context io_;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard_;
     std::unique_ptr<asio::steady_timer> wake_;
+    std::optional<double> armedFor_;  // the fire date the wake is set for, on the loop's thread
     std::unique_ptr<asio::thread_pool> pool_;
     mutable std::mutex mutex_;
     std::map<Key, Slot> timers_;
