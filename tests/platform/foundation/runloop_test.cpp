@@ -265,6 +265,36 @@ TEST(RunLoopReal, TimersAndABackgroundHopToMainRunInRealTime) {
     timer->invalidate();
 }
 
+// The loop keeps one wake for the earliest timer: a timer added before it must move the wake
+// earlier, and a wake left early by a dropped timer must still reach the later ones.
+TEST(RunLoopReal, TimersAddedInAnyOrderFireAtTheirOwnDates) {
+    const std::string home = vtest::makeTempDir();
+    fnd::RuntimeOptions o;
+    o.mode = fnd::RuntimeOptions::Mode::Real;
+    o.homeDir = home;
+    o.bundleDir = vtest::resourcesDir();
+    fnd::Runtime runtime(o);
+    auto& loop = runtime.mainLoop();
+
+    std::vector<std::pair<std::string, double>> fired;
+    const double start = fnd::now();
+    auto note = [&](std::string name) {
+        return [&fired, start, name](Timer&) { fired.emplace_back(name, fnd::now() - start); };
+    };
+    auto late = Timer::schedule(0.3, false, note("late"));
+    auto dropped = Timer::schedule(0.01, false, note("dropped"));
+    auto early = Timer::schedule(0.05, false, note("early"));
+    auto middle = Timer::schedule(0.1, false, note("middle"));
+    dropped->invalidate();
+    EXPECT_TRUE(loop.runUntil([&] { return fired.size() == 3; }, 5.0));
+    ASSERT_EQ(fired.size(), 3u);
+    EXPECT_EQ(fired[0].first, "early");
+    EXPECT_EQ(fired[1].first, "middle");
+    EXPECT_EQ(fired[2].first, "late");
+    EXPECT_LT(fired[0].second, 0.25);  // not held back to the first timer's wake
+    EXPECT_GE(fired[2].second, 0.3);
+}
+
 }  // namespace
 
 namespace {
