@@ -6,6 +6,7 @@
 #include "DealerFixture.h"
 #include "dealer/DealerScenes.h"
 #include "dealer/VQAppointCell.h"
+#include "dealer/VQMyScheduleController.h"
 #include "dealer/VQScheduleController.h"
 #include "foundation/Dates.h"
 #include "service/HttpService.h"
@@ -302,6 +303,39 @@ TEST_F(SchedulePageTest, SetUpBeforeEightInBeijingShowsTodaysDate) {
     page = open();
     EXPECT_EQ(row(6), "2026-12-17");
     EXPECT_EQ(fnd::formatDate(rt.now(), "yyyy-MM-dd"), "2026-12-17");
+}
+
+}  // namespace
+
+namespace {
+
+// An order on the form is the first booking of the member's agency list.
+TEST_F(SchedulePageTest, AnOrderIsTheFirstSectionOfTheAgencyList) {
+    world->edit([](fnd::Value& data) {
+        data["agencyBookings"] = fnd::Value::array({{{"AGENT_SE_ID", "1001"},
+                                                     {"IC_CARD_NO", "880000001"},
+                                                     {"STATUS_NAME", "已完成"},
+                                                     {"AGENT_NAME", "上牌代办"}}});
+    });
+    page = open();
+    choose(0);
+    ASSERT_TRUE(driver.type("remarkTextView", "请顺便检查一下灯光"));
+    submit();
+    ASSERT_EQ(alerts().back(), "|预约成功!");
+    ASSERT_TRUE(driver.answerAlert("确定"));
+    ASSERT_TRUE(driver.pressBarButton("backButton"));
+    driver.settle();
+
+    auto list = push<VQMyScheduleController>("VQMyScheduleController", [](auto&) {});
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->tableView()->numberOfSections(), 2);
+    const std::vector<std::string> shown = {"待受理", "年检代办",           "上海示范4S店", "150",
+                                            "80",     "请顺便检查一下灯光", "2026-12-17"};
+    for (int r = 0; r < 7; ++r) {
+        auto cell = list->tableView()->cellForRow({0, r});
+        ASSERT_TRUE(cell) << r;
+        EXPECT_EQ(cell->detailTextLabel()->text(), shown[static_cast<size_t>(r)]) << r;
+    }
 }
 
 }  // namespace
