@@ -71,10 +71,7 @@ void registerMainStoryboard() {
     placeholderScene<VehicleStatusPage>(storyboard, "车辆状态");
     placeholderScene<RoutePage>(storyboard, "导航");
 
-    placeholderClass<VQMyAppointController>("VQMyAppointController");
-
     // Scenes the home tiles open by their menu names, until the pages behind them exist.
-    placeholderScene<VQMyAppointController>(storyboard, "我的预约");
 
     // The modules' own registrations replace the placeholders above.
     registerHomeScenes();

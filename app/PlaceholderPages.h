@@ -31,7 +31,6 @@ VOLMA_PLACEHOLDER_PAGE(VehicleStatusPage);
 VOLMA_PLACEHOLDER_PAGE(RoutePage);
 
 // Dealer services.
-VOLMA_PLACEHOLDER_PAGE(VQMyAppointController);
 
 #undef VOLMA_PLACEHOLDER_PAGE
 

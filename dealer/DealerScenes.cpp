@@ -7,6 +7,7 @@
 #include "dealer/PriceBoardViewController.h"
 #include "dealer/UpkeepRepairViewController.h"
 #include "dealer/VQMaintainQueryController.h"
+#include "dealer/VQMyAppointController.h"
 #include "dealer/VQMyMaintainAppointController.h"
 #include "dealer/VQMyScheduleController.h"
 #include "dealer/VQScheduleController.h"
@@ -35,4 +36,7 @@ void registerDealerScenes() {
     ui::SceneRegistry::registerClass<VQScheduleController>(VQScheduleController::kClassName);
     ui::SceneRegistry::named("Main")->registerScene<VQScheduleController>(agency::kFormTitle);
     ui::SceneRegistry::registerClass<VQMyScheduleController>(VQMyScheduleController::kClassName);
+    // "我的预约": the mine tab's row by class, the home tile by scene.
+    ui::SceneRegistry::registerClass<VQMyAppointController>(VQMyAppointController::kClassName);
+    ui::SceneRegistry::named("Main")->registerScene<VQMyAppointController>(VQMyAppointController::kSceneId);
 }

@@ -11,6 +11,7 @@
 #include "app/TSTabBar.h"
 #include "app/VQMyController.h"
 #include "connection/ProfileFile.h"
+#include "dealer/VQMyAppointController.h"
 #include "home/HomePageViewController.h"
 #include "ui/DriverTables.h"
 #include "ui/ImageCodec.h"
@@ -139,15 +140,10 @@ TEST_F(AppTest, EveryNamedSceneAndClassOpensAndPlaceholdersSayWhatTheyStandFor) 
         EXPECT_TRUE(board->instantiateViewControllerWithIdentifier(scene)) << scene;
     EXPECT_TRUE(std::dynamic_pointer_cast<::VQFlowQueryController>(
         ui::SceneRegistry::createPage("VQFlowQueryController")));
-    for (const char* cls : {"VQMyAppointController"}) {
-        auto page =
-            std::dynamic_pointer_cast<placeholder::PlaceholderPage>(ui::SceneRegistry::createPage(cls));
-        ASSERT_TRUE(page) << cls;
-        EXPECT_EQ(page->realClassName(), cls);
-        auto label = page->view()->findByName<ui::Label>("placeholder");
-        ASSERT_TRUE(label) << cls;
-        EXPECT_EQ(label->text(), std::string(cls) + "（占位页）");
-    }
+    EXPECT_TRUE(std::dynamic_pointer_cast<::VQMyAppointController>(
+        ui::SceneRegistry::createPage("VQMyAppointController")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<::VQMyAppointController>(
+        board->instantiateViewControllerWithIdentifier("我的预约")));
 }
 
 TEST_F(AppTest, LoginHandsItselfToTheRegistrationPageBehindZHUCE) {
