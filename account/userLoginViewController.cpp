@@ -87,6 +87,8 @@ void userLoginViewController::loadView() {
     auto forget = ui::Button::create();
     forget->setName("fogetButton");
     forget->setTitle(std::string("忘记密码"));
+    // The page is pale: the two text buttons read in the app's blue, not the default white.
+    forget->setTitleColor(ui::Color::rgb255(0, 174, 239));
     forget->addTarget(self, "forget", &userLoginViewController::openRecovery,
                       ui::ControlEvent::TouchUpInside);
     root->addSubview(forget);
@@ -95,6 +97,7 @@ void userLoginViewController::loadView() {
     auto registration = ui::Button::create();
     registration->setName("registartionButton");
     registration->setTitle(std::string("注册"));
+    registration->setTitleColor(ui::Color::rgb255(0, 174, 239));
     registration->addTarget(
         self, "ZHUCE",
         [](userLoginViewController& page) { page.performSegueWithIdentifier(kRegistrationSegue); },

@@ -41,6 +41,9 @@ ui::TableViewCellPtr StrengthBar::makeRow() {
         auto label = ui::Label::create({i * third, 0, third - 2, 10});
         label->setName(names[i]);
         label->setText(texts[i]);
+        // Small enough to sit inside its 10-point bar.
+        label->setFont(ui::Font::system(9));
+        label->setTextAlignment(ui::TextAlignment::Center);
         label->setBackgroundColor(ui::Color::lightGrayColor());
         row->addSubview(label);
         *outlets[i] = label;

@@ -1,5 +1,6 @@
 #include "foundation/Bundle.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -136,6 +137,10 @@ std::string Bundle::localizedString(const std::string& key) const {
 
 ImageInfo Bundle::image(std::string_view name) const {
     if (auto found = findImage(root_, name)) return *found;
+    {
+        std::lock_guard lock(missingMutex_);
+        if (std::find(missing_.begin(), missing_.end(), name) == missing_.end()) missing_.emplace_back(name);
+    }
     ImageInfo placeholder;
     placeholder.name = std::string(name);
     placeholder.placeholder = true;
@@ -144,6 +149,11 @@ ImageInfo Bundle::image(std::string_view name) const {
 
 std::optional<ImageInfo> Bundle::imageFile(std::string_view name) const {
     return findImage(root_, name);
+}
+
+std::vector<std::string> Bundle::missingImages() const {
+    std::lock_guard lock(missingMutex_);
+    return missing_;
 }
 
 Bundle& mainBundle() {

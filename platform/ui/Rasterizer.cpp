@@ -1,5 +1,6 @@
 #include "ui/Rasterizer.h"
 
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -21,8 +22,10 @@
 #include "ui/Application.h"
 #include "ui/Controls.h"
 #include "ui/NavigationStack.h"
+#include "ui/Picker.h"
 #include "ui/Screen.h"
 #include "ui/TabBarController.h"
+#include "ui/TableViewCell.h"
 #include "ui/Text.h"
 #include "ui/Window.h"
 
@@ -56,7 +59,10 @@ class Fonts {
     ~Fonts() {
         for (FT_Face f : {primary_, fallback_})
             if (f) FT_Done_Face(f);
+        for (auto& [path, f] : found_)
+            if (f) FT_Done_Face(f);
         if (library_) FT_Done_FreeType(library_);
+        if (config_) FcConfigDestroy(config_);
     }
 
     bool usable() const { return primary_ != nullptr; }
@@ -98,6 +104,12 @@ class Fonts {
                 index = alt;
             }
         }
+        if (index == 0 && c > 0x20) {
+            if (FT_Face other = faceFor(c)) {
+                face = other;
+                index = FT_Get_Char_Index(other, c);
+            }
+        }
         if (!face) return g;
         FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
         if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return g;
@@ -122,9 +134,55 @@ class Fonts {
         return g;
     }
 
+    // A further face for a character the two faces lack (emoji, rare symbols), as fontconfig
+    // finds it among the installed fonts; outline faces only, since glyphs are drawn from
+    // outlines. Nothing when no installed font has the character.
+    FT_Face faceFor(char32_t c) {
+        if (auto it = byChar_.find(c); it != byChar_.end()) return it->second;
+        FT_Face chosen = nullptr;
+        if (!config_) config_ = FcInitLoadConfigAndFonts();
+        if (!config_) return byChar_[c] = nullptr;
+        FcPattern* want = FcPatternCreate();
+        FcCharSet* set = FcCharSetCreate();
+        FcCharSetAddChar(set, static_cast<FcChar32>(c));
+        FcPatternAddCharSet(want, FC_CHARSET, set);
+        FcPatternAddBool(want, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(config_, want, FcMatchPattern);
+        FcDefaultSubstitute(want);
+        FcResult result;
+        if (FcFontSet* fonts = FcFontSort(config_, want, FcFalse, nullptr, &result)) {
+            for (int i = 0; i < fonts->nfont && !chosen; ++i) {
+                FcCharSet* has = nullptr;
+                FcChar8* file = nullptr;
+                if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
+                    !FcCharSetHasChar(has, static_cast<FcChar32>(c)) ||
+                    FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+                    continue;
+                FT_Face face = open(reinterpret_cast<const char*>(file));
+                if (face && FT_IS_SCALABLE(face) && FT_Get_Char_Index(face, c) != 0) chosen = face;
+            }
+            FcFontSetDestroy(fonts);
+        }
+        FcCharSetDestroy(set);
+        FcPatternDestroy(want);
+        byChar_[c] = chosen;
+        return chosen;
+    }
+
+    FT_Face open(const std::string& path) {
+        if (auto it = found_.find(path); it != found_.end()) return it->second;
+        FT_Face face = nullptr;
+        if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) face = nullptr;
+        found_[path] = face;
+        return face;
+    }
+
     FT_Library library_ = nullptr;
     FT_Face primary_ = nullptr;
     FT_Face fallback_ = nullptr;
+    FcConfig* config_ = nullptr;
+    std::map<std::string, FT_Face> found_;
+    std::map<char32_t, FT_Face> byChar_;
     std::map<std::tuple<char32_t, int, bool>, Glyph> cache_;
 };
 
@@ -530,6 +588,7 @@ class Renderer {
         }
         for (const auto& sub : v.subviews())
             if (std::find(done.begin(), done.end(), sub.get()) == done.end()) child(*sub, xf, alpha, inner);
+        overLooks(v, xf, alpha, inner);
 
         if (layer.borderWidth() > 0) {
             double bw = layer.borderWidth() * s;
@@ -734,6 +793,9 @@ class Renderer {
         auto [ascender, descender] = fonts.metrics(px);
         double lh = text::lineHeight(font) * s;
         Rgba c = rgbaOf(color, alpha);
+        // Text taller than its box stands centred on it, spilling over both edges alike, as a
+        // label draws it; not hanging from its top edge into whatever lies below.
+        double spill = std::max(0.0, lh * static_cast<double>(lines.size()) - rect.height() * s) / 2;
         for (size_t i = 0; i < lines.size(); ++i) {
             auto cps = text::decode(lines[i]);
             double width = 0;
@@ -745,7 +807,7 @@ class Renderer {
                 x += (room - width) / 2;
             else if (alignment == TextAlignment::Right)
                 x += room - width;
-            double top = origin.y + lh * static_cast<double>(i);
+            double top = origin.y - spill + lh * static_cast<double>(i);
             double baseline = std::round(top + (lh - (ascender + descender)) / 2 + ascender);
             for (char32_t cp : cps) {
                 const Glyph& g = fonts.glyph(cp, px, bold);
@@ -781,6 +843,43 @@ class Renderer {
         };
         Color tint = v.tintColor().value_or(kTint);
 
+        if (auto cell = dynamic_cast<const TableViewCell*>(&v)) {
+            if (cell->accessoryView()) return;
+            // The marks sit in the accessory's width at the right edge, centred on the row.
+            double right = b.maxX() - 15, mid = b.midY();
+            switch (cell->accessoryType()) {
+                case CellAccessory::None:
+                    break;
+                case CellAccessory::DisclosureIndicator:
+                    chevron(right - 8, mid, 1, 13, 2, Color::rgb255(199, 199, 204), xf, alpha, clip);
+                    break;
+                case CellAccessory::Checkmark: {
+                    Path tick;
+                    tick.moveTo({right - 14, mid});
+                    tick.lineTo({right - 9, mid + 5});
+                    tick.lineTo({right, mid - 6});
+                    std::vector<bool> closed;
+                    auto polys = flatten(tick, xf, &closed);
+                    cv_.stroke(polys, closed, 2 * s, rgbaOf(tint, alpha), clip);
+                    break;
+                }
+                case CellAccessory::DetailDisclosureButton:
+                case CellAccessory::DetailButton: {
+                    bool more = cell->accessoryType() == CellAccessory::DetailDisclosureButton;
+                    double cx = more ? right - 33 : right - 11;
+                    Path ring = Path::ellipse({cx - 11, mid - 11, 22, 22});
+                    std::vector<bool> closed;
+                    auto polys = flatten(ring, xf, &closed);
+                    cv_.stroke(polys, closed, 1 * s, rgbaOf(tint, alpha), clip);
+                    fillBox({cx - 1, mid - 6, 2, 2}, tint, 1);
+                    fillBox({cx - 1, mid - 2.5, 2, 8.5}, tint);
+                    if (more)
+                        chevron(right - 8, mid, 1, 13, 2, Color::rgb255(199, 199, 204), xf, alpha, clip);
+                    break;
+                }
+            }
+            return;
+        }
         if (auto bar = dynamic_cast<const NavigationBar*>(&v)) {
             if (!v.backgroundColor()) {
                 if (bar->backgroundImage())
@@ -805,9 +904,11 @@ class Renderer {
                      xf, alpha, clip);
             }
             double x = b.x() + 8;
-            if (bar->leftItems().empty() && bar->backTitle())
-                text("‹ " + *bar->backTitle(), {x, b.y(), 90, b.height()}, Font::system(17), tint,
+            if (bar->leftItems().empty() && bar->backTitle()) {
+                chevron(b.x() + 8, b.midY(), -1, 12.5, 3, tint, xf, alpha, clip);
+                text(*bar->backTitle(), {x + 18, b.y(), 90, b.height()}, Font::system(17), tint,
                      TextAlignment::Left, xf, alpha, clip);
+            }
             barItems(bar->leftItems(), b, xf, alpha, clip, tint, false);
             barItems(bar->rightItems(), b, xf, alpha, clip, tint, true);
         } else if (auto tabs = dynamic_cast<const TabBar*>(&v)) {
@@ -886,6 +987,50 @@ class Renderer {
                                 : pc->pageIndicatorTintColor().value_or(Color::level(1, 0.3));
                 fillBox({x + step * i - 3.5, b.midY() - 3.5, 7, 7}, col, 3.5);
             }
+        }
+    }
+
+    // An open arrow head pointing left (dir -1) or right (dir 1), its tip at (tipX, midY) when it
+    // points left and its back at tipX when it points right; in points.
+    void chevron(double x, double midY, int dir, double height, double width, const Color& col, const Xf& xf,
+                 double alpha, const Clip& clip) {
+        double depth = height * 0.5;
+        Path p;
+        double tip = dir < 0 ? x : x + depth, back = dir < 0 ? x + depth : x;
+        p.moveTo({back, midY - height / 2});
+        p.lineTo({tip, midY});
+        p.lineTo({back, midY + height / 2});
+        std::vector<bool> closed;
+        auto polys = flatten(p, xf, &closed);
+        cv_.stroke(polys, closed, width * xf.scale, rgbaOf(col, alpha), clip);
+    }
+
+    // Looks drawn over a view's children: the wheel picker's selection band, with the rows
+    // away from it fading as on a turning wheel.
+    void overLooks(const View& v, const Xf& xf, double alpha, const Clip& clip) {
+        auto wheel = dynamic_cast<const WheelPicker*>(&v);
+        if (!wheel) return;
+        auto& picker = const_cast<WheelPicker&>(*wheel);
+        if (picker.numberOfComponents() <= 0) return;
+        Rect b = v.bounds();
+        double h = picker.rowHeight(0), top = b.y() + (b.height() - h) / 2;
+        Color veil = v.backgroundColor().value_or(Color::whiteColor());
+        if (veil.alpha <= 0) veil = Color::whiteColor();
+        // Rows fade in steps towards the edges: the outermost step is veiled most.
+        const int steps = 6;
+        double band = std::max(0.0, top - b.y()) / steps;
+        for (int i = 0; i < steps; ++i) {
+            double k = 0.6 * (steps - i) / steps;
+            for (double y0 : {b.y() + band * i, b.maxY() - band * (i + 1)}) {
+                P a = xf.map(b.minX(), y0), z = xf.map(b.maxX(), y0 + band);
+                cv_.fillRect(a.x, a.y, z.x, z.y, rgbaOf(veil, alpha * k), clip);
+            }
+        }
+        for (double y : {top, top + h}) {
+            P a = xf.map(b.minX(), y), z = xf.map(b.maxX(), y);
+            cv_.fillRect(a.x, a.y - std::max(1.0, xf.scale / 2) / 2, z.x,
+                         a.y + std::max(1.0, xf.scale / 2) / 2, rgbaOf(Color::rgb255(200, 199, 204), alpha),
+                         clip);
         }
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/Bundle.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -205,6 +206,12 @@ std::string screenReport(ui::Driver& driver) {
             out += " " + inQuotes(*a->message());
         for (int i = 0; i < p.numberOfButtons(); ++i)
             out += " [" + std::to_string(i) + "] " + p.buttonTitleAtIndex(i);
+        out += "\n";
+    }
+    // Pictures a page asked for that the bundle does not hold: holes a person would see.
+    if (auto missing = fnd::mainBundle().missingImages(); !missing.empty()) {
+        out += "missing images:";
+        for (const auto& name : missing) out += " " + inQuotes(name);
         out += "\n";
     }
     return out;

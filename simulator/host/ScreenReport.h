@@ -12,7 +12,8 @@
 namespace host {
 
 // The report: the top page's class and title, the navigation bar, the visible views one per
-// line (kind, outlet name, text or placeholder, states), the tab bar, and the panels on top.
+// line (kind, outlet name, text or placeholder, states), the tab bar, the panels on top, and the
+// images asked of the bundle that it does not hold.
 // Secure fields show only dots.
 std::string screenReport(ui::Driver& driver);
 

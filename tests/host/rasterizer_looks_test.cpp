@@ -1,0 +1,157 @@
+// What a person notices on a screenshot: a table row's accessory marks, the wheel picker's
+// selection band, the navigation bar's back arrow, text taller than its label, and characters
+// only a further installed font has. Each case reads a small region of pixels.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "support/TestRuntime.h"
+#include "ui/Label.h"
+#include "ui/NavigationStack.h"
+#include "ui/Picker.h"
+#include "ui/Rasterizer.h"
+#include "ui/TableViewCell.h"
+
+namespace {
+
+using Rgba = std::array<uint8_t, 4>;
+
+// Pixels in the box that differ clearly from the colour.
+int differing(const ui::Pixels& p, int x0, int y0, int x1, int y1, Rgba from, int tolerance = 40) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(p.width, x1); ++x) {
+            auto c = p.at(x, y);
+            int d = 0;
+            for (int i = 0; i < 3; ++i) d = std::max(d, std::abs(int(c[i]) - int(from[i])));
+            if (d > tolerance) ++n;
+        }
+    return n;
+}
+
+const Rgba kWhite{255, 255, 255, 255};
+
+class RasterLooks : public ::testing::Test {
+  protected:
+    vtest::TestRuntime rt;
+};
+
+TEST_F(RasterLooks, TableRowsShowTheirAccessoryMarks) {
+    struct Case {
+        ui::CellAccessory accessory;
+        bool marked;  // ink in the accessory's place at the right edge
+        bool blue;    // in the tint (checkmark, detail button) rather than grey
+    };
+    const Case cases[] = {
+        {ui::CellAccessory::None, false, false},
+        {ui::CellAccessory::DisclosureIndicator, true, false},
+        {ui::CellAccessory::Checkmark, true, true},
+        {ui::CellAccessory::DetailDisclosureButton, true, true},
+    };
+    for (const auto& c : cases) {
+        auto cell = ui::TableViewCell::create(ui::CellStyle::Default, "row");
+        cell->setFrame({0, 0, 320, 44});
+        cell->setBackgroundColor(ui::Color::whiteColor());
+        cell->setAccessoryType(c.accessory);
+        auto p = ui::raster::renderView(*cell, 2);
+        // The accessory's place: the last 35 points, on the row's middle.
+        int ink = differing(p, 2 * 270, 2 * 10, 2 * 310, 2 * 34, kWhite);
+        EXPECT_EQ(ink > 20, c.marked) << static_cast<int>(c.accessory) << " ink " << ink;
+        int blue = 0;
+        for (int y = 20; y < 68; ++y)
+            for (int x = 540; x < 620; ++x) {
+                auto px = p.at(x, y);
+                if (px[2] > 180 && px[0] < 120) ++blue;
+            }
+        EXPECT_EQ(blue > 5, c.blue) << static_cast<int>(c.accessory) << " blue " << blue;
+    }
+}
+
+class Rows : public ui::WheelPickerDataSource, public ui::WheelPickerDelegate {
+  public:
+    int numberOfRows(ui::WheelPicker&, int) override { return 20; }
+    std::optional<std::string> titleForRow(ui::WheelPicker&, int row, int) override {
+        return "第" + std::to_string(row) + "行";
+    }
+};
+
+TEST_F(RasterLooks, WheelPickerDrawsItsSelectionBandAndFadesTheOtherRows) {
+    auto rows = std::make_shared<Rows>();
+    auto picker = ui::WheelPicker::create({0, 0, 320, 216});
+    picker->setBackgroundColor(ui::Color::whiteColor());
+    picker->setDataSource(rows);
+    picker->setDelegate(rows);
+    picker->selectRow(5, 0);
+    picker->layoutIfNeeded();
+    auto p = ui::raster::renderView(*picker, 2);
+    const double h = picker->rowHeight(0), top = (216 - h) / 2;
+    // Hairlines on both edges of the band, across the whole width (where no text is).
+    for (double y : {top, top + h}) {
+        auto line = p.at(10, static_cast<int>(y * 2));
+        EXPECT_LT(line[0], 235) << "no line at " << y;
+        EXPECT_GT(line[0], 150) << "the line is a light grey at " << y;
+    }
+    EXPECT_EQ(p.at(10, static_cast<int>((top + h / 2) * 2)), kWhite);  // inside the band: the page's white
+    // The selected row's text is dark; the outermost row's text is veiled towards white.
+    auto darkest = [&](double y0, double y1) {
+        int best = 255;
+        for (int y = static_cast<int>(y0 * 2); y < static_cast<int>(y1 * 2); ++y)
+            for (int x = 0; x < 640; ++x) best = std::min(best, int(p.at(x, y)[0]));
+        return best;
+    };
+    EXPECT_LT(darkest(top, top + h), 80);
+    EXPECT_GT(darkest(0, h - 8), 110);
+}
+
+TEST_F(RasterLooks, BackButtonIsAnArrowBeforeItsTitle) {
+    auto bar = ui::make<ui::NavigationBar>(ui::Rect{0, 0, 320, 44});
+    bar->show(ui::NavigationItem{}, std::string("返回"));
+    auto p = ui::raster::renderView(*bar, 2);
+    // The arrow's tip at x 8 on the middle line, its arms up and back to x 14.5.
+    auto tinted = [&](int x, int y) {
+        auto c = p.at(x, y);
+        return c[2] > 200 && c[0] < 120;
+    };
+    EXPECT_TRUE(tinted(18, 44)) << "tip";
+    EXPECT_TRUE(tinted(27, 32) || tinted(26, 32) || tinted(28, 32)) << "upper arm";
+    EXPECT_TRUE(tinted(27, 56) || tinted(26, 56) || tinted(28, 56)) << "lower arm";
+    EXPECT_FALSE(tinted(18, 30)) << "an arrow, not a box";
+    // No angle-quote glyph: the title starts past the arrow.
+    EXPECT_GT(differing(p, 2 * 26, 20, 2 * 70, 68, {248, 248, 248, 255}), 50);
+}
+
+TEST_F(RasterLooks, TextTallerThanItsLabelStandsCentredOnIt) {
+    // A 10-point bar holding a 17-point character, as the password-strength bar does.
+    auto holder = ui::View::create({0, 0, 60, 60});
+    holder->setBackgroundColor(ui::Color::whiteColor());
+    auto label = ui::Label::create({0, 25, 60, 10});
+    label->setText("强");
+    label->setFont(ui::Font::system(17));
+    label->setTextAlignment(ui::TextAlignment::Center);
+    holder->addSubview(label);
+    auto p = ui::raster::renderView(*holder, 2);
+    int above = differing(p, 0, 0, 120, 50, kWhite), inside = differing(p, 0, 50, 120, 70, kWhite),
+        below = differing(p, 0, 70, 120, 120, kWhite);
+    EXPECT_GT(inside, 10);
+    EXPECT_GT(above, 10) << "the glyph's upper part spills above the bar";
+    EXPECT_GT(below, 10) << "and its lower part below it";
+    EXPECT_LT(std::abs(above - below), (above + below) / 2) << "about evenly";
+}
+
+TEST_F(RasterLooks, CharactersTheMainFontsLackComeFromAFurtherFont) {
+    auto draw = [](const std::string& s) {
+        auto label = ui::Label::create({0, 0, 40, 40});
+        label->setBackgroundColor(ui::Color::whiteColor());
+        label->setText(s);
+        label->setFont(ui::Font::system(24));
+        return ui::raster::renderView(*label, 2);
+    };
+    auto car = draw("🚗"), nothing = draw("\xF3\xBF\xBF\xBD");  // U+FFFFD: no font has it
+    EXPECT_GT(differing(car, 0, 0, 80, 80, kWhite), 60) << "the emoji leaves ink (fonts-symbola installed?)";
+    EXPECT_NE(car, nothing) << "the emoji is drawn, not the empty box of a missing glyph";
+}
+
+}  // namespace
