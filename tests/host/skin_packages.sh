@@ -10,7 +10,7 @@ RES="$(cd "$(dirname "$0")/../../resources" && pwd)"
 mkdir -p "$WORK/data/files" "$WORK/pkg"
 cp -r "$DATA/files/." "$WORK/data/files/"
 printf 'GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04\x00\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;' >"$WORK/pkg/sy100.gif"
-for f in sy41.png syd01_float.png close.png sy03.png sy04.png qd01.png; do cp "$RES/NEW.png" "$WORK/pkg/$f"; done
+for f in sy41.png syd01_float.png close.png sy03.png sy04.png qd01.png; do cp "$RES/NEW@2x.png" "$WORK/pkg/$f"; done
 python3 - "$WORK" <<'PY'
 import sys, zipfile
 w = sys.argv[1]
