@@ -69,7 +69,6 @@ void registerMainStoryboard() {
 
     // Placeholders until their modules exist.
     placeholderScene<VehicleStatusPage>(storyboard, "车辆状态");
-    placeholderScene<RoutePage>(storyboard, "导航");
 
     // Scenes the home tiles open by their menu names, until the pages behind them exist.
 

@@ -28,7 +28,6 @@ class PlaceholderPage : public ui::Page {
 
 // Vehicle and location, trip analysis (scene-only pages get descriptive names).
 VOLMA_PLACEHOLDER_PAGE(VehicleStatusPage);
-VOLMA_PLACEHOLDER_PAGE(RoutePage);
 
 // Dealer services.
 

@@ -1,5 +1,6 @@
 #include "connection/TopUpAddress.h"
 
+#include "connection/QueryValue.h"
 #include "connection/SHAHelper.h"
 #include "foundation/Clock.h"
 #include "foundation/Deployment.h"
@@ -7,35 +8,6 @@
 #include "foundation/Text.h"
 
 namespace topup {
-
-namespace {
-
-// A query value: the query rule, plus the characters that would end the value or start another
-// parameter, so the partner reads exactly the value we signed.
-std::string escapeValue(std::string_view value) {
-    std::string out;
-    for (char c : fnd::percentEscapeQueryValue(value)) {
-        switch (c) {
-            case '&':
-                out += "%26";
-                break;
-            case '=':
-                out += "%3D";
-                break;
-            case '+':
-                out += "%2B";
-                break;
-            case ';':
-                out += "%3B";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string cutCardNo(std::string_view cardNo) {
     return fnd::utf16Prefix(cardNo, kCardNoLength);
@@ -59,9 +31,9 @@ std::string signedAddress(std::string_view pageAddress, std::string_view cardNo,
     const std::string time = timeText(now);
     const std::string sign = signature(card, account, time, signText);
     std::string address(pageAddress);
-    address += "?cardNo=" + escapeValue(card);
-    address += "&time=" + escapeValue(time);
-    address += "&carUser=" + escapeValue(account);
+    address += "?cardNo=" + escapeQueryValue(card);
+    address += "&time=" + escapeQueryValue(time);
+    address += "&carUser=" + escapeQueryValue(account);
     address += "&sign=" + sign;
     return address;
 }

@@ -3,12 +3,16 @@
 #include <array>
 
 #include "foundation/Log.h"
+#include "kits/LocationManager.h"
 
 namespace routeplanning {
 
 namespace {
 constexpr const char* kOk = "确定";
 constexpr const char* kCancel = "取消";
+constexpr const char* kLocateFailed = "定位失败，请检查网络或者服务是否开启";
+constexpr const char* kLocationOff = "定位服务未开启";
+constexpr double kFirstFixSpan = 0.05;
 constexpr std::array<const char*, 5> kPreferenceButtons = {"推荐", "最短时间", "最少收费", "最短距离",
                                                            "躲避拥堵"};
 // Per button index 1 to 5.
@@ -83,6 +87,33 @@ void restartNavigationServices() {
     auto& kit = kits::NavigationService::shared();
     kit.stopServices();
     kit.startServicesAsync(nullptr, nullptr);
+}
+
+void startLocating(std::shared_ptr<kits::LocationService>& service,
+                   const std::shared_ptr<kits::LocationServiceReceiver>& receiver) {
+    const auto status = kits::LocationManager::authorizationStatus();
+    if (status == kits::LocationAuthorization::Restricted || status == kits::LocationAuthorization::Denied) {
+        ui::AlertView::create(std::string(kLocationOff), std::nullopt, nullptr, kOk)->show();
+        return;
+    }
+    kits::LocationManager manager;
+    manager.requestAlwaysAuthorization();
+    manager.requestWhenInUseAuthorization();
+    if (!service) service = kits::LocationService::make();
+    service->setReceiver(receiver);
+    service->stopUserLocationService();
+    service->startUserLocationService();
+}
+
+void showFirstFix(kits::MapView& map, kits::Coordinate at) {
+    map.setRegion({at, {kFirstFixSpan, kFirstFixSpan}}, true);
+    map.setShowsUserLocation(false);
+    map.setUserTrackingMode(kits::MapView::TrackingNone);
+    map.setShowsUserLocation(true);
+}
+
+void showLocateFailed() {
+    ui::AlertView::create(std::string(kLocateFailed), std::nullopt, nullptr, kOk)->show();
 }
 
 }  // namespace routeplanning

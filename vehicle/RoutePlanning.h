@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "kits/Geo.h"
+#include "kits/MapKit.h"
+#include "kits/MapView.h"
 #include "kits/Navigation.h"
 #include "ui/AlertView.h"
 
@@ -56,5 +58,15 @@ class RoutePlanningPage : public kits::RoutePlanReceiver, public kits::NaviUIRec
 
 // A page's release restarts the navigation kit's services, without callbacks.
 void restartNavigationServices();
+
+// The user's position on both pages. Without location permission: the alert "定位服务未开启"
+// and no service. Otherwise permission is asked for, the service is made on first use with the
+// receiver, then stopped and started.
+void startLocating(std::shared_ptr<kits::LocationService>& service,
+                   const std::shared_ptr<kits::LocationServiceReceiver>& receiver);
+// The first fix: the map shows 0.05 by 0.05 degrees around it and stops following the user.
+void showFirstFix(kits::MapView& map, kits::Coordinate at);
+// The alert of a location service that failed.
+void showLocateFailed();
 
 }  // namespace routeplanning

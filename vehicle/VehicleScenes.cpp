@@ -1,6 +1,7 @@
 #include "vehicle/VehicleScenes.h"
 
 #include "ui/SceneRegistry.h"
+#include "vehicle/BDMPViewController.h"
 #include "vehicle/CarWarnTableViewController.h"
 #include "vehicle/InstrumentTableViewController.h"
 #include "vehicle/ParentViewController.h"
@@ -25,6 +26,7 @@ void registerVehicleScenes(ui::SceneRegistry& storyboard) {
     storyboard.registerScene<findCarViewController>(findCarViewController::kSceneId);
     storyboard.registerScene<remaksViewController>(remaksViewController::kSceneId);
     storyboard.registerScene<parkingViewController>(parkingViewController::kSceneId);
+    storyboard.registerScene<BDMPViewController>(BDMPViewController::kSceneId);
     storyboard.registerSegue(findCarViewController::kSceneId, {findCarViewController::kRemarksSegue,
                                                                ui::StoryboardSegue::Kind::Push,
                                                                remaksViewController::kSceneId,

@@ -7,19 +7,8 @@
 #include "connection/writeJournal.h"
 #include "foundation/Format.h"
 #include "foundation/Log.h"
-#include "kits/LocationManager.h"
 #include "ui/NavigationStack.h"
 #include "vehicle/MyBMKAnnotation.h"
-
-namespace {
-constexpr const char* kLocateFailed = "定位失败，请检查网络或者服务是否开启";
-constexpr const char* kLocationOff = "定位服务未开启";
-constexpr const char* kOk = "确定";
-
-void showAlert(const char* title) {
-    ui::AlertView::create(std::string(title), std::nullopt, nullptr, kOk)->show();
-}
-}  // namespace
 
 parkingViewController::~parkingViewController() {
     routeplanning::restartNavigationServices();
@@ -49,18 +38,8 @@ void parkingViewController::viewDidLoad() {
 }
 
 void parkingViewController::startLocationService() {
-    const auto status = kits::LocationManager::authorizationStatus();
-    if (status == kits::LocationAuthorization::Restricted || status == kits::LocationAuthorization::Denied) {
-        showAlert(kLocationOff);
-        return;
-    }
-    kits::LocationManager manager;
-    manager.requestAlwaysAuthorization();
-    manager.requestWhenInUseAuthorization();
-    if (!locationService) locationService = kits::LocationService::make();
-    locationService->setReceiver(std::static_pointer_cast<kits::LocationServiceReceiver>(self()));
-    locationService->stopUserLocationService();
-    locationService->startUserLocationService();
+    routeplanning::startLocating(locationService,
+                                 std::static_pointer_cast<kits::LocationServiceReceiver>(self()));
 }
 
 void parkingViewController::viewWillAppear(bool) {
@@ -99,18 +78,13 @@ void parkingViewController::didUpdateUserLocation(const kits::UserLocation& loca
     if (location.coordinate.latitude == 0) return;
     nearParkingWithLocation(location.coordinate);
     nearOilWithLocation(location.coordinate);
-    if (map) {
-        map->setRegion({location.coordinate, {kSpan, kSpan}}, true);
-        map->setShowsUserLocation(false);
-        map->setUserTrackingMode(kits::MapView::TrackingNone);
-        map->setShowsUserLocation(true);
-    }
+    if (map) routeplanning::showFirstFix(*map, location.coordinate);
     // One fix is enough: the searches run once per page.
     if (locationService) locationService->stopUserLocationService();
 }
 
 void parkingViewController::didFailToLocateUser(const kits::KitError&) {
-    showAlert(kLocateFailed);
+    routeplanning::showLocateFailed();
 }
 
 std::shared_ptr<kits::PoiSearch> parkingViewController::nearBy(kits::Coordinate location,

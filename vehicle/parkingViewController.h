@@ -26,7 +26,6 @@ class parkingViewController : public VQPage,
     static constexpr const char* kParkingKeyword = "停车场";
     static constexpr const char* kOilKeyword = "加油站";
     static constexpr int kSearchRadius = 5000;
-    static constexpr double kSpan = 0.05;
     static constexpr const char* kPinReuseId = "myAnnotation";
 
     ~parkingViewController() override;

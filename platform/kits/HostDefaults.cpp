@@ -3,6 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/Device.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Runtime.h"
 #include "kits/Audio.h"
 #include "kits/CallCenter.h"
 #include "kits/Camera.h"
@@ -26,6 +29,14 @@ Coordinate northEast(Coordinate c, double metres) {
 
 Coordinate between(Coordinate a, Coordinate b, double t) {
     return {a.latitude + (b.latitude - a.latitude) * t, a.longitude + (b.longitude - a.longitude) * t};
+}
+
+// A dialled number plays one call on the call stand-in, as a person who calls and hangs up.
+void playDialledCall(const std::string& url) {
+    if (url.rfind("tel:", 0) != 0) return;
+    callStandIn().fireCallState(CallState::Dialing, url);
+    fnd::dispatchAfter(1, [url] { callStandIn().fireCallState(CallState::Connected, url); });
+    fnd::dispatchAfter(3, [url] { callStandIn().fireCallState(CallState::Disconnected, url); });
 }
 
 }  // namespace
@@ -73,6 +84,7 @@ void installHostDefaults() {
     locationPermissionStandIn().status = LocationAuthorization::WhenInUse;
     locationPermissionStandIn().servicesEnabled = true;
     cameraStandIn().status = CameraAuthorization::Authorized;
+    if (fnd::Runtime::installed()) fnd::urlOpener().setHandler(playDialledCall);
     pushStandIn().binds.setResponder([](const int&) -> std::optional<PushStandIn::BindAnswer> {
         return PushStandIn::BindAnswer{defaultPushBinding(), std::nullopt};
     });
@@ -90,6 +102,7 @@ void resetStandIns() {
     audioStandIn().reset();
     speechStandIn().reset();
     callStandIn().reset();
+    if (fnd::Runtime::installed()) fnd::urlOpener().setHandler(nullptr);
     composerStandIn().reset();
     clearPresentations();
     setPresentationHook(nullptr);

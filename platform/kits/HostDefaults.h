@@ -11,6 +11,8 @@
 // - nearby search: three places named after the keyword, 300, 800 and 1500 m north-east of
 //   the search point ("<keyword>(人民广场)", "<keyword>(南京东路)", "<keyword>(外滩)"), code 0;
 // - navigation: services start; every plan finishes;
+// - telephone: opening a "tel:" address plays a call on the call stand-in: dialing at once,
+//   connected after 1 s, disconnected after 3 s (main-loop timers);
 // - location permission: when-in-use, location services on; camera: authorised;
 // - push: binding yields channel id "4715203398216650231", user id "1093382746501288410",
 //   request id "2318807461".

@@ -68,7 +68,7 @@ int ContentServer::start(const std::string& host, int port) {
     server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         {
             std::lock_guard lock(mutex_);
-            requested_.push_back(req.path);
+            requested_.push_back(req.target);
         }
         if (auto it = routes_.find(req.path); it != routes_.end()) {
             std::map<std::string, std::string> query;

@@ -43,7 +43,7 @@ class ContentServer {
 
     // A route answered by code instead of a file ("/place/suggestion"); set before start.
     void route(const std::string& path, Route answer);
-    // Paths asked for, oldest first.
+    // Request targets as the client sent them (path and raw query), oldest first.
     std::vector<std::string> requested() const;
 
     // The file a request path names inside `folder`, or "" when it is not a safe relative name.

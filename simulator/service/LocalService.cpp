@@ -32,6 +32,32 @@ void fillAddresses(fnd::Value& v, const std::string& base) {
     }
 }
 
+// The place suggestions: the gazetteer's entries whose name contains the query, as the map
+// provider answers; a wrong access key or no query gets a non-zero status.
+ContentServer::Answer placeSuggestions(const World& world, const std::string& key,
+                                       const std::map<std::string, std::string>& query) {
+    ContentServer::Answer a;
+    auto param = [&](const char* name) {
+        auto it = query.find(name);
+        return it == query.end() ? std::string() : it->second;
+    };
+    if (!key.empty() && param("ak") != key) {
+        a.body = fnd::toJson(fnd::Value{{"status", 1}, {"message", "ak无效"}});
+        return a;
+    }
+    const std::string q = param("query");
+    if (q.empty()) {
+        a.body = fnd::toJson(fnd::Value{{"status", 2}, {"message", "参数错误"}});
+        return a;
+    }
+    fnd::Value places = world.section("placeSuggestions");
+    fnd::Value result = fnd::Value::array();
+    for (const auto& p : places.is_array() ? places : fnd::Value::array())
+        if (fnd::stringMember(p, "name").find(q) != std::string::npos) result.push_back(p);
+    a.body = fnd::toJson(fnd::Value{{"status", 0}, {"message", "ok"}, {"result", result}});
+    return a;
+}
+
 }  // namespace
 
 LocalServiceOptions LocalServiceOptions::fromSettings(std::shared_ptr<World> world) {
@@ -39,6 +65,7 @@ LocalServiceOptions LocalServiceOptions::fromSettings(std::shared_ptr<World> wor
     o.world = std::move(world);
     o.table = ScrambleKeyTable::fromSettings();
     o.defaultKey = fnd::setting("defaultAESKey");
+    o.placeSuggestionKey = fnd::setting("placeSuggestionAccessKey");
     return o;
 }
 
@@ -77,16 +104,9 @@ LocalService::LocalService(LocalServiceOptions options)
     files_->setKeyLookup([this](const std::string& user) { return http_.sessionKeyOf(user); });
     allHandlers().install(*socket_, &http_, options_.world, [this] { saveState(); });
     auto world = options_.world;
-    content_->route("/place/v2/suggestion", [world](const std::map<std::string, std::string>& query) {
-        ContentServer::Answer a;
-        fnd::Value places = world->section("placeSuggestions");
-        fnd::Value result = fnd::Value::array();
-        auto q = query.find("query");
-        for (const auto& p : places.is_array() ? places : fnd::Value::array())
-            if (q == query.end() || fnd::stringMember(p, "name").find(q->second) != std::string::npos)
-                result.push_back(p);
-        a.body = fnd::toJson(fnd::Value{{"status", 0}, {"message", "ok"}, {"result", result}});
-        return a;
+    content_->route("/place/v2/suggestion", [world, key = options_.placeSuggestionKey](
+                                                const std::map<std::string, std::string>& query) {
+        return placeSuggestions(*world, key, query);
     });
 }
 

@@ -32,11 +32,13 @@ struct LocalServiceOptions {
     // Where the file endpoint keeps its files; empty: "service-files" beside the state file,
     // or, without one, a private temporary folder removed at the end.
     std::string fileFolder;
+    // The access key the place suggestions want; empty: any key is taken.
+    std::string placeSuggestionKey;
     // Tests: a fixed handshake random number and reply key index.
     std::optional<uint16_t> fixedRandom;
     std::optional<unsigned> fixedKeyIndex;
 
-    // The table and key from the installed runtime's deployment settings.
+    // The table and keys from the installed runtime's deployment settings.
     static LocalServiceOptions fromSettings(std::shared_ptr<World> world);
 };
 

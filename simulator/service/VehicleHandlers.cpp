@@ -49,11 +49,27 @@ SocketReply queryDataPlan(Request& r) {
     return refuse("104010001", "未找到该流量卡");
 }
 
+// The route the call centre prepared, for a user the world knows.
+SocketReply queryServiceRoute(Request& r) {
+    const fnd::Value& route = fnd::member(r.data, "serviceRoute");
+    if (!r.world.userById(r.data, r.text("userId")) || !route.is_object())
+        return refuse("103004001", "暂无客服规划路线");
+    return ok(route);
+}
+
+// The route page's journal event: kept in the world's "journalEvents".
+SocketReply sendJournalEvent(Request& r) {
+    r.data["journalEvents"].push_back(r.body);
+    return ok();
+}
+
 }  // namespace
 
 void installVehicleHandlers(Handlers& table) {
     table.on(msg::queryVehicleData, queryVehicleData);
     table.on(msg::queryDataPlan, queryDataPlan);
+    table.on(msg::queryServiceRoute, queryServiceRoute);
+    table.on(msg::sendJournalEvent, sendJournalEvent);
 }
 
 }  // namespace sim

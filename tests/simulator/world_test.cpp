@@ -12,6 +12,7 @@
 #include "connection/SHAHelper.h"
 #include "connection/writeJournal.h"
 #include "foundation/Dates.h"
+#include "foundation/Deployment.h"
 #include "foundation/Files.h"
 #include "service/ContentServer.h"
 #include "service/LocalService.h"
@@ -138,11 +139,22 @@ TEST_F(WorldTest, AddressesOfTheWorldPointAtTheContentServer) {
     }
     // The place suggestions come from the world.
     service->world().setSection("placeSuggestions", {{{"name", "人民广场"}}, {{"name", "外滩"}}});
-    auto places = client.Get("/place/v2/suggestion?query=%E5%A4%96");
-    ASSERT_TRUE(places);
-    auto json = fnd::parseJson(places->body);
-    ASSERT_TRUE(json);
-    EXPECT_EQ((*json)["result"], (fnd::Value{{{"name", "外滩"}}}));
+    const std::string ak = fnd::setting("placeSuggestionAccessKey");
+    auto suggest = [&](const std::string& query) {
+        auto r = client.Get("/place/v2/suggestion?" + query);
+        EXPECT_TRUE(r) << query;
+        return r ? fnd::parseJson(r->body).value_or(nullptr) : nullptr;
+    };
+    auto json = suggest("query=%E5%A4%96&region=%E5%85%A8%E5%9B%BD&output=json&ak=" + ak);
+    EXPECT_EQ(json["status"], 0);
+    EXPECT_EQ(json["result"], (fnd::Value{{{"name", "外滩"}}}));
+    // A wrong or missing key, or no query, gets a non-zero status and no result.
+    for (const std::string& query :
+         {std::string("query=%E5%A4%96&ak=wrong"), std::string("query=%E5%A4%96"), "query=&ak=" + ak}) {
+        json = suggest(query);
+        EXPECT_NE(json["status"], 0) << query;
+        EXPECT_FALSE(json.contains("result")) << query;
+    }
 }
 
 TEST(ContentServerPaths, OnlyPlainNamesInsideTheFolderAreServed) {

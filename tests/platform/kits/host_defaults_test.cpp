@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/Device.h"
+#include "kits/CallCenter.h"
 #include "kits/HostDefaults.h"
 #include "kits/MapKit.h"
 #include "kits/Navigation.h"
@@ -75,6 +77,28 @@ TEST_F(KitsTest, HostDefaultsRepeatTheFixAndHeadingEverySecondWhileTheServiceRun
     other->startUserLocationService();
     rt.advance(3.0);
     EXPECT_EQ(quiet->heard, (std::vector<std::string>{"location 31.200000"}));
+}
+
+TEST_F(KitsTest, HostDefaultsPlayACallForADialledNumber) {
+    installHostDefaults();
+    auto center = CallCenter::make();
+    std::vector<std::string> states;  // the background queue runs on the test thread here
+    center->setCallEventHandler([&](const CallEvent& e) { states.push_back(callStateName(e.state)); });
+    ASSERT_TRUE(fnd::urlOpener().open("http://example.com/"));
+    ASSERT_TRUE(fnd::urlOpener().open("tel://4001234567"));
+    rt.runUntilIdle();
+    EXPECT_EQ(states, std::vector<std::string>{"dialing"});
+    rt.advance(1.0);
+    EXPECT_EQ(states, (std::vector<std::string>{"dialing", "connected"}));
+    rt.advance(2.0);
+    EXPECT_EQ(states, (std::vector<std::string>{"dialing", "connected", "disconnected"}));
+    // Without the host's defaults a dial is only recorded.
+    resetStandIns();
+    center = CallCenter::make();
+    center->setCallEventHandler([&](const CallEvent& e) { states.push_back(callStateName(e.state)); });
+    ASSERT_TRUE(fnd::urlOpener().open("tel://4001234567"));
+    rt.advance(5.0);
+    EXPECT_EQ(states.size(), 3u);
 }
 
 }  // namespace
