@@ -183,6 +183,19 @@ std::string screenReport(ui::Driver& driver) {
     }
     // Everything in the window, also what lies under an alert.
     std::vector<ui::ViewPtr> views;
+    // The bar's title view (a search field, say) is part of the page: it is the bar's one
+    // subview that no bar button brought.
+    if (auto nav = driver.visibleNavigationStack(); nav && !nav->isNavigationBarHidden()) {
+        const auto& bar = *nav->navigationBar();
+        auto isItemView = [&](const ui::ViewPtr& v) {
+            for (const auto* list : {&bar.leftItems(), &bar.rightItems()})
+                for (const auto& item : *list)
+                    if (item->customView() == v) return true;
+            return false;
+        };
+        for (const auto& v : bar.subviews())
+            if (!isItemView(v)) collect(v, views);
+    }
     collect(w->contentView(), views);
     for (auto& o : w->overlays()) collect(o, views);
     readingOrder(views);
