@@ -3,6 +3,8 @@
 // failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "OwnerFixture.h"
 #include "connection/Messages.h"
 #include "foundation/Notifications.h"
@@ -34,10 +36,12 @@ TEST_F(PointsPageTest, HeadSignInHistoryAndRankingAgainstTheLedger) {
     auto page =
         open(V{{"userId", "10000001"}, {"custName", "王伟"}, {"nickName", "演示"}, {"headImg", "a07"}});
     ASSERT_TRUE(page);
-    const auto loads = bodiesOf(msg::queryTasks);
-    ASSERT_EQ(loads.size(), 2u);
-    EXPECT_EQ(fnd::toJson(loads[0]), R"({"userId":"10000001","typeFlag":"0"})");
-    EXPECT_EQ(fnd::toJson(loads[1]), R"({"userId":"10000001","typeFlag":"1"})");
+    // The two loads go out on connections of their own, so the service may take either first.
+    std::vector<std::string> loads;
+    for (const auto& body : bodiesOf(msg::queryTasks)) loads.push_back(fnd::toJson(body));
+    std::sort(loads.begin(), loads.end());
+    EXPECT_EQ(loads, (std::vector<std::string>{R"({"userId":"10000001","typeFlag":"0"})",
+                                               R"({"userId":"10000001","typeFlag":"1"})"}));
     EXPECT_EQ(page->integralNum->text(), "120");
     EXPECT_EQ(page->nameLab->text(), "演示");
     EXPECT_EQ(avatar(page), "a07");
