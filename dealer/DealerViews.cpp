@@ -33,4 +33,23 @@ void showAlert(std::optional<std::string> title, std::optional<std::string> mess
     ui::AlertView::create(std::move(title), std::move(message), delegate, "确定")->show();
 }
 
+namespace {
+constexpr const char* kMarkedImage = "fs_main_login_selected.png";
+constexpr const char* kPlainImage = "fs_main_login_normal.png";
+}  // namespace
+
+ui::TableViewCellPtr mileageCell(ui::ListPopover& list, const ui::IndexPath& ip,
+                                 const std::vector<std::string>& rows, std::optional<int> marked) {
+    auto cell = list.dequeueReusableCell("identifier");
+    if (ip.row < 0 || ip.row >= static_cast<int>(rows.size())) return cell;
+    cell->textLabel()->setText(rows[static_cast<size_t>(ip.row)]);
+    cell->imageView()->setImage(ui::Image::named(marked == ip.row ? kMarkedImage : kPlainImage));
+    return cell;
+}
+
+void markMileageRow(ui::ListPopover& list, const ui::IndexPath& ip, bool marked) {
+    if (auto cell = list.cellForRow(ip))
+        cell->imageView()->setImage(ui::Image::named(marked ? kMarkedImage : kPlainImage));
+}
+
 }  // namespace dealerviews

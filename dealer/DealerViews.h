@@ -5,9 +5,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/AlertView.h"
 #include "ui/ImageView.h"
+#include "ui/ListPopover.h"
 
 namespace dealerviews {
 
@@ -21,5 +23,11 @@ ui::ActivityIndicatorPtr addSpinner(const ui::ViewPtr& view);
 // An alert with the message and the single button "确定", shown now.
 void showAlert(std::optional<std::string> title, std::optional<std::string> message,
                const std::shared_ptr<ui::AlertViewDelegate>& delegate);
+
+// A row of the mileage list "请选择": its text and the round image, marked for `marked`.
+ui::TableViewCellPtr mileageCell(ui::ListPopover& list, const ui::IndexPath& ip,
+                                 const std::vector<std::string>& rows, std::optional<int> marked);
+// Shows a shown row of the mileage list as marked or not.
+void markMileageRow(ui::ListPopover& list, const ui::IndexPath& ip, bool marked);
 
 }  // namespace dealerviews

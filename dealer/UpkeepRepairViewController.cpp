@@ -30,8 +30,6 @@ constexpr const char* kDealerNotification = "Keepup";
 constexpr const char* kBackTitle = "返回";
 constexpr const char* kSuccessMessage = "预约成功,稍后工作人员会联系您!";
 constexpr const char* kFailureTitle = "预约失败!";
-constexpr const char* kSelectedImage = "fs_main_login_selected.png";
-constexpr const char* kNormalImage = "fs_main_login_normal.png";
 constexpr double kDay = 86400;
 
 const ui::Color kBorderBlue = ui::Color::rgb255(0, 122, 255);
@@ -412,25 +410,20 @@ void UpkeepRepairViewController::milButtonClick() {
 }
 
 ui::TableViewCellPtr UpkeepRepairViewController::cellForRow(ui::ListPopover& list, const ui::IndexPath& ip) {
-    auto cell = list.dequeueReusableCell("identifier");
-    if (ip.row < 0 || ip.row >= static_cast<int>(arr.size())) return cell;
-    cell->textLabel()->setText(arr[static_cast<size_t>(ip.row)]);
-    cell->imageView()->setImage(
-        ui::Image::named(selectedIndexPath == ip.row ? kSelectedImage : kNormalImage));
-    return cell;
+    return dealerviews::mileageCell(list, ip, arr, selectedIndexPath);
 }
 
 void UpkeepRepairViewController::didSelectRow(ui::ListPopover& list, const ui::IndexPath& ip) {
     if (ip.row < 0 || ip.row >= static_cast<int>(arr.size())) return;
     selectedIndexPath = ip.row;
-    if (auto cell = list.cellForRow(ip)) cell->imageView()->setImage(ui::Image::named(kSelectedImage));
+    dealerviews::markMileageRow(list, ip, true);
     milLabel->setText(arr[static_cast<size_t>(ip.row)]);
     list.dismiss();
 }
 
 void UpkeepRepairViewController::didDeselectRow(ui::ListPopover& list, const ui::IndexPath& ip) {
     if (ip.row < 0 || ip.row >= static_cast<int>(arr.size())) return;
-    if (auto cell = list.cellForRow(ip)) cell->imageView()->setImage(ui::Image::named(kNormalImage));
+    dealerviews::markMileageRow(list, ip, false);
     milLabel->setText(arr[static_cast<size_t>(ip.row)]);
 }
 

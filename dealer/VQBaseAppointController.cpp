@@ -31,8 +31,6 @@ const ui::Color kBlue = ui::Color::rgb255(0, 174, 239);
 constexpr const char* kDealerTitle = "专营店";
 constexpr const char* kTimeTitle = "预约时间";
 constexpr const char* kMileageTitle = "保养里程";
-constexpr const char* kSelectedImage = "fs_main_login_selected.png";
-constexpr const char* kNormalImage = "fs_main_login_normal.png";
 constexpr double kDay = 86400;
 
 }  // namespace
@@ -236,24 +234,19 @@ void VQBaseAppointController::milButtonClick() {
 }
 
 ui::TableViewCellPtr VQBaseAppointController::cellForRow(ui::ListPopover& list, const ui::IndexPath& ip) {
-    auto cell = list.dequeueReusableCell("identifier");
-    if (ip.row < 0 || ip.row >= static_cast<int>(arr.size())) return cell;
-    cell->textLabel()->setText(arr[static_cast<size_t>(ip.row)]);
-    cell->imageView()->setImage(
-        ui::Image::named(selectedIndexPath == ip.row ? kSelectedImage : kNormalImage));
-    return cell;
+    return dealerviews::mileageCell(list, ip, arr, selectedIndexPath);
 }
 
 void VQBaseAppointController::didSelectRow(ui::ListPopover& list, const ui::IndexPath& ip) {
     if (ip.row < 0 || ip.row >= static_cast<int>(arr.size())) return;
     selectedIndexPath = ip.row;
-    if (auto cell = list.cellForRow(ip)) cell->imageView()->setImage(ui::Image::named(kSelectedImage));
+    dealerviews::markMileageRow(list, ip, true);
     refreshCell(kMileageRow, arr[static_cast<size_t>(ip.row)]);
     list.dismiss();
 }
 
 void VQBaseAppointController::didDeselectRow(ui::ListPopover& list, const ui::IndexPath& ip) {
-    if (auto cell = list.cellForRow(ip)) cell->imageView()->setImage(ui::Image::named(kNormalImage));
+    dealerviews::markMileageRow(list, ip, false);
 }
 
 void VQBaseAppointController::priceButtonClick() {
