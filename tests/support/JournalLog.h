@@ -11,11 +11,9 @@
 
 namespace vtest {
 
-// The events as "first;second", in order.
-inline std::vector<std::string> journalNumberPairs();
-
-inline std::vector<std::string> journalFirstNumbers() {
-    std::vector<std::string> out;
+// The fields of each event line "<userId>;;;;<firstNo>;<secondNo>;;<time>;2", in order.
+inline std::vector<std::vector<std::string>> journalLines() {
+    std::vector<std::vector<std::string>> out;
     auto name = writeJournal::currentJournalName();
     if (!name) return out;
     const std::string text = fnd::files::read(*writeJournal::journalPath(*name)).value_or("");
@@ -23,30 +21,6 @@ inline std::vector<std::string> journalFirstNumbers() {
     while (start < text.size()) {
         size_t end = text.find("\r\n", start);
         if (end == std::string::npos) end = text.size();
-        // "<userId>;;;;<firstNo>;<secondNo>;;<time>;2"
-        const std::string line = text.substr(start, end - start);
-        size_t pos = 0;
-        for (int i = 0; i < 4 && pos != std::string::npos; ++i) {
-            pos = line.find(';', pos);
-            if (pos != std::string::npos) ++pos;
-        }
-        const size_t stop = pos == std::string::npos ? pos : line.find(';', pos);
-        if (stop != std::string::npos) out.push_back(line.substr(pos, stop - pos));
-        start = end + 2;
-    }
-    return out;
-}
-
-inline std::vector<std::string> journalNumberPairs() {
-    std::vector<std::string> out;
-    auto name = writeJournal::currentJournalName();
-    if (!name) return out;
-    const std::string text = fnd::files::read(*writeJournal::journalPath(*name)).value_or("");
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        // Fields 4 and 5 of "<userId>;;;;<firstNo>;<secondNo>;;<time>;2".
         std::vector<std::string> fields;
         const std::string line = text.substr(start, end - start);
         for (size_t at = 0; at <= line.size();) {
@@ -54,9 +28,25 @@ inline std::vector<std::string> journalNumberPairs() {
             fields.push_back(line.substr(at, stop - at));
             at = stop + 1;
         }
-        if (fields.size() > 5) out.push_back(fields[4] + ";" + fields[5]);
+        out.push_back(std::move(fields));
         start = end + 2;
     }
+    return out;
+}
+
+// The events' first numbers, in order.
+inline std::vector<std::string> journalFirstNumbers() {
+    std::vector<std::string> out;
+    for (const auto& fields : journalLines())
+        if (fields.size() > 5) out.push_back(fields[4]);
+    return out;
+}
+
+// The events as "first;second", in order.
+inline std::vector<std::string> journalNumberPairs() {
+    std::vector<std::string> out;
+    for (const auto& fields : journalLines())
+        if (fields.size() > 5) out.push_back(fields[4] + ";" + fields[5]);
     return out;
 }
 
