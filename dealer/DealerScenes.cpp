@@ -5,6 +5,7 @@
 #include "dealer/CarStoreQueryViewController.h"
 #include "dealer/CitySelectViewController.h"
 #include "dealer/PriceBoardViewController.h"
+#include "dealer/UpkeepRepairInfoViewController.h"
 #include "dealer/UpkeepRepairViewController.h"
 #include "dealer/VQMaintainQueryController.h"
 #include "dealer/VQMyAppointController.h"
@@ -31,6 +32,9 @@ void registerDealerScenes() {
 
     // The older booking page: only the older booking list opens it, by class name.
     ui::SceneRegistry::registerClass<UpkeepRepairViewController>(UpkeepRepairViewController::kClassName);
+    // The older booking list: only the older booking page opens it, by class name.
+    ui::SceneRegistry::registerClass<UpkeepRepairInfoViewController>(
+        UpkeepRepairInfoViewController::kClassName);
 
     // The agency booking form: the booking tab's row by class, the home tile by scene.
     ui::SceneRegistry::registerClass<VQScheduleController>(VQScheduleController::kClassName);

@@ -11,7 +11,10 @@ std::string text(const fnd::Value& booking, const char* key) {
 
 void append(Lists& lists, const fnd::Value& rows, const std::string& infoType) {
     for (const auto& row : rows) {
-        if (!row.is_object()) continue;
+        if (!row.is_object()) {
+            if (lists.keepOddRows) lists.allTableArr.push_back(row);
+            continue;
+        }
         lists.allTableArr.push_back(row);
         if (text(row, "BOOKING_TYPE") == infoType) lists.tableArr.push_back(row);
     }
@@ -49,6 +52,12 @@ bool takeNextPage(Lists& lists, const std::optional<fnd::Value>& reply, const st
     const fnd::Value& result = fnd::member(*reply, "result");
     if (result.is_array()) append(lists, result, infoType);
     return result.is_string();
+}
+
+void chooseKind(Lists& lists, const std::string& infoType) {
+    lists.tableArr.clear();
+    for (const auto& row : lists.allTableArr)
+        if (row.is_object() && text(row, "BOOKING_TYPE") == infoType) lists.tableArr.push_back(row);
 }
 
 fnd::Value lastId(const Lists& lists) {

@@ -28,11 +28,16 @@ bool cancelActive(const fnd::Value& booking);
 struct Lists {
     std::vector<fnd::Value> tableArr;     // this kind, in the order received
     std::vector<fnd::Value> allTableArr;  // both kinds
+    // The older list keeps a row that is no object among all rows (never shown), so the paging
+    // key after it is "".
+    bool keepOddRows = false;
 };
 // A first page: rows (an array, or no "result") replace both lists; anything else empties them.
 void takeFirstPage(Lists& lists, const std::optional<fnd::Value>& reply, const std::string& infoType);
 // A further page: rows are appended; true when the service said there are no more (a text).
 bool takeNextPage(Lists& lists, const std::optional<fnd::Value>& reply, const std::string& infoType);
+// Another kind chosen: this kind's rows picked again from all rows, nothing asked.
+void chooseKind(Lists& lists, const std::string& infoType);
 // The paging key: the last received row's id as the service sent it, "" when none.
 fnd::Value lastId(const Lists& lists);
 

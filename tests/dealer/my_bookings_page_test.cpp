@@ -1,8 +1,10 @@
 // The member's booking lists in their container against the local service: both kinds from one
-// first page, paging on to the end, the phone row, and a cancel that voids the booking.
+// first page, paging on to the end, the phone row, and a cancel that voids the booking; and a
+// repair booked on the form, found in the list and cancelled there.
 #include <gtest/gtest.h>
 
 #include "BookingFixture.h"
+#include "QueryFixture.h"
 #include "dealer/VQMyBookingLists.h"
 #include "dealer/VQMyMaintainAppointController.h"
 #include "foundation/Device.h"
@@ -91,6 +93,78 @@ TEST_F(MyBookingsPageTest, BothKindsPageOnAndAnUnconfirmedBookingIsCancelled) {
     auto state = repair->tableView->cellForRow({1, 4});
     ASSERT_TRUE(state);
     EXPECT_EQ(state->detailTextLabel()->text(), "已作废");
+}
+
+// Booked on the repair form with a dealer from the query page and a slot from the slot page,
+// the repair shows in the own repair list, where its cancel voids it.
+TEST_F(MyBookingsPageTest, ABookedRepairIsListedAndCancelled) {
+    world->edit([](fnd::Value& data) { data["bookings"] = fnd::Value::array(); });
+    fnd::Value dealers = querytest::serviceDealers();
+    dealers[1]["SE_HOT_LINE"] = "021-58761234/021-58761235";
+    setDealerData("list", dealers);
+    kits::locationPermissionStandIn().servicesEnabled = false;  // the whole list
+    auto tapFormRow = [&](const std::string& title) {
+        auto table = driver.find<ui::TableView>("appointTable");
+        ASSERT_TRUE(table);
+        ASSERT_TRUE(ui::drive::selectRowWithText(driver, table, title));
+        driver.settle();
+    };
+    openContainer();
+    ASSERT_TRUE(driver.selectSegment("segmenetcontrol", 1));
+    driver.settle();
+    tapFormRow("专营店");
+    auto query = std::dynamic_pointer_cast<CarStoreQueryViewController>(stack->topViewController());
+    ASSERT_TRUE(query);
+    ASSERT_TRUE(query->table->selectRowByUser({0, 1}));
+    driver.settle();
+    ASSERT_EQ(stack->topViewController(), container);
+    EXPECT_EQ(rows(*repair())[3], "专营店|上海浦东示范4S店");
+    tapFormRow("预约时间");
+    ASSERT_TRUE(driver.tap("确定"));
+    driver.settle();
+    ASSERT_EQ(stack->topViewController()->className(), "AppointmentTimeViewController");
+    ASSERT_TRUE(driver.tap("slot0"));
+    driver.settle();
+    ASSERT_EQ(stack->topViewController(), container);
+    submit("左前轮异响");
+    EXPECT_EQ(lastAlert(), "|预约成功,稍后工作人员会联系您!");
+    ASSERT_TRUE(driver.answerAlert("确定"));
+    driver.settle();
+
+    auto mine = std::dynamic_pointer_cast<VQMyMaintainAppointController>(stack->topViewController());
+    ASSERT_TRUE(mine);
+    ASSERT_TRUE(driver.selectSegment("segmenetcontrol", 1));
+    driver.settle();
+    auto list = std::dynamic_pointer_cast<VQMyRepairController>(mine->repairVC);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->tableView->numberOfSections(), 1);
+    auto shown = [&](int row) {
+        auto cell = list->tableView->cellForRow({0, row});
+        return cell ? cell->detailTextLabel()->text() : std::string("(none)");
+    };
+    EXPECT_EQ(shown(2), "上海浦东示范4S店");
+    EXPECT_EQ(shown(3), "021-58761234");
+    EXPECT_EQ(shown(4), "未确认");
+    EXPECT_EQ(shown(6), "左前轮异响");
+    list->tableView->layoutIfNeeded();
+    ASSERT_TRUE(list->tableView->footerView(0));
+    auto cancel =
+        std::dynamic_pointer_cast<ui::Button>(list->tableView->footerView(0)->findByName("cancelButton"));
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->titleForState(ui::ControlState::Normal), "取消预约");
+    ASSERT_TRUE(driver.tap(cancel));
+    rt.runUntilIdle();
+    driver.settle();
+    EXPECT_EQ(lastAlert(), "|取消预约成功!");
+    ASSERT_TRUE(driver.answerAlert(0));
+    driver.settle();
+    EXPECT_EQ(shown(4), "已作废");
+    list->tableView->layoutIfNeeded();
+    auto grey = list->tableView->footerView(0)->findByName("cancelButton");
+    ASSERT_TRUE(grey);
+    EXPECT_EQ(grey->backgroundColor(), ui::Color::lightGrayColor());
+    EXPECT_FALSE(driver.tap(grey));
+    EXPECT_EQ(fnd::stringMember(world->snapshot()["bookings"][0], "CONFIRM_STATUE"), "2");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The older booking page against the local service, opened by class name as the older booking
-// list opens it (or fresh): the dealer picked on the dealer query page, the day on the picker and
+// The older booking page against the local service, opened by class name from the older booking
+// list (or fresh): the dealer picked on the dealer query page, the day on the picker and
 // the slot on the slot page, the modes, the keyboard, and the booking with its way on.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "QueryFixture.h"
 #include "VQ.IOS.SDK/VQSession.h"
 #include "dealer/PriceBoardViewController.h"
+#include "dealer/UpkeepRepairInfoViewController.h"
 #include "dealer/UpkeepRepairViewController.h"
 #include "foundation/Dates.h"
 #include "foundation/Format.h"
@@ -19,19 +20,10 @@ namespace {
 constexpr const char* kSubmit = "20010027";
 constexpr const char* kListClass = "UpkeepRepairInfoViewController";
 
-// Stands in for the older booking list where none is registered: it keeps what its opener said.
-class ListStandIn : public ui::Page, public VQIdentifiedPage {
-  public:
-    void setIdentifier(const std::string& identifier) override { said.push_back(identifier); }
-    std::vector<std::string> said;
-};
-
 class OlderBookingTest : public querytest::QueryPageTest {
   protected:
     void SetUp() override {
         QueryPageTest::SetUp();
-        if (!ui::SceneRegistry::createPage(kListClass))
-            ui::SceneRegistry::registerClass<ListStandIn>(kListClass);
         // Every start time free on every day.
         fnd::Value times = fnd::Value::array({"08:30", "09:00", "09:30"});
         setDealerData("slots", {{"times", times}, {"takenByWeekday", fnd::Value::object()}});
@@ -215,12 +207,10 @@ TEST_F(OlderBookingTest, BooksEachKindWithItsEightTextsAndTheProfilesUser) {
         // Success: on to the list, which hears who opened it.
         ASSERT_TRUE(driver.answerAlert("确定"));
         driver.settle();
-        const auto top = stack->topViewController();
-        if (auto standIn = std::dynamic_pointer_cast<ListStandIn>(top)) {
-            EXPECT_EQ(standIn->said, std::vector<std::string>{"fromkeepVC"});
-        } else {
-            EXPECT_EQ(top->className(), kListClass);
-        }
+        auto shown = std::dynamic_pointer_cast<UpkeepRepairInfoViewController>(stack->topViewController());
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->fromkeepVC());
+        EXPECT_FALSE(shown->navigationItem().rightBarButtonItem());
         ASSERT_TRUE(page->navigationItem().backBarButtonItem);
         EXPECT_EQ(page->navigationItem().backBarButtonItem->title(), "返回");
         EXPECT_EQ(stack->navigationBar()->barTintColor(), ui::Color::blackColor());
@@ -242,6 +232,11 @@ TEST_F(OlderBookingTest, OpenedFromTheListABookingReturnsToIt) {
     EXPECT_EQ(stack->topViewController(), list);
     EXPECT_FALSE(page->fromUpInfo);
     EXPECT_EQ(world->snapshot()["bookings"].size(), 1u);
+    // Back on show, the list loads its first page again and lists the new booking.
+    auto shown = std::dynamic_pointer_cast<UpkeepRepairInfoViewController>(list);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->lists.tableArr.size(), 1u);
+    EXPECT_EQ(fnd::stringMember(shown->lists.tableArr[0], "PRE_COME_DATE"), tomorrow() + " 08:30:00");
 }
 
 TEST_F(OlderBookingTest, ChecksRefusalsAndUnreadableAnswers) {
