@@ -60,10 +60,9 @@ void chooseKind(Lists& lists, const std::string& infoType) {
         if (row.is_object() && text(row, "BOOKING_TYPE") == infoType) lists.tableArr.push_back(row);
 }
 
-fnd::Value lastId(const Lists& lists) {
+std::string lastId(const Lists& lists) {
     if (lists.allTableArr.empty()) return "";
-    const fnd::Value& id = fnd::member(lists.allTableArr.back(), "REPAIR_BOOKING_ID");
-    return id.is_null() || id.is_discarded() ? fnd::Value("") : id;
+    return fnd::stringMember(lists.allTableArr.back(), "REPAIR_BOOKING_ID");
 }
 
 }  // namespace mybookings

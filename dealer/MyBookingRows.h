@@ -38,7 +38,8 @@ void takeFirstPage(Lists& lists, const std::optional<fnd::Value>& reply, const s
 bool takeNextPage(Lists& lists, const std::optional<fnd::Value>& reply, const std::string& infoType);
 // Another kind chosen: this kind's rows picked again from all rows, nothing asked.
 void chooseKind(Lists& lists, const std::string& infoType);
-// The paging key: the last received row's id as the service sent it, "" when none.
-fnd::Value lastId(const Lists& lists);
+// The paging key: the last received row's id as text (a number as its decimal text), "" when
+// there is none or the last row is no object.
+std::string lastId(const Lists& lists);
 
 }  // namespace mybookings

@@ -176,7 +176,7 @@ void UpkeepRepairInfoViewController::refresh(ui::PullRefreshView& header) {
 }
 
 void UpkeepRepairInfoViewController::loadMore(ui::PullRefreshView& footer) {
-    const fnd::Value lastId(fnd::textOf(mybookings::lastId(lists)));
+    const fnd::Value lastId(mybookings::lastId(lists));
     if (mybookings::takeNextPage(lists, DealerRequests::queryBookings(storedVin(), lastId), infoType))
         finish = true;
     table->reloadData();

@@ -98,7 +98,7 @@ void VQMyBaseAppointController::addFooter() {
 }
 
 void VQMyBaseAppointController::loadNextPage(ui::PullRefreshView& control) {
-    auto reply = DealerRequests::queryBookings(storedVin(), mybookings::lastId(lists));
+    auto reply = DealerRequests::queryBookings(storedVin(), fnd::Value(mybookings::lastId(lists)));
     if (mybookings::takeNextPage(lists, reply, infoType)) finish = true;
     tableView->reloadData();
     askDone(std::static_pointer_cast<ui::PullRefreshView>(control.shared_from_this()));

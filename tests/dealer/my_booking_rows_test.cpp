@@ -42,11 +42,11 @@ TEST(MyBookingRows, PagesRunOverBothKinds) {
     mybookings::takeFirstPage(lists, rows({{9, "1"}, {8, "1"}, {7, "2"}, {6, "1"}}), "1");
     EXPECT_EQ(lists.tableArr.size(), 3u);
     EXPECT_EQ(lists.allTableArr.size(), 4u);
-    EXPECT_EQ(mybookings::lastId(lists), 6);
+    EXPECT_EQ(mybookings::lastId(lists), "6");  // a numeric id travels as its decimal text
     // A page all of the other kind adds nothing shown; the key moves on all the same.
     EXPECT_FALSE(mybookings::takeNextPage(lists, rows({{5, "2"}, {4, "2"}}), "1"));
     EXPECT_EQ(lists.tableArr.size(), 3u);
-    EXPECT_EQ(mybookings::lastId(lists), 4);
+    EXPECT_EQ(mybookings::lastId(lists), "4");
     // A row that is no object is skipped; a text ends the list; no reply changes nothing.
     fnd::Value odd{{"result", fnd::Value::array({"x", {{"REPAIR_BOOKING_ID", "3"}, {"BOOKING_TYPE", "1"}}})}};
     EXPECT_FALSE(mybookings::takeNextPage(lists, odd, "1"));
