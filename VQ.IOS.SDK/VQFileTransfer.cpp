@@ -1,6 +1,7 @@
 #include "VQ.IOS.SDK/VQFileTransfer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "VQ.IOS.SDK/VQFileTransferDatabase.h"
 #include "VQ.IOS.SDK/VQFileTransferReply.h"
@@ -433,8 +434,9 @@ void VQFileTransfer::buildUploadBodyString() {
     body["modulecode"] = modulecode;
     body["fileseculevel"] = fileseculevel;
     body["content"] = VQSecurityUtil::encodeBase64Data(content);
-    bodyDictionary = body;
     bodyString = VQSecurityUtil::encryptAESData(fnd::toJson(body), bodyKey("buildUploadBodyString"));
+    // Kept after use, not copied before: it holds the packet's Base64.
+    bodyDictionary = std::move(body);
 }
 
 void VQFileTransfer::buildDownloadBodyString() {
@@ -445,8 +447,8 @@ void VQFileTransfer::buildDownloadBodyString() {
     body["datapacketcount"] = dataPacketCount;
     body["datapacketcurrent"] = dataPacketCurrent;
     body["modulecode"] = modulecode;
-    bodyDictionary = body;
     bodyString = VQSecurityUtil::encryptAESData(fnd::toJson(body), bodyKey("buildDownloadBodyString"));
+    bodyDictionary = std::move(body);
 }
 
 void VQFileTransfer::buildUploadDeleteBodyString() {
@@ -458,8 +460,8 @@ void VQFileTransfer::buildUploadDeleteBodyString() {
     body["datapacketcount"] = dataPacketCount;
     body["datapacketcurrent"] = "-1";
     body["modulecode"] = modulecode;
-    bodyDictionary = body;
     bodyString = VQSecurityUtil::encryptAESData(fnd::toJson(body), bodyKey("buildUploadDeleteBodyString"));
+    bodyDictionary = std::move(body);
 }
 
 void VQFileTransfer::sealEnvelope(Kind kind) {
@@ -479,8 +481,8 @@ void VQFileTransfer::sealEnvelope(Kind kind) {
     data["isdefault"] = isDefault;
     data["devicetoken"] = deviceToken;
     data["body"] = bodyString;
-    dataDictionary = data;
     dataString = VQSecurityUtil::encryptAESData(fnd::toJson(data), defaultKey);
+    dataDictionary = std::move(data);
 }
 
 void VQFileTransfer::buildUploadDataString() {

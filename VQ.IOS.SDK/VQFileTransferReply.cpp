@@ -1,6 +1,7 @@
 #include "VQ.IOS.SDK/VQFileTransferReply.h"
 
 #include <optional>
+#include <utility>
 
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
 #include "VQ.IOS.SDK/VQURLCode.h"
@@ -33,9 +34,11 @@ VQFileTransferReply VQFileTransferReply::decode(const std::string& text, const s
     const std::string& bodyKey =
         fnd::intValue(fnd::member(*data, "isdefault")) == 1 ? defaultKey : dynamicKey;
     auto body = openObject(fnd::member(*data, "body"), bodyKey);
-    const fnd::Value& result = body ? fnd::member(*body, "result") : fnd::Value();
+    static const fnd::Value none;
+    const fnd::Value& result = body ? fnd::member(*body, "result") : none;
     if (result.is_object()) {
-        reply.result = result;
+        // Moved, not copied: a download's result holds the packet's Base64.
+        reply.result = std::move((*body)["result"]);
     } else if (body && resultOptional && result.is_null()) {
         reply.result = fnd::Value::object();
     } else {

@@ -8,6 +8,8 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -49,22 +51,32 @@ bool isAsciiAlnum(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+// Which bytes a rule keeps, looked up instead of tested: on Base64 the tests' branches go
+// either way at random and cost more than the escaping itself.
+using KeepTable = std::array<bool, 256>;
+
 template <typename Keep>
-std::string percentEscape(std::string_view s, Keep keep) {
-    // Written through a pointer: a per-character append costs more than the escaping itself on
-    // the envelope's packet-sized bodies.
-    std::string out(s.size() * 3, '\0');
+KeepTable keepTable(Keep keep) {
+    KeepTable table{};
+    for (size_t c = 0; c < table.size(); ++c) table[c] = keep(static_cast<unsigned char>(c));
+    return table;
+}
+
+std::string percentEscape(std::string_view s, const KeepTable& keep) {
+    size_t escaped = 0;
+    for (unsigned char c : s) escaped += keep[c] ? 0 : 1;
+    std::string out(s.size() + 2 * escaped, '\0');
     char* o = out.data();
     for (unsigned char c : s) {
-        if (keep(c)) {
+        if (keep[c]) {
             *o++ = static_cast<char>(c);
         } else {
-            *o++ = '%';
-            *o++ = kHex[c >> 4];
-            *o++ = kHex[c & 0x0F];
+            o[0] = '%';
+            o[1] = kHex[c >> 4];
+            o[2] = kHex[c & 0x0F];
+            o += 3;
         }
     }
-    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 
@@ -75,13 +87,18 @@ int hexValue(char c) {
     return -1;
 }
 
-// %XX decoded; nothing on a malformed sequence or when the bytes are not UTF-8.
-std::optional<std::string> percentDecodeChecked(std::string_view s) {
+// %XX decoded (and "+" read as a space when asked); nothing on a malformed sequence or when the
+// bytes are not UTF-8.
+std::optional<std::string> percentDecodeChecked(std::string_view s, bool plusAsSpace = false) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
         const size_t mark = std::min(s.find('%', i), s.size());
-        out.append(s.substr(i, mark - i));  // the plain run up to the next escape at once
+        // The plain run up to the next escape at once.
+        const size_t runStart = out.size();
+        out.append(s.substr(i, mark - i));
+        if (plusAsSpace)
+            std::replace(out.begin() + static_cast<std::ptrdiff_t>(runStart), out.end(), '+', ' ');
         if (mark == s.size()) break;
         if (mark + 2 >= s.size()) return std::nullopt;
         int hi = hexValue(s[mark + 1]), lo = hexValue(s[mark + 2]);
@@ -314,23 +331,26 @@ bool matchesAnywhere(std::string_view pattern, std::string_view text) {
 // ---- percent escaping ----
 
 std::string percentEscapeStrict(std::string_view s) {
-    return percentEscape(s,
-                         [](unsigned char c) { return isAsciiAlnum(c) || c == '-' || c == '.' || c == '_'; });
+    static const KeepTable keep =
+        keepTable([](unsigned char c) { return isAsciiAlnum(c) || c == '-' || c == '.' || c == '_'; });
+    return percentEscape(s, keep);
 }
 
 std::string percentEscapeKeepTilde(std::string_view s) {
-    return percentEscape(s, isUnreserved);
+    static const KeepTable keep = keepTable(isUnreserved);
+    return percentEscape(s, keep);
 }
 
 std::optional<std::string> percentDecodePlusAsSpace(std::string_view s) {
-    return percentDecodeChecked(replaceAll(s, "+", " "));
+    return percentDecodeChecked(s, true);
 }
 
 std::string percentEscapeUrlIllegal(std::string_view s) {
-    return percentEscape(s, [](unsigned char c) {
+    static const KeepTable keep = keepTable([](unsigned char c) {
         return isUnreserved(c) || isSubDelim(c) ||
                std::string_view(":/?#[]@%").find(static_cast<char>(c)) != std::string_view::npos;
     });
+    return percentEscape(s, keep);
 }
 
 std::optional<std::string> percentDecodeStrict(std::string_view s) {
@@ -357,9 +377,10 @@ std::string percentDecodeLenient(std::string_view s) {
 }
 
 std::string percentEscapeQueryValue(std::string_view s) {
-    return percentEscape(s, [](unsigned char c) {
+    static const KeepTable keep = keepTable([](unsigned char c) {
         return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@' || c == '/' || c == '?';
     });
+    return percentEscape(s, keep);
 }
 
 // ---- control characters ----

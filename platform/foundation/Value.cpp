@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace fnd {
 
@@ -14,26 +17,169 @@ namespace {
 // reply we read nests more than a few levels.
 constexpr int kMaxJsonDepth = 512;
 
-bool nestsTooDeep(std::string_view text) {
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+bool hasZeroByte(uint64_t w) {
+    return ((w - kOnes) & ~w & kHighBits) != 0;
+}
+
+// A byte a JSON text carries as it is between quotes: printable ASCII but the quote and the
+// backslash (DEL included: the writer leaves it alone too).
+bool isPlainByte(unsigned char c) {
+    return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+}
+
+// The index of the first byte at or after `from` that is not plain (the size when none is),
+// eight bytes at a time: a packet's Base64 is hundreds of kilobytes of plain bytes.
+size_t plainRunEnd(std::string_view text, size_t from) {
+    size_t i = from;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        const uint64_t below = (w - kOnes * 0x20) & ~w & kHighBits;  // a byte under 0x20
+        if (((w & kHighBits) | below) != 0 || hasZeroByte(w ^ (kOnes * '"')) ||
+            hasZeroByte(w ^ (kOnes * '\\')))
+            break;
+    }
+    while (i < text.size() && isPlainByte(static_cast<unsigned char>(text[i]))) ++i;
+    return std::max(i, from);
+}
+
+bool isPlainText(std::string_view text) {
+    return plainRunEnd(text, 0) == text.size();
+}
+
+// Texts at least this long that need no unescaping are cut out before the library reads the rest.
+constexpr size_t kLongLiteral = 512;
+
+struct JsonScan {
+    bool tooDeep = false;
+    // [begin, end) of the long plain texts that are values (not keys), in document order.
+    std::vector<std::pair<size_t, size_t>> literals;
+};
+
+// One pass over the text: nesting depth (brackets inside texts do not count) and the long
+// plain texts. An unterminated text ends the scan; the reader refuses the document anyway.
+JsonScan scanJson(std::string_view text) {
+    JsonScan scan;
     int depth = 0;
-    bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
+        const char c = text[i];
+        if (c == '"') {
+            const size_t begin = i + 1;
+            size_t j = begin;
+            bool plain = true;
+            for (;;) {
+                j = plainRunEnd(text, j);
+                if (j >= text.size() || text[j] == '"') break;
+                plain = false;
+                j += text[j] == '\\' ? 2 : 1;
             }
-        } else if (c == '"') {
-            inString = true;
+            if (j >= text.size()) return scan;
+            if (plain && j - begin >= kLongLiteral) {
+                size_t k = j + 1;
+                while (k < text.size() &&
+                       (text[k] == ' ' || text[k] == '\t' || text[k] == '\n' || text[k] == '\r'))
+                    ++k;
+                if (k >= text.size() || text[k] != ':') scan.literals.emplace_back(begin, j);
+            }
+            i = j;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) return true;
+            if (++depth > kMaxJsonDepth) {
+                scan.tooDeep = true;
+                return scan;
+            }
         } else if (c == ']' || c == '}') {
             --depth;
         }
     }
-    return false;
+    return scan;
+}
+
+std::optional<Value> parseWhole(std::string_view text) {
+    try {
+        Value v = Value::parse(text.begin(), text.end(), nullptr, false);
+        if (v.is_discarded()) return std::nullopt;
+        return v;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// Puts the cut-out texts back in place of their placeholders.
+void restoreLiterals(Value& v, std::string_view text,
+                     const std::vector<std::pair<size_t, size_t>>& literals) {
+    if (v.is_string()) {
+        const auto& s = v.get_ref<const std::string&>();
+        if (s.empty() || s[0] != '\0') return;
+        size_t index = 0;
+        std::from_chars(s.data() + 1, s.data() + s.size(), index);
+        if (index < literals.size()) {
+            const auto [begin, end] = literals[index];
+            v = std::string(text.substr(begin, end - begin));
+        }
+        return;
+    }
+    if (v.is_object() || v.is_array()) {
+        for (auto& child : v) restoreLiterals(child, text, literals);
+    }
+}
+
+using JsonWriter = nlohmann::detail::serializer<Value>;
+
+void writeJsonText(const std::string& text, std::string& out, JsonWriter& writer) {
+    if (isPlainText(text)) {
+        out += '"';
+        out += text;
+        out += '"';
+    } else {
+        writer.dump(Value(text), false, false, 0);
+    }
+}
+
+// The library's compact form, with plain texts copied whole instead of a character at a time;
+// everything else (numbers, escapes, invalid UTF-8) is written by the library itself.
+void writeJson(const Value& v, std::string& out, JsonWriter& writer) {
+    switch (v.type()) {
+        case Value::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [key, child] : v.get_ref<const Value::object_t&>()) {
+                if (!first) out += ',';
+                first = false;
+                writeJsonText(key, out, writer);
+                out += ':';
+                writeJson(child, out, writer);
+            }
+            out += '}';
+            return;
+        }
+        case Value::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const auto& child : v.get_ref<const Value::array_t&>()) {
+                if (!first) out += ',';
+                first = false;
+                writeJson(child, out, writer);
+            }
+            out += ']';
+            return;
+        }
+        case Value::value_t::string: {
+            const auto& text = v.get_ref<const std::string&>();
+            if (isPlainText(text)) {
+                out += '"';
+                out += text;
+                out += '"';
+            } else {
+                writer.dump(v, false, false, 0);
+            }
+            return;
+        }
+        default:
+            writer.dump(v, false, false, 0);
+    }
 }
 
 bool isSpace(char c) {
@@ -166,18 +312,36 @@ std::string shortestDouble(double d) {
 // ---- JSON ----
 
 std::optional<Value> parseJson(std::string_view text) {
-    if (nestsTooDeep(text)) return std::nullopt;
-    try {
-        Value v = Value::parse(text.begin(), text.end(), nullptr, false);
-        if (v.is_discarded()) return std::nullopt;
-        return v;
-    } catch (...) {
-        return std::nullopt;
+    const JsonScan scan = scanJson(text);
+    if (scan.tooDeep) return std::nullopt;
+    // The library reads a text a character at a time. Long plain texts (a packet's Base64) are
+    // cut out and stand as numbered placeholders led by a NUL while the rest is read: without
+    // an escaped NUL in the document (checked), no text of it can hold one.
+    if (scan.literals.empty() || text.find("\\u0000") != std::string_view::npos) return parseWhole(text);
+    size_t cut = 0;
+    for (const auto& [begin, end] : scan.literals) cut += end - begin;
+    std::string reduced;
+    reduced.reserve(text.size() - cut + scan.literals.size() * 16);
+    size_t at = 0;
+    for (size_t k = 0; k < scan.literals.size(); ++k) {
+        const auto [begin, end] = scan.literals[k];
+        reduced.append(text.substr(at, begin - at));
+        reduced += "\\u0000";
+        reduced += std::to_string(k);
+        at = end;
     }
+    reduced.append(text.substr(at));
+    auto v = parseWhole(reduced);
+    if (v) restoreLiterals(*v, text, scan.literals);
+    return v;
 }
 
 std::string toJson(const Value& v) {
-    return v.dump(-1, ' ', false, Value::error_handler_t::replace);
+    std::string out;
+    JsonWriter writer(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
+                      Value::error_handler_t::replace);
+    writeJson(v, out, writer);
+    return out;
 }
 
 std::string toPrettyJson(const Value& v) {

@@ -318,7 +318,9 @@ std::string formEncode(const FormFields& fields) {
     std::string out;
     for (const auto& [name, value] : fields) {
         if (!out.empty()) out += '&';
-        out += fnd::percentEscapeStrict(name) + "=" + fnd::percentEscapeStrict(value);
+        out += fnd::percentEscapeStrict(name);
+        out += '=';
+        out += fnd::percentEscapeStrict(value);
     }
     return out;
 }

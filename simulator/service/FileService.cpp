@@ -15,6 +15,9 @@ namespace sim {
 
 namespace {
 
+// The largest form body room is made for in advance.
+constexpr uint64_t kMaxReserve = 16u << 20;
+
 std::optional<fnd::Value> openObject(const fnd::Value& base64, const std::string& key) {
     if (!base64.is_string() || key.empty()) return std::nullopt;
     auto plain = VQSecurityUtil::decryptAESData(base64.get_ref<const std::string&>(), key);
@@ -45,22 +48,24 @@ int FileService::start(const std::string& host, int port) {
     // One request per connection, so stop() never waits out an idle keep-alive connection.
     server_->set_keep_alive_max_count(1);
     // Read through a content reader: the library caps plain form bodies far below one packet.
-    server_->Post(
-        kPath, [this](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
-            std::string formBody;
-            reader([&](const char* data, size_t n) {
-                formBody.append(data, n);
-                return true;
-            });
-            Answer a = handle(formBody);
-            if (a.mode == Answer::Mode::Drop) {
-                // Promise a body and send none: the client sees the connection break mid-reply.
-                res.set_content_provider(1024, "text/plain",
-                                         [](size_t, size_t, httplib::DataSink&) { return false; });
-                return;
-            }
-            res.set_content(a.body, "text/plain; charset=UTF-8");
+    server_->Post(kPath, [this](const httplib::Request& req, httplib::Response& res,
+                                const httplib::ContentReader& reader) {
+        std::string formBody;
+        // A packet's form is close to a megabyte: grown by doubling it would be copied several times.
+        formBody.reserve(std::min<uint64_t>(req.get_header_value<uint64_t>("Content-Length"), kMaxReserve));
+        reader([&](const char* data, size_t n) {
+            formBody.append(data, n);
+            return true;
         });
+        Answer a = handle(formBody);
+        if (a.mode == Answer::Mode::Drop) {
+            // Promise a body and send none: the client sees the connection break mid-reply.
+            res.set_content_provider(1024, "text/plain",
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
+            return;
+        }
+        res.set_content(a.body, "text/plain; charset=UTF-8");
+    });
     server_->Post(kSinkPath, [this](const httplib::Request&, httplib::Response& res,
                                     const httplib::ContentReader& reader) {
         uint64_t total = 0;
@@ -236,7 +241,11 @@ FileService::Answer FileService::handle(const std::string& formBody) {
     std::string content;
     const bool hasContent = body->contains("content");
     if (hasContent) {
-        auto bytes = VQSecurityUtil::decodeBase64Bytes(fnd::stringMember(*body, "content"));
+        // Read in place: the text is the whole packet's Base64.
+        const fnd::Value& encoded = fnd::member(*body, "content");
+        const std::string notText = encoded.is_string() ? std::string() : fnd::stringMember(*body, "content");
+        auto bytes = VQSecurityUtil::decodeBase64Bytes(
+            encoded.is_string() ? std::string_view(encoded.get_ref<const std::string&>()) : notText);
         if (bytes) content = std::move(*bytes);
         request.contentBytes = content.size();
         body->erase("content");

@@ -256,6 +256,7 @@ TEST(TextTest, PercentRuleB_KeepTilde) {
         {"%E4%B8", std::nullopt},
         {"%FF", std::nullopt},
         {"%2B", "+"},
+        {"++%2B+x%20+", "  + x  "},
     };
     for (const auto& [in, out] : decodes) {
         SCOPED_TRACE(in);

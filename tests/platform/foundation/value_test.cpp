@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -212,6 +214,55 @@ TEST(ValueTest, SerialisesCompactRawUtf8) {
     EXPECT_EQ(fnd::describe(Value::array({broken})),
               "[\"a\xEF\xBF\xBD"
               "b\"]");
+}
+
+// Long plain texts (a packet's Base64) are read and written by a shortcut; what comes out must
+// be exactly what the JSON library itself reads and writes, wherever such a text stands.
+TEST(ValueTest, LongTextsReadAndWrittenAsTheLibraryDoes) {
+    const std::string b64 = [] {
+        std::string s;
+        for (size_t i = 0; s.size() < 3000; ++i) s += "QUJD+/9=xyz"[i % 11];
+        return s;
+    }();
+    const std::string atLimit(512, 'A'), belowLimit(511, 'B');
+    const std::string q = "\"";
+    const std::vector<std::string> documents = {
+        "{" + q + "content" + q + ":" + q + b64 + q + "}",
+        "[" + q + b64 + q + " , " + q + atLimit + q + "," + q + belowLimit + q + "]",
+        q + b64 + q,
+        // a long key stays a key
+        "{" + q + b64 + q + " :1," + q + "k" + q + ":" + q + b64 + "x" + q + "}",
+        // a long text with escapes, non-ASCII and DEL beside a plain one
+        "{" + q + "a" + q + ":" + q + b64 + "\\n\\u00e9\x7f" + q + "," + q + "b" + q + ":" + q + b64 + q +
+            "}",
+        // an escaped NUL elsewhere in the document
+        "{" + q + "n" + q + ":" + q + "\\u0000" + q + "," + q + "b" + q + ":" + q + b64 + q + "}",
+        // a duplicate key: the later value wins, in the first one's place
+        "{" + q + "a" + q + ":" + q + b64 + q + "," + q + "b" + q + ":2," + q + "a" + q + ":" + q + atLimit +
+            q + "}",
+        "{" + q + "deep" + q + ":[[{" + q + "x" + q + ":[" + q + atLimit + q + "]}]]," + q + "n" + q +
+            ":1.5}",
+        // refused documents stay refused
+        "{" + q + "a" + q + ":" + q + b64 + q + "} x",
+        "{" + q + "a" + q + ":" + q + b64 + q + ",}",
+        "{" + q + "a" + q + ":" + q + b64,
+        "[" + q + b64 + q + " " + q + b64 + q + "]",
+    };
+    for (const auto& text : documents) {
+        SCOPED_TRACE(text.substr(0, 40));
+        const Value expected = Value::parse(text, nullptr, false);
+        const auto got = fnd::parseJson(text);
+        ASSERT_EQ(got.has_value(), !expected.is_discarded());
+        if (!got) continue;
+        EXPECT_EQ(*got, expected);
+        EXPECT_EQ(fnd::toJson(*got), expected.dump(-1, ' ', false, Value::error_handler_t::replace));
+    }
+    // Texts that are not plain are written by the library's rules, keys included.
+    const Value mixed = {{b64 + "\x01", {1, -2, 3.25, nullptr, false}},
+                         {"k", std::string("\xff") + b64},
+                         {"e", Value::object()},
+                         {"l", Value::array()}};
+    EXPECT_EQ(fnd::toJson(mixed), mixed.dump(-1, ' ', false, Value::error_handler_t::replace));
 }
 
 }  // namespace
