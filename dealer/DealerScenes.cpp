@@ -3,6 +3,8 @@
 #include "dealer/AgencyRules.h"
 #include "dealer/AppointmentTimeViewController.h"
 #include "dealer/CarStoreQueryViewController.h"
+#include "dealer/ChargeInfoViewController.h"
+#include "dealer/ChargeViewController.h"
 #include "dealer/CitySelectViewController.h"
 #include "dealer/PriceBoardViewController.h"
 #include "dealer/UpkeepRepairInfoViewController.h"
@@ -43,4 +45,8 @@ void registerDealerScenes() {
     // "我的预约": the mine tab's row by class, the home tile by scene.
     ui::SceneRegistry::registerClass<VQMyAppointController>(VQMyAppointController::kClassName);
     ui::SceneRegistry::named("Main")->registerScene<VQMyAppointController>(VQMyAppointController::kSceneId);
+
+    // The older agency pages: no menu reaches them; they open each other.
+    ui::SceneRegistry::registerClass<ChargeViewController>(ChargeViewController::kClassName);
+    ui::SceneRegistry::registerClass<ChargeInfoViewController>(ChargeInfoViewController::kClassName);
 }

@@ -33,6 +33,16 @@ void showAlert(std::optional<std::string> title, std::optional<std::string> mess
     ui::AlertView::create(std::move(title), std::move(message), delegate, "确定")->show();
 }
 
+ui::ButtonPtr pickerButton(const char* title, const char* name, const ui::Rect& frame) {
+    auto button = ui::Button::create(ui::Button::Type::Custom, frame);
+    button->setName(name);
+    for (auto state : {ui::ControlState::Normal, ui::ControlState::Highlighted}) {
+        button->setTitle(std::string(title), state);
+        button->setTitleColor(ui::Color::blackColor(), state);
+    }
+    return button;
+}
+
 namespace {
 constexpr const char* kMarkedImage = "fs_main_login_selected.png";
 constexpr const char* kPlainImage = "fs_main_login_normal.png";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/AlertView.h"
+#include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/ListPopover.h"
 
@@ -23,6 +24,9 @@ ui::ActivityIndicatorPtr addSpinner(const ui::ViewPtr& view);
 // An alert with the message and the single button "确定", shown now.
 void showAlert(std::optional<std::string> title, std::optional<std::string> message,
                const std::shared_ptr<ui::AlertViewDelegate>& delegate);
+
+// A date picker's "取消" or "确定" button: a black title in the normal and highlighted states.
+ui::ButtonPtr pickerButton(const char* title, const char* name, const ui::Rect& frame);
 
 // A row of the mileage list "请选择": its text and the round image, marked for `marked`.
 ui::TableViewCellPtr mileageCell(ui::ListPopover& list, const ui::IndexPath& ip,

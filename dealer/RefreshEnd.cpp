@@ -1,5 +1,7 @@
 #include "dealer/RefreshEnd.h"
 
+#include "connection/MyHttpRequestFailed.h"
+#include "dealer/AgencyRules.h"
 #include "ui/TableView.h"
 
 namespace dealerrefresh {
@@ -16,6 +18,21 @@ void doneWithView(ui::PullRefreshView& control, bool& finish) {
     if (auto table = std::dynamic_pointer_cast<ui::TableView>(control.scrollView())) table->reloadData();
     control.setArrowHidden(false);
     control.endRefreshing();
+}
+
+std::optional<fnd::Value> agencyRefreshRows(const DealerRequests::Reply& reply, const ui::ViewPtr& view) {
+    if (!reply) {
+        MyHttpRequestFailed::failedWithTip(agency::kNoNetworkTip, view);
+        return std::nullopt;
+    }
+    auto rows = agency::bookingRows(reply);
+    if (!rows) {
+        MyHttpRequestFailed::failedWithTip(agency::kNoDataTip, view);
+        return std::nullopt;
+    }
+    // A filled list must not stay hidden under an earlier tip.
+    MyHttpRequestFailed::removeTips(view);
+    return rows;
 }
 
 }  // namespace dealerrefresh

@@ -174,12 +174,7 @@ void VQBaseAppointController::show() {
     auto me = self<VQBaseAppointController>();
     auto pickerButton = [&](const char* title, const char* name, double x,
                             void (VQBaseAppointController::*fn)()) {
-        auto button = ui::Button::create(ui::Button::Type::Custom, {x, shown.y(), 50, 30});
-        button->setName(name);
-        for (auto state : {ui::ControlState::Normal, ui::ControlState::Highlighted}) {
-            button->setTitle(std::string(title), state);
-            button->setTitleColor(ui::Color::blackColor(), state);
-        }
+        auto button = dealerviews::pickerButton(title, name, {x, shown.y(), 50, 30});
         button->addTarget(me, name, fn, ui::ControlEvent::TouchUpInside);
         return button;
     };

@@ -1,6 +1,5 @@
 #include "dealer/VQMyScheduleController.h"
 
-#include "connection/MyHttpRequestFailed.h"
 #include "dealer/AgencyRules.h"
 #include "dealer/DealerRequests.h"
 #include "dealer/DealerViews.h"
@@ -135,18 +134,9 @@ void VQMyScheduleController::refresh(ui::PullRefreshView& header) {
 
 void VQMyScheduleController::showRefreshed(const std::optional<fnd::Value>& reply) {
     logMessage(reply);
-    if (!reply) {
-        MyHttpRequestFailed::failedWithTip(agency::kNoNetworkTip, view());
-        return;
-    }
-    const auto rows = agency::bookingRows(reply);
-    if (!rows) {
-        MyHttpRequestFailed::failedWithTip(agency::kNoDataTip, view());
-        return;
-    }
-    // A list replaces an earlier failure tip, which would hide it.
-    MyHttpRequestFailed::removeTips(view());
-    tableArr = *rows;
+    auto rows = dealerrefresh::agencyRefreshRows(reply, view());
+    if (!rows) return;
+    tableArr = std::move(*rows);
     tableView()->reloadData();
 }
 

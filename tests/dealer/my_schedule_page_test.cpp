@@ -2,12 +2,9 @@
 // that ends at once and its tips, the pull up by the last id and its end text.
 #include <gtest/gtest.h>
 
-#include "DealerFixture.h"
-#include "connection/MyHttpRequestFailed.h"
-#include "dealer/DealerScenes.h"
+#include "AgencyFixture.h"
 #include "dealer/VQMyScheduleController.h"
 #include "service/HttpService.h"
-#include "ui/Label.h"
 
 namespace {
 
@@ -15,59 +12,18 @@ using sim::HttpService;
 
 constexpr const char* kBookings = "20010023";
 
-// Bookings 1001 .. 1000 + count of the fixture's card.
-fnd::Value bookings(int count) {
-    fnd::Value rows = fnd::Value::array();
-    for (int i = 1; i <= count; ++i)
-        rows.push_back({{"AGENT_SE_ID", std::to_string(1000 + i)},
-                        {"IC_CARD_NO", "880000001"},
-                        {"STATUS_NAME", i % 2 ? "待受理" : "已完成"},
-                        {"AGENT_NAME", "年检代办"},
-                        {"DLR_NAME", "上海示范4S店"},
-                        {"AGENT_BU_FEE", "150"},
-                        {"AGENT_FORMALITE_FEE", 80},
-                        {"REMARK", "请顺便检查一下灯光"},
-                        {"EXPECT_FINISH_DATE", "2026-12-2" + std::to_string(i % 10)}});
-    return rows;
-}
-
 fnd::Value textReply() {
     return {{"error", "20019001"}, {"errormessage", "没有更多代办预约"}, {"result", "没有更多代办预约"}};
 }
 
-class MySchedulePageTest : public dealertest::DealerPageTest {
+class MySchedulePageTest : public agencytest::AgencyListTest {
   protected:
-    void SetUp() override {
-        DealerPageTest::SetUp();
-        registerDealerScenes();
-    }
-    void setBookings(int count) {
-        world->edit([&](fnd::Value& data) { data["agencyBookings"] = bookings(count); });
-    }
     std::shared_ptr<VQMyScheduleController> open() {
         page = push<VQMyScheduleController>("VQMyScheduleController", [](auto&) {});
         return page;
     }
-    std::string ids() const {
-        std::string out;
-        for (const auto& row : page->tableArr)
-            out += (out.empty() ? "" : " ") + fnd::stringMember(row, "AGENT_SE_ID");
-        return out;
-    }
-    // The topmost tip's text ("" without one).
-    std::string tip() const {
-        std::string text;
-        for (const auto& v : page->view()->subviews())
-            if (auto label = std::dynamic_pointer_cast<ui::Label>(v);
-                label && label->name() == MyHttpRequestFailed::kLabelName)
-                text = label->text();
-        return text;
-    }
-    void pull(const ui::PullRefreshViewPtr& control) {
-        ASSERT_TRUE(control);
-        ASSERT_TRUE(control->pullByUser());
-        driver.settle();
-    }
+    std::string ids() const { return idsOf(page->tableArr); }
+    std::string tip() const { return tipOver(page->view()); }
     std::string lastIdSent() {
         const auto sent = paramsOf(kBookings);
         return sent.empty() ? "(none)" : fnd::stringMember(sent.back(), "LAST_ID");
