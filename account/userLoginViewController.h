@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "connection/clearLoginState.h"
 #include "connection/defaultScoketDelegate.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -31,7 +32,7 @@ class userLoginViewController : public VQPage, public defaultScoketDelegate, pub
     static constexpr const char* kRecoveryScene = "FindbackPasswordTableViewController";
     static constexpr const char* kTitle = "登录";
     static constexpr const char* kTemplate = "ceshi";
-    static constexpr const char* kProfileLoginBroadcast = "USERLOGIN";
+    static constexpr const char* kProfileLoginBroadcast = kUserLoginNotification;
     // A login reply has to carry the profile: more than this many top-level keys.
     static constexpr size_t kMinimumKeys = 10;
 

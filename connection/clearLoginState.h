@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// Posted on the main queue, with no object, once a socket login has stored the session and the
+// profile file; pages loaded while logged out ask again for what only a user gets.
+inline constexpr const char* kUserLoginNotification = "USERLOGIN";
+
 // Removes the login flags, deletes the profile file, clears the member profile keys and the
 // session values. Safe to call when logged out.
 void clearLoginState();

@@ -8,6 +8,7 @@
 #include "connection/PageHolders.h"
 #include "connection/ProfileFile.h"
 #include "connection/VehicleDataRequest.h"
+#include "connection/clearLoginState.h"
 #include "connection/defaultSocket.h"
 #include "connection/writeJournal.h"
 #include "foundation/Bundle.h"
@@ -248,6 +249,12 @@ void HomePageViewController::viewDidLoad() {
                                      [weak](const fnd::Notification& n) {
                                          if (auto page = weak.lock()) page->deleteMenuButton(n);
                                      });
+    // The page loads once, often before anyone has logged in; without this the panel would
+    // show the scene's zeros until the next start or pull.
+    fnd::notifications().addObserver(std::weak_ptr<void>(self), kUserLoginNotification,
+                                     [weak](const fnd::Notification&) {
+                                         if (auto page = weak.lock()) page->userDidLogIn();
+                                     });
 
     addPageController();
     isEditing = false;
@@ -342,10 +349,21 @@ bool HomePageViewController::requestVehicleData() {
         showUnboundAlert();
         return false;
     }
+    sendVehicleData();
+    return true;
+}
+
+void HomePageViewController::sendVehicleData() {
     auto self = std::dynamic_pointer_cast<defaultScoketDelegate>(shared_from_this());
     defaultSocket::defaultsocket().requestWithMessageType(msg::queryVehicleData, 0,
                                                           vehicledata::queryVehicleDataParameters(), self);
-    return true;
+}
+
+void HomePageViewController::userDidLogIn() {
+    // The login may happen on any tab: no alert about an unbound unit here, a pull or the next
+    // start shows it on this page.
+    if (!loggedIn() || unitUnbound()) return;
+    sendVehicleData();
 }
 
 // ---- navigation ----

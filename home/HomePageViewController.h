@@ -5,7 +5,8 @@
 // tile opens its page through the gates of home::decideTap. The last good report is kept in
 // connection/'s holder for the trip analysis. Loaded once; a pull re-asks only the vehicle data.
 // At load it also locates the user once (the city, then the day's reminder, 104/12) and asks
-// for the skin, splash and animated-image packages (104/13).
+// for the skin, splash and animated-image packages (104/13). A login made after the load asks for
+// the vehicle data again.
 
 #include <memory>
 #include <optional>
@@ -114,6 +115,8 @@ class HomePageViewController : public ui::Page,
     bool isRefreshing() const;
     void beginRefreshing();
     void endRefreshing();
+    // A login finished while the page is loaded: the panel is asked for again.
+    void userDidLogIn();
     void leftBarButtonClick();
     void rightBarButtonClick();
 
@@ -146,6 +149,7 @@ class HomePageViewController : public ui::Page,
   private:
     // The vehicle-data request; false when it ended in the alert that no unit is bound.
     bool requestVehicleData();
+    void sendVehicleData();
     void refreshPulled();
     void applyBadges();
     void pushHidingTabBar(const ui::PagePtr& page, bool animated = true);
