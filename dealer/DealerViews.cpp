@@ -1,6 +1,7 @@
 #include "dealer/DealerViews.h"
 
 #include "ui/Color.h"
+#include "ui/Font.h"
 #include "ui/Screen.h"
 
 namespace dealerviews {
@@ -60,6 +61,23 @@ ui::TableViewCellPtr mileageCell(ui::ListPopover& list, const ui::IndexPath& ip,
 void markMileageRow(ui::ListPopover& list, const ui::IndexPath& ip, bool marked) {
     if (auto cell = list.cellForRow(ip))
         cell->imageView()->setImage(ui::Image::named(marked ? kMarkedImage : kPlainImage));
+}
+
+RemarkBox remarkBox(const std::string& prompt, const std::shared_ptr<ui::TextViewDelegate>& delegate) {
+    RemarkBox box;
+    box.text = ui::TextView::create();
+    box.text->setFrame({0, 0, ui::screen::bounds().width(), 100});
+    box.text->setName("remarkTextView");
+    box.text->setBackgroundColor(ui::Color::whiteColor());
+    box.text->setFont(ui::Font::boldSystem(17));
+    box.text->setTextColor(ui::Color::blackColor());
+    box.text->setDelegate(delegate);
+    box.prompt = ui::TextField::create({0, 0, 60, 21});
+    box.prompt->setName("remarkField");
+    box.prompt->setPlaceholder(prompt);
+    box.prompt->setUserInteractionEnabled(false);
+    box.text->addSubview(box.prompt);
+    return box;
 }
 
 }  // namespace dealerviews

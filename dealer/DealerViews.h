@@ -11,6 +11,8 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/ListPopover.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 
 namespace dealerviews {
 
@@ -33,5 +35,14 @@ ui::TableViewCellPtr mileageCell(ui::ListPopover& list, const ui::IndexPath& ip,
                                  const std::vector<std::string>& rows, std::optional<int> marked);
 // Shows a shown row of the mileage list as marked or not.
 void markMileageRow(ui::ListPopover& list, const ui::IndexPath& ip, bool marked);
+
+// The remark box of a booking form's table: a white text view "remarkTextView" as wide as the
+// screen and 100 high, bold 17-point black text, holding the untouchable field "remarkField"
+// that shows `prompt` until a remark is typed (each page decides how it hides it).
+struct RemarkBox {
+    std::shared_ptr<ui::TextView> text;
+    std::shared_ptr<ui::TextField> prompt;
+};
+RemarkBox remarkBox(const std::string& prompt, const std::shared_ptr<ui::TextViewDelegate>& delegate);
 
 }  // namespace dealerviews

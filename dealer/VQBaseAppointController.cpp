@@ -360,18 +360,9 @@ ui::ViewPtr VQBaseAppointController::viewForHeader(ui::TableView&, int section) 
     if (section != 1) return nullptr;
     // Built once, so a typed remark outlives a reload of the section.
     if (remarkTextView) return remarkTextView;
-    remarkTextView = ui::TextView::create();
-    remarkTextView->setFrame({0, 0, ui::screen::bounds().width(), 100});
-    remarkTextView->setName("remarkTextView");
-    remarkTextView->setBackgroundColor(ui::Color::whiteColor());
-    remarkTextView->setFont(ui::Font::boldSystem(17));
-    remarkTextView->setTextColor(ui::Color::blackColor());
-    remarkTextView->setDelegate(self<VQBaseAppointController>());
-    remarkField = ui::TextField::create({0, 0, 60, 21});
-    remarkField->setName("remarkField");
-    remarkField->setPlaceholder(kRemarkPrompt);
-    remarkField->setUserInteractionEnabled(false);
-    remarkTextView->addSubview(remarkField);
+    auto box = dealerviews::remarkBox(kRemarkPrompt, self<VQBaseAppointController>());
+    remarkTextView = box.text;
+    remarkField = box.prompt;
     return remarkTextView;
 }
 

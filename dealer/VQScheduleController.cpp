@@ -183,19 +183,11 @@ ui::ViewPtr VQScheduleController::viewForFooter(ui::TableView&, int section) {
 // Built once, so a typed remark outlives a reload.
 ui::ViewPtr VQScheduleController::remarkView() {
     if (remarkTextView) return remarkTextView;
-    remarkTextView = ui::TextView::create();
-    remarkTextView->setFrame({0, 0, ui::screen::bounds().width(), 100});
-    remarkTextView->setName("remarkTextView");
-    remarkTextView->setBackgroundColor(ui::Color::whiteColor());
-    remarkTextView->setFont(ui::Font::boldSystem(17));
-    remarkTextView->setTextColor(ui::Color::blackColor());
-    remarkTextView->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(
-        std::static_pointer_cast<VQScheduleController>(shared_from_this())));
-    remarkField = ui::TextField::create({0, 0, 60, 21});
-    remarkField->setName("remarkField");
-    remarkField->setPlaceholder(agency::kRemarkPrompt);
-    remarkField->setUserInteractionEnabled(false);
-    remarkTextView->addSubview(remarkField);
+    auto box = dealerviews::remarkBox(
+        agency::kRemarkPrompt, std::static_pointer_cast<ui::TextViewDelegate>(
+                                   std::static_pointer_cast<VQScheduleController>(shared_from_this())));
+    remarkTextView = box.text;
+    remarkField = box.prompt;
     return remarkTextView;
 }
 
