@@ -20,6 +20,15 @@ bool isRandomReply(const MessageHeader& h) {
 void scoketDelegate::requestWithMessageType(int8_t messageType, uint16_t Function, uint16_t MessageID,
                                             const fnd::Value& Parameter,
                                             std::weak_ptr<defaultScoketDelegate> Delegate) {
+    delegate = std::move(Delegate);
+    const plainframe::Server server = plainframe::server();
+    mySocket_ = net::AsyncSocket::create(weak_from_this());
+    // The connection is opened first so that its handshake (and the service's accept) runs while
+    // the counter is stored; no byte goes out before the write below is queued, which is after
+    // the store write returned. A connect refused at once is also reported as events, so its
+    // result is not needed here.
+    mySocket_->connect(server.host, server.port, kTimeout);
+
     fnd::Bytes first;
     if (Parameter.is_null()) {
         first = analytical::dataWithRequestOfMessageType(messageType, Function, MessageID, 0);
@@ -34,12 +43,6 @@ void scoketDelegate::requestWithMessageType(int8_t messageType, uint16_t Functio
             analytical::dataWithRequestOfMessageType(msg::fetchRandom.type, msg::fetchRandom.function, 0, 0);
         randomBlock_ = std::move(pending);
     }
-    delegate = std::move(Delegate);
-
-    const plainframe::Server server = plainframe::server();
-    mySocket_ = net::AsyncSocket::create(weak_from_this());
-    // A connect refused at once is also reported as events, so its result is not needed here.
-    mySocket_->connect(server.host, server.port, kTimeout);
     mySocket_->write(std::move(first), kTimeout, kTag);
 }
 

@@ -11,6 +11,14 @@ namespace fnd::files {
 
 // As writeAtomic, without the disk sync: the old or the new file after a crash of the app.
 bool writeAtomicUnsynced(const std::string& path, std::string_view bytes, Privacy privacy = Privacy::Normal);
+// The same for a file rewritten often (a store written before every request): the old bytes are
+// not deleted but kept in a hidden file beside the target, named in `spare`, whose inode the next
+// call writes and swaps in again instead of making and deleting a file each time. The target is
+// never written in place. `spare` starts empty; a spare that is gone, linked elsewhere or has
+// another mode is dropped and a fresh file made. removeSpare deletes it (at a flush, at the end).
+bool writeAtomicUnsyncedKeepingSpare(const std::string& path, std::string_view bytes, Privacy privacy,
+                                     std::string& spare);
+void removeSpare(std::string& spare);
 // Syncs a file's bytes (and its folder entry) to the disk. False when it is missing or failed.
 bool sync(const std::string& path);
 // Cuts the file to `offset` (creating it when missing), writes the bytes there and syncs the

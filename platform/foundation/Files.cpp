@@ -173,23 +173,81 @@ bool replaceUnsynced(const std::string& temp, const std::string& path) {
     return ::rename(temp.c_str(), path.c_str()) == 0;
 }
 
-bool writeReplacing(const std::string& path, std::string_view bytes, Privacy privacy, bool synced) {
+// A new hidden file beside the target with the bytes (synced when asked); its name, or nothing.
+std::optional<std::string> writeTemporary(const std::string& path, std::string_view bytes, Privacy privacy,
+                                          bool synced) {
     std::string folder = deletingLastPathComponent(path);
     std::string temp = pathJoin(folder.empty() ? "." : folder, "." + lastPathComponent(path) + ".XXXXXX");
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
+    if (fd < 0) return std::nullopt;
     bool ok = ::fchmod(fd, modeFor(privacy)) == 0 && writeAll(fd, bytes) && (!synced || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
-    if (ok) ok = synced ? ::rename(temp.c_str(), path.c_str()) == 0 : replaceUnsynced(temp, path);
     if (!ok) {
         ::unlink(temp.c_str());
+        return std::nullopt;
+    }
+    return temp;
+}
+
+bool writeReplacing(const std::string& path, std::string_view bytes, Privacy privacy, bool synced) {
+    auto temp = writeTemporary(path, bytes, privacy, synced);
+    if (!temp) return false;
+    const bool ok = synced ? ::rename(temp->c_str(), path.c_str()) == 0 : replaceUnsynced(*temp, path);
+    if (!ok) {
+        ::unlink(temp->c_str());
         return false;
     }
-    if (synced) syncFolder(folder);
+    if (synced) syncFolder(deletingLastPathComponent(path));
     return true;
 }
 
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The bytes written over the spare's own inode, when it is still ours alone: a regular file with
+// one name and the mode asked for.
+bool rewriteSpare(const std::string& spare, std::string_view bytes, Privacy privacy) {
+    int fd = ::open(spare.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+              (st.st_mode & 07777) == modeFor(privacy) && st.st_uid == ::geteuid();
+    ok = ok && writeAll(fd, bytes) &&
+         (st.st_size <= static_cast<off_t>(bytes.size()) ||
+          ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0);
+    return (::close(fd) == 0) && ok;
+}
+
 }  // namespace
+
+bool writeAtomicUnsyncedKeepingSpare(const std::string& path, std::string_view bytes, Privacy privacy,
+                                     std::string& spare) {
+    // Only a swap keeps the old bytes apart; a target that is missing or no regular file takes a
+    // plain rename, which leaves no spare.
+    if (!spare.empty()) {
+        if (isRegularFile(path) && rewriteSpare(spare, bytes, privacy) &&
+            ::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0)
+            return true;
+        removeSpare(spare);
+    }
+    auto temp = writeTemporary(path, bytes, privacy, false);
+    if (!temp) return false;
+    if (isRegularFile(path) &&
+        ::renameat2(AT_FDCWD, temp->c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+        spare = *temp;
+        return true;
+    }
+    if (::rename(temp->c_str(), path.c_str()) == 0) return true;
+    ::unlink(temp->c_str());
+    return false;
+}
+
+void removeSpare(std::string& spare) {
+    if (!spare.empty()) ::unlink(spare.c_str());
+    spare.clear();
+}
 
 bool writeAtomic(const std::string& path, std::string_view bytes, Privacy privacy) {
     return writeReplacing(path, bytes, privacy, true);

@@ -195,8 +195,14 @@ class LoopImpl final : public MainLoop {
             timer->setSequence(nextSequence_++);
             timers_.emplace(Key{timer->fireDate(), timer->sequence()}, Slot{timer, timer->fireDate(), 0});
         }
-        // The wake-up timer belongs to the loop's thread.
-        if (!vclock_) asio::post(io_, [this] { rearm(); });
+        // The wake-up timer belongs to the loop's thread: set at once when on it (a request arms
+        // several timers; each post would cost the loop another turn), else from a posted block.
+        if (!vclock_) {
+            if (io_.get_executor().running_in_this_thread())
+                rearm();
+            else
+                asio::post(io_, [this] { rearm(); });
+        }
     }
 
     void removeTimer(const Timer* timer) override {

@@ -99,20 +99,33 @@ void UserDefaults::remove(const std::string& key) {
 
 namespace {
 
-bool writeStore(const std::string& file, const Value& stored) {
-    files::createDirectories(deletingLastPathComponent(file));
+bool writeStore(const std::string& file, const Value& stored, std::string& spare) {
     const std::string bytes = plist::serialize(stored, plist::Format::Xml);
-    const bool ok = !bytes.empty() && files::writeAtomicUnsynced(file, bytes, files::Privacy::Private);
+    if (bytes.empty()) {
+        log("UserDefaults: could not write preferences file " + lastPathComponent(file));
+        return false;
+    }
+    // The folder is made when a write finds it missing, not looked up on every write.
+    bool ok = files::writeAtomicUnsyncedKeepingSpare(file, bytes, files::Privacy::Private, spare);
+    if (!ok && !files::isDirectory(deletingLastPathComponent(file))) {
+        ok = files::createDirectories(deletingLastPathComponent(file)) &&
+             files::writeAtomicUnsyncedKeepingSpare(file, bytes, files::Privacy::Private, spare);
+    }
     if (!ok) log("UserDefaults: could not write preferences file " + lastPathComponent(file));
     return ok;
 }
 
 }  // namespace
 
+UserDefaults::~UserDefaults() {
+    files::removeSpare(spare_);
+}
+
 bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
-    // Written on every message header: a disk sync here would cost more than the request.
-    if (!writeStore(file_, stored_)) return false;
+    // Written on every message header: a disk sync here would cost more than the request, and so
+    // would making and deleting a file each time.
+    if (!writeStore(file_, stored_, spare_)) return false;
     ++flushes_;
     return true;
 }
@@ -120,7 +133,10 @@ bool UserDefaults::synchronize() {
 bool flushToDisk(UserDefaults& defaults) {
     // A later synchronize replaces the file with newer values; syncing whichever file is there
     // then is just as good.
-    return defaults.synchronize() && files::sync(defaults.file());
+    const bool ok = defaults.synchronize() && files::sync(defaults.file());
+    std::lock_guard lock(defaults.mutex_);
+    files::removeSpare(defaults.spare_);
+    return ok;
 }
 
 int UserDefaults::flushCount() const {

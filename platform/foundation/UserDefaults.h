@@ -22,10 +22,14 @@
 namespace fnd {
 
 class UserDefaults {
-public:
+  public:
     // Opens (or starts empty) the store in `file`. A corrupt file is logged and the store starts
     // empty; the file is not overwritten until the next synchronize.
     explicit UserDefaults(std::string file);
+    // Deletes the hidden file the last write kept (see synchronize).
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
 
     // The value, or nothing when no layer holds the key.
     std::optional<Value> object(const std::string& key) const;
@@ -43,6 +47,8 @@ public:
     void set(const std::string& key, Value value);
     void remove(const std::string& key);
     // Synchronous, atomic write of the file, without a disk sync. False when it failed (logged).
+    // The previous bytes stay in a hidden 0600 file beside it, rewritten by the next call, until
+    // a flush to the disk or the end of the store.
     bool synchronize();
     int flushCount() const;
 
@@ -56,8 +62,10 @@ public:
     Value storedSnapshot() const;
     const std::string& file() const { return file_; }
 
-private:
+  private:
+    friend bool flushToDisk(UserDefaults& defaults);
     std::string file_;
+    std::string spare_;  // the hidden file holding the bytes before the last write
     mutable std::recursive_mutex mutex_;
     Value stored_ = Value::object();
     Value registered_ = Value::object();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <asio.hpp>
+#include <optional>
 
 #include "foundation/Clock.h"
 
@@ -31,6 +32,8 @@ struct AsyncSocket::Impl {
     // Shared with the pending completion so a cancelled read never writes into freed memory.
     std::shared_ptr<Buffer> buffer = std::make_shared<Buffer>();
     double readStarted = 0, writeStarted = 0;
+    // The address connected to when it was given as a literal: the peer without asking the socket.
+    std::optional<asio::ip::tcp::endpoint> literalPeer;
 };
 
 std::shared_ptr<AsyncSocket> AsyncSocket::create(std::weak_ptr<SocketReceiver> receiver) {
@@ -92,11 +95,13 @@ bool AsyncSocket::connect(const std::string& host, uint16_t port, double timeout
         else
             s->onConnected(gen);
     };
+    impl_->literalPeer.reset();
     std::error_code notLiteral;
     const asio::ip::address literal = asio::ip::make_address(host, notLiteral);
     if (!notLiteral) {
         // A literal address needs no lookup, and a lookup is a round trip through another thread.
-        impl_->socket.async_connect(asio::ip::tcp::endpoint(literal, port), connected);
+        impl_->literalPeer = asio::ip::tcp::endpoint(literal, port);
+        impl_->socket.async_connect(*impl_->literalPeer, connected);
         return true;
     }
     impl_->resolver.async_resolve(
@@ -118,7 +123,7 @@ void AsyncSocket::onConnected(uint64_t gen) {
     if (connectTimer_) connectTimer_->invalidate();
     connectTimer_.reset();
     std::error_code ec;
-    auto peer = impl_->socket.remote_endpoint(ec);
+    const auto peer = impl_->literalPeer ? *impl_->literalPeer : impl_->socket.remote_endpoint(ec);
     peerHost_ = ec ? host_ : peer.address().to_string();
     peerPort_ = ec ? port_ : peer.port();
     emit([&](SocketReceiver& r) { r.didConnect(*this, peerHost_, peerPort_); });

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "foundation/DefaultsSync.h"
 #include "foundation/Files.h"
@@ -212,6 +213,32 @@ TEST(UserDefaults, FlushToDiskWritesWhatSynchronizeHasNot) {
     restart(rt);
     EXPECT_EQ(store().storedSnapshot(), Value({{"b", 2}}));
     EXPECT_EQ(fnd::files::mode(store().file()), 0600u);
+}
+
+// Between flushes the bytes before the last write stay in one hidden private file beside the
+// store; a flush and the end of the store delete it.
+TEST(UserDefaults, TheKeptPreviousBytesGoAtAFlushAndAtTheEnd) {
+    vtest::TestRuntime rt;
+    const std::string folder = fnd::preferencesDirectory();
+    const std::vector<std::string> storeOnly = {fnd::lastPathComponent(store().file())};
+    for (int round = 0; round < 2; ++round) {
+        for (int value = 1; value <= 3; ++value) {
+            store().set("VOLMA_MESSAGEID", value);
+            ASSERT_TRUE(store().synchronize());
+        }
+        const auto names = fnd::files::list(folder);
+        ASSERT_EQ(names.size(), 2u);
+        const std::string hidden = folder + "/" + names.front();
+        EXPECT_EQ(names.front().front(), '.');
+        EXPECT_EQ(fnd::files::mode(hidden), 0600u);
+        if (round == 0) {
+            ASSERT_TRUE(fnd::flushToDisk(store()));
+        } else {
+            restart(rt);
+        }
+        EXPECT_EQ(fnd::files::list(folder), storeOnly);
+        EXPECT_EQ(store().integerForKey("VOLMA_MESSAGEID"), 3);
+    }
 }
 
 TEST(UserDefaults, BackgroundWritersWithMainReaders) {

@@ -88,6 +88,88 @@ TEST(Files, UnsyncedAtomicWriteEndsAsARenameWould) {
     EXPECT_EQ(files::list(dir), (std::vector<std::string>{"folder", "link", "store.plist"}));
 }
 
+// A store written before every request keeps its old bytes in a spare file that the next write
+// reuses. The target must read as after a plain atomic write each time, and a spare that is no
+// longer this writer's alone (another name on it, another mode, gone) must never be written.
+TEST(Files, UnsyncedWriteKeepingASpare) {
+    vtest::TestRuntime rt;
+    const std::string dir = fnd::documentsDirectory() + "/spare";
+    ASSERT_TRUE(files::createDirectories(dir));
+    const std::string path = dir + "/store.plist";
+    std::string spare;
+
+    // No target yet: a plain rename, nothing kept.
+    ASSERT_TRUE(files::writeAtomicUnsyncedKeepingSpare(path, "first version, longer", files::Privacy::Private,
+                                                       spare));
+    EXPECT_TRUE(spare.empty());
+    ASSERT_TRUE(
+        files::writeAtomicUnsyncedKeepingSpare(path, "second version", files::Privacy::Private, spare));
+    ASSERT_FALSE(spare.empty());
+    const std::string firstSpare = spare;
+    EXPECT_EQ(fnd::lastPathComponent(spare).front(), '.');
+    EXPECT_EQ(files::read(spare), "first version, longer");
+    // The spare's inode is written again, cut to the new length, and swapped in.
+    ASSERT_TRUE(files::writeAtomicUnsyncedKeepingSpare(path, "v3", files::Privacy::Private, spare));
+    EXPECT_EQ(spare, firstSpare);
+    EXPECT_EQ(files::read(path), "v3");
+    EXPECT_EQ(files::read(spare), "second version");
+    EXPECT_EQ(files::mode(path), 0600u);
+    EXPECT_EQ(files::mode(spare), 0600u);
+
+    struct Tamper {
+        const char* what;
+        void (*apply)(const std::string& spare, const std::string& dir);
+    };
+    const Tamper tampers[] = {
+        {"another name on the spare",
+         [](const std::string& s, const std::string& d) {
+             std::filesystem::create_hard_link(s, d + "/backup");
+         }},
+        {"the spare readable by others",
+         [](const std::string& s, const std::string&) {
+             std::filesystem::permissions(s, std::filesystem::perms::others_read,
+                                          std::filesystem::perm_options::add);
+         }},
+        {"the spare deleted", [](const std::string& s, const std::string&) { std::filesystem::remove(s); }},
+    };
+    int version = 4;
+    for (const auto& t : tampers) {
+        SCOPED_TRACE(t.what);
+        const std::string before = spare;
+        const auto oldBytes = files::read(spare);
+        t.apply(spare, dir);
+        const std::string bytes = "v" + std::to_string(version++);
+        ASSERT_TRUE(files::writeAtomicUnsyncedKeepingSpare(path, bytes, files::Privacy::Private, spare));
+        EXPECT_EQ(files::read(path), bytes);
+        EXPECT_EQ(files::mode(path), 0600u);
+        EXPECT_NE(spare, before);
+        EXPECT_FALSE(files::exists(before));
+        if (files::exists(dir + "/backup")) {
+            // The other name still reads what it held.
+            EXPECT_EQ(files::read(dir + "/backup"), oldBytes);
+            files::remove(dir + "/backup");
+        }
+    }
+
+    // A link in the target's place is replaced by a file under a plain rename, and nothing is kept.
+    ASSERT_TRUE(files::writeAtomicUnsynced(dir + "/other", "other"));
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(dir + "/other", path);
+    ASSERT_TRUE(files::writeAtomicUnsyncedKeepingSpare(path, "through", files::Privacy::Private, spare));
+    EXPECT_TRUE(spare.empty());
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(files::read(path), "through");
+    EXPECT_EQ(files::read(dir + "/other"), "other");
+    EXPECT_EQ(files::list(dir), (std::vector<std::string>{"other", "store.plist"}));
+
+    ASSERT_TRUE(files::writeAtomicUnsyncedKeepingSpare(path, "last", files::Privacy::Private, spare));
+    ASSERT_FALSE(spare.empty());
+    files::removeSpare(spare);
+    EXPECT_TRUE(spare.empty());
+    EXPECT_EQ(files::list(dir), (std::vector<std::string>{"other", "store.plist"}));
+    EXPECT_EQ(files::read(path), "last");
+}
+
 TEST(Files, CreateAppendAndRanges) {
     vtest::TestRuntime rt;
     const std::string path = fnd::documentsDirectory() + "/journal.txt";
