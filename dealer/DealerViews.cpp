@@ -80,4 +80,18 @@ RemarkBox remarkBox(const std::string& prompt, const std::shared_ptr<ui::TextVie
     return box;
 }
 
+SubmitFooter submitFooter(const char* name, const std::string& title) {
+    const double width = ui::screen::bounds().width();
+    SubmitFooter footer;
+    footer.view = ui::View::create({0, 0, width, 50});
+    footer.view->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
+    footer.button = ui::Button::create(ui::Button::Type::System, {20, 3, width - 40, 44});
+    footer.button->setName(name);
+    footer.button->setTitle(title);
+    footer.button->setTitleColor(ui::Color::whiteColor());
+    footer.button->setBackgroundColor(ui::Color::rgb255(0, 174, 239));
+    footer.view->addSubview(footer.button);
+    return footer;
+}
+
 }  // namespace dealerviews

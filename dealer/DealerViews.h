@@ -45,4 +45,13 @@ struct RemarkBox {
 };
 RemarkBox remarkBox(const std::string& prompt, const std::shared_ptr<ui::TextViewDelegate>& delegate);
 
+// The submit footer of a booking form's table: a 50-high strip in the forms' pale background
+// holding a blue button (20 points in from each side) with the white `title`; the caller adds
+// the button's target.
+struct SubmitFooter {
+    ui::ViewPtr view;
+    ui::ButtonPtr button;
+};
+SubmitFooter submitFooter(const char* name, const std::string& title);
+
 }  // namespace dealerviews

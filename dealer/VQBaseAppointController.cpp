@@ -27,7 +27,6 @@
 namespace {
 
 const ui::Color kBackground = ui::Color::rgb255(244, 249, 253);
-const ui::Color kBlue = ui::Color::rgb255(0, 174, 239);
 constexpr const char* kDealerTitle = "专营店";
 constexpr const char* kTimeTitle = "预约时间";
 constexpr const char* kMileageTitle = "保养里程";
@@ -369,17 +368,10 @@ ui::ViewPtr VQBaseAppointController::viewForHeader(ui::TableView&, int section) 
 ui::ViewPtr VQBaseAppointController::viewForFooter(ui::TableView&, int section) {
     if (section != 1) return nullptr;
     if (submitFooter_) return submitFooter_;
-    const double width = ui::screen::bounds().width();
-    submitFooter_ = ui::View::create({0, 0, width, 50});
-    submitFooter_->setBackgroundColor(kBackground);
-    auto submit = ui::Button::create(ui::Button::Type::System, {20, 3, width - 40, 44});
-    submit->setName("submitButton");
-    submit->setTitle(std::string(kSubmitTitle));
-    submit->setTitleColor(ui::Color::whiteColor());
-    submit->setBackgroundColor(kBlue);
-    submit->addTarget(self<VQBaseAppointController>(), "precontractClick",
-                      &VQBaseAppointController::precontractClick, ui::ControlEvent::TouchUpInside);
-    submitFooter_->addSubview(submit);
+    auto footer = dealerviews::submitFooter("submitButton", kSubmitTitle);
+    footer.button->addTarget(self<VQBaseAppointController>(), "precontractClick",
+                             &VQBaseAppointController::precontractClick, ui::ControlEvent::TouchUpInside);
+    submitFooter_ = footer.view;
     return submitFooter_;
 }
 

@@ -21,7 +21,6 @@
 namespace {
 
 const ui::Color kBackground = ui::Color::rgb255(244, 249, 253);
-const ui::Color kButtonBlue = ui::Color::rgb255(0, 174, 239);
 constexpr double kPickerHeight = 260;
 constexpr double kHideDuration = 0.5;
 constexpr const char* kServiceCellId = "agencyServiceCell";
@@ -193,18 +192,12 @@ ui::ViewPtr VQScheduleController::remarkView() {
 
 ui::ViewPtr VQScheduleController::submitFooter() {
     if (footer_) return footer_;
-    const double width = ui::screen::bounds().width();
-    footer_ = ui::View::create({0, 0, width, 50});
-    footer_->setBackgroundColor(kBackground);
-    submitBtn = ui::Button::create(ui::Button::Type::System, {20, 3, width - 40, 44});
-    submitBtn->setName("submitBtn");
-    submitBtn->setBackgroundColor(kButtonBlue);
-    submitBtn->setTitle(agency::kSubmit);
-    submitBtn->setTitleColor(ui::Color::whiteColor());
+    auto footer = dealerviews::submitFooter("submitBtn", agency::kSubmit);
+    submitBtn = footer.button;
     submitBtn->addTarget(std::static_pointer_cast<VQScheduleController>(shared_from_this()),
                          "precontractClick", &VQScheduleController::precontractClick,
                          ui::ControlEvent::TouchUpInside);
-    footer_->addSubview(submitBtn);
+    footer_ = footer.view;
     return footer_;
 }
 
