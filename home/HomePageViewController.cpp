@@ -777,6 +777,9 @@ void HomePageViewController::initView() {
         make.right().equalTo(ui::rightOf(backdrop)).offset(10);
         make.height().equalTo(tall ? 50 : 45);
     });
+    // Laid from the left edge, the insets put the arrow after the title; centred, the arrow's
+    // inset moves it only half way, onto the title's last characters.
+    detail->setContentHorizontalAlignment(ui::Button::ContentAlignment::Left);
     detail->setImageEdgeInsets({0, 80, 0, 0});
     detail->setTitleEdgeInsets({0, 0, 0, 20});
 

@@ -1,5 +1,7 @@
 #include "ui/Button.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -137,20 +139,42 @@ void Button::refresh() {
     setNeedsDisplay();
 }
 
+void Button::setContentHorizontalAlignment(ContentAlignment a) {
+    contentAlignment_ = a;
+    setNeedsLayout();
+}
+
 void Button::layoutSubviews() {
     Control::layoutSubviews();
-    // Image then title, side by side, centred in the content rect; each moved by its insets.
+    // Image then title, side by side, as a phone lays them out: each part is placed (centred,
+    // or at the left or right edge) in the content rect narrowed by its own insets and by the
+    // other part's width. A centred part so moves by half an inset, and no inset shrinks it.
     Rect content = insetRect(bounds(), contentInsets_);
     ImagePtr img = currentImage();
     Size is = img ? img->size() : Size{};
     Size ts = titleLabel_->text().empty() ? Size{} : titleLabel_->intrinsicContentSize();
-    ts.width = std::min(ts.width, std::max(0.0, content.width() - is.width));
-    double total = is.width + ts.width;
-    double x = content.x() + (content.width() - total) / 2;
-    Rect imageFrame{x, content.y() + (content.height() - is.height) / 2, is.width, is.height};
-    Rect titleFrame{x + is.width, content.y() + (content.height() - ts.height) / 2, ts.width, ts.height};
-    imageView_->setFrame(insetRect(imageFrame, imageInsets_));
-    titleLabel_->setFrame(insetRect(titleFrame, titleInsets_));
+    EdgeInsets ti = titleInsets_;
+    ti.left += is.width;
+    Rect titleArea = insetRect(content, ti);
+    ts.width = std::min(ts.width, std::max(0.0, titleArea.width()));
+    EdgeInsets ii = imageInsets_;
+    ii.right += ts.width;
+    Rect imageArea = insetRect(content, ii);
+    auto across = [this](const Rect& area, double width) {
+        switch (contentAlignment_) {
+            case ContentAlignment::Left:
+                return area.x();
+            case ContentAlignment::Right:
+                return area.maxX() - width;
+            case ContentAlignment::Center:
+                break;
+        }
+        return area.x() + (area.width() - width) / 2;
+    };
+    titleLabel_->setFrame({across(titleArea, ts.width), titleArea.y() + (titleArea.height() - ts.height) / 2,
+                           ts.width, ts.height});
+    imageView_->setFrame({across(imageArea, is.width), imageArea.y() + (imageArea.height() - is.height) / 2,
+                          is.width, is.height});
 }
 
 Size Button::intrinsicContentSize() const {

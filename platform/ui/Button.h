@@ -52,6 +52,10 @@ class Button : public Control {
     void setTitleEdgeInsets(EdgeInsets i);
     EdgeInsets imageEdgeInsets() const { return imageInsets_; }
     void setImageEdgeInsets(EdgeInsets i);
+    // Where image and title sit across the content rect (centred unless set).
+    enum class ContentAlignment { Center, Left, Right };
+    ContentAlignment contentHorizontalAlignment() const { return contentAlignment_; }
+    void setContentHorizontalAlignment(ContentAlignment a);
 
     void setEnabled(bool e) override;
     void setSelected(bool s) override;
@@ -77,6 +81,7 @@ class Button : public Control {
     LabelPtr titleLabel_;
     ImageViewPtr imageView_;
     EdgeInsets contentInsets_, titleInsets_, imageInsets_;
+    ContentAlignment contentAlignment_ = ContentAlignment::Center;
 };
 
 using ButtonPtr = std::shared_ptr<Button>;

@@ -24,6 +24,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/Picker.h"
 #include "ui/Screen.h"
+#include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
 #include "ui/TableViewCell.h"
 #include "ui/Text.h"
@@ -431,8 +432,9 @@ class Canvas {
         fill({{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}}, c, clip);
     }
 
-    // Straight-alpha source pixels (already at the target size) with their top left at (x, y).
-    void blit(const Pixels& src, int x, int y, double alpha, const Clip& clip) {
+    // Straight-alpha source pixels (already at the target size) with their top left at (x, y);
+    // with a tint, only the source's alpha counts and the colour is the tint's (a template image).
+    void blit(const Pixels& src, int x, int y, double alpha, const Clip& clip, const Rgba* tint = nullptr) {
         int cx0 = std::max(x, static_cast<int>(std::floor(clip.x0)));
         int cy0 = std::max(y, static_cast<int>(std::floor(clip.y0)));
         int cx1 = std::min(x + src.width, static_cast<int>(std::ceil(clip.x1)));
@@ -440,7 +442,8 @@ class Canvas {
         for (int py = cy0; py < cy1; ++py)
             for (int px = cx0; px < cx1; ++px) {
                 auto s = src.at(px - x, py - y);
-                Rgba c{s[0] / 255.0, s[1] / 255.0, s[2] / 255.0, s[3] / 255.0 * alpha};
+                Rgba c = tint ? Rgba{tint->r, tint->g, tint->b, s[3] / 255.0 * alpha * tint->a}
+                              : Rgba{s[0] / 255.0, s[1] / 255.0, s[2] / 255.0, s[3] / 255.0 * alpha};
                 blend(px, py, c, 1, clip);
             }
     }
@@ -571,7 +574,9 @@ class Renderer {
         displayList(v.displayList(), xf, alpha, clip);
 
         Clip inner = clip;
-        if (layer.masksToBounds()) {
+        // A scroll view shows its content only inside its own bounds, as on a phone, where
+        // scroll views clip by default: a table's pull header stays under whatever lies above.
+        if (layer.masksToBounds() || dynamic_cast<const ScrollView*>(&v)) {
             inner = clip.intersect(x0, y0, x1, y1);
             if (radius > 0.01) inner.rounds.push_back({x0, y0, x1, y1, radius});
         }
@@ -741,8 +746,9 @@ class Renderer {
     }
 
     // An image stretched over a pixel box; a labelled box when the image has no pixels to show.
+    // A tint draws it as a template: its shape in the tint colour.
     void image(const ImagePtr& img, double x0, double y0, double x1, double y1, double alpha,
-               const Clip& clip) {
+               const Clip& clip, const std::optional<Color>& tint = std::nullopt) {
         if (!img) return;
         int w = static_cast<int>(std::lround(x1 - x0)), h = static_cast<int>(std::lround(y1 - y0));
         if (w <= 0 || h <= 0) return;
@@ -761,12 +767,15 @@ class Renderer {
             placeholder(img->name(), x0, y0, x1, y1, alpha, clip);
             return;
         }
+        std::optional<Rgba> shade;
+        if (tint) shade = rgbaOf(*tint, 1);
         cv_.blit(*it->second.second, static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
-                 alpha, clip);
+                 alpha, clip, shade ? &*shade : nullptr);
     }
 
     void placeholder(const std::string& name, double x0, double y0, double x1, double y1, double alpha,
                      const Clip& clip) {
+        placeholders_.push_back(name);
         double s = cv_.scale();
         cv_.fillRect(x0, y0, x1, y1, rgbaOf(Color::rgb255(224, 224, 228), alpha), clip);
         cv_.stroke({{{x0 + 0.5, y0 + 0.5}, {x1 - 0.5, y0 + 0.5}, {x1 - 0.5, y1 - 0.5}, {x0 + 0.5, y1 - 0.5}}},
@@ -1050,7 +1059,11 @@ class Renderer {
                 double w = std::min(sz.width, 40.0), h = std::min(sz.height, b.height() - 8);
                 double left = fromRight ? x - w : x;
                 P a = xf.map(left, b.midY() - h / 2), z = xf.map(left + w, b.midY() + h / 2);
-                image(item->image(), a.x, a.y, z.x, z.y, alpha, clip);
+                // A plain bar button shows its image as a template in the bar's tint, as a phone
+                // does; a bordered one keeps the picture's own colours.
+                std::optional<Color> shade;
+                if (item->style() == BarButtonItem::Style::Plain) shade = col;
+                image(item->image(), a.x, a.y, z.x, z.y, alpha, clip, shade);
                 x += fromRight ? -(w + 8) : w + 8;
             } else if (!item->title().empty()) {
                 Font f = item->titleTextAttributes().font.value_or(Font::system(17));
@@ -1063,7 +1076,13 @@ class Renderer {
         }
     }
 
+  public:
+    // The names of the images drawn as labelled boxes so far, one entry a box.
+    const std::vector<std::string>& placeholders() const { return placeholders_; }
+
+  private:
     Canvas& cv_;
+    std::vector<std::string> placeholders_;
     std::map<std::tuple<const Image*, int, int>, std::pair<ImagePtr, std::optional<Pixels>>> scaled_;
 };
 
@@ -1080,7 +1099,7 @@ std::string fontPath() {
     return {};
 }
 
-Pixels renderScreen() {
+Pixels renderScreen(std::vector<std::string>* placeholders) {
     runPendingPasses();
     Size size = screen::pixelSize();
     double scale = screen::scale();
@@ -1098,6 +1117,7 @@ Pixels renderScreen() {
     }
     for (const auto& p : Application::shared().visiblePanels())
         if (p) r.panel(*p);
+    if (placeholders) *placeholders = r.placeholders();
     return canvas.take();
 }
 

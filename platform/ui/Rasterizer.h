@@ -8,6 +8,7 @@
 // and colour. Transforms and shadows are not drawn.
 
 #include <string>
+#include <vector>
 
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
@@ -20,8 +21,9 @@ namespace ui::raster {
 std::string fontPath();
 
 // The screen as the user sees it, at the screen's pixel size: the visible windows by level,
-// then the alerts and sheets on top.
-Pixels renderScreen();
+// then the alerts and sheets on top. `placeholders`, when given, gets the name of each image
+// drawn as a labelled box for want of pixels (one entry a box).
+Pixels renderScreen(std::vector<std::string>* placeholders = nullptr);
 
 // One view tree, its frame's origin at the image's top left, at a scale (pixels per point).
 Pixels renderView(const View& view, double scale);

@@ -261,6 +261,9 @@ double shrinkToFit(std::string_view s, const Font& font, double w, double minimu
     double natural = width(s, font);
     if (natural <= w || natural <= 0) return font.size;
     double fitted = font.size * w / natural;
+    // Rounding may leave the shrunk text a hair too wide for its line, and the label would cut
+    // it with an ellipsis after all: step down to the next size that fits.
+    for (int i = 0; i < 4 && widthOf(decode(s), fitted) > w; ++i) fitted *= 1 - 1e-12;
     return std::max(fitted, font.size * minimumScale);
 }
 

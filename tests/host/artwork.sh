@@ -1,6 +1,7 @@
 # Through the screens people judge the app by (guide, home, the three menus, login, the car's
 # status and its position on the map) the bundle holds every picture the pages ask for: the
-# screen report lists no missing image, and each screen saves as a picture.
+# screen report lists no missing image, and each screen saves as a picture with no image drawn
+# as a labelled placeholder box.
 source "$(dirname "$0")/common.bash"
 
 if [ "${VOLMA_HOST_GUIDE:-0}" = 1 ]; then
@@ -24,4 +25,8 @@ fi
 for shot in home car query mine login status map; do
   [ -s "$WORK/$shot.png" ] || fail "no picture of $shot"
 done
+if grep -q "placeholder boxes:" "$WORK/out"; then
+  grep "placeholder boxes:" "$WORK/out" >&2
+  fail "a screen shows images as placeholder boxes"
+fi
 echo ok

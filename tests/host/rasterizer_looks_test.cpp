@@ -1,11 +1,13 @@
 // What a person notices on a screenshot: a table row's accessory marks, the wheel picker's
-// selection band, the navigation bar's back arrow, text taller than its label, and characters
-// only a further installed font has. Each case reads a small region of pixels.
+// selection band, the navigation bar's back arrow and its plain buttons' tinted images, a scroll
+// view's content kept inside it, text taller than its label, and characters only a further
+// installed font has. Each case reads a small region of pixels.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "support/TestRuntime.h"
@@ -13,6 +15,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/Picker.h"
 #include "ui/Rasterizer.h"
+#include "ui/ScrollView.h"
 #include "ui/TableViewCell.h"
 
 namespace {
@@ -121,6 +124,63 @@ TEST_F(RasterLooks, BackButtonIsAnArrowBeforeItsTitle) {
     EXPECT_FALSE(tinted(18, 30)) << "an arrow, not a box";
     // No angle-quote glyph: the title starts past the arrow.
     EXPECT_GT(differing(p, 2 * 26, 20, 2 * 70, 68, {248, 248, 248, 255}), 50);
+}
+
+// A red square image, 20 points at scale 2.
+ui::ImagePtr redSquare() {
+    auto image = std::make_shared<ui::Image>(ui::Image::Source::Memory, "red", ui::Size{20, 20}, 2);
+    image->setPixels(std::make_shared<const ui::Pixels>(ui::Pixels::filled(40, 40, {255, 0, 0, 255})));
+    return image;
+}
+
+TEST_F(RasterLooks, PlainBarButtonImagesTakeTheBarsTint) {
+    struct Case {
+        ui::BarButtonItem::Style style;
+        std::optional<ui::Color> barTint;
+        Rgba ink;  // the item's colour on the bar
+    };
+    const Case cases[] = {
+        {ui::BarButtonItem::Style::Plain, std::nullopt, {0, 122, 255, 255}},
+        {ui::BarButtonItem::Style::Plain, ui::Color::rgb255(0, 174, 239), {0, 174, 239, 255}},
+        {ui::BarButtonItem::Style::Bordered, std::nullopt, {255, 0, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        auto bar = ui::make<ui::NavigationBar>(ui::Rect{0, 0, 320, 44});
+        if (c.barTint) bar->setTintColor(c.barTint);
+        ui::NavigationItem item;
+        item.setLeftBarButtonItem(ui::BarButtonItem::withImage(redSquare(), c.style));
+        bar->show(item, std::nullopt);
+        auto p = ui::raster::renderView(*bar, 2);
+        // The image's middle: 8 points in from the left, centred on the bar.
+        auto middle = p.at(2 * 18, 2 * 22);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(middle[i], c.ink[i], 3) << static_cast<int>(c.style) << " channel " << i;
+    }
+}
+
+// A table's pull header sits above its first row, outside the table's bounds: a control above
+// the table covers that place and must stay visible.
+TEST_F(RasterLooks, ScrollViewContentStaysInsideItsBounds) {
+    auto page = ui::View::create({0, 0, 100, 200});
+    page->setBackgroundColor(ui::Color::whiteColor());
+    auto scroll = ui::ScrollView::create({0, 100, 100, 100});
+    scroll->setContentSize({100, 300});
+    page->addSubview(scroll);
+    auto header = ui::View::create({0, -60, 100, 60});
+    header->setBackgroundColor(ui::Color::redColor());
+    scroll->addSubview(header);
+    auto row = ui::View::create({0, 0, 100, 40});
+    row->setBackgroundColor(ui::Color::blueColor());
+    scroll->addSubview(row);
+    auto p = ui::raster::renderView(*page, 2);
+    EXPECT_EQ(differing(p, 0, 0, 200, 200, kWhite), 0) << "nothing of the header above the table";
+    EXPECT_GT(differing(p, 0, 200, 200, 280, kWhite), 10000) << "the first row inside it";
+    // Scrolled down by 20 points, the row's lower half shows at the table's top edge.
+    scroll->setContentOffset({0, 20});
+    p = ui::raster::renderView(*page, 2);
+    EXPECT_EQ(differing(p, 0, 0, 200, 200, kWhite), 0);
+    EXPECT_EQ(p.at(100, 201), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(p.at(100, 241), kWhite);
 }
 
 TEST_F(RasterLooks, TextTallerThanItsLabelStandsCentredOnIt) {

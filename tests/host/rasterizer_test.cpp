@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/Files.h"
 #include "support/TestRuntime.h"
@@ -91,7 +92,9 @@ TEST_F(RasterizerTest, ScreenPictureShowsBoxesCornersAlphaAndChineseText) {
 }
 
 TEST_F(RasterizerTest, ImageWithoutFileIsALabelledBox) {
-    auto p = ui::raster::renderScreen();
+    std::vector<std::string> boxes;
+    auto p = ui::raster::renderScreen(&boxes);
+    EXPECT_EQ(boxes, std::vector<std::string>{"icon_missing"}) << "each box drawn is named once";
     EXPECT_TRUE(near(p.at(44, 604), {224, 224, 228, 255}));  // the box's grey
     EXPECT_GT(
         inkIn(p, 40, 600, 160, 720) +

@@ -113,6 +113,41 @@ TEST(Button, LooksPerStateFallBackToNormal) {
               ui::Color::rgb255(0, 122, 255));
 }
 
+// Image and title of a 100-point button with an 8-point image and a 72-point title, as the
+// phone places them: insets move a centred part by half their amount and shrink no part.
+TEST(Button, PlacesImageAndTitleByInsetsAndAlignment) {
+    vtest::TestRuntime rt;
+    using Align = ui::Button::ContentAlignment;
+    struct Case {
+        const char* what;
+        Align align;
+        ui::EdgeInsets image, title;
+        double imageX, titleX, titleWidth;
+    };
+    const Case cases[] = {
+        {"centred", Align::Center, {}, {}, 10, 18, 72},
+        {"centred, arrow inset 80", Align::Center, {0, 80, 0, 0}, {0, 0, 0, 20}, 50, 8, 72},
+        {"from the left, arrow inset 80", Align::Left, {0, 80, 0, 0}, {0, 0, 0, 20}, 80, 8, 72},
+        {"from the right", Align::Right, {}, {}, 20, 28, 72},
+        {"title wider than its room", Align::Center, {}, {0, 0, 0, 40}, 20, 8, 52},
+    };
+    for (const auto& c : cases) {
+        auto b = ui::Button::create(ui::Button::Type::Custom, ui::Rect{0, 0, 100, 50});
+        b->setTitle("详细分析");  // 4 × 18 points
+        b->setImage(ui::Image::make("arrow", {8, 14}));
+        b->setContentHorizontalAlignment(c.align);
+        b->setImageEdgeInsets(c.image);
+        b->setTitleEdgeInsets(c.title);
+        b->layoutIfNeeded();
+        auto image = b->imageView()->frame(), title = b->titleLabel()->frame();
+        EXPECT_EQ(image.x(), c.imageX) << c.what;
+        EXPECT_EQ(image.width(), 8) << c.what << ": an inset never shrinks the image";
+        EXPECT_EQ(image.y(), 18) << c.what;
+        EXPECT_EQ(title.x(), c.titleX) << c.what;
+        EXPECT_EQ(title.width(), c.titleWidth) << c.what;
+    }
+}
+
 TEST(SimpleControls, UserChangesSendValueChangedCodeChangesDoNot) {
     vtest::TestRuntime rt;
     auto page = std::make_shared<Page>();

@@ -71,6 +71,16 @@ TEST(TextLayout, ShrinkToFitAndOverridesAndBadUtf8) {
     EXPECT_EQ(ui::text::shrinkToFit("1234567890", f, 50, 0), 10);  // 100 → 50
     EXPECT_EQ(ui::text::shrinkToFit("1234567890", f, 50, 0.75), 15);
 
+    // Shrunk to a width the exact ratio overshoots by a rounding hair, the text still fits on
+    // one line: a label would otherwise cut its last character for an ellipsis.
+    const char* rating = "驾驶习惯良好，油耗低于同级车型平均水平";
+    double shrunk = ui::text::shrinkToFit(rating, ui::Font::system(12), 160, 0);
+    EXPECT_LE(ui::text::width(rating, ui::Font::system(shrunk)), 160);
+    EXPECT_GT(shrunk, 8.42);
+    auto laid = ui::text::layout(rating, ui::Font::system(shrunk), {160, 0}, LineBreak::TruncateTail, 1);
+    ASSERT_EQ(laid.lines.size(), 1u);
+    EXPECT_EQ(laid.lines[0], rating);
+
     ui::text::setMeasureOverride("toast", {190, 40});
     EXPECT_EQ(ui::text::measure("toast", f, {200, 100}), (Size{190, 40}));
     ui::text::clearMeasureOverrides();
