@@ -1,11 +1,10 @@
 // A 16 MiB file uploaded and then downloaded again in 256 KiB packets through the local file
 // service over loopback, against the curl command line posting the same bytes to the service's
 // raw sink in one request and getting them back from its raw route in another, in the same run.
-// Prints the ratio (ours ÷ curl) and the peak memory of both sides at the end; exits non-zero
+// Prints the ratio (ours ÷ curl) and the peak memory of each phase at the end; exits non-zero
 // when either side could not run.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,16 +60,23 @@ struct Fixture {
         if (!std::getenv("VOLMA_RESOURCES")) options.bundleDir = VOLMA_BENCH_RESOURCES;
         runtime = std::make_unique<fnd::Runtime>(options);
         source = (home / "source.bin").string();
-        std::string bytes(kFileBytes, '\0');
+        // Made a mebibyte at a time: the whole file in memory would stand in the peak measured.
+        bool written = fnd::files::createEmpty(source);
+        std::string slice(1u << 20, '\0');
         uint32_t x = 12345;
-        for (auto& c : bytes) {
-            x = x * 1664525u + 1013904223u;
-            c = static_cast<char>(x >> 24);
+        for (size_t done = 0; written && done < kFileBytes; done += slice.size()) {
+            for (auto& c : slice) {
+                x = x * 1664525u + 1013904223u;
+                c = static_cast<char>(x >> 24);
+            }
+            written = fnd::files::append(source, slice);
         }
-        fnd::files::writeAtomic(source, bytes);
         service = std::make_unique<sim::FileService>((home / "service").string(), kKey, "");
         service->setDownloadPacketSize(kPacket);
-        ok = service->start() > 0 && service->addFile(kRawGuid, bytes, kSuffix);
+        // The raw route reads the stored file of its guid as it is.
+        std::error_code ec;
+        ok = written && service->start() > 0 &&
+             std::filesystem::copy_file(source, service->pathOf(kRawGuid), ec) && !ec;
     }
     ~Fixture() {
         service.reset();
@@ -129,8 +135,28 @@ Fixture& fixture() {
     return f;
 }
 
+// The process's peak resident memory (KiB) since the last reset; -1 where the system does not tell.
+long peakSinceResetKiB() {
+    auto status = fnd::files::read("/proc/self/status");
+    if (!status) return -1;
+    for (const auto& line : fnd::split(*status, "\n"))
+        if (fnd::hasPrefix(line, "VmHWM:")) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// Starts a new peak from the memory in use now (Linux: writing 5 to clear_refs).
+void resetPeak() {
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+long gOursPeakKiB = -1, gServiceForCurlPeakKiB = -1;
+
 void BM_Ours(benchmark::State& state) {
     auto& f = fixture();
+    resetPeak();
     int n = 0;
     for (auto _ : state) {
         if (!f.ok || !f.roundTrip(n++)) {
@@ -138,6 +164,7 @@ void BM_Ours(benchmark::State& state) {
             break;
         }
     }
+    gOursPeakKiB = peakSinceResetKiB();
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileBytes) * 2);
     if (state.iterations() > 0) {
         state.counters["upload_ms"] = f.uploadSeconds * 1e3 / double(state.iterations());
@@ -161,6 +188,7 @@ void BM_Curl(benchmark::State& state) {
                              f.source + "' '" + f.service->sinkUrl() + "'";
     const std::string get = timing + "curl -s -f -o '" + received + "' '" + f.service->rawUrl(kRawGuid) + "'";
     fnd::files::remove(peakFile);
+    resetPeak();
     for (auto _ : state) {
         if (std::system(post.c_str()) != 0 || f.service->sinkBytes() != kFileBytes) {
             state.SkipWithError("the curl command line did not post the file");
@@ -171,6 +199,7 @@ void BM_Curl(benchmark::State& state) {
             break;
         }
     }
+    gServiceForCurlPeakKiB = peakSinceResetKiB();
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileBytes) * 2);
     // The largest of the curl runs.
     if (auto peaks = fnd::files::read(peakFile)) {
@@ -180,12 +209,6 @@ void BM_Curl(benchmark::State& state) {
 }
 BENCHMARK(BM_Curl)->Name(kCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-long peakKiB(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return u.ru_maxrss;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,7 +216,14 @@ int main(int argc, char** argv) {
         argc, argv, {{"16 MiB upload + download in 256 KiB packets", kOurs, kCurl, 4.0}});
     const std::string curlPeak =
         gCurlPeakKiB < 0 ? "not measured (no /usr/bin/time)" : std::to_string(gCurlPeakKiB / 1024) + " MiB";
-    std::printf("peak memory: this process (client, service and the source bytes) %ld MiB; curl %s\n",
-                peakKiB(RUSAGE_SELF) / 1024, curlPeak.c_str());
+    const auto mib = [](long kib) {
+        return kib < 0 ? std::string("not measured") : std::to_string(kib / 1024) + " MiB";
+    };
+    // Each phase's peak starts from what the process held when it began (the service, the loaded
+    // libraries); the source file is made on disk, never held whole.
+    std::printf(
+        "peak memory: this process (client and service) %s during our transfers, %s while serving curl; "
+        "curl %s\n",
+        mib(gOursPeakKiB).c_str(), mib(gServiceForCurlPeakKiB).c_str(), curlPeak.c_str());
     return status;
 }

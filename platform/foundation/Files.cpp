@@ -206,6 +206,11 @@ bool isRegularFile(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+uid_t effectiveUser() {
+    static const uid_t user = ::geteuid();
+    return user;
+}
+
 // The bytes written over the spare's own inode, when it is still ours alone: a regular file with
 // one name and the mode asked for.
 bool rewriteSpare(const std::string& spare, std::string_view bytes, Privacy privacy) {
@@ -213,7 +218,7 @@ bool rewriteSpare(const std::string& spare, std::string_view bytes, Privacy priv
     if (fd < 0) return false;
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-              (st.st_mode & 07777) == modeFor(privacy) && st.st_uid == ::geteuid();
+              (st.st_mode & 07777) == modeFor(privacy) && st.st_uid == effectiveUser();
     ok = ok && writeAll(fd, bytes) &&
          (st.st_size <= static_cast<off_t>(bytes.size()) ||
           ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0);

@@ -17,6 +17,8 @@ namespace {
 
 // The largest form body room is made for in advance.
 constexpr uint64_t kMaxReserve = 16u << 20;
+// What the raw route reads from its file at a time.
+constexpr size_t kRawSlice = 1u << 20;
 
 std::optional<fnd::Value> openObject(const fnd::Value& base64, const std::string& key) {
     if (!base64.is_string() || key.empty()) return std::nullopt;
@@ -80,14 +82,22 @@ int FileService::start(const std::string& host, int port) {
         res.set_content("ok " + std::to_string(total), "text/plain");
     });
     // The stored bytes of a guid in one plain reply, for the benchmark's reference download.
+    // Sent from the file a slice at a time: the whole file held (and copied) in memory would
+    // count towards the process's peak beside the transfer it is compared with.
     server_->Get(kRawPath, [this](const httplib::Request& req, httplib::Response& res) {
         const std::string guid = req.get_param_value("guid");
-        auto bytes = isSafeGuid(guid) ? fnd::files::read(pathOf(guid)) : std::nullopt;
-        if (!bytes) {
+        const auto size = isSafeGuid(guid) ? fnd::files::size(pathOf(guid)) : std::nullopt;
+        if (!size) {
             res.status = 404;
             return;
         }
-        res.set_content(std::move(*bytes), "application/octet-stream");
+        res.set_content_provider(
+            static_cast<size_t>(*size), "application/octet-stream",
+            [path = pathOf(guid)](size_t offset, size_t length, httplib::DataSink& sink) {
+                auto bytes =
+                    fnd::files::readRange(path, static_cast<long long>(offset), std::min(length, kRawSlice));
+                return bytes && !bytes->empty() && sink.write(bytes->data(), bytes->size());
+            });
     });
     port_ = serveInBackground(server_, thread_, host, port);
     return port_;
