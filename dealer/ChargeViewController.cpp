@@ -237,12 +237,8 @@ void ChargeViewController::show() {
     view()->setBackgroundColor(ui::Color::whiteColor());
     const ui::Rect shown{0, view()->bounds().height() - kPickerRise - kTabBar, kPickerWidth, kPickerHeight};
     if (!myDatePicker) {
-        myDatePicker = ui::DatePicker::create(shown);
-        myDatePicker->setName("myDatePicker");
-        myDatePicker->setMode(ui::DatePicker::Mode::Date);
-        myDatePicker->setBackgroundColor(ui::Color::whiteColor());
         // Fixed at the first opening: a page left open keeps that earliest day.
-        myDatePicker->setMinimumDate(fnd::now() + agency::kDay);
+        myDatePicker = dealerviews::dayPicker(shown, fnd::now() + agency::kDay);
         myDatePicker->addTarget(self(),
                                 "datePickerDateChanged:", &ChargeViewController::datePickerDateChanged,
                                 ui::ControlEvent::ValueChanged);

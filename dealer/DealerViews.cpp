@@ -34,6 +34,15 @@ void showAlert(std::optional<std::string> title, std::optional<std::string> mess
     ui::AlertView::create(std::move(title), std::move(message), delegate, "确定")->show();
 }
 
+ui::DatePickerPtr dayPicker(const ui::Rect& frame, double earliest) {
+    auto picker = ui::DatePicker::create(frame);
+    picker->setName("myDatePicker");
+    picker->setMode(ui::DatePicker::Mode::Date);
+    picker->setBackgroundColor(ui::Color::whiteColor());
+    picker->setMinimumDate(earliest);
+    return picker;
+}
+
 ui::ButtonPtr pickerButton(const char* title, const char* name, const ui::Rect& frame) {
     auto button = ui::Button::create(ui::Button::Type::Custom, frame);
     button->setName(name);

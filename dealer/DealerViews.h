@@ -9,6 +9,7 @@
 
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/DatePicker.h"
 #include "ui/ImageView.h"
 #include "ui/ListPopover.h"
 #include "ui/TextField.h"
@@ -27,6 +28,8 @@ ui::ActivityIndicatorPtr addSpinner(const ui::ViewPtr& view);
 void showAlert(std::optional<std::string> title, std::optional<std::string> message,
                const std::shared_ptr<ui::AlertViewDelegate>& delegate);
 
+// The booking pages' day picker "myDatePicker": days only, on white, none before `earliest`.
+ui::DatePickerPtr dayPicker(const ui::Rect& frame, double earliest);
 // A date picker's "取消" or "确定" button: a black title in the normal and highlighted states.
 ui::ButtonPtr pickerButton(const char* title, const char* name, const ui::Rect& frame);
 

@@ -334,11 +334,7 @@ void UpkeepRepairViewController::show() {
     const ui::Rect bounds = view()->bounds();
     const ui::Rect shown{0, bounds.height() - kPickerRise, bounds.width(), kPickerHeight};
     if (!myDatePicker) {
-        myDatePicker = ui::DatePicker::create(shown);
-        myDatePicker->setName("myDatePicker");
-        myDatePicker->setMode(ui::DatePicker::Mode::Date);
-        myDatePicker->setBackgroundColor(ui::Color::whiteColor());
-        myDatePicker->setMinimumDate(fnd::now() + kDay);
+        myDatePicker = dealerviews::dayPicker(shown, fnd::now() + kDay);
         myDatePicker->addTarget(self(),
                                 "datePickerDateChanged:", &UpkeepRepairViewController::datePickerDateChanged,
                                 ui::ControlEvent::ValueChanged);

@@ -158,12 +158,8 @@ void VQBaseAppointController::show() {
     const ui::Rect screen = ui::screen::bounds();
     const ui::Rect shown{0, screen.height() - kPickerHeight, screen.width(), kPickerHeight};
     if (!myDatePicker) {
-        myDatePicker = ui::DatePicker::create(shown);
-        myDatePicker->setName("myDatePicker");
-        myDatePicker->setMode(ui::DatePicker::Mode::Date);
-        myDatePicker->setBackgroundColor(ui::Color::whiteColor());
         pickerCreatedAt = fnd::now();
-        myDatePicker->setMinimumDate(*pickerCreatedAt + kDay);
+        myDatePicker = dealerviews::dayPicker(shown, *pickerCreatedAt + kDay);
     }
     myDatePicker->setFrame(shown);
     myDatePicker->setAlpha(1);

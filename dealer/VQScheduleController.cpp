@@ -255,13 +255,9 @@ void VQScheduleController::show() {
     view()->setBackgroundColor(ui::Color::whiteColor());
     const auto screen = ui::screen::bounds();
     if (!myDatePicker) {
-        myDatePicker =
-            ui::DatePicker::create({0, screen.height() - kPickerHeight, screen.width(), kPickerHeight});
-        myDatePicker->setName("myDatePicker");
-        myDatePicker->setMode(ui::DatePicker::Mode::Date);
-        myDatePicker->setBackgroundColor(ui::Color::whiteColor());
         // Fixed at the first opening: a page left open keeps that earliest day.
-        myDatePicker->setMinimumDate(fnd::now() + agency::kDay);
+        myDatePicker = dealerviews::dayPicker(
+            {0, screen.height() - kPickerHeight, screen.width(), kPickerHeight}, fnd::now() + agency::kDay);
         myDatePicker->addTarget(std::static_pointer_cast<VQScheduleController>(shared_from_this()),
                                 "datePickerDateChanged", &VQScheduleController::datePickerDateChanged,
                                 ui::ControlEvent::ValueChanged);
