@@ -1,6 +1,7 @@
 #pragma once
 // Views the dealer pages share: the white backdrop sized like a background image that is not
-// shown, the centred spinner, and the alert with the single button "确定".
+// shown, the centred spinner, the alert with the single button "确定", the day picker and its
+// two buttons, the mileage list's rows, and a booking form's remark box and submit footer.
 
 #include <memory>
 #include <optional>

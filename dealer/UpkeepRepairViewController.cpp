@@ -348,10 +348,7 @@ void UpkeepRepairViewController::show() {
     auto me = self();
     auto pickerButton = [&](const char* title, const char* name, double x,
                             void (UpkeepRepairViewController::*fn)()) {
-        auto button = ui::Button::create(ui::Button::Type::Custom, {x, shown.y(), 50, 30});
-        button->setName(name);
-        button->setTitle(std::string(title));
-        button->setTitleColor(ui::Color::blackColor());
+        auto button = dealerviews::pickerButton(title, name, {x, shown.y(), 50, 30});
         button->addTarget(me, name, fn, ui::ControlEvent::TouchUpInside);
         view()->addSubview(button);
         return button;

@@ -270,10 +270,7 @@ void VQScheduleController::show() {
     auto self = std::static_pointer_cast<VQScheduleController>(shared_from_this());
     const double top = myDatePicker->frame().y();
     auto button = [&](const char* title, const char* name, double x, void (VQScheduleController::*action)()) {
-        auto b = ui::Button::create(ui::Button::Type::Custom, {x, top, 50, 30});
-        b->setName(name);
-        b->setTitle(std::string(title));
-        b->setTitleColor(ui::Color::blackColor());
+        auto b = dealerviews::pickerButton(title, name, {x, top, 50, 30});
         b->addTarget(self, name, action, ui::ControlEvent::TouchUpInside);
         view()->addSubview(b);
         return b;
