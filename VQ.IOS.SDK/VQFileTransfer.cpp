@@ -195,17 +195,20 @@ void VQFileTransfer::send(long tag) {
     cancelRequest();
     if (!jsonString) return;
     std::weak_ptr<VQFileTransfer> weak = weak_from_this();
-    const net::FormFields fields = {{"json", fnd::percentEscapeStrict(*jsonString)}};
-    request_ = net::postFormAsync(postURLString, fields, kRequestTimeout, tag,
-                                  [weak](net::HttpTask& task, const net::HttpResponse& response) {
-                                      auto self = weak.lock();
-                                      if (!self) return;
-                                      if (response.ok) {
-                                          self->requestFinished(task, response);
-                                      } else {
-                                          self->requestFailed(task);
-                                      }
-                                  });
+    // The form's one field "json", its value escaped before the form escapes it again: both
+    // escapes in one pass over the packet-sized text.
+    net::HttpRequest request = net::formPost(postURLString, {}, kRequestTimeout);
+    request.body = "json=" + fnd::percentEscapeStrictTwice(*jsonString);
+    request_ = net::performAsync(std::move(request), tag,
+                                 [weak](net::HttpTask& task, const net::HttpResponse& response) {
+                                     auto self = weak.lock();
+                                     if (!self) return;
+                                     if (response.ok) {
+                                         self->requestFinished(task, response);
+                                     } else {
+                                         self->requestFailed(task);
+                                     }
+                                 });
 }
 
 // ---- replies ----

@@ -62,20 +62,26 @@ KeepTable keepTable(Keep keep) {
     return table;
 }
 
-std::string percentEscape(std::string_view s, const KeepTable& keep) {
+// `twice`: the escape's own "%" escaped again (%XX -> %25XX), what a second pass of a rule that
+// escapes "%" and keeps the hex digits gives.
+std::string percentEscape(std::string_view s, const KeepTable& keep, bool twice = false) {
     size_t escaped = 0;
     for (unsigned char c : s) escaped += keep[c] ? 0 : 1;
-    std::string out(s.size() + 2 * escaped, '\0');
+    std::string out(s.size() + (twice ? 4 : 2) * escaped, '\0');
     char* o = out.data();
     for (unsigned char c : s) {
         if (keep[c]) {
             *o++ = static_cast<char>(c);
-        } else {
-            o[0] = '%';
-            o[1] = kHex[c >> 4];
-            o[2] = kHex[c & 0x0F];
-            o += 3;
+            continue;
         }
+        *o++ = '%';
+        if (twice) {
+            *o++ = '2';
+            *o++ = '5';
+        }
+        o[0] = kHex[c >> 4];
+        o[1] = kHex[c & 0x0F];
+        o += 2;
     }
     return out;
 }
@@ -330,10 +336,24 @@ bool matchesAnywhere(std::string_view pattern, std::string_view text) {
 
 // ---- percent escaping ----
 
-std::string percentEscapeStrict(std::string_view s) {
+namespace {
+
+const KeepTable& strictKeep() {
     static const KeepTable keep =
         keepTable([](unsigned char c) { return isAsciiAlnum(c) || c == '-' || c == '.' || c == '_'; });
-    return percentEscape(s, keep);
+    return keep;
+}
+
+}  // namespace
+
+std::string percentEscapeStrict(std::string_view s) {
+    return percentEscape(s, strictKeep());
+}
+
+std::string percentEscapeStrictTwice(std::string_view s) {
+    // The strict rule keeps the hex digits and escapes "%": a second pass only turns each "%" of
+    // the first into "%25".
+    return percentEscape(s, strictKeep(), true);
 }
 
 std::string percentEscapeKeepTilde(std::string_view s) {

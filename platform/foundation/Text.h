@@ -13,7 +13,7 @@ namespace fnd {
 
 // ---- UTF-16 view of UTF-8 text ----
 size_t utf16Length(std::string_view utf8);
-size_t utf8Length(std::string_view utf8) ;  // bytes (same as size(); here for symmetry)
+size_t utf8Length(std::string_view utf8);  // bytes (same as size(); here for symmetry)
 // The first n UTF-16 units (n past the end: the whole text). A surrogate pair cut in half is
 // left out whole.
 std::string utf16Prefix(std::string_view utf8, size_t n);
@@ -55,6 +55,8 @@ bool matchesAnywhere(std::string_view pattern, std::string_view text);
 // ---- percent escaping: five rules, never mixed up ----
 // (a) Strict: every UTF-8 byte except A-Z a-z 0-9 - . _ becomes upper-case %XX ("~" too).
 std::string percentEscapeStrict(std::string_view s);
+// (a) applied twice (a value escaped before a form escapes it again: "{" -> "%257B"), in one pass.
+std::string percentEscapeStrictTwice(std::string_view s);
 // (b) As (a) but "~" is kept.
 std::string percentEscapeKeepTilde(std::string_view s);
 // (b) decode: "+" becomes a space, then %XX is decoded as UTF-8; nothing on a bad sequence or

@@ -128,11 +128,19 @@ void restoreLiterals(Value& v, std::string_view text,
 
 using JsonWriter = nlohmann::detail::serializer<Value>;
 
+// A plain text in quotes. Room is made ahead so that a long text is copied once, not again when
+// the closing quote finds the string full.
+void appendPlainText(const std::string& text, std::string& out) {
+    const size_t need = out.size() + text.size() + 2;
+    if (need > out.capacity()) out.reserve(std::max(need + 64, 2 * out.capacity()));
+    out += '"';
+    out += text;
+    out += '"';
+}
+
 void writeJsonText(const std::string& text, std::string& out, JsonWriter& writer) {
     if (isPlainText(text)) {
-        out += '"';
-        out += text;
-        out += '"';
+        appendPlainText(text, out);
     } else {
         writer.dump(Value(text), false, false, 0);
     }
@@ -169,9 +177,7 @@ void writeJson(const Value& v, std::string& out, JsonWriter& writer) {
         case Value::value_t::string: {
             const auto& text = v.get_ref<const std::string&>();
             if (isPlainText(text)) {
-                out += '"';
-                out += text;
-                out += '"';
+                appendPlainText(text, out);
             } else {
                 writer.dump(v, false, false, 0);
             }

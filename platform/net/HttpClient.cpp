@@ -118,6 +118,14 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
         job->tooBig = true;
         return 0;  // aborts the transfer
     }
+    if (job->received == 0 && !job->file) {
+        // Room for the announced length up front: a packet-sized reply grown piece by piece
+        // would be copied several times.
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(job->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+            announced > 0)
+            job->body.reserve(std::min(static_cast<size_t>(announced), job->request.maxBodyBytes));
+    }
     job->received += n;
     if (job->file) return fwrite(data, 1, n, job->file);
     job->body.append(data, n);

@@ -234,6 +234,13 @@ TEST(TextTest, PercentRuleA_Strict) {
                                             });
     // The envelope is escaped twice on its way out: a left brace travels as %257B.
     EXPECT_EQ(fnd::percentEscapeStrict(fnd::percentEscapeStrict("{")), "%257B");
+    // Both escapes in one pass give the same, for every byte.
+    std::string everyByte;
+    for (int c = 0; c < 256; ++c) everyByte += static_cast<char>(c);
+    everyByte += "{\"data\":\"QU+/=\"}中~";
+    EXPECT_EQ(fnd::percentEscapeStrictTwice(everyByte),
+              fnd::percentEscapeStrict(fnd::percentEscapeStrict(everyByte)));
+    EXPECT_EQ(fnd::percentEscapeStrictTwice(""), "");
 }
 
 TEST(TextTest, PercentRuleB_KeepTilde) {
