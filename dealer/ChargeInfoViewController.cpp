@@ -28,14 +28,6 @@ constexpr double kCaptionWidth = 110, kValueX = 115;
 const ui::Color kBand = ui::Color::rgb255(231, 160, 175, 0.6);
 const ui::Color kValueGrey = ui::Color::rgb255(93, 93, 93);
 
-DealerRequests::Field memberCard() {
-    return fnd::defaults().object("membercard");
-}
-
-void logMessage(const DealerRequests::Reply& reply) {
-    fnd::log("queryAgentBookings: " + DealerRequests::errorMessageOf(reply));
-}
-
 ui::LabelPtr addLabel(const ui::ViewPtr& parent, const ui::Rect& frame, const std::string& text,
                       ui::TextAlignment alignment) {
     auto label = ui::Label::create(frame);
@@ -189,20 +181,11 @@ void ChargeInfoViewController::doneOnNextTurn(ui::PullRefreshView& control) {
 
 // The request goes to the background; the header closes on the next turn, before the reply.
 void ChargeInfoViewController::refresh(ui::PullRefreshView& control) {
-    std::weak_ptr<ChargeInfoViewController> weak = self();
-    const auto card = memberCard();
-    fnd::dispatchBackground([weak, card] {
-        auto reply = DealerRequests::queryAgentBookings(card, Paging::Refresh);
-        auto page = weak.lock();
-        if (!page) return;
-        ui::dispatchMainForPage(
-            *page, [reply = std::move(reply)](ChargeInfoViewController& p) { p.showRefreshed(reply); });
-    });
-    doneOnNextTurn(control);
+    dealerrefresh::refreshAgencyList(*this, control, &ChargeInfoViewController::showRefreshed);
 }
 
 void ChargeInfoViewController::showRefreshed(const std::optional<fnd::Value>& reply) {
-    logMessage(reply);
+    dealerrefresh::logAgencyReply(reply);
     if (indicator) indicator->stopAnimating();
     auto rows = dealerrefresh::agencyRefreshRows(reply, view());
     if (!rows) return;
@@ -212,9 +195,9 @@ void ChargeInfoViewController::showRefreshed(const std::optional<fnd::Value>& re
 
 // On the main thread. Every end, a reply or none, lets the footer go on the next turn.
 void ChargeInfoViewController::loadMore(ui::PullRefreshView& control) {
-    const auto reply =
-        DealerRequests::queryAgentBookings(memberCard(), Paging::LoadMore, agency::lastIdOf(tableArr));
-    logMessage(reply);
+    const auto reply = DealerRequests::queryAgentBookings(dealerrefresh::agencyCard(), Paging::LoadMore,
+                                                          agency::lastIdOf(tableArr));
+    dealerrefresh::logAgencyReply(reply);
     if (reply) {
         if (const auto rows = agency::bookingRows(reply)) {
             for (const auto& row : *rows) tableArr.push_back(row);
@@ -231,8 +214,8 @@ void ChargeInfoViewController::doneWithView(ui::PullRefreshView& control) {
 }
 
 void ChargeInfoViewController::requestData() {
-    const auto reply = DealerRequests::queryAgentBookings(memberCard(), Paging::FirstLoad);
-    logMessage(reply);
+    const auto reply = DealerRequests::queryAgentBookings(dealerrefresh::agencyCard(), Paging::FirstLoad);
+    dealerrefresh::logAgencyReply(reply);
     tableArr = agency::bookingRows(reply).value_or(fnd::Value::array());
     table->reloadData();
 }

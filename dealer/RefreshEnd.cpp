@@ -2,6 +2,8 @@
 
 #include "connection/MyHttpRequestFailed.h"
 #include "dealer/AgencyRules.h"
+#include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
 #include "ui/TableView.h"
 
 namespace dealerrefresh {
@@ -33,6 +35,14 @@ std::optional<fnd::Value> agencyRefreshRows(const DealerRequests::Reply& reply, 
     // A filled list must not stay hidden under an earlier tip.
     MyHttpRequestFailed::removeTips(view);
     return rows;
+}
+
+DealerRequests::Field agencyCard() {
+    return fnd::defaults().object("membercard");
+}
+
+void logAgencyReply(const DealerRequests::Reply& reply) {
+    fnd::log("queryAgentBookings: " + DealerRequests::errorMessageOf(reply));
 }
 
 }  // namespace dealerrefresh

@@ -19,14 +19,6 @@ const ui::Color kBackground = ui::Color::rgb255(244, 249, 253);
 constexpr const char* kCellId = "agencyBookingCell";
 using Paging = DealerRequests::AgentPaging;
 
-DealerRequests::Field memberCard() {
-    return fnd::defaults().object("membercard");
-}
-
-void logMessage(const DealerRequests::Reply& reply) {
-    fnd::log("queryAgentBookings: " + DealerRequests::errorMessageOf(reply));
-}
-
 }  // namespace
 
 VQMyScheduleController::VQMyScheduleController()
@@ -59,8 +51,8 @@ void VQMyScheduleController::viewDidLoad() {
 }
 
 void VQMyScheduleController::requestData() {
-    const auto reply = DealerRequests::queryAgentBookings(memberCard(), Paging::FirstLoad);
-    logMessage(reply);
+    const auto reply = DealerRequests::queryAgentBookings(dealerrefresh::agencyCard(), Paging::FirstLoad);
+    dealerrefresh::logAgencyReply(reply);
     tableArr = agency::bookingRows(reply).value_or(fnd::Value::array());
     tableView()->reloadData();
     if (auto spinner = MYactivity.lock()) spinner->stopAnimating();
@@ -118,22 +110,11 @@ void VQMyScheduleController::addHeader() {
 
 // The request goes to the background; the indicator ends on the next turn, before the reply.
 void VQMyScheduleController::refresh(ui::PullRefreshView& header) {
-    std::weak_ptr<VQMyScheduleController> weak =
-        std::static_pointer_cast<VQMyScheduleController>(shared_from_this());
-    const auto card = memberCard();
-    fnd::dispatchBackground([weak, card] {
-        auto reply = DealerRequests::queryAgentBookings(card, Paging::Refresh);
-        auto page = weak.lock();
-        if (!page) return;
-        ui::dispatchMainForPage(
-            *page, [reply = std::move(reply)](VQMyScheduleController& p) { p.showRefreshed(reply); });
-    });
-    auto control = std::static_pointer_cast<ui::PullRefreshView>(header.shared_from_this());
-    ui::dispatchMainForPage(*this, [control](VQMyScheduleController& p) { p.doneWithView(*control); });
+    dealerrefresh::refreshAgencyList(*this, header, &VQMyScheduleController::showRefreshed);
 }
 
 void VQMyScheduleController::showRefreshed(const std::optional<fnd::Value>& reply) {
-    logMessage(reply);
+    dealerrefresh::logAgencyReply(reply);
     auto rows = dealerrefresh::agencyRefreshRows(reply, view());
     if (!rows) return;
     tableArr = std::move(*rows);
@@ -141,9 +122,9 @@ void VQMyScheduleController::showRefreshed(const std::optional<fnd::Value>& repl
 }
 
 void VQMyScheduleController::loadMore(ui::PullRefreshView& footer) {
-    const auto reply =
-        DealerRequests::queryAgentBookings(memberCard(), Paging::LoadMore, agency::lastIdOf(tableArr));
-    logMessage(reply);
+    const auto reply = DealerRequests::queryAgentBookings(dealerrefresh::agencyCard(), Paging::LoadMore,
+                                                          agency::lastIdOf(tableArr));
+    dealerrefresh::logAgencyReply(reply);
     if (DealerRequests::resultKind(reply) == DealerRequests::ResultKind::List) {
         const auto rows = agency::bookingRows(reply);
         for (const auto& row : *rows) tableArr.push_back(row);
