@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "DealerFixture.h"
 #include "dealer/DealerRequests.h"
@@ -98,6 +99,12 @@ TEST_F(DemoWorldTest, AboutThirtyCitiesUnderTheirLetters) {
     }
     EXPECT_GE(letters.size(), 15u);
     EXPECT_EQ(fnd::toJson(rows[0]), R"({"CITY_NAME":"北京","AREA_CODE":"010","HEAD_LETTER":"B"})");
+    // The city page shows every letter as a section: only those no city name's pinyin can begin
+    // with stay empty.
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        if (std::string("IOUV").find(c) != std::string::npos) continue;
+        EXPECT_TRUE(letters.count(std::string(1, c))) << "no city under " << c;
+    }
 }
 
 }  // namespace

@@ -84,8 +84,8 @@ TEST_F(PointsServiceTest, MessageSummaryByKindAndFeedback) {
     for (const auto& r : reply["listInfo"])
         rows.push_back(fnd::stringMember(r, "msgType") + " " + fnd::stringMember(r, "msgTitle") + " " +
                        fnd::stringMember(r, "unreadNum"));
-    EXPECT_EQ(rows,
-              (std::vector<std::string>{"1 系统维护通知 2", "2 新增违章提醒 1", "3 冬季爱车免费检测 0"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"1 系统维护通知 2", "2 新增违章提醒 1", "3 冬季爱车免费检测 0",
+                                              "4 保养套餐限时优惠 1"}));
     EXPECT_EQ(reply["listInfo"][0]["msgIssueDate"], fnd::formatDate(rt.now() - 86400, "MM-dd"));
     EXPECT_FALSE(reply["listInfo"][0].contains("userId"));
     EXPECT_TRUE(ask(msg::queryMessageSummary, {{"userId", "20000002"}})["listInfo"].empty());

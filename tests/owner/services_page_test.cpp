@@ -61,8 +61,8 @@ TEST_F(ServicesPageTest, MessageCentreRowsCityAndTap) {
     EXPECT_FALSE(first->tipImgView->isHidden());
     EXPECT_EQ(first->numLab->text(), "2");
     EXPECT_TRUE(row(*page, 2)->tipImgView->isHidden());  // read
-    EXPECT_EQ(row(*page, 3)->newsTitle->text(), "促销");
-    EXPECT_EQ(row(*page, 3)->newsContent->text(), "暂无消息");
+    EXPECT_EQ(row(*page, 3)->newsTitle->text(), "保养套餐限时优惠");
+    EXPECT_EQ(row(*page, 3)->newsContent->text(), "本月到店保养工时费8折，机油滤清器免费更换");
 
     auto second = row(*page, 1);
     ASSERT_FALSE(second->tipImgView->isHidden());
