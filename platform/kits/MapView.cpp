@@ -27,10 +27,15 @@ AnnotationView::AnnotationView(AnnotationPtr annotation, std::string reuseIdenti
 
 void AnnotationView::setImage(ui::ImagePtr image) {
     image_ = std::move(image);
+    setNeedsDisplay();
     if (image_) {
         auto f = frame();
         setFrame({f.origin, image_->size()});
     }
+}
+
+void AnnotationView::drawRect(ui::GraphicsContext& ctx, const ui::Rect& rect) {
+    if (image_) ctx.drawImage(image_, rect);
 }
 
 std::string AnnotationView::describeExtra() const {
@@ -350,8 +355,33 @@ ui::Point MapView::place(Coordinate c) const {
             b.height() / 2 - (c.latitude - region_.center.latitude) / latSpan * b.height()};
 }
 
+void MapView::drawRect(ui::GraphicsContext& ctx, const ui::Rect& rect) {
+    ctx.setFillColor(ui::Color::rgb255(241, 238, 231));
+    ctx.fillRect(rect);
+    // Streets every 90 points, main roads every fourth, anchored to the coordinates shown.
+    const double step = 90;
+    auto b = bounds();
+    double lonSpan = region_.span.longitudeDelta > 0 ? region_.span.longitudeDelta : 1;
+    double latSpan = region_.span.latitudeDelta > 0 ? region_.span.latitudeDelta : 1;
+    double ox = region_.center.longitude / lonSpan * b.width();
+    double oy = -region_.center.latitude / latSpan * b.height();
+    for (int axis = 0; axis < 2; ++axis) {
+        double length = axis == 0 ? b.width() : b.height(), origin = axis == 0 ? ox : oy;
+        double first = std::floor((origin - length / 2) / step);
+        for (double k = first; k * step <= origin + length / 2 + step; ++k) {
+            double at = k * step - origin + length / 2;
+            bool main = std::fmod(std::fabs(k), 4) == 0;
+            ctx.setFillColor(main ? ui::Color::rgb255(252, 226, 160) : ui::Color::whiteColor());
+            double w = main ? 8 : 5;
+            ctx.fillRect(axis == 0 ? ui::Rect{b.x() + at - w / 2, b.y(), w, b.height()}
+                                   : ui::Rect{b.x(), b.y() + at - w / 2, b.width(), w});
+        }
+    }
+}
+
 void MapView::layoutSubviews() {
     ui::View::layoutSubviews();
+    setNeedsDisplay();
     for (const auto& s : shown_) {
         if (!s.view) continue;
         auto p = place(s.annotation->coordinate);

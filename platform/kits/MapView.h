@@ -49,6 +49,8 @@ class AnnotationView : public ui::View {
     void setSelected(bool s) { selected_ = s; }
     std::string describeExtra() const override;
     std::string describe() const override;
+    // The pin's picture over its whole frame.
+    void drawRect(ui::GraphicsContext& ctx, const ui::Rect& rect) override;
 
   private:
     AnnotationPtr annotation_;
@@ -188,6 +190,9 @@ class MapView : public ui::View {
     std::vector<std::string> tapParts() const override;
     bool tapPart(const std::string& part) override;
     void layoutSubviews() override;
+    // No map tiles here: a plain land colour with a grid of streets that moves with the region,
+    // so pins and routes stand on something that reads as a map.
+    void drawRect(ui::GraphicsContext& ctx, const ui::Rect& rect) override;
 
   private:
     struct Shown {

@@ -982,7 +982,10 @@ class Renderer {
                 if (i > 0) fillBox({r.x(), r.y(), 0.5, r.height()}, tint);
                 auto attrs =
                     seg->titleTextAttributes(selected ? ControlState::Selected : ControlState::Normal);
-                text(seg->titleForSegment(i), r, attrs.font.value_or(Font::system(13)),
+                // The selected segment keeps the normal font when it has none of its own, so
+                // all titles stand in one size; its colour stays white on the tint.
+                auto font = attrs.font ? attrs.font : seg->titleTextAttributes(ControlState::Normal).font;
+                text(seg->titleForSegment(i), r, font.value_or(Font::system(13)),
                      attrs.color.value_or(selected ? Color::whiteColor() : tint), TextAlignment::Center, xf,
                      alpha, clip);
             }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "kits/MapView.h"
 #include "support/TestRuntime.h"
 #include "ui/Label.h"
 #include "ui/NavigationStack.h"
@@ -156,6 +157,28 @@ TEST_F(RasterLooks, PlainBarButtonImagesTakeTheBarsTint) {
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(middle[i], c.ink[i], 3) << static_cast<int>(c.style) << " channel " << i;
     }
+}
+
+// A map has no tiles here: it shows land with streets, and a pin's picture stands on it.
+TEST_F(RasterLooks, MapShowsLandStreetsAndPinPictures) {
+    auto map = kits::MapView::create({0, 0, 200, 200});
+    map->setRegion({{31.2, 121.4}, {0.01, 0.01}}, false);
+    auto pin = ui::make<kits::AnnotationView>();
+    pin->setImage(redSquare());
+    pin->setFrame({90, 80, 20, 20});
+    map->addSubview(pin);
+    map->layoutIfNeeded();
+    auto p = ui::raster::renderView(*map, 2);
+    EXPECT_EQ(p.at(200, 180), (Rgba{255, 0, 0, 255})) << "the pin's picture";
+    int land = 0, street = 0;
+    for (int y = 0; y < 400; y += 4)
+        for (int x = 0; x < 400; x += 4) {
+            auto c = p.at(x, y);
+            if (c == Rgba{241, 238, 231, 255}) ++land;
+            if (c == kWhite) ++street;
+        }
+    EXPECT_GT(land, 5000) << "mostly land";
+    EXPECT_GT(street, 200) << "crossed by streets";
 }
 
 // A table's pull header sits above its first row, outside the table's bounds: a control above
