@@ -23,8 +23,10 @@
 #include "net/Reachability.h"
 #include "service/LocalService.h"
 #include "service/UnitStandIn.h"
+#include "ui/Application.h"
 #include "ui/Page.h"
 #include "ui/Screen.h"
+#include "ui/WebView.h"
 #ifdef VOLMA_HOST_HAS_APP
 #include "app/AppLaunch.h"
 #endif
@@ -329,6 +331,27 @@ void Host::settle() {
 void Host::runFor(double seconds) {
     fnd::mainLoop().runFor(seconds);
     ui::runPendingPasses();
+    endWebLoads();
+}
+
+// A phone's web view ends its page load by itself; the stand-in waits to be told. The host tells
+// every load on screen to finish, or to fail while the network is off, so no page keeps its
+// loading indicator for ever.
+void Host::endWebLoads() {
+    auto win = ui::Application::shared().keyWindow();
+    if (!win) return;
+    auto loading = win->findAll([](const ui::View& v) {
+        auto web = dynamic_cast<const ui::WebView*>(&v);
+        return web && web->isLoading();
+    });
+    for (auto& v : loading) {
+        auto web = std::static_pointer_cast<ui::WebView>(v);
+        if (options_.offline)
+            web->failLoad("The Internet connection appears to be offline.");
+        else
+            web->finishLoad();
+    }
+    if (!loading.empty()) ui::runPendingPasses();
 }
 
 bool Host::runUntil(const std::function<bool()>& pred, double seconds) {

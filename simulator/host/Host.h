@@ -68,6 +68,7 @@ class Host {
     bool startServices(std::string* error);
     bool startLocalService(std::string* error);
     void startFtp();
+    void endWebLoads();
     void stopFtp();
     void pointAtServices();
 

@@ -7,4 +7,5 @@ run_volma --home "$WORK/home" --script - < <(printf "$PAST_GUIDE$script")
 [ "$RC" = 0 ] || { cat "$WORK/out" "$WORK/err" >&2; fail "violations script exited $RC"; }
 expect_in "$WORK/out" 'page: RescueViewController "紧急救援"'
 expect_in "$WORK/out" "上海示范4S店"
+expect_in "$WORK/out" "联系电话：4008205566"   # the brand's hotline, a number a person could dial
 echo ok
