@@ -202,7 +202,9 @@ void TextField::layoutSubviews() {
 
 void TextField::drawRect(GraphicsContext& ctx, const Rect& rect) {
     double left = leftView_ && !leftView_->isHidden() ? leftView_->frame().maxX() : 0;
-    Rect box{rect.x() + left, rect.y(), rect.width() - left, rect.height()};
+    // One line, centred on the field's height as a phone shows it, not hanging from its top.
+    double line = std::min(text::lineHeight(font_), rect.height());
+    Rect box{rect.x() + left, rect.y() + (rect.height() - line) / 2, rect.width() - left, line};
     if (border_ == TextBorderStyle::RoundedRect || border_ == TextBorderStyle::Line) {
         ctx.setStrokeColor(Color::lightGrayColor());
         ctx.strokeRect(rect);
