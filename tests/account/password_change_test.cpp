@@ -20,10 +20,11 @@ class PasswordChangeTest : public AccountTest {
         logInDirectly();
         page = open<passwordChangeViewController>(passwordChangeViewController::kSceneId);
     }
+    // Types as a person does, so a field the navigation bar covers cannot be filled.
     void fill(const std::string& o, const std::string& n, const std::string& s) {
-        page->old.lock()->setText(o);
-        page->now.lock()->setText(n);
-        page->nowsure.lock()->setText(s);
+        ASSERT_TRUE(driver.replaceText(page->old.lock(), o).ok);
+        ASSERT_TRUE(driver.replaceText(page->now.lock(), n).ok);
+        ASSERT_TRUE(driver.replaceText(page->nowsure.lock(), s).ok);
     }
     bool red(const std::weak_ptr<ui::TextField>& f) {
         auto field = f.lock();
