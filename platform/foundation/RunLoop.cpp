@@ -19,6 +19,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
+#include "foundation/RealWork.h"
 #include "foundation/RunLoopImpl.h"
 #include "foundation/Runtime.h"
 
@@ -36,6 +37,19 @@ constexpr size_t kMaxSteps = 2'000'000;
 // Depth of virtual background work running on the driving thread: that thread is "not main"
 // while it is above zero.
 thread_local int t_backgroundDepth = 0;
+
+// The peers that can say they still owe an answer; called under the lock, so a peer that
+// removes itself is never called afterwards.
+std::mutex g_probesMutex;
+std::map<size_t, std::function<bool()>> g_probes;
+size_t g_nextProbe = 1;
+
+bool anyPeerBusy() {
+    std::lock_guard lock(g_probesMutex);
+    for (const auto& [id, probe] : g_probes)
+        if (probe()) return true;
+    return false;
+}
 
 struct BackgroundIdentity {
     BackgroundIdentity() { ++t_backgroundDepth; }
@@ -159,16 +173,34 @@ class LoopImpl final : public MainLoop {
     bool runUntil(const std::function<bool()>& pred, double maxVirtualSeconds) override {
         if (!vclock_) return runUntilReal(pred, maxVirtualSeconds);
         const double deadline = clock_.now() + std::max(0.0, maxVirtualSeconds);
+        std::optional<std::chrono::steady_clock::time_point> stalledSince;
         for (size_t n = 0;; ++n) {
             if (pred()) return true;
             if (n >= kMaxSteps) {
                 log("MainLoop: runUntil gave up after " + std::to_string(kMaxSteps) + " steps");
                 return false;
             }
-            if (step()) continue;
+            if (step()) {
+                stalledSince.reset();
+                continue;
+            }
             // Idle. Real I/O still in flight (step() left the context running) gets a short real
-            // wait before virtual time jumps past it.
-            if (!io_.stopped() && io_.run_one_for(toDuration(ioGrace_)) > 0) continue;
+            // wait before virtual time jumps past it, and as long as it takes while that work is
+            // known to end by itself.
+            if (!io_.stopped()) {
+                if (io_.run_one_for(toDuration(ioGrace_)) > 0) {
+                    stalledSince.reset();
+                    continue;
+                }
+                if (realWork_ > 0 || anyPeerBusy()) {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (!stalledSince) stalledSince = now;
+                    if (now - *stalledSince < toDuration(kMaxRealWait)) continue;
+                    log("MainLoop: real work still pending after " + std::to_string(kMaxRealWait) +
+                        " s; virtual time moves on");
+                    stalledSince.reset();
+                }
+            }
             auto next = nextFireDate();
             if (!next) return pred();
             if (*next > deadline + kTimeEpsilon) {
@@ -181,6 +213,7 @@ class LoopImpl final : public MainLoop {
     }
 
     void setIoGrace(double realSeconds) override { ioGrace_ = std::max(0.0, realSeconds); }
+    void countRealWork(int delta) { realWork_ += delta; }
 
     // ---- both ----
     size_t pendingTimers() const override {
@@ -400,6 +433,7 @@ class LoopImpl final : public MainLoop {
     std::atomic<bool> stopRequested_{false};
     bool shutDown_ = false;
     double ioGrace_ = 0.2;
+    std::atomic<int> realWork_{0};
 };
 
 // The installed loop; nothing while a runtime is being torn down (work is then dropped).
@@ -524,6 +558,22 @@ void Timer::fire() {
     // A copy: the block may invalidate the timer, which drops fire_.
     if (Fire fire = fire_) fire(*this);
     if (!repeats_) invalidate();
+}
+
+void countRealWork(MainLoop& loop, int delta) {
+    static_cast<LoopImpl&>(loop).countRealWork(delta);
+}
+
+size_t addPeerBusyProbe(std::function<bool()> probe) {
+    std::lock_guard lock(g_probesMutex);
+    const size_t id = g_nextProbe++;
+    g_probes.emplace(id, std::move(probe));
+    return id;
+}
+
+void removePeerBusyProbe(size_t id) {
+    std::lock_guard lock(g_probesMutex);
+    g_probes.erase(id);
 }
 
 }  // namespace fnd

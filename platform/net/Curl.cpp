@@ -4,6 +4,7 @@
 
 #include <asio/post.hpp>
 
+#include "foundation/RealWork.h"
 #include "foundation/RunLoop.h"
 
 namespace net::detail {
@@ -20,7 +21,8 @@ class LinkService : public asio::execution_context::service {
   public:
     static inline asio::execution_context::id id;
     explicit LinkService(asio::execution_context& ctx)
-        : service(ctx), link(std::make_shared<MainLink>(static_cast<asio::io_context&>(ctx))) {}
+        : service(ctx),
+          link(std::make_shared<MainLink>(static_cast<asio::io_context&>(ctx), fnd::mainLoop())) {}
     void shutdown() override { link->detach(); }
     std::shared_ptr<MainLink> link;
 };
@@ -35,12 +37,14 @@ void MainLink::beginWork() {
     std::lock_guard lock(mutex_);
     if (!io_) return;
     if (work_++ == 0) guard_.emplace(io_->get_executor());
+    fnd::countRealWork(*loop_, 1);
 }
 
 void MainLink::endWork() {
     std::lock_guard lock(mutex_);
     if (!io_ || work_ == 0) return;
     if (--work_ == 0) guard_.reset();
+    fnd::countRealWork(*loop_, -1);
 }
 
 bool MainLink::post(std::function<void()> block) {

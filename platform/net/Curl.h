@@ -9,14 +9,18 @@
 #include <mutex>
 #include <optional>
 
+namespace fnd {
+class MainLoop;
+}
+
 namespace net::detail {
 
 // curl_global_init, once per process.
 void ensureCurl();
 
 // A worker's way back to one main loop. While work is in flight the loop counts it as pending
-// I/O, so a virtual-time driver waits for it (in real time) rather than giving up. The link
-// goes dead when its loop is torn down; posting then drops the block.
+// real work (foundation/RealWork.h), so a virtual-time driver waits for it in real time rather
+// than giving up. The link goes dead when its loop is torn down; posting then drops the block.
 class MainLink {
   public:
     // The installed runtime's main loop.
@@ -28,12 +32,13 @@ class MainLink {
     bool post(std::function<void()> block);
 
     // Internal: the loop's teardown.
-    explicit MainLink(asio::io_context& io) : io_(&io) {}
+    MainLink(asio::io_context& io, fnd::MainLoop& loop) : io_(&io), loop_(&loop) {}
     void detach();
 
   private:
     std::mutex mutex_;
     asio::io_context* io_;
+    fnd::MainLoop* loop_;
     int work_ = 0;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard_;
 };

@@ -1,5 +1,7 @@
 #include "service/SocketService.h"
 
+#include <poll.h>
+
 #include <array>
 #include <asio.hpp>
 #include <atomic>
@@ -8,6 +10,7 @@
 
 #include "connection/ReplyCollector.h"
 #include "foundation/Log.h"
+#include "foundation/RealWork.h"
 
 namespace sim {
 namespace {
@@ -35,6 +38,32 @@ struct SocketService::Impl {
     std::atomic<size_t> open{0};
     std::atomic<uint16_t> port{0};
     bool running = false;
+    // What a test's virtual clock waits for (owes()): replies going out and read handlers
+    // running, and the sockets whose waiting bytes or connections the thread has not taken up.
+    std::atomic<int> owing{0};
+    std::mutex handlesMutex;
+    std::set<int> handles;
+    size_t probe = 0;
+
+    void addHandle(int h) {
+        std::lock_guard lock(handlesMutex);
+        handles.insert(h);
+    }
+    void removeHandle(int h) {
+        std::lock_guard lock(handlesMutex);
+        handles.erase(h);
+    }
+    // An answer the service is going to give is still to come. A silent reply owes nothing.
+    bool owes() {
+        if (owing > 0) return true;
+        std::lock_guard lock(handlesMutex);  // a handle leaves the set before its socket closes
+        std::vector<pollfd> fds;
+        for (int h : handles) fds.push_back({h, POLLIN, 0});
+        if (fds.empty() || ::poll(fds.data(), fds.size(), 0) <= 0) return false;
+        for (const auto& f : fds)
+            if (f.revents & POLLIN) return true;
+        return false;
+    }
 };
 
 struct SocketService::Connection : std::enable_shared_from_this<Connection> {
@@ -47,16 +76,31 @@ struct SocketService::Connection : std::enable_shared_from_this<Connection> {
     std::array<char, 16384> chunk{};
     fnd::Bytes in;
     uint16_t random = 0;
-    bool busy = false;  // a reply is going out; later requests wait for it
+    bool busy = false;  // a reply is going out; later requests wait for it (setBusy)
     bool closed = false;
     bool peerGone = false;  // the client closed while a reply was still going out
     asio::steady_timer timer{socket.get_executor()};
 
-    void start() { readMore(); }
+    void start() {
+        service.impl_->addHandle(socket.native_handle());
+        readMore();
+    }
+
+    void setBusy(bool b) {
+        if (b == busy) return;
+        busy = b;
+        service.impl_->owing += b ? 1 : -1;
+    }
 
     void readMore() {
         auto self = shared_from_this();
         socket.async_read_some(asio::buffer(chunk), [self](std::error_code ec, size_t n) {
+            // What was read is owed an answer until it has been handled.
+            struct Owing {
+                std::atomic<int>& n;
+                explicit Owing(std::atomic<int>& c) : n(c) { ++n; }
+                ~Owing() { --n; }
+            } owing{self->service.impl_->owing};
             if (self->closed) return;
             if (ec) {
                 // The client closed (as it does after every reply) or the link broke.
@@ -187,7 +231,7 @@ struct SocketService::Connection : std::enable_shared_from_this<Connection> {
             from = at;
         }
         chunks.push_back(bytes.substr(from));
-        busy = true;
+        setBusy(true);
         sendChunks(std::make_shared<std::vector<fnd::Bytes>>(std::move(chunks)), 0, reply.delay,
                    reply.chunkDelay, reply.ending);
     }
@@ -222,7 +266,7 @@ struct SocketService::Connection : std::enable_shared_from_this<Connection> {
     }
 
     void finishReply(SocketReply::Ending ending) {
-        busy = false;
+        setBusy(false);
         switch (ending) {
             case SocketReply::Ending::KeepOpen:
                 if (peerGone)
@@ -242,6 +286,8 @@ struct SocketService::Connection : std::enable_shared_from_this<Connection> {
     void close(bool reset) {
         if (closed) return;
         closed = true;
+        setBusy(false);
+        service.impl_->removeHandle(socket.native_handle());
         std::error_code ec;
         timer.cancel();
         if (reset) {
@@ -286,6 +332,8 @@ bool SocketService::start(std::string* error) {
     }
     impl_->port = impl_->acceptor.local_endpoint().port();
     impl_->running = true;
+    impl_->addHandle(impl_->acceptor.native_handle());
+    impl_->probe = fnd::addPeerBusyProbe([impl = impl_.get()] { return impl->owes(); });
 
     auto accept = std::make_shared<std::function<void()>>();
     *accept = [this, weakAccept = std::weak_ptr<std::function<void()>>(accept)] {
@@ -313,6 +361,7 @@ bool SocketService::start(std::string* error) {
 
 void SocketService::stop() {
     if (!impl_->running) return;
+    fnd::removePeerBusyProbe(impl_->probe);
     asio::post(impl_->io, [this] {
         std::error_code ec;
         impl_->acceptor.close(ec);
@@ -322,6 +371,8 @@ void SocketService::stop() {
     });
     impl_->thread.join();
     impl_->running = false;
+    std::lock_guard lock(impl_->handlesMutex);
+    impl_->handles.clear();
 }
 
 uint16_t SocketService::port() const {

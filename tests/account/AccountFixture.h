@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "VQ.IOS.SDK/VQSession.h"
 #include "account/AccountScenes.h"
 #include "connection/ProfileFile.h"
 #include "connection/SHAHelper.h"
@@ -54,6 +55,9 @@ class AccountTest : public vtest::PageTest {
   protected:
     void SetUp() override {
         PageTest::SetUp();
+        // The session values live for the process; a member login of an earlier test in this
+        // program would otherwise sign this one's requests with its key.
+        VQSession::resetForTesting();
         world->addUser({kUserName, kVin, SHAHelper::getSha512(kPassword), profileFixture(), ""});
         world->addMember(kVin, fnd::Value{{"CUST_NAME", "张三"}, {"userid", "M1"}});
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "StatusFixture.h"
 #include "vehicle/CarWarnTableViewController.h"
 #include "vehicle/InstrumentTableViewController.h"
@@ -18,6 +22,18 @@ using vehicletest::StatusTest;
 
 class StatusPageTest : public StatusTest {
   protected:
+    // The car's report, held back until the test opens the gate: "the reply comes after this
+    // step" without guessing how long the step takes on a loaded machine. (The service's thread
+    // waits; it gives up after half a minute so a failed test still ends.)
+    std::shared_ptr<std::atomic<bool>> holdTheReport() {
+        auto gate = std::make_shared<std::atomic<bool>>(false);
+        service->socket().setHandler(msg::queryVehicleData, [gate](const sim::SocketRequest&) {
+            for (int i = 0; i < 30000 && !*gate; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return sim::SocketReply::json(carReport());
+        });
+        return gate;
+    }
     std::shared_ptr<ParentViewController> openLoaded() {
         auto page = open<ParentViewController>(ParentViewController::kSceneId);
         finishExchanges();
@@ -155,15 +171,14 @@ TEST_F(StatusPageTest, SegmentsMakeFreshChildrenFilledFromTheStoredReport) {
 }
 
 TEST_F(StatusPageTest, WarningsChosenBeforeTheFirstReplyFillWhenItComes) {
-    auto delayed = sim::SocketReply::json(carReport());
-    delayed.delay = 0.1;
-    service->socket().script(msg::queryVehicleData, delayed);
+    auto gate = holdTheReport();
     auto page = open<ParentViewController>(ParentViewController::kSceneId);
     ASSERT_FALSE(page->dcmdata());
     ASSERT_TRUE(driver.selectSegment("mySegmentedControl", 2));
     driver.settle();
     ASSERT_TRUE(page->carwarnTVC);
     EXPECT_EQ(warningRows(*page->carwarnTVC), std::vector<std::string>{});
+    *gate = true;
     finishExchanges();
     driver.idle();
     EXPECT_EQ(reloadPosts(), 1u);
@@ -283,14 +298,13 @@ TEST_F(StatusPageTest, AMissingOrUnknownUnitIsRefusedAndShowsNothing) {
 }
 
 TEST_F(StatusPageTest, AReplyForAPageThatIsGoneIsDropped) {
-    auto delayed = sim::SocketReply::json(carReport());
-    delayed.delay = 0.1;
-    service->socket().script(msg::queryVehicleData, delayed);
+    auto gate = holdTheReport();
     {
         auto page = open<ParentViewController>(ParentViewController::kSceneId);
         stack->popViewControllerAnimated(false);
         driver.settle();
     }
+    *gate = true;
     finishExchanges();
     EXPECT_EQ(reloadPosts(), 0u);
 }

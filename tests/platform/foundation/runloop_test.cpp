@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/Clock.h"
+#include "foundation/RealWork.h"
 #include "foundation/Runtime.h"
 #include "support/TestRuntime.h"
 
@@ -218,7 +221,9 @@ TEST(RunLoopVirtual, RunUntilWaitsBrieflyForRealIoBeforeMovingVirtualTime) {
     auto& loop = rt.runtime().mainLoop();
     const double t0 = rt.now();
 
-    // Real I/O that completes within the grace is waited for; virtual time stays.
+    // Real I/O that completes within the grace is waited for; virtual time stays. (A grace
+    // far above the I/O's 20 ms, so a loaded machine cannot stretch one past the other.)
+    loop.setIoGrace(5);
     asio::steady_timer quick(loop.io(), std::chrono::milliseconds(20));
     bool quickDone = false;
     quick.async_wait([&](const asio::error_code&) { quickDone = true; });
@@ -238,6 +243,49 @@ TEST(RunLoopVirtual, RunUntilWaitsBrieflyForRealIoBeforeMovingVirtualTime) {
     rt.runUntilIdle();
 }
 
+// An answer that takes far longer than the grace (a loaded machine) still comes before the
+// request's virtual time-out, while the work is counted or a peer says it owes the answer.
+TEST(RunLoopVirtual, CountedWorkAndABusyPeerHoldVirtualTimeUntilTheAnswer) {
+    vtest::TestRuntime rt;
+    auto& loop = rt.runtime().mainLoop();
+    loop.setIoGrace(0.01);
+    const double t0 = rt.now();
+    bool timedOut = false;
+    fnd::dispatchAfter(15.0, [&] { timedOut = true; });  // the request's time-out
+    asio::steady_timer inFlight(loop.io(), std::chrono::seconds(60));
+    inFlight.async_wait([](const asio::error_code&) {});
+
+    for (const bool counted : {true, false}) {
+        SCOPED_TRACE(counted ? "counted work" : "busy peer");
+        std::atomic<bool> owes{true};
+        size_t probe = 0;
+        if (counted)
+            fnd::countRealWork(loop, 1);
+        else
+            probe = fnd::addPeerBusyProbe([&] { return owes.load(); });
+        bool answered = false;
+        std::thread peer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            asio::post(loop.io(), [&] {
+                answered = true;
+                if (counted) fnd::countRealWork(loop, -1);
+            });
+            owes = false;
+        });
+        EXPECT_TRUE(rt.runUntil([&] { return answered; }, 60));
+        peer.join();
+        if (probe) fnd::removePeerBusyProbe(probe);
+        EXPECT_FALSE(timedOut);
+        EXPECT_DOUBLE_EQ(rt.now(), t0);
+    }
+
+    // Nothing owed any more: quiet I/O no longer holds virtual time back.
+    EXPECT_TRUE(rt.runUntil([&] { return timedOut; }, 60));
+    EXPECT_DOUBLE_EQ(rt.now(), t0 + 15.0);
+    inFlight.cancel();
+    rt.runUntilIdle();
+}
+
 TEST(RunLoopReal, TimersAndABackgroundHopToMainRunInRealTime) {
     const std::string home = vtest::makeTempDir();
     fnd::RuntimeOptions o;
@@ -251,14 +299,17 @@ TEST(RunLoopReal, TimersAndABackgroundHopToMainRunInRealTime) {
 
     std::atomic<int> ticks{0};
     std::atomic<bool> bgOffMain{false}, syncOnMain{false}, hopOnMain{false};
+    // Taken before the timer is made: its third date lies 0.06 s after it however long the
+    // steps in between take on a loaded machine.
+    const double start = fnd::now();
     auto timer = Timer::schedule(0.02, true, [&](Timer&) { ++ticks; });
     fnd::dispatchBackground([&] {
         bgOffMain = !fnd::isMainThread();
         fnd::dispatchMainSync([&] { syncOnMain = fnd::isMainThread(); });
         fnd::dispatchMain([&] { hopOnMain = fnd::isMainThread(); });
     });
-    const double start = fnd::now();
-    EXPECT_TRUE(loop.runUntil([&] { return ticks >= 3 && hopOnMain; }, 5.0));
+    // A generous deadline: a loaded machine may hold the loop's thread back for seconds.
+    EXPECT_TRUE(loop.runUntil([&] { return ticks >= 3 && hopOnMain; }, 60.0));
     EXPECT_GE(fnd::now() - start, 0.05);
     EXPECT_TRUE(bgOffMain);
     EXPECT_TRUE(syncOnMain);
@@ -281,18 +332,20 @@ TEST(RunLoopReal, TimersAddedInAnyOrderFireAtTheirOwnDates) {
     auto note = [&](std::string name) {
         return [&fired, start, name](Timer&) { fired.emplace_back(name, fnd::now() - start); };
     };
-    auto late = Timer::schedule(0.3, false, note("late"));
+    // The late timer lies far enough out that a loaded machine's scheduling delays (easily a
+    // few hundred milliseconds) cannot pass for the early one being held back to its wake.
+    auto late = Timer::schedule(2.0, false, note("late"));
     auto dropped = Timer::schedule(0.01, false, note("dropped"));
     auto early = Timer::schedule(0.05, false, note("early"));
     auto middle = Timer::schedule(0.1, false, note("middle"));
     dropped->invalidate();
-    EXPECT_TRUE(loop.runUntil([&] { return fired.size() == 3; }, 5.0));
+    EXPECT_TRUE(loop.runUntil([&] { return fired.size() == 3; }, 60.0));
     ASSERT_EQ(fired.size(), 3u);
     EXPECT_EQ(fired[0].first, "early");
     EXPECT_EQ(fired[1].first, "middle");
     EXPECT_EQ(fired[2].first, "late");
-    EXPECT_LT(fired[0].second, 0.25);  // not held back to the first timer's wake
-    EXPECT_GE(fired[2].second, 0.3);
+    EXPECT_LT(fired[0].second, 1.5);  // not held back to the first timer's wake
+    EXPECT_GE(fired[2].second, 2.0);
 }
 
 }  // namespace
