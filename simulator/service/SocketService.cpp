@@ -82,6 +82,8 @@ struct SocketService::Connection : std::enable_shared_from_this<Connection> {
     asio::steady_timer timer{socket.get_executor()};
 
     void start() {
+        std::error_code ec;
+        socket.non_blocking(true, ec);
         service.impl_->addHandle(socket.native_handle());
         readMore();
     }
@@ -94,14 +96,23 @@ struct SocketService::Connection : std::enable_shared_from_this<Connection> {
 
     void readMore() {
         auto self = shared_from_this();
-        socket.async_read_some(asio::buffer(chunk), [self](std::error_code ec, size_t n) {
-            // What was read is owed an answer until it has been handled.
+        // Waits for the bytes and reads them in the handler, so they stay in the socket (where
+        // owes() sees them) until the handler counts itself as owing.
+        socket.async_wait(asio::socket_base::wait_read, [self](std::error_code ec) {
             struct Owing {
                 std::atomic<int>& n;
                 explicit Owing(std::atomic<int>& c) : n(c) { ++n; }
                 ~Owing() { --n; }
             } owing{self->service.impl_->owing};
             if (self->closed) return;
+            size_t n = 0;
+            if (!ec) {
+                n = self->socket.read_some(asio::buffer(self->chunk), ec);
+                if (ec == asio::error::would_block || ec == asio::error::try_again) {
+                    self->readMore();
+                    return;
+                }
+            }
             if (ec) {
                 // The client closed (as it does after every reply) or the link broke.
                 if (self->busy)

@@ -48,7 +48,7 @@ FtpServer::FtpServer(const std::string& root, const std::string& user, const std
     close(out[1]);
     std::string line;
     pollfd p{out[0], POLLIN, 0};
-    while (pid_ > 0 && line.find('\n') == std::string::npos && poll(&p, 1, 10000) == 1) {
+    while (pid_ > 0 && line.find('\n') == std::string::npos && poll(&p, 1, 120000) == 1) {
         char buf[64];
         ssize_t n = read(out[0], buf, sizeof(buf));
         if (n <= 0) break;
