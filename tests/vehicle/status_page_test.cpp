@@ -74,11 +74,13 @@ class StatusPageTest : public StatusTest {
 };
 
 TEST_F(StatusPageTest, LoadShowsTheReportTheBannerAndTheDot) {
+    auto gate = holdTheReport();  // what the page shows before the reply
     auto page = open<ParentViewController>(ParentViewController::kSceneId);
     EXPECT_TRUE(page->myAV.lock()->isAnimating());
     EXPECT_FALSE(shown(page->redPointImageView));
     EXPECT_FALSE(shown(page->notification));
     EXPECT_EQ(page->mySegmentedControl.lock()->selectedSegmentIndex(), 0);
+    *gate = true;
     finishExchanges();
 
     const auto sent = bodiesOf(msg::queryVehicleData);
