@@ -24,6 +24,30 @@ bool isWide(char32_t c) {
            (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
+// Punctuation that closes what stands before it: 、。，：；！？ and closing brackets and quotes.
+bool isClosing(char32_t c) {
+    switch (c) {
+        case 0x3001:
+        case 0x3002:
+        case 0xFF0C:
+        case 0xFF1A:
+        case 0xFF1B:
+        case 0xFF01:
+        case 0xFF1F:
+        case 0xFF09:
+        case 0x3009:
+        case 0x300B:
+        case 0x300D:
+        case 0x300F:
+        case 0x3011:
+        case 0x201D:
+        case 0x2019:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool isSpace(char32_t c) {
     return c == ' ' || c == '\t' || c == 0x3000;
 }
@@ -64,6 +88,7 @@ void wrapParagraph(const std::u32string& para, double size, double maxWidth, boo
     }
     std::u32string line;
     double lineW = 0;
+    size_t lastStart = 0;  // where the line's last token begins
     auto flush = [&] {
         while (!line.empty() && isSpace(line.back())) line.pop_back();
         out.push_back(std::move(line));
@@ -73,6 +98,7 @@ void wrapParagraph(const std::u32string& para, double size, double maxWidth, boo
     for (auto& tok : tokens) {
         double w = widthOf(tok, size);
         if (lineW + w <= maxWidth) {
+            lastStart = line.size();
             line += tok;
             lineW += w;
             continue;
@@ -81,16 +107,27 @@ void wrapParagraph(const std::u32string& para, double size, double maxWidth, boo
             flush();
             continue;
         }
+        // Closing punctuation never starts a line: the token before it goes down with it.
+        std::u32string carry;
+        if (tok.size() == 1 && isClosing(tok[0]) && lastStart > 0 && !isSpace(line.back())) {
+            carry = line.substr(lastStart);
+            line.resize(lastStart);
+        }
         if (!line.empty()) flush();
-        if (w <= maxWidth) {
-            line = tok;
-            lineW = w;
+        line = carry;
+        lineW = widthOf(carry, size);
+        lastStart = 0;
+        if (lineW + w <= maxWidth) {
+            lastStart = line.size();
+            line += tok;
+            lineW += w;
             continue;
         }
         // A token wider than the line is broken by character; every line keeps at least one.
         for (char32_t c : tok) {
             double cw = advance(c, size);
             if (lineW + cw > maxWidth && !line.empty()) flush();
+            lastStart = line.size();
             line.push_back(c);
             lineW += cw;
         }

@@ -65,6 +65,26 @@ TEST(TextLayout, TruncationPutsAnEllipsisWhereTheModeSays) {
     EXPECT_EQ(ui::text::layout("aa\nbb", f, {0, 0}, LineBreak::WordWrap, 0, 6).size, (Size{10, 30}));
 }
 
+// Closing punctuation never starts a line: the word or character before it goes down with it.
+TEST(TextLayout, ClosingPunctuationTakesThePreviousTokenAlong) {
+    struct Case {
+        const char* text;
+        double width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"您的Movaro流量本月已使用75%，请及时充值", 238, {"您的Movaro流量本月已使用", "75%，请及时充值"}},
+        {"一二三四五六，七八", 102, {"一二三四五", "六，七八"}},
+        {"一二三四五六七，八", 102, {"一二三四五六", "七，八"}},
+        {"一二三四五六，七八", 119, {"一二三四五六，", "七八"}},  // fits: nothing moves
+        {"一，二", 17, {"一", "，", "二"}},                       // no room: one a line still
+    };
+    for (const auto& c : cases) {
+        auto laid = ui::text::layout(c.text, ui::Font::boldSystem(17), {c.width, 0}, LineBreak::WordWrap);
+        EXPECT_EQ(laid.lines, c.lines) << c.text;
+    }
+}
+
 TEST(TextLayout, ShrinkToFitAndOverridesAndBadUtf8) {
     ui::Font f = ui::Font::system(20);
     EXPECT_EQ(ui::text::shrinkToFit("12.5L", f, 100, 0.5), 20);    // 50 wide: fits
