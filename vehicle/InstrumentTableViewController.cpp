@@ -1,6 +1,7 @@
 #include "vehicle/InstrumentTableViewController.h"
 
 #include "foundation/Notifications.h"
+#include "ui/ImageCodec.h"
 #include "ui/Screen.h"
 #include "vehicle/ParentViewController.h"
 #include "vehicle/VehicleStatusRules.h"
@@ -61,6 +62,9 @@ bool InstrumentTableViewController::lightIsOn(const fnd::Value& reply) const {
 
 ui::ImagePtr InstrumentTableViewController::reSizeImage(const ui::ImagePtr& image, ui::Size toSize) {
     const double scale = ui::screen::scale() == 2 ? 2 : 1;
+    // Redrawn at the row's icon size; only a picture that does not decode stays a named record.
+    if (image)
+        if (auto redrawn = ui::images::resized(image, toSize, scale)) return redrawn;
     return ui::Image::make(image ? image->name() : std::string(), toSize, scale);
 }
 

@@ -144,6 +144,9 @@ TEST_F(StatusPageTest, SegmentsMakeFreshChildrenFilledFromTheStoredReport) {
     ASSERT_EQ(instruments->imgAry.size(), 9u);
     EXPECT_EQ(instruments->imgAry[1]->size(), (ui::Size{24, 22}));
     EXPECT_EQ(instruments->imgAry[1]->scale(), 2);
+    // The icons are the bundle's pictures redrawn at the row size, not empty named records.
+    for (const auto& icon : instruments->imgAry)
+        EXPECT_TRUE(icon && icon->pixels()) << (icon ? icon->name() : "");
 
     ASSERT_TRUE(driver.selectSegment("mySegmentedControl", 2));
     driver.settle();
