@@ -29,3 +29,9 @@ if [ "${VOLMA_HOST_GUIDE:-0}" = 1 ]; then
 else
   PAST_GUIDE=''
 fi
+# Prints the commands that take a start to the tab bar, log the demo account in through
+# 我的 → 个人中心 and come back to the home tab; a script goes on from there:
+#   run_volma --home "$WORK/home" --script - < <(demo_login; printf "$script")
+demo_login() {
+  printf "${PAST_GUIDE}"'expect 首页 20\ntab 我的\ntap 个人中心\nexpect 忘记密码 10\ntype userID volma\ntype password volma2026\ntap loginButton\nexpect 我的 10\ntab 首页\n'
+}
