@@ -4,6 +4,8 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "ui/Text.h"
+
 namespace kits {
 
 using fnd::Value;
@@ -36,6 +38,89 @@ void AnnotationView::setImage(ui::ImagePtr image) {
 
 void AnnotationView::drawRect(ui::GraphicsContext& ctx, const ui::Rect& rect) {
     if (image_) ctx.drawImage(image_, rect);
+}
+
+void AnnotationView::setSelected(bool s) {
+    selected_ = s;
+    layer()->setZPosition(s ? 1 : 0);
+    setNeedsDisplay();
+}
+
+ui::Color PinAnnotationView::headColor(int pinColor) {
+    switch (pinColor) {
+        case Green:
+            return ui::Color::rgb255(52, 199, 89);
+        case Purple:
+            return ui::Color::rgb255(175, 82, 222);
+        default:
+            return ui::Color::rgb255(235, 64, 52);
+    }
+}
+
+void PinAnnotationView::drawRect(ui::GraphicsContext& ctx, const ui::Rect& rect) {
+    if (image()) return AnnotationView::drawRect(ctx, rect);
+    auto b = bounds();
+    if (dynamic_cast<const UserLocationAnnotation*>(annotation().get())) {
+        ui::Point c = b.center();
+        ctx.setFillColor(ui::Color::rgb255(0, 122, 255).withAlpha(0.15));
+        ctx.fillPath(ui::Path::ellipse({c.x - 15, c.y - 15, 30, 30}));
+        ctx.save();
+        ctx.setShadow({0, 1}, 2, ui::Color::blackColor().withAlpha(0.3));
+        ctx.setFillColor(ui::Color::whiteColor());
+        ctx.fillPath(ui::Path::ellipse({c.x - 9, c.y - 9, 18, 18}));
+        ctx.restore();
+        ctx.setFillColor(ui::Color::rgb255(0, 122, 255));
+        ctx.fillPath(ui::Path::ellipse({c.x - 6.5, c.y - 6.5, 13, 13}));
+        return;
+    }
+    // The needle from under the head down to the foot, the head, and a light spot on the head.
+    double mid = b.midX(), r = 7;
+    ctx.setFillColor(ui::Color::rgb255(120, 120, 128));
+    ctx.fillRect({mid - 1, b.y() + 2 * r, 2, b.height() - 2 * r});
+    ctx.save();
+    ctx.setShadow({0, 1}, 2, ui::Color::blackColor().withAlpha(0.3));
+    ctx.setFillColor(headColor(pinColor_));
+    ctx.fillPath(ui::Path::ellipse({mid - r, b.y() + 1, 2 * r, 2 * r}));
+    ctx.restore();
+    ctx.setFillColor(ui::Color::whiteColor().withAlpha(0.6));
+    ctx.fillPath(ui::Path::ellipse({mid - r / 2 - 1, b.y() + 1 + r / 2 - 1, r / 1.5, r / 1.5}));
+    const auto& a = annotation();
+    if (!isSelected() || !canShowCallout() || !a || a->title.empty()) return;
+    // The title's bubble over the head, its tail pointing down at the pin.
+    const ui::Font font = ui::Font::system(15);
+    double w = ui::text::width(a->title, font) + 24, h = 32;
+    ui::Rect bubble{mid - w / 2, b.y() - h - 8, w, h};
+    ctx.save();
+    ctx.setShadow({0, 2}, 4, ui::Color::blackColor().withAlpha(0.25));
+    ctx.setFillColor(ui::Color::whiteColor());
+    ctx.fillPath(ui::Path::roundedRect(bubble, 8));
+    ctx.fillPath(ui::Path()
+                     .moveTo({mid - 8, bubble.maxY()})
+                     .lineTo({mid, bubble.maxY() + 8})
+                     .lineTo({mid + 8, bubble.maxY()})
+                     .close());
+    ctx.restore();
+    ctx.drawText(a->title, {bubble.x() + 12, bubble.y() + (h - ui::text::lineHeight(font)) / 2, w - 24,
+                            ui::text::lineHeight(font)},
+                 font, ui::Color::blackColor(), ui::LineBreak::TruncateTail, ui::TextAlignment::Center, 1);
+}
+
+void PolylineView::drawRect(ui::GraphicsContext& ctx, const ui::Rect&) {
+    auto line = std::dynamic_pointer_cast<Polyline>(overlay());
+    auto map = std::dynamic_pointer_cast<MapView>(superview());
+    if (!line || !map || line->points().size() < 2) return;
+    ui::Path path;
+    for (size_t i = 0; i < line->points().size(); ++i) {
+        // The overlay covers the map's bounds, so the map's points are the overlay's.
+        auto p = map->pointForCoordinate(line->points()[i]);
+        if (i == 0)
+            path.moveTo(p);
+        else
+            path.lineTo(p);
+    }
+    ctx.setStrokeColor(strokeColor_.value_or(ui::Color::rgb255(0, 122, 255).withAlpha(0.7)));
+    ctx.setLineWidth(lineWidth_ > 0 ? lineWidth_ : 1);
+    ctx.strokePath(path);
 }
 
 std::string AnnotationView::describeExtra() const {
@@ -385,12 +470,17 @@ void MapView::layoutSubviews() {
     for (const auto& s : shown_) {
         if (!s.view) continue;
         auto p = place(s.annotation->coordinate);
-        // The pin's foot stands on its point.
+        // The pin's foot stands on its point; the user's dot is centred on it.
         auto size = s.view->frame().size;
-        s.view->setFrame({p.x - size.width / 2, p.y - size.height, size.width, size.height});
+        bool dot = s.annotation == userAnnotation_;
+        s.view->setFrame({p.x - size.width / 2, dot ? p.y - size.height / 2 : p.y - size.height, size.width,
+                          size.height});
     }
     for (const auto& s : shownOverlays_)
-        if (s.view) s.view->setFrame(bounds());
+        if (s.view) {
+            s.view->setFrame(bounds());
+            s.view->setNeedsDisplay();
+        }
 }
 
 std::string MapView::describeExtra() const {

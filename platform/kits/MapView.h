@@ -46,7 +46,8 @@ class AnnotationView : public ui::View {
     bool canShowCallout() const { return canShowCallout_; }
     void setCanShowCallout(bool c) { canShowCallout_ = c; }
     bool isSelected() const { return selected_; }
-    void setSelected(bool s) { selected_ = s; }
+    // A selected view stands above the other pins, as on a phone.
+    void setSelected(bool s);
     std::string describeExtra() const override;
     std::string describe() const override;
     // The pin's picture over its whole frame.
@@ -66,10 +67,19 @@ class PinAnnotationView : public AnnotationView {
     enum : int { Red = 0, Green = 1, Purple = 2 };
     using AnnotationView::AnnotationView;
     int pinColor() const { return pinColor_; }
-    void setPinColor(int c) { pinColor_ = c; }
+    void setPinColor(int c) {
+        pinColor_ = c;
+        setNeedsDisplay();
+    }
     bool animatesDrop() const { return animatesDrop_; }
     void setAnimatesDrop(bool a) { animatesDrop_ = a; }
     std::string describeExtra() const override;
+    // Without an image: the user's position as a blue dot, any other place as the standard pin
+    // in its colour (a head on a needle whose foot is the place), with its title in a bubble
+    // above while selected.
+    void drawRect(ui::GraphicsContext& ctx, const ui::Rect& rect) override;
+    // The head's colour of each pin colour.
+    static ui::Color headColor(int pinColor);
 
   private:
     int pinColor_ = Red;
@@ -109,6 +119,8 @@ class PolylineView : public OverlayView {
     void setLineWidth(double w) { lineWidth_ = w; }
     std::string describeExtra() const override;
     std::string describe() const override;
+    // The line through the map's points for the polyline's coordinates, in its colour and width.
+    void drawRect(ui::GraphicsContext& ctx, const ui::Rect& rect) override;
 
   private:
     std::optional<ui::Color> strokeColor_;
@@ -190,6 +202,8 @@ class MapView : public ui::View {
     std::vector<std::string> tapParts() const override;
     bool tapPart(const std::string& part) override;
     void layoutSubviews() override;
+    // Where a coordinate lies in the map's bounds for the region shown.
+    ui::Point pointForCoordinate(Coordinate c) const { return place(c); }
     // No map tiles here: a plain land colour with a grid of streets that moves with the region,
     // so pins and routes stand on something that reads as a map.
     void drawRect(ui::GraphicsContext& ctx, const ui::Rect& rect) override;

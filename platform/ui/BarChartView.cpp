@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ui/Text.h"
+
 namespace ui {
 
 namespace {
-constexpr double kLeftAxis = 40;    // grid labels
+constexpr double kLeftAxis = 40;    // grid labels, at least
+const Font kAxisFont = Font::system(10);
 constexpr double kBottomAxis = 20;  // column labels
 constexpr double kTopMargin = 15;   // bar titles
 
@@ -39,12 +42,15 @@ void BarChartView::reloadData() {
 
     Rect b = bounds();
     double plotHeight = std::max(0.0, b.height() - kBottomAxis - kTopMargin);
-    double plotWidth = std::max(0.0, b.width() - kLeftAxis);
     double baseline = kTopMargin + plotHeight;
+    model_.leftAxis = kLeftAxis;
     for (int i = 0; i <= 10; ++i) {
         double value = model_.fullScale * i / 10;
         model_.gridLines.push_back({value, baseline - plotHeight * i / 10, oneDecimal(value) + " " + unit});
+        // The axis widens to its longest label, so a unit is never cut off.
+        model_.leftAxis = std::max(model_.leftAxis, text::width(model_.gridLines.back().label, kAxisFont) + 2);
     }
+    double plotWidth = std::max(0.0, b.width() - model_.leftAxis);
     double slot = shown > 0 ? plotWidth / shown : 0;
     for (int p = 0; p < shown; ++p) {
         BarChartModel::Bar bar;
@@ -61,7 +67,7 @@ void BarChartView::reloadData() {
         double h =
             model_.fullScale > 0 ? std::clamp(bar.column.value / model_.fullScale, 0.0, 1.0) * plotHeight : 0;
         int slotIndex = fromLeft_ ? p : shown - 1 - p;
-        bar.rect = {kLeftAxis + slot * slotIndex + slot * 0.2, baseline - h, slot * 0.6, h};
+        bar.rect = {model_.leftAxis + slot * slotIndex + slot * 0.2, baseline - h, slot * 0.6, h};
         model_.bars.push_back(std::move(bar));
     }
 }
@@ -97,12 +103,12 @@ void BarChartView::fingerLeaveChart() {
 void BarChartView::drawRect(GraphicsContext& ctx, const Rect&) {
     if (!model_.drawn) return;
     Rect b = bounds();
-    Font small = Font::system(10);
+    const Font small = kAxisFont;
     ctx.setStrokeColor(kGridColor);
     ctx.setLineWidth(0.5);
     for (const auto& g : model_.gridLines) {
-        ctx.strokePath(Path().moveTo({kLeftAxis, g.y}).lineTo({b.width(), g.y}));
-        ctx.drawText(g.label, {0, g.y - 6, kLeftAxis - 2, 12}, small, Color::grayColor(), LineBreak::Clip,
+        ctx.strokePath(Path().moveTo({model_.leftAxis, g.y}).lineTo({b.width(), g.y}));
+        ctx.drawText(g.label, {0, g.y - 6, model_.leftAxis - 2, 12}, small, Color::grayColor(), LineBreak::Clip,
                      TextAlignment::Right);
     }
     for (const auto& bar : model_.bars) {

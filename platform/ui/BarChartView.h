@@ -64,6 +64,7 @@ struct BarChartModel {
     };
     bool drawn = false;  // false while there are no columns
     double fullScale = 0;
+    double leftAxis = 0;  // the grid labels' width: 40, or the longest label's
     std::vector<GridLine> gridLines;
     std::vector<Bar> bars;
 };

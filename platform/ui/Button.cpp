@@ -18,7 +18,7 @@ void Button::setUp() {
     titleLabel_->setTextAlignment(TextAlignment::Center);
     titleLabel_->setLineBreakMode(LineBreak::TruncateMiddle);
     imageView_ = ImageView::create();
-    imageView_->setContentMode(ContentMode::Center);
+    imageView_->setContentMode(ContentMode::ScaleToFill);
     addSubview(imageView_);
     addSubview(titleLabel_);
     refresh();
@@ -152,6 +152,12 @@ void Button::layoutSubviews() {
     Rect content = insetRect(bounds(), contentInsets_);
     ImagePtr img = currentImage();
     Size is = img ? img->size() : Size{};
+    // An image larger than the button shrinks to fit it, keeping its proportions.
+    if (is.width > 0 && is.height > 0) {
+        Rect room = insetRect(content, imageInsets_);
+        double k = std::min({1.0, std::max(0.0, room.width()) / is.width, std::max(0.0, room.height()) / is.height});
+        is = {is.width * k, is.height * k};
+    }
     Size ts = titleLabel_->text().empty() ? Size{} : titleLabel_->intrinsicContentSize();
     EdgeInsets ti = titleInsets_;
     ti.left += is.width;
@@ -191,7 +197,9 @@ Size Button::sizeThatFits(Size) const {
 }
 
 void Button::drawRect(GraphicsContext& ctx, const Rect& rect) {
-    if (auto bg = currentBackgroundImage()) ctx.drawImage(bg, rect);
+    // The background by the button's content mode: stretched by default, fitted or centred
+    // where the page asks.
+    if (auto bg = currentBackgroundImage()) ctx.drawImage(bg, imageRectFor(contentMode(), rect, bg->size()));
 }
 
 std::string Button::describeExtra() const {

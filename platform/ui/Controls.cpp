@@ -68,6 +68,27 @@ void Slider::slideByUser(float v) {
     sendActions(ControlEvent::ValueChanged);
 }
 
+void Slider::drawRect(GraphicsContext& ctx, const Rect&) {
+    Rect b = bounds();
+    double span = max_ > min_ ? static_cast<double>(max_ - min_) : 1;
+    double k = std::clamp(static_cast<double>(value_ - min_) / span, 0.0, 1.0);
+    double left = b.x() + kThumbRadius, right = b.maxX() - kThumbRadius, mid = b.midY();
+    double thumb = left + (right - left) * k;
+    ctx.setFillColor(Color::rgb255(183, 183, 183));
+    ctx.fillPath(Path::roundedRect({left, mid - 1, right - left, 2}, 1));
+    ctx.setFillColor(tintColor().value_or(Color::rgb255(0, 122, 255)));
+    ctx.fillPath(Path::roundedRect({left, mid - 1, thumb - left, 2}, 1));
+    ctx.save();
+    ctx.setShadow({0, 2}, 3, Color::blackColor().withAlpha(0.2));
+    ctx.setFillColor(Color::whiteColor());
+    Rect knob{thumb - kThumbRadius, mid - kThumbRadius, 2 * kThumbRadius, 2 * kThumbRadius};
+    ctx.fillPath(Path::ellipse(knob));
+    ctx.restore();
+    ctx.setStrokeColor(Color::rgb255(210, 210, 215));
+    ctx.setLineWidth(0.5);
+    ctx.strokePath(Path::ellipse(knob));
+}
+
 std::string Slider::describeExtra() const {
     return "value " + num(value_);
 }

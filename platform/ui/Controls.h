@@ -52,6 +52,9 @@ class Slider : public Control {
     void slideByUser(float v);
     std::string describeExtra() const override;
     std::string describe() const override;
+    // The track across the middle, filled in the tint up to the thumb, the thumb at the value.
+    void drawRect(GraphicsContext& ctx, const Rect& rect) override;
+    static constexpr double kThumbRadius = 14;
 
   private:
     float value_ = 0, min_ = 0, max_ = 1;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/Control.h"
 
@@ -43,6 +44,17 @@ class DatePicker : public Control {
     // The date as the wheels show it: "yyyy-MM-dd", "HH:mm" or "yyyy-MM-dd HH:mm".
     std::string displayText() const override;
     std::string describeExtra() const override;
+    // The wheels as a phone shows them: one column per part of the date, the chosen values in
+    // the band across the middle, their neighbours above and below in grey.
+    void drawRect(GraphicsContext& ctx, const Rect& rect) override;
+
+    // The picker's rows a drawing shows: per wheel, the texts from two above the chosen row to
+    // two below it (the chosen one in the middle), and the wheel's share of the width.
+    struct Wheel {
+        std::vector<std::string> rows;
+        double share = 1;
+    };
+    std::vector<Wheel> wheels() const;
 
   private:
     double clamp(double t) const;

@@ -44,20 +44,17 @@ void ImageView::stopAnimating() {
     setNeedsDisplay();
 }
 
-Rect ImageView::imageRect() const {
-    Rect b = bounds();
-    const ImagePtr& img = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
-    if (!img || img->size().width <= 0 || img->size().height <= 0) return b;
-    Size s = img->size();
+Rect imageRectFor(ContentMode mode, const Rect& b, Size s) {
+    if (s.width <= 0 || s.height <= 0) return b;
     auto centred = [&](Size z) {
         return Rect{b.x() + (b.width() - z.width) / 2, b.y() + (b.height() - z.height) / 2, z.width,
                     z.height};
     };
-    switch (contentMode()) {
+    switch (mode) {
         case ContentMode::AspectFit:
         case ContentMode::AspectFill: {
             double sx = b.width() / s.width, sy = b.height() / s.height;
-            double k = contentMode() == ContentMode::AspectFit ? std::min(sx, sy) : std::max(sx, sy);
+            double k = mode == ContentMode::AspectFit ? std::min(sx, sy) : std::max(sx, sy);
             return centred({s.width * k, s.height * k});
         }
         case ContentMode::Center:
@@ -73,6 +70,11 @@ Rect ImageView::imageRect() const {
         default:
             return b;
     }
+}
+
+Rect ImageView::imageRect() const {
+    const ImagePtr& img = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
+    return img ? imageRectFor(contentMode(), bounds(), img->size()) : bounds();
 }
 
 Size ImageView::intrinsicContentSize() const {

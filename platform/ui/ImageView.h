@@ -8,6 +8,10 @@
 
 namespace ui {
 
+// Where an image of a size stands in a box under a content mode (scale to fill and redraw: the
+// whole box). The image view and the button's images share it.
+Rect imageRectFor(ContentMode mode, const Rect& box, Size imageSize);
+
 class ImageView : public View {
   public:
     explicit ImageView(Rect frame = {});

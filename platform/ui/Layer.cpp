@@ -10,6 +10,13 @@
 
 namespace ui {
 
+std::vector<LayerPtr> Layer::sublayersByDepth() const {
+    auto out = sublayers_;
+    std::stable_sort(out.begin(), out.end(),
+                     [](const LayerPtr& a, const LayerPtr& b) { return a->zPosition() < b->zPosition(); });
+    return out;
+}
+
 namespace {
 unsigned long long nextAnimationId = 1;
 

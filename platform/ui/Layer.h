@@ -103,6 +103,8 @@ class Layer : public std::enable_shared_from_this<Layer> {
     std::shared_ptr<View> view() const { return view_.lock(); }
     LayerPtr superlayer() const { return superlayer_.lock(); }
     const std::vector<LayerPtr>& sublayers() const { return sublayers_; }
+    // The sublayers back to front as they are drawn and touched: by z position, then in order.
+    std::vector<LayerPtr> sublayersByDepth() const;
     void addSublayer(const LayerPtr& layer);
     void insertSublayer(const LayerPtr& layer, size_t index);
     void removeFromSuperlayer();

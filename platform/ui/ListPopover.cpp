@@ -43,6 +43,14 @@ ListPopover::ListPopover(std::string title) : View(Rect{0, 0, kSide, kSide}) {
 void ListPopover::setUp() {
     View::setUp();
     setBackgroundColor(Color::whiteColor());
+    // A card lifted off the page: a hairline border and a soft shadow.
+    layer()->setCornerRadius(4);
+    layer()->setBorderWidth(0.5);
+    layer()->setBorderColor(Color::rgb255(160, 160, 168));
+    layer()->setShadowColor(Color::blackColor());
+    layer()->setShadowOpacity(0.4);
+    layer()->setShadowOffset({0, 3});
+    layer()->setShadowRadius(8);
     titleLabel_->setTextAlignment(TextAlignment::Center);
     titleLabel_->setFont(Font::boldSystem(16));
     addSubview(titleLabel_);
@@ -74,6 +82,8 @@ void ListPopover::show(const ViewPtr& over) {
     if (!over) return;
     Rect b = over->bounds();
     setFrame({b.midX() - kSide / 2, b.midY() - kSide / 2, kSide, kSide});
+    // Above whatever the view adds later, such as a table's rows coming into view.
+    layer()->setZPosition(kZPosition);
     over->addSubview(shared_from_this());
     table_->reloadData();
 }

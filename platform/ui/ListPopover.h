@@ -1,8 +1,8 @@
 #pragma once
 // The list popover: a titled 200 × 200 box of rows shown over a view. Its data source gives
 // the row count and a cell per row (dequeued by identifier from the popover's own table); its
-// receiver hears select and deselect. Showing adds it centred over the view; dismissing
-// removes it.
+// receiver hears select and deselect. Showing adds it centred over the view, above the view's
+// other subviews, as a bordered card with a shadow; dismissing removes it.
 
 #include <memory>
 #include <string>
@@ -33,6 +33,7 @@ class ListPopover : public View {
   public:
     static constexpr double kSide = 200;
     static constexpr double kTitleHeight = 32;
+    static constexpr double kZPosition = 1000;
 
     explicit ListPopover(std::string title = {});
     static std::shared_ptr<ListPopover> create(std::string title = {}) {

@@ -566,8 +566,13 @@ class Renderer {
         double x0 = origin.x * s, y0 = origin.y * s, x1 = (origin.x + b.width()) * s,
                y1 = (origin.y + b.height()) * s;
         double radius = layer.cornerRadius() * s;
+        painted_.push_back(&v);
+        if (!drawsKind(v) && v.displayList().empty()) undrawn_.push_back(kindAndOutlet(v));
 
-        if (auto bg = v.backgroundColor(); bg && bg->alpha > 0)
+        auto bg = v.backgroundColor();
+        if (bg && bg->alpha > 0 && layer.shadowOpacity() > 0)
+            shadow(layer, x0, y0, x1, y1, radius, alpha * bg->alpha, clip);
+        if (bg && bg->alpha > 0)
             cv_.fill({roundedRectPoly(x0, y0, x1, y1, radius)}, rgbaOf(*bg, alpha), clip);
         if (layer.contents()) image(layer.contents(), x0, y0, x1, y1, alpha, clip);
         controlLooks(v, xf, alpha, clip);
@@ -582,7 +587,7 @@ class Renderer {
         }
         // Sublayers in order: subviews' layers and the extra layers among them.
         std::vector<const View*> done;
-        for (const auto& l : layer.sublayers()) {
+        for (const auto& l : layer.sublayersByDepth()) {
             if (auto sub = l->view()) {
                 if (sub->superview().get() != &v) continue;
                 done.push_back(sub.get());
@@ -678,6 +683,48 @@ class Renderer {
     }
 
   private:
+    // A layer's shadow under a box in pixels: the box offset, its edge softened over the blur
+    // radius in rings that fade outwards.
+    void shadow(const Layer& layer, double x0, double y0, double x1, double y1, double radius, double alpha,
+                const Clip& clip) {
+        double s = cv_.scale();
+        double dx = layer.shadowOffset().width * s, dy = layer.shadowOffset().height * s;
+        double blur = std::max(0.0, layer.shadowRadius()) * s;
+        Rgba c = rgbaOf(layer.shadowColor(), alpha * std::clamp(layer.shadowOpacity(), 0.0, 1.0));
+        const int rings = blur > 0.5 ? 6 : 1;
+        c.a /= rings;
+        for (int i = 0; i < rings; ++i) {
+            double grow = rings == 1 ? 0 : blur * (static_cast<double>(i) / (rings - 1) - 0.5);
+            cv_.fill({roundedRectPoly(x0 + dx - grow, y0 + dy - grow, x1 + dx + grow, y1 + dy + grow,
+                                      std::max(0.0, radius + grow))},
+                     c, clip);
+        }
+    }
+
+    // Whether the rasterizer has a drawing for the view's kind, whatever its state: the toolkit's
+    // containers and the kinds drawn here or by their own drawRect in every state. A kind left
+    // out draws only what it records; the app's own kinds draw through their display lists and
+    // subviews.
+    static bool drawsKind(const View& v) {
+        static const std::vector<std::string> kDrawn = {
+            "ui::View", "ui::Window", "ui::PageRootView", "ui::Control", "ui::ScrollView", "ui::TableView",
+            "ui::CollectionView", "ui::TableViewCell", "ui::CollectionViewCell", "ui::Label", "ui::ImageView",
+            "ui::AnimatedImageView", "ui::ActivityIndicator", "ui::Button", "ui::TextField", "ui::TextView",
+            "ui::SearchBar", "ui::NavigationBar", "ui::TabBar", "ui::Toolbar", "ui::Switch",
+            "ui::SegmentedControl", "ui::PageControl", "ui::ProgressBar", "ui::WheelPicker",
+            "ui::ListPopover", "ui::BarChartView", "ui::RefreshControl", "ui::PullRefreshView",
+            "ui::ProgressHud", "kits::MapView"};
+        std::string kind = v.className();
+        if (kind.rfind("ui::", 0) != 0 && kind.rfind("kits::", 0) != 0) return true;
+        return std::find(kDrawn.begin(), kDrawn.end(), kind) != kDrawn.end();
+    }
+
+    static std::string kindAndOutlet(const View& v) {
+        std::string kind = v.className();
+        if (kind.rfind("ui::", 0) == 0) kind = kind.substr(4);
+        return v.name().empty() ? kind : kind + "#" + v.name();
+    }
+
     void child(const View& sub, const Xf& parent, double alpha, const Clip& clip) {
         Rect f = sub.frame();
         view(sub, {parent.ox + f.x(), parent.oy + f.y()}, alpha, clip);
@@ -698,7 +745,7 @@ class Renderer {
         if (auto shape = dynamic_cast<const ShapeLayer*>(&l))
             displayList(shape->displayList(), xf, alpha, clip);
         Clip inner = l.masksToBounds() ? clip.intersect(a.x, a.y, b.x, b.y) : clip;
-        for (const auto& sl : l.sublayers())
+        for (const auto& sl : l.sublayersByDepth())
             if (!sl->view()) sublayer(*sl, xf, alpha, inner);
         if (l.borderWidth() > 0) {
             double bw = l.borderWidth() * s;
@@ -721,6 +768,11 @@ class Renderer {
                 case DrawOp::Kind::Restore:
                     break;
                 case DrawOp::Kind::Fill:
+                    if (op.shadow) {
+                        // The shape's shadow, offset, under it; its blur is not drawn.
+                        Xf shifted{xf.ox + op.shadow->offset.width, xf.oy + op.shadow->offset.height, xf.scale};
+                        cv_.fill(flatten(op.path, shifted), rgbaOf(op.shadow->color, a), c);
+                    }
                     cv_.fill(flatten(op.path, xf), rgbaOf(op.color, a), c);
                     break;
                 case DrawOp::Kind::Stroke: {
@@ -1080,12 +1132,14 @@ class Renderer {
     }
 
   public:
-    // The names of the images drawn as labelled boxes so far, one entry a box.
-    const std::vector<std::string>& placeholders() const { return placeholders_; }
+    // What the render met so far.
+    RenderNotes notes() const { return {placeholders_, undrawn_, painted_}; }
 
   private:
     Canvas& cv_;
     std::vector<std::string> placeholders_;
+    std::vector<std::string> undrawn_;
+    std::vector<const View*> painted_;
     std::map<std::tuple<const Image*, int, int>, std::pair<ImagePtr, std::optional<Pixels>>> scaled_;
 };
 
@@ -1102,7 +1156,7 @@ std::string fontPath() {
     return {};
 }
 
-Pixels renderScreen(std::vector<std::string>* placeholders) {
+Pixels renderScreen(RenderNotes* notes) {
     runPendingPasses();
     Size size = screen::pixelSize();
     double scale = screen::scale();
@@ -1120,16 +1174,17 @@ Pixels renderScreen(std::vector<std::string>* placeholders) {
     }
     for (const auto& p : Application::shared().visiblePanels())
         if (p) r.panel(*p);
-    if (placeholders) *placeholders = r.placeholders();
+    if (notes) *notes = r.notes();
     return canvas.take();
 }
 
-Pixels renderView(const View& view, double scale) {
+Pixels renderView(const View& view, double scale, RenderNotes* notes) {
     runPendingPasses();
     Rect f = view.frame();
     Canvas canvas(toPixels(f.width(), scale), toPixels(f.height(), scale), scale);
     Renderer r(canvas);
     r.view(view, {0, 0}, 1, canvas.fullClip());
+    if (notes) *notes = r.notes();
     return canvas.take();
 }
 

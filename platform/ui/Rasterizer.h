@@ -3,9 +3,9 @@
 // display lists, the bars, the alerts and sheets on top) into RGBA pixels, so the app host can
 // save what the screen shows as a picture. Tests keep reading display lists; this is for people.
 //
-// Looks: background colours, corner radii (also as clips), borders, alpha, layer contents,
-// images (a labelled box where an image has no file), text with a real font at each run's size
-// and colour. Transforms and shadows are not drawn.
+// Looks: background colours, corner radii (also as clips), borders, layer shadows, alpha, layer
+// contents, images (a labelled box where an image has no file), text with a real font at each
+// run's size and colour. Siblings stack by z position, then by order. Transforms are not drawn.
 
 #include <string>
 #include <vector>
@@ -20,13 +20,23 @@ namespace ui::raster {
 // Latin fonts Debian installs that exists; "" when none does (text is then left out).
 std::string fontPath();
 
+// What a render met besides pixels.
+struct RenderNotes {
+    // The name of each image drawn as a labelled box for want of pixels (one entry a box).
+    std::vector<std::string> placeholders;
+    // Each visible view of the toolkit's kinds that the rasterizer has no drawing for and that
+    // recorded none itself: "Kind#outlet", or "Kind" without an outlet.
+    std::vector<std::string> undrawn;
+    // The views in the order they were painted, back to front: what comes later lies on top.
+    std::vector<const View*> painted;
+};
+
 // The screen as the user sees it, at the screen's pixel size: the visible windows by level,
-// then the alerts and sheets on top. `placeholders`, when given, gets the name of each image
-// drawn as a labelled box for want of pixels (one entry a box).
-Pixels renderScreen(std::vector<std::string>* placeholders = nullptr);
+// then the alerts and sheets on top.
+Pixels renderScreen(RenderNotes* notes = nullptr);
 
 // One view tree, its frame's origin at the image's top left, at a scale (pixels per point).
-Pixels renderView(const View& view, double scale);
+Pixels renderView(const View& view, double scale, RenderNotes* notes = nullptr);
 
 // Encodes PNG and writes the file; false with the reason in *error.
 bool writePng(const Pixels& pixels, const std::string& path, std::string* error = nullptr);

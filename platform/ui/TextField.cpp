@@ -200,15 +200,46 @@ void TextField::layoutSubviews() {
     }
 }
 
+void TextField::drawBorder(GraphicsContext& ctx) const {
+    // As a phone draws each style: a rounded field is a white card with a grey hairline edge
+    // (under the field's own background colour when it has one), a line a dark frame, a bezel
+    // a grey frame shaded along its top; none draws nothing.
+    Rect b = bounds();
+    switch (border_) {
+        case TextBorderStyle::None:
+            return;
+        case TextBorderStyle::RoundedRect: {
+            Rect edge = insetRect(b, {0.25, 0.25, 0.25, 0.25});
+            if (!backgroundColor()) {
+                ctx.setFillColor(Color::whiteColor());
+                ctx.fillPath(Path::roundedRect(b, kRoundedRadius));
+            }
+            ctx.setStrokeColor(Color::rgb255(204, 204, 204));
+            ctx.setLineWidth(0.5);
+            ctx.strokePath(Path::roundedRect(edge, kRoundedRadius));
+            return;
+        }
+        case TextBorderStyle::Line:
+            ctx.setStrokeColor(Color::level(0.2));
+            ctx.setLineWidth(1);
+            ctx.strokeRect(insetRect(b, {0.5, 0.5, 0.5, 0.5}));
+            return;
+        case TextBorderStyle::Bezel:
+            ctx.setStrokeColor(Color::level(0.6));
+            ctx.setLineWidth(1);
+            ctx.strokeRect(insetRect(b, {0.5, 0.5, 0.5, 0.5}));
+            ctx.setFillColor(Color::level(0.35));
+            ctx.fillRect({b.x(), b.y(), b.width(), 1});
+            return;
+    }
+}
+
 void TextField::drawRect(GraphicsContext& ctx, const Rect& rect) {
     double left = leftView_ && !leftView_->isHidden() ? leftView_->frame().maxX() : 0;
     // One line, centred on the field's height as a phone shows it, not hanging from its top.
     double line = std::min(text::lineHeight(font_), rect.height());
     Rect box{rect.x() + left, rect.y() + (rect.height() - line) / 2, rect.width() - left, line};
-    if (border_ == TextBorderStyle::RoundedRect || border_ == TextBorderStyle::Line) {
-        ctx.setStrokeColor(Color::lightGrayColor());
-        ctx.strokeRect(rect);
-    }
+    drawBorder(ctx);
     if (text_.empty()) {
         if (!placeholder_.empty())
             ctx.drawText(placeholder_, box, font_, placeholderColor_.value_or(Color::lightGrayColor()),

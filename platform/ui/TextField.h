@@ -104,12 +104,15 @@ class TextField : public Control {
     std::string shownText() const;
     Size intrinsicContentSize() const override;
     void layoutSubviews() override;
+    // The border and fill of the border style, then the text or the placeholder.
     void drawRect(GraphicsContext& ctx, const Rect& rect) override;
+    static constexpr double kRoundedRadius = 5;
     std::string displayText() const override { return shownText(); }
     std::string describeExtra() const override;
     std::string describe() const override;
 
   private:
+    void drawBorder(GraphicsContext& ctx) const;
     void changed();
     std::string text_;
     std::string placeholder_;

@@ -176,6 +176,14 @@ void View::placeLayer(const ViewPtr& view) {
     layer_->insertSublayer(view->layer_, at);
 }
 
+std::vector<ViewPtr> View::subviewsByDepth() const {
+    auto out = subviews_;
+    std::stable_sort(out.begin(), out.end(), [](const ViewPtr& a, const ViewPtr& b) {
+        return a->layer_->zPosition() < b->layer_->zPosition();
+    });
+    return out;
+}
+
 void View::detach(View& child) {
     willRemoveSubview(child);
     auto it =
@@ -488,7 +496,8 @@ bool View::pointInside(Point p) const {
 
 ViewPtr View::hitTest(Point p) {
     if (hidden_ || !userInteraction_ || alpha_ < 0.01 || !pointInside(p)) return nullptr;
-    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+    auto byDepth = subviewsByDepth();
+    for (auto it = byDepth.rbegin(); it != byDepth.rend(); ++it) {
         const auto& c = *it;
         Point cp{p.x - c->frame_.x() + c->bounds_.x(), p.y - c->frame_.y() + c->bounds_.y()};
         if (auto hit = c->hitTest(cp)) return hit;

@@ -115,6 +115,9 @@ class View : public std::enable_shared_from_this<View> {
     // ---- hierarchy ----
     ViewPtr superview() const { return superview_.lock(); }
     const std::vector<ViewPtr>& subviews() const { return subviews_; }
+    // The subviews back to front as a phone stacks them: by their layers' z position, then in
+    // subview order. Drawing, touches and the screen report all read this order.
+    std::vector<ViewPtr> subviewsByDepth() const;
     void addSubview(const ViewPtr& view);
     void insertSubview(const ViewPtr& view, size_t index);
     void insertSubviewAbove(const ViewPtr& view, const ViewPtr& sibling);

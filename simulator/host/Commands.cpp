@@ -103,7 +103,7 @@ const char* kUsage =
     "  pull TARGET            pulls to refresh\n"
     "  wait SECONDS           runs the app for that long\n"
     "  expect TEXT [SECONDS]  waits for TEXT on screen (default 10 s)\n"
-    "  shot FILE.png          saves the screen as a picture (and names images drawn as boxes)\n"
+    "  shot FILE.png          saves the screen as a picture (naming boxes and undrawn views)\n"
     "  defaults [KEY]         user-defaults values (secrets masked)\n"
     "  service                the service's addresses\n"
     "  inbox                  texts the built-in service sent (verification codes)\n"
@@ -670,8 +670,8 @@ Interpreter::Outcome Interpreter::expect(const std::string& text, double seconds
 
 Interpreter::Outcome Interpreter::shot(const std::string& file, std::string& message) {
     host_.settle();
-    std::vector<std::string> boxes;
-    auto pixels = ui::raster::renderScreen(&boxes);
+    ui::raster::RenderNotes notes;
+    auto pixels = ui::raster::renderScreen(&notes);
     std::string error;
     if (!ui::raster::writePng(pixels, file, &error)) {
         message = "shot: " + error;
@@ -679,9 +679,14 @@ Interpreter::Outcome Interpreter::shot(const std::string& file, std::string& mes
     }
     out_ << file << " " << pixels.width << "x" << pixels.height;
     // Images drawn as labelled boxes: the picture shows a hole there.
-    if (!boxes.empty()) {
-        out_ << ", placeholder boxes: " << boxes.size();
-        for (const auto& name : boxes) out_ << " \"" << name << "\"";
+    if (!notes.placeholders.empty()) {
+        out_ << ", placeholder boxes: " << notes.placeholders.size();
+        for (const auto& name : notes.placeholders) out_ << " \"" << name << "\"";
+    }
+    // Views it has no drawing for: the picture leaves them out.
+    if (!notes.undrawn.empty()) {
+        out_ << ", undrawn views: " << notes.undrawn.size();
+        for (const auto& name : notes.undrawn) out_ << " \"" << name << "\"";
     }
     out_ << "\n";
     return Outcome::Ok;

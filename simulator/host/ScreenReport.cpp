@@ -112,7 +112,8 @@ void collect(const ui::ViewPtr& v, std::vector<ui::ViewPtr>& out) {
     if (!v->isVisible()) return;
     if (dynamic_cast<const ui::NavigationBar*>(v.get()) || dynamic_cast<const ui::TabBar*>(v.get())) return;
     if (worthALine(*v) && onScreen(*v)) out.push_back(v);
-    for (const auto& c : v->subviews()) collect(c, out);
+    // Back to front, so views on one line keep the order they are stacked in.
+    for (const auto& c : v->subviewsByDepth()) collect(c, out);
 }
 
 void readingOrder(std::vector<ui::ViewPtr>& views) {

@@ -92,9 +92,9 @@ TEST_F(RasterizerTest, ScreenPictureShowsBoxesCornersAlphaAndChineseText) {
 }
 
 TEST_F(RasterizerTest, ImageWithoutFileIsALabelledBox) {
-    std::vector<std::string> boxes;
-    auto p = ui::raster::renderScreen(&boxes);
-    EXPECT_EQ(boxes, std::vector<std::string>{"icon_missing"}) << "each box drawn is named once";
+    ui::raster::RenderNotes notes;
+    auto p = ui::raster::renderScreen(&notes);
+    EXPECT_EQ(notes.placeholders, std::vector<std::string>{"icon_missing"}) << "each box drawn is named once";
     EXPECT_TRUE(near(p.at(44, 604), {224, 224, 228, 255}));  // the box's grey
     EXPECT_GT(
         inkIn(p, 40, 600, 160, 720) +
