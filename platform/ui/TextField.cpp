@@ -1,5 +1,7 @@
 #include "ui/TextField.h"
 
+#include <algorithm>
+
 #include "ui/Responder.h"
 
 namespace ui {
@@ -238,7 +240,10 @@ void TextField::drawRect(GraphicsContext& ctx, const Rect& rect) {
     double left = leftView_ && !leftView_->isHidden() ? leftView_->frame().maxX() : 0;
     // One line, centred on the field's height as a phone shows it, not hanging from its top.
     double line = std::min(text::lineHeight(font_), rect.height());
-    Rect box{rect.x() + left, rect.y() + (rect.height() - line) / 2, rect.width() - left, line};
+    // A rounded field keeps its text off the rounded edge.
+    double inset = border_ == TextBorderStyle::RoundedRect ? kRoundedInset : 0;
+    Rect box{rect.x() + std::max(left, inset), rect.y() + (rect.height() - line) / 2,
+             rect.width() - std::max(left, inset) - inset, line};
     drawBorder(ctx);
     if (text_.empty()) {
         if (!placeholder_.empty())

@@ -107,6 +107,7 @@ class TextField : public Control {
     // The border and fill of the border style, then the text or the placeholder.
     void drawRect(GraphicsContext& ctx, const Rect& rect) override;
     static constexpr double kRoundedRadius = 5;
+    static constexpr double kRoundedInset = 7;
     std::string displayText() const override { return shownText(); }
     std::string describeExtra() const override;
     std::string describe() const override;
