@@ -100,8 +100,9 @@ void PinAnnotationView::drawRect(ui::GraphicsContext& ctx, const ui::Rect& rect)
                      .lineTo({mid + 8, bubble.maxY()})
                      .close());
     ctx.restore();
-    ctx.drawText(a->title, {bubble.x() + 12, bubble.y() + (h - ui::text::lineHeight(font)) / 2, w - 24,
-                            ui::text::lineHeight(font)},
+    ctx.drawText(a->title,
+                 {bubble.x() + 12, bubble.y() + (h - ui::text::lineHeight(font)) / 2, w - 24,
+                  ui::text::lineHeight(font)},
                  font, ui::Color::blackColor(), ui::LineBreak::TruncateTail, ui::TextAlignment::Center, 1);
 }
 
@@ -473,8 +474,8 @@ void MapView::layoutSubviews() {
         // The pin's foot stands on its point; the user's dot is centred on it.
         auto size = s.view->frame().size;
         bool dot = s.annotation == userAnnotation_;
-        s.view->setFrame({p.x - size.width / 2, dot ? p.y - size.height / 2 : p.y - size.height, size.width,
-                          size.height});
+        s.view->setFrame(
+            {p.x - size.width / 2, dot ? p.y - size.height / 2 : p.y - size.height, size.width, size.height});
     }
     for (const auto& s : shownOverlays_)
         if (s.view) {

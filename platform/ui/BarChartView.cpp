@@ -8,7 +8,7 @@
 namespace ui {
 
 namespace {
-constexpr double kLeftAxis = 40;    // grid labels, at least
+constexpr double kLeftAxis = 40;  // grid labels, at least
 const Font kAxisFont = Font::system(10);
 constexpr double kBottomAxis = 20;  // column labels
 constexpr double kTopMargin = 15;   // bar titles
@@ -48,7 +48,8 @@ void BarChartView::reloadData() {
         double value = model_.fullScale * i / 10;
         model_.gridLines.push_back({value, baseline - plotHeight * i / 10, oneDecimal(value) + " " + unit});
         // The axis widens to its longest label, so a unit is never cut off.
-        model_.leftAxis = std::max(model_.leftAxis, text::width(model_.gridLines.back().label, kAxisFont) + 2);
+        model_.leftAxis =
+            std::max(model_.leftAxis, text::width(model_.gridLines.back().label, kAxisFont) + 2);
     }
     double plotWidth = std::max(0.0, b.width() - model_.leftAxis);
     double slot = shown > 0 ? plotWidth / shown : 0;
@@ -108,8 +109,8 @@ void BarChartView::drawRect(GraphicsContext& ctx, const Rect&) {
     ctx.setLineWidth(0.5);
     for (const auto& g : model_.gridLines) {
         ctx.strokePath(Path().moveTo({model_.leftAxis, g.y}).lineTo({b.width(), g.y}));
-        ctx.drawText(g.label, {0, g.y - 6, model_.leftAxis - 2, 12}, small, Color::grayColor(), LineBreak::Clip,
-                     TextAlignment::Right);
+        ctx.drawText(g.label, {0, g.y - 6, model_.leftAxis - 2, 12}, small, Color::grayColor(),
+                     LineBreak::Clip, TextAlignment::Right);
     }
     for (const auto& bar : model_.bars) {
         ctx.setFillColor(bar.color);

@@ -155,7 +155,8 @@ void Button::layoutSubviews() {
     // An image larger than the button shrinks to fit it, keeping its proportions.
     if (is.width > 0 && is.height > 0) {
         Rect room = insetRect(content, imageInsets_);
-        double k = std::min({1.0, std::max(0.0, room.width()) / is.width, std::max(0.0, room.height()) / is.height});
+        double k =
+            std::min({1.0, std::max(0.0, room.width()) / is.width, std::max(0.0, room.height()) / is.height});
         is = {is.width * k, is.height * k};
     }
     Size ts = titleLabel_->text().empty() ? Size{} : titleLabel_->intrinsicContentSize();

@@ -58,8 +58,8 @@ std::string DatePicker::describeExtra() const {
 }
 
 namespace {
-constexpr int kReach = 2;           // rows shown above and below the chosen one
-constexpr double kRowHeight = 34;   // a wheel's row, and the band's height
+constexpr int kReach = 2;          // rows shown above and below the chosen one
+constexpr double kRowHeight = 34;  // a wheel's row, and the band's height
 }  // namespace
 
 std::vector<DatePicker::Wheel> DatePicker::wheels() const {
@@ -99,8 +99,10 @@ std::vector<DatePicker::Wheel> DatePicker::wheels() const {
         int days = static_cast<int>(static_cast<unsigned>(
             year_month_day_last(year(y), month_day_last(month(static_cast<unsigned>(m)))).day()));
         out.push_back(wheel(0.4, [&](int k) { return std::to_string(y + k) + (chinese ? "年" : ""); }));
-        out.push_back(wheel(0.3, [&](int k) { return std::to_string(cycle(m, k, 1, 12)) + (chinese ? "月" : ""); }));
-        out.push_back(wheel(0.3, [&](int k) { return std::to_string(cycle(d, k, 1, days)) + (chinese ? "日" : ""); }));
+        out.push_back(
+            wheel(0.3, [&](int k) { return std::to_string(cycle(m, k, 1, 12)) + (chinese ? "月" : ""); }));
+        out.push_back(
+            wheel(0.3, [&](int k) { return std::to_string(cycle(d, k, 1, days)) + (chinese ? "日" : ""); }));
         return out;
     }
     if (mode_ == Mode::DateAndTime)
@@ -128,8 +130,9 @@ void DatePicker::drawRect(GraphicsContext& ctx, const Rect& rect) {
             if (text.empty() || !row.intersects(b)) continue;
             // Rows further from the band fade, as on a turning wheel.
             Color color = k == 0 ? Color::blackColor() : Color::level(0.55, k == -1 || k == 1 ? 1 : 0.5);
-            ctx.drawText(text, {row.x(), row.y() + (kRowHeight - text::lineHeight(font)) / 2, row.width(),
-                                text::lineHeight(font)},
+            ctx.drawText(text,
+                         {row.x(), row.y() + (kRowHeight - text::lineHeight(font)) / 2, row.width(),
+                          text::lineHeight(font)},
                          font, color, LineBreak::TruncateTail, TextAlignment::Center, 1);
         }
         x += width;

@@ -567,7 +567,8 @@ class Renderer {
                y1 = (origin.y + b.height()) * s;
         double radius = layer.cornerRadius() * s;
         painted_.push_back(&v);
-        if (!drawsKind(v) && v.displayList().empty()) undrawn_.push_back(kindAndOutlet(v));
+        if (!drawsKind(v) && v.displayList().empty() && !showsSubviews(v))
+            undrawn_.push_back(kindAndOutlet(v));
 
         auto bg = v.backgroundColor();
         if (bg && bg->alpha > 0 && layer.shadowOpacity() > 0)
@@ -706,17 +707,46 @@ class Renderer {
     // out draws only what it records; the app's own kinds draw through their display lists and
     // subviews.
     static bool drawsKind(const View& v) {
-        static const std::vector<std::string> kDrawn = {
-            "ui::View", "ui::Window", "ui::PageRootView", "ui::Control", "ui::ScrollView", "ui::TableView",
-            "ui::CollectionView", "ui::TableViewCell", "ui::CollectionViewCell", "ui::Label", "ui::ImageView",
-            "ui::AnimatedImageView", "ui::ActivityIndicator", "ui::Button", "ui::TextField", "ui::TextView",
-            "ui::SearchBar", "ui::NavigationBar", "ui::TabBar", "ui::Toolbar", "ui::Switch",
-            "ui::SegmentedControl", "ui::PageControl", "ui::ProgressBar", "ui::WheelPicker",
-            "ui::ListPopover", "ui::BarChartView", "ui::RefreshControl", "ui::PullRefreshView",
-            "ui::ProgressHud", "kits::MapView"};
+        static const std::vector<std::string> kDrawn = {"ui::View",
+                                                        "ui::Window",
+                                                        "ui::PageRootView",
+                                                        "ui::Control",
+                                                        "ui::ScrollView",
+                                                        "ui::TableView",
+                                                        "ui::CollectionView",
+                                                        "ui::TableViewCell",
+                                                        "ui::CollectionViewCell",
+                                                        "ui::Label",
+                                                        "ui::ImageView",
+                                                        "ui::AnimatedImageView",
+                                                        "ui::ActivityIndicator",
+                                                        "ui::Button",
+                                                        "ui::TextField",
+                                                        "ui::TextView",
+                                                        "ui::SearchBar",
+                                                        "ui::NavigationBar",
+                                                        "ui::TabBar",
+                                                        "ui::Toolbar",
+                                                        "ui::Switch",
+                                                        "ui::SegmentedControl",
+                                                        "ui::PageControl",
+                                                        "ui::ProgressBar",
+                                                        "ui::WheelPicker",
+                                                        "ui::ListPopover",
+                                                        "ui::BarChartView",
+                                                        "ui::RefreshControl",
+                                                        "ui::PullRefreshView",
+                                                        "ui::ProgressHud",
+                                                        "kits::MapView"};
         std::string kind = v.className();
         if (kind.rfind("ui::", 0) != 0 && kind.rfind("kits::", 0) != 0) return true;
         return std::find(kDrawn.begin(), kDrawn.end(), kind) != kDrawn.end();
+    }
+
+    // A view whose content is its subviews (a web page's text, say) is drawn through them.
+    static bool showsSubviews(const View& v) {
+        return std::any_of(v.subviews().begin(), v.subviews().end(),
+                           [](const ViewPtr& sub) { return !sub->isHidden() && sub->alpha() >= 0.01; });
     }
 
     static std::string kindAndOutlet(const View& v) {
@@ -770,7 +800,8 @@ class Renderer {
                 case DrawOp::Kind::Fill:
                     if (op.shadow) {
                         // The shape's shadow, offset, under it; its blur is not drawn.
-                        Xf shifted{xf.ox + op.shadow->offset.width, xf.oy + op.shadow->offset.height, xf.scale};
+                        Xf shifted{xf.ox + op.shadow->offset.width, xf.oy + op.shadow->offset.height,
+                                   xf.scale};
                         cv_.fill(flatten(op.path, shifted), rgbaOf(op.shadow->color, a), c);
                     }
                     cv_.fill(flatten(op.path, xf), rgbaOf(op.color, a), c);

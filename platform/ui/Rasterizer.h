@@ -25,7 +25,8 @@ struct RenderNotes {
     // The name of each image drawn as a labelled box for want of pixels (one entry a box).
     std::vector<std::string> placeholders;
     // Each visible view of the toolkit's kinds that the rasterizer has no drawing for and that
-    // recorded none itself: "Kind#outlet", or "Kind" without an outlet.
+    // shows nothing itself (no drawing recorded, no visible subview): "Kind#outlet", or "Kind"
+    // without an outlet.
     std::vector<std::string> undrawn;
     // The views in the order they were painted, back to front: what comes later lies on top.
     std::vector<const View*> painted;

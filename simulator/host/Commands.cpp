@@ -677,18 +677,7 @@ Interpreter::Outcome Interpreter::shot(const std::string& file, std::string& mes
         message = "shot: " + error;
         return Outcome::Failed;
     }
-    out_ << file << " " << pixels.width << "x" << pixels.height;
-    // Images drawn as labelled boxes: the picture shows a hole there.
-    if (!notes.placeholders.empty()) {
-        out_ << ", placeholder boxes: " << notes.placeholders.size();
-        for (const auto& name : notes.placeholders) out_ << " \"" << name << "\"";
-    }
-    // Views it has no drawing for: the picture leaves them out.
-    if (!notes.undrawn.empty()) {
-        out_ << ", undrawn views: " << notes.undrawn.size();
-        for (const auto& name : notes.undrawn) out_ << " \"" << name << "\"";
-    }
-    out_ << "\n";
+    out_ << file << " " << pixels.width << "x" << pixels.height << shotRemarks(notes) << "\n";
     return Outcome::Ok;
 }
 

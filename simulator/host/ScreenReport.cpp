@@ -311,6 +311,20 @@ std::vector<std::string> tappableNames(ui::Driver& driver) {
     return out;
 }
 
+std::string shotRemarks(const ui::raster::RenderNotes& notes) {
+    std::string out;
+    auto part = [&out](const char* what, const std::vector<std::string>& names) {
+        if (names.empty()) return;
+        out += std::string(", ") + what + ": " + std::to_string(names.size());
+        for (const auto& name : names) out += " " + inQuotes(name);
+    };
+    // Images drawn as labelled boxes: the picture shows a hole there.
+    part("placeholder boxes", notes.placeholders);
+    // Views it has no drawing for: the picture leaves them out.
+    part("undrawn views", notes.undrawn);
+    return out;
+}
+
 bool screenShows(ui::Driver& driver, const std::string& text) {
     return screenReport(driver).find(text) != std::string::npos;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/Driver.h"
+#include "ui/Rasterizer.h"
 #include "ui/View.h"
 
 namespace host {
@@ -30,6 +31,11 @@ std::vector<ui::ViewPtr> findPartHolders(ui::Driver& driver, const std::string& 
 
 // Names and texts a finger could aim at now (for "not found" messages).
 std::vector<std::string> tappableNames(ui::Driver& driver);
+
+// What `shot` adds after the picture's size: `, placeholder boxes: N "name" …` for images drawn
+// as labelled boxes, then `, undrawn views: N "Kind#outlet" …` for views the picture leaves out;
+// nothing when the picture shows everything.
+std::string shotRemarks(const ui::raster::RenderNotes& notes);
 
 // Whether the text appears anywhere on screen (views, bars, panels).
 bool screenShows(ui::Driver& driver, const std::string& text);

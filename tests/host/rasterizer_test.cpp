@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "foundation/Files.h"
+#include "host/ScreenReport.h"
+#include "kits/MapView.h"
 #include "support/TestRuntime.h"
 #include "ui/AlertView.h"
+#include "ui/Controls.h"
 #include "ui/Driver.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -169,6 +172,38 @@ TEST_F(RasterizerTest, SnapshotDrawsItsViewOnlyWhenThePixelsAreRead) {
     gone.reset();
     ASSERT_TRUE(late->pixels());
     EXPECT_EQ(late->pixels()->at(2, 2)[3], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RasterizerTest, ShotNamesTheBoxesAndTheViewsThePictureLeavesOut) {
+    auto page = d.visiblePage();
+    ASSERT_TRUE(page);
+    // A kind with no drawing of its own, shown and hidden, beside kinds that draw themselves.
+    auto route = ui::make<kits::OverlayView>();
+    route->setName("route");
+    route->setFrame({0, 400, 320, 60});
+    page->view()->addSubview(route);
+    auto unnamed = ui::make<kits::OverlayView>();
+    unnamed->setFrame({0, 470, 320, 60});
+    page->view()->addSubview(unnamed);
+    auto hidden = ui::make<kits::OverlayView>();
+    hidden->setHidden(true);
+    page->view()->addSubview(hidden);
+    auto slider = ui::Slider::create({20, 520, 200, 30});
+    page->view()->addSubview(slider);
+    d.settle();
+
+    ui::raster::RenderNotes notes;
+    ui::raster::renderScreen(&notes);
+    EXPECT_EQ(notes.undrawn, (std::vector<std::string>{"kits::OverlayView#route", "kits::OverlayView"}));
+    EXPECT_EQ(host::shotRemarks(notes),
+              ", placeholder boxes: 1 \"icon_missing\", undrawn views: 2 \"kits::OverlayView#route\" "
+              "\"kits::OverlayView\"");
+    EXPECT_EQ(host::shotRemarks({}), "");
+    EXPECT_EQ(host::shotRemarks({{}, {"DatePicker#picker"}, {}}), ", undrawn views: 1 \"DatePicker#picker\"");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ struct Page : MapViewReceiver {
     std::shared_ptr<AnnotationView> viewForAnnotation(MapView&, const AnnotationPtr& a) override {
         if (dynamic_cast<const UserLocationAnnotation*>(a.get())) return nullptr;
         auto pin = ui::make<PinAnnotationView>(a, "pin");
-        pin->setPinColor(a->title == "green" ? PinAnnotationView::Green
+        pin->setPinColor(a->title == "green"    ? PinAnnotationView::Green
                          : a->title == "purple" ? PinAnnotationView::Purple
                                                 : PinAnnotationView::Red);
         return pin;
@@ -42,8 +42,9 @@ std::vector<ui::DrawOp> fills(const ui::View& v) {
 
 bool hasText(const ui::View& v, const std::string& text) {
     const auto& ops = v.displayList().ops;
-    return std::any_of(ops.begin(), ops.end(),
-                       [&](const ui::DrawOp& op) { return op.kind == ui::DrawOp::Kind::Text && op.text == text; });
+    return std::any_of(ops.begin(), ops.end(), [&](const ui::DrawOp& op) {
+        return op.kind == ui::DrawOp::Kind::Text && op.text == text;
+    });
 }
 
 class MapDrawingTest : public KitsTest {
@@ -73,7 +74,8 @@ TEST_F(MapDrawingTest, StandardPinsShowTheirColourAndTheirTitleOnlyWhileSelected
     ui::runPendingPasses();
     std::vector<ui::Color> heads;
     for (int i = 0; i < 3; ++i) {
-        auto view = std::dynamic_pointer_cast<PinAnnotationView>(map->viewForAnnotation(pins[static_cast<size_t>(i)]));
+        auto view = std::dynamic_pointer_cast<PinAnnotationView>(
+            map->viewForAnnotation(pins[static_cast<size_t>(i)]));
         ASSERT_TRUE(view);
         EXPECT_FALSE(view->displayList().empty()) << "a pin without an image is still drawn";
         auto head = fills(*view);
