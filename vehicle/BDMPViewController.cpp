@@ -23,6 +23,7 @@
 #include "ui/WebView.h"
 #include "vehicle/CallCentreRoute.h"
 #include "vehicle/PlaceSuggestions.h"
+#include "vehicle/Positions.h"
 #include "widgets/Alerts.h"
 
 namespace {
@@ -314,10 +315,11 @@ void BDMPViewController::startLocationService() {
 }
 
 kits::Coordinate BDMPViewController::userPosition() const {
-    return locationService ? locationService->userLocation().coordinate : kits::Coordinate{};
+    return positions::userFix(locationService);
 }
 
-void BDMPViewController::didUpdateUserLocation(const kits::UserLocation& location) {
+void BDMPViewController::didUpdateUserLocation(const kits::UserLocation& update) {
+    const auto location = positions::orNone(update);
     mapView->updateLocationData(location);
     if (location.coordinate.latitude == 0) return;
     routeplanning::showFirstFix(*mapView, location.coordinate);

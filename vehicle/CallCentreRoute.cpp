@@ -1,6 +1,7 @@
 #include "vehicle/CallCentreRoute.h"
 
 #include "connection/ErrCode.h"
+#include "vehicle/Positions.h"
 
 namespace callcentre {
 
@@ -25,7 +26,7 @@ RouteReply readRouteReply(std::string_view body) {
     for (const auto& point : points) {
         if (!point.is_object()) continue;
         reply.viaPoints.push_back(
-            {fnd::doubleValue(fnd::member(point, "viaLat")), fnd::doubleValue(fnd::member(point, "viaLng"))});
+            positions::read(fnd::member(point, "viaLat"), fnd::member(point, "viaLng")));
     }
     if (!reply.viaPoints.empty()) reply.kind = RouteReply::Kind::Route;
     return reply;

@@ -30,8 +30,9 @@ struct RouteReply {
     std::vector<kits::Coordinate> viaPoints;  // in the reply's order; the last is the end
     int routePlanMod = 0;
 };
-// Via points that are no objects are left out; their numbers may come as texts; a preference
-// that does not read is 0.
+// Via points that are no objects are left out; their numbers may come as texts, and a point
+// that is no place on earth reads as (0, 0), as a missing one does; a preference that does not
+// read is 0.
 RouteReply readRouteReply(std::string_view body);
 
 }  // namespace callcentre

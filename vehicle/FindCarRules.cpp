@@ -2,6 +2,7 @@
 
 #include "foundation/Format.h"
 #include "vehicle/Base64Text.h"
+#include "vehicle/Positions.h"
 
 namespace findcar {
 
@@ -20,7 +21,8 @@ std::optional<CarFix> carFixOf(const fnd::Bytes& body) {
     if (!reply || !reply->is_object()) return std::nullopt;
     const auto& code = fnd::member(*reply, "errCode");
     if (!code.is_string() || code.get<std::string>() != "0") return std::nullopt;
-    return CarFix{fnd::doubleValue(fnd::member(*reply, "lat")), fnd::doubleValue(fnd::member(*reply, "lng"))};
+    const auto at = positions::read(fnd::member(*reply, "lat"), fnd::member(*reply, "lng"));
+    return CarFix{at.latitude, at.longitude};
 }
 
 kits::Coordinate mapCoordinateOf(const fnd::Value& converted) {

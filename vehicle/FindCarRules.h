@@ -13,7 +13,8 @@
 namespace findcar {
 
 // The reply's raw position. Nothing when the body is not JSON or its "errCode" is not the
-// text "0". "lat" and "lng" are read leniently: numbers or decimal texts, anything else 0.
+// text "0". "lat" and "lng" are read leniently: numbers or decimal texts, anything else 0; a
+// pair that is no place on earth (1e30, infinite) is (0, 0), no position.
 struct CarFix {
     double lat = 0;
     double lng = 0;

@@ -2,6 +2,7 @@
 
 #include "connection/QueryValue.h"
 #include "foundation/Value.h"
+#include "vehicle/Positions.h"
 
 namespace placesuggestions {
 
@@ -32,8 +33,9 @@ Reply readReply(std::string_view body) {
         place.name = fnd::stringMember(entry, "name");
         place.district = fnd::stringMember(entry, "district");
         const fnd::Value& location = fnd::member(entry, "location");
-        place.lat = fnd::doubleValue(fnd::member(location, "lat"));
-        place.lng = fnd::doubleValue(fnd::member(location, "lng"));
+        const auto at = positions::read(fnd::member(location, "lat"), fnd::member(location, "lng"));
+        place.lat = at.latitude;
+        place.lng = at.longitude;
         reply.places.push_back(std::move(place));
     }
     return reply;

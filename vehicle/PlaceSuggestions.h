@@ -30,7 +30,7 @@ struct Reply {
     std::vector<SearchAddModel> places;
 };
 // Entries in the reply's order; entries that are no objects or have an empty city are left
-// out; a missing location reads as 0.
+// out; a missing location, or one that is no place on earth, reads as (0, 0): no destination.
 Reply readReply(std::string_view body);
 
 // The row's second line: the city followed directly by the district.

@@ -19,6 +19,7 @@
 #include "vehicle/Base64Text.h"
 #include "vehicle/FindCarRules.h"
 #include "vehicle/ParkingRemarks.h"
+#include "vehicle/Positions.h"
 
 namespace {
 
@@ -229,8 +230,7 @@ void findCarViewController::viewWillAppear(bool) {
 }
 
 void findCarViewController::viewDidAppear(bool) {
-    const kits::Coordinate user =
-        locationService ? locationService->userLocation().coordinate : kits::Coordinate{};
+    const kits::Coordinate user = positions::userFix(locationService);
     mapView->setRegion({user, {kUserSpan, kUserSpan}}, true);
     mapView->setShowsUserLocation(false);
     mapView->setUserTrackingMode(kits::MapView::TrackingFollow);
@@ -382,12 +382,14 @@ void findCarViewController::showDistanceTo(kits::Coordinate user) {
     });
 }
 
-void findCarViewController::didUpdateUserLocation(const kits::UserLocation& location) {
+void findCarViewController::didUpdateUserLocation(const kits::UserLocation& update) {
+    const auto location = positions::orNone(update);
     mapView->updateLocationData(location);
     if (carCoor.latitude != 0 && location.coordinate.latitude != 0) showDistanceTo(location.coordinate);
 }
 
-void findCarViewController::didUpdateUserHeading(const kits::UserLocation& location) {
+void findCarViewController::didUpdateUserHeading(const kits::UserLocation& update) {
+    const auto location = positions::orNone(update);
     mapView->updateLocationData(location);
     if (carCoor.latitude != 0 && location.coordinate.latitude != 0 && !isBegin) begin();
 }
@@ -402,8 +404,7 @@ void findCarViewController::begin() {
 }
 
 void findCarViewController::routeSearch() {
-    const kits::Coordinate user =
-        locationService ? locationService->userLocation().coordinate : kits::Coordinate{};
+    const kits::Coordinate user = positions::userFix(locationService);
     const double metres = findcar::distanceBetween(carCoor, user);
     showDistanceTo(user);
     if (!routesearch) routesearch = kits::RouteSearch::make();

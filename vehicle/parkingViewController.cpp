@@ -9,6 +9,7 @@
 #include "foundation/Log.h"
 #include "ui/NavigationStack.h"
 #include "vehicle/MyBMKAnnotation.h"
+#include "vehicle/Positions.h"
 
 parkingViewController::~parkingViewController() {
     routeplanning::restartNavigationServices();
@@ -69,10 +70,11 @@ void parkingViewController::backTolast() {
 // ---- the user's position and the searches ----
 
 void parkingViewController::didUpdateUserHeading(const kits::UserLocation& location) {
-    if (auto map = mapView.lock()) map->updateLocationData(location);
+    if (auto map = mapView.lock()) map->updateLocationData(positions::orNone(location));
 }
 
-void parkingViewController::didUpdateUserLocation(const kits::UserLocation& location) {
+void parkingViewController::didUpdateUserLocation(const kits::UserLocation& update) {
+    const auto location = positions::orNone(update);
     auto map = mapView.lock();
     if (map) map->updateLocationData(location);
     if (location.coordinate.latitude == 0) return;
@@ -174,8 +176,7 @@ void parkingViewController::begin() {
 }
 
 void parkingViewController::alertView(ui::AlertView&, int buttonIndex) {
-    const kits::Coordinate user =
-        locationService ? locationService->userLocation().coordinate : kits::Coordinate{};
+    const kits::Coordinate user = positions::userFix(locationService);
     planWithButton(routeplanning::Planner::ParkingGuide, buttonIndex, user, destination);
 }
 

@@ -344,9 +344,25 @@ bool remove(const std::string& path) {
 }
 
 bool createDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    // The missing folders, innermost first; then made outermost first.
+    std::vector<fs::path> missing;
     std::error_code ec;
-    fs::create_directories(path, ec);
-    return !ec && isDirectory(path);
+    for (fs::path at(path); !at.empty() && !fs::exists(fs::symlink_status(at, ec)); at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return false;
+    return isDirectory(path);
+}
+
+bool createPrivateDirectory(const std::string& path) {
+    if (!createDirectories(path)) return false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    if ((st.st_mode & 077) == 0) return true;
+    return ::chmod(path.c_str(), st.st_mode & 07700) == 0;
 }
 
 std::vector<std::string> list(const std::string& path) {

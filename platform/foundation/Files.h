@@ -37,7 +37,12 @@ bool move(const std::string& from, const std::string& to);
 bool copy(const std::string& from, const std::string& to);
 // Files or whole folders. True when the item is gone afterwards and was there before.
 bool remove(const std::string& path);
+// Makes the folder and its missing parents, each private to the user (0700), as a phone's
+// sandbox is. Folders that exist keep their mode. True when the folder is there afterwards.
 bool createDirectories(const std::string& path);
+// The same, and a folder that exists already loses every permission of group and others: for
+// the folders a program owns (a home folder and its standard folders).
+bool createPrivateDirectory(const std::string& path);
 // Names (not paths) of the folder's entries, sorted.
 std::vector<std::string> list(const std::string& path);
 std::optional<long long> size(const std::string& path);

@@ -10,6 +10,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Deployment.h"
 #include "foundation/Device.h"
+#include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Notifications.h"
 #include "foundation/RunLoop.h"
@@ -80,12 +81,11 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), impl_(s
     // Installed before the services are made, so their start-up can already log.
     g_current = this;
 
-    for (const char* sub : {"Documents", "Library/Caches", "Library/Preferences", "tmp"}) {
-        std::error_code ec;
-        fs::create_directories(fs::path(options_.homeDir) / sub, ec);
-        if (ec)
-            fnd::log("Runtime: cannot create " + (fs::path(options_.homeDir) / sub).string() + ": " +
-                     ec.message());
+    // The home folder and its standard folders are the app's alone (also those an older
+    // version made open to others).
+    for (const char* sub : {"", "Documents", "Library", "Library/Caches", "Library/Preferences", "tmp"}) {
+        const std::string folder = *sub ? pathJoin(options_.homeDir, sub) : options_.homeDir;
+        if (!files::createPrivateDirectory(folder)) fnd::log("Runtime: cannot create " + folder);
     }
 
     if (isVirtual()) {

@@ -192,10 +192,11 @@ class Extractor {
         return true;
     }
 
+    // Folders of an archive are private to the user (0700), as every folder of the sandbox is.
     bool makeParents(const std::string& root, const std::string& rel) {
         for (size_t slash = rel.find('/'); slash != std::string::npos; slash = rel.find('/', slash + 1)) {
             std::string dir = root + "/" + rel.substr(0, slash);
-            if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return false;
+            if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
             struct stat st {};
             if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
         }
@@ -213,7 +214,7 @@ class Extractor {
             if (!makeParents(root, e.path)) return fail(Error::Corrupt, e.path);
             const std::string target = root + "/" + e.path;
             if (e.directory) {
-                if (::mkdir(target.c_str(), 0755) != 0) {
+                if (::mkdir(target.c_str(), 0700) != 0) {
                     struct stat st {};
                     if (errno != EEXIST || ::lstat(target.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
                         return fail(Error::Corrupt, e.path);

@@ -68,6 +68,11 @@ Coordinate mapPointToCoordinate(MapPoint p) {
             degrees(p.x / kEarthRadius)};
 }
 
+bool isValidCoordinate(Coordinate c) {
+    // Comparisons are false for NaN, so a NaN fails too.
+    return c.latitude >= -90 && c.latitude <= 90 && c.longitude >= -180 && c.longitude <= 180;
+}
+
 double haversineMetres(Coordinate a, Coordinate b) {
     double dLat = radians(b.latitude - a.latitude);
     double dLon = radians(b.longitude - a.longitude);

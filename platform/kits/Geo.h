@@ -36,6 +36,10 @@ struct MapPoint {
 
 enum class CoordinateSource { Gps = 0 };
 
+// A place on earth: both finite, the latitude within [-90, 90], the longitude within
+// [-180, 180]. Anything else is no position at all, whatever a reply says.
+bool isValidCoordinate(Coordinate c);
+
 // {"x": Base64 of the longitude text, "y": Base64 of the latitude text} in map coordinates.
 // The texts are the shortest decimal form that reads back to the same double. By default the
 // stand-in's map uses GPS coordinates unchanged; setGpsConverter installs another conversion.

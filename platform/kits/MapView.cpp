@@ -446,6 +446,8 @@ void MapView::drawRect(ui::GraphicsContext& ctx, const ui::Rect& rect) {
     ctx.fillRect(rect);
     // Streets every 90 points, main roads every fourth, anchored to the coordinates shown.
     const double step = 90;
+    // Lines across one axis at most, whatever the view's size.
+    constexpr double kMaxGridLines = 1000;
     auto b = bounds();
     double lonSpan = region_.span.longitudeDelta > 0 ? region_.span.longitudeDelta : 1;
     double latSpan = region_.span.latitudeDelta > 0 ? region_.span.latitudeDelta : 1;
@@ -453,10 +455,22 @@ void MapView::drawRect(ui::GraphicsContext& ctx, const ui::Rect& rect) {
     double oy = -region_.center.latitude / latSpan * b.height();
     for (int axis = 0; axis < 2; ++axis) {
         double length = axis == 0 ? b.width() : b.height(), origin = axis == 0 ? ox : oy;
-        double first = std::floor((origin - length / 2) / step);
-        for (double k = first; k * step <= origin + length / 2 + step; ++k) {
-            double at = k * step - origin + length / 2;
-            bool main = std::fmod(std::fabs(k), 4) == 0;
+        if (!(length > 0)) continue;
+        // Counted from the view's edge, so the number of lines follows the view's size whatever
+        // the region: far from zero a double no longer tells neighbouring streets apart, and a
+        // centre that is no number has no place in the grid at all.
+        const double edge = origin - length / 2;
+        double phase = std::fmod(edge, step);  // exact
+        if (!std::isfinite(phase)) phase = 0;
+        if (phase < 0) phase += step;
+        const double first = std::floor(edge / step);
+        double firstMod4 = std::isfinite(first) ? std::fmod(first, 4) : 0;
+        if (firstMod4 < 0) firstMod4 += 4;
+        const int lines =
+            static_cast<int>(std::min(std::floor((length + step + phase) / step), kMaxGridLines));
+        for (int i = 0; i <= lines; ++i) {
+            const double at = i * step - phase;
+            const bool main = (static_cast<int>(firstMod4) + i) % 4 == 0;
             ctx.setFillColor(main ? ui::Color::rgb255(252, 226, 160) : ui::Color::whiteColor());
             double w = main ? 8 : 5;
             ctx.fillRect(axis == 0 ? ui::Rect{b.x() + at - w / 2, b.y(), w, b.height()}

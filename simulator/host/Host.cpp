@@ -83,6 +83,7 @@ except ImportError:
     print("missing", flush=True)
     sys.exit(0)
 logging.disable(logging.CRITICAL)
+os.umask(0o077)  # the uploads, and their folders, are the user's alone
 user = sys.stdin.readline().rstrip("\n")
 password = sys.stdin.readline().rstrip("\n")
 root = sys.argv[1]
@@ -216,7 +217,7 @@ bool Host::startServices(std::string* error) {
 void Host::startFtp() {
     ftpNote_ = "none: journal uploads are skipped (python3-pyftpdlib is not installed)";
     std::string root = fnd::pathJoin(options_.home, "service-ftp");
-    if (!fnd::files::createDirectories(root)) return;
+    if (!fnd::files::createPrivateDirectory(root)) return;
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0) return;
     if (pipe2(out, O_CLOEXEC) != 0) {
@@ -293,6 +294,7 @@ bool Host::startLocalService(std::string* error) {
     auto options = sim::LocalServiceOptions::fromSettings(world);
     options.host = kLoopback;
     options.stateFile = stateFileIn(options_.home);
+    fnd::files::createPrivateDirectory(fnd::deletingLastPathComponent(options.stateFile));
     service_ = std::make_unique<sim::LocalService>(options);
     std::string why;
     if (!service_->start(&why)) {

@@ -52,9 +52,10 @@ fnd::Value httpRefuse(const std::string& code, const std::string& message) {
 
 void Handlers::install(SocketService& socket, HttpService* http, std::shared_ptr<World> world,
                        std::function<void()> changed) const {
-    for (const auto& [key, handler] : socket_) {
+    // Each lambda captures a named copy: clang before 16 cannot capture a structured binding.
+    for (const auto& [key, entry] : socket_) {
         socket.setHandler(static_cast<int8_t>(key.first), static_cast<uint16_t>(key.second),
-                          [world, handler, changed](const SocketRequest& raw) {
+                          [world, handler = entry, changed](const SocketRequest& raw) {
                               SocketReply reply;
                               {
                                   auto lock = world->lock();
@@ -67,8 +68,8 @@ void Handlers::install(SocketService& socket, HttpService* http, std::shared_ptr
     }
     if (!http) return;
     for (const auto& code : guests_) http->openToGuests(code);
-    for (const auto& [code, handler] : http_) {
-        http->setHandler(code, [world, handler, changed](const HttpServiceRequest& raw) {
+    for (const auto& [code, entry] : http_) {
+        http->setHandler(code, [world, handler = entry, changed](const HttpServiceRequest& raw) {
             fnd::Value reply;
             {
                 auto lock = world->lock();

@@ -395,6 +395,12 @@ void SocketService::setHandler(int8_t type, uint16_t function, SocketHandler han
     handlers_[{type, function}] = std::move(handler);
 }
 
+SocketHandler SocketService::handler(const SocketMessage& m) const {
+    std::lock_guard lock(mutex_);
+    auto it = handlers_.find({m.type, m.function});
+    return it == handlers_.end() ? SocketHandler() : it->second;
+}
+
 void SocketService::script(int8_t type, uint16_t function, SocketReply reply) {
     std::lock_guard lock(mutex_);
     scripts_[{type, function}] = std::move(reply);

@@ -94,6 +94,8 @@ class SocketService {
     void setHandler(const SocketMessage& m, SocketHandler handler) {
         setHandler(m.type, m.function, std::move(handler));
     }
+    // The handler of (type, function), empty when there is none (a test wraps it).
+    SocketHandler handler(const SocketMessage& m) const;
     // A scripted reply for (type, function), used for every such request until cleared; it
     // wins over the handler. Scripting (101, 101) replaces the handshake reply; its "rand", if
     // any, becomes the connection's random number.

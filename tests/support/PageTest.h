@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,32 @@
 #include "ui/SceneRegistry.h"
 
 namespace vtest {
+
+// Holds the service's replies back while closed: the service's thread waits in the handler, as
+// a slow service would, until the test opens the gate.
+class ReplyGate {
+  public:
+    void open() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    void close() {
+        std::lock_guard lock(mutex_);
+        open_ = false;
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return open_; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+};
 
 class PageTest : public ::testing::Test {
   protected:
@@ -59,10 +87,28 @@ class PageTest : public ::testing::Test {
         fnd::defaults().set("ServersPort", service->httpPort());
     }
     void TearDown() override {
+        // A test that failed before opening its gates still ends.
+        for (const auto& gate : gates_) gate->open();
         rt.runUntil([] { return defaultSocket::defaultsocket().scoketdelegates().empty(); });
         rt.runUntilIdle();
         if (service) service->stop();
         kits::resetStandIns();
+    }
+
+    // Holds back the replies to one message (closed at first) until the test opens the gate:
+    // what a page shows "before the reply" is then certain, however long a step takes on a
+    // loaded machine. The reply itself is the one the service's handler gives (a scripted reply
+    // is not held).
+    std::shared_ptr<ReplyGate> holdReplies(const SocketMessage& m) {
+        auto gate = std::make_shared<ReplyGate>();
+        gates_.push_back(gate);
+        auto answer = service->socket().handler(m);
+        EXPECT_TRUE(answer) << m.name;
+        service->socket().setHandler(m, [gate, answer](const sim::SocketRequest& request) {
+            gate->wait();
+            return answer ? answer(request) : sim::SocketReply{};
+        });
+        return gate;
     }
 
     // Runs until every socket exchange has closed, then lets queued alerts and pops run.
@@ -141,6 +187,9 @@ class PageTest : public ::testing::Test {
     ui::Driver driver;
     ui::SceneRegistryPtr board;
     std::shared_ptr<ui::NavigationStack> stack;
+
+  private:
+    std::vector<std::shared_ptr<ReplyGate>> gates_;
 };
 
 }  // namespace vtest

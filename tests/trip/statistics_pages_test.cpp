@@ -81,6 +81,7 @@ class StatisticsPagesTest : public TripTest {
 };
 
 TEST_F(StatisticsPagesTest, TheContainerOpensOnTheDayPageWhichShowsTodaysTrips) {
+    auto gate = holdReplies(msg::queryTravelStatistics);  // what the page shows before the reply
     auto container = openContainer();
     EXPECT_EQ(journalEvents(), (std::vector<std::string>{"xc05", "ls01"}));
     auto day = dayOf(*container);
@@ -89,6 +90,7 @@ TEST_F(StatisticsPagesTest, TheContainerOpensOnTheDayPageWhichShowsTodaysTrips) 
     EXPECT_TRUE(messageShown(*day));
     EXPECT_EQ(day->mainlabel.lock()->text(), "亲,今天没有任何行程哦!加油跑起来吧!");
     EXPECT_TRUE(day->MYactivity.lock()->isAnimating());
+    gate->open();
     finishExchanges();
 
     EXPECT_EQ(requests(),
@@ -130,8 +132,10 @@ TEST_F(StatisticsPagesTest, EachPageAsksItsPeriodOnceUnderItsMessage) {
         {1, {"ls06", "zb01"}, "2", "亲,这周没有任何行程哦!加油跑起来吧!"},
         {2, {"ls07", "yb01"}, "3", "亲,这月没有任何行程哦!加油跑起来吧!"},
     };
+    auto gate = holdReplies(msg::queryTravelStatistics);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.segment);
+        gate->close();
         auto container = openContainer();
         const auto before = journalEvents().size();
         auto page = show(*container, c.segment);
@@ -142,6 +146,7 @@ TEST_F(StatisticsPagesTest, EachPageAsksItsPeriodOnceUnderItsMessage) {
         EXPECT_EQ(page->mainlabel.lock()->text(), c.message);
         EXPECT_TRUE(messageShown(*page));
         EXPECT_TRUE(page->MYactivity.lock()->isAnimating());
+        gate->open();
         finishExchanges();
         EXPECT_EQ(
             requests().back(),
@@ -155,6 +160,7 @@ TEST_F(StatisticsPagesTest, EachPageAsksItsPeriodOnceUnderItsMessage) {
 }
 
 TEST_F(StatisticsPagesTest, TheChartRowsShowTheWeekAndTheMonth) {
+    auto gate = holdReplies(msg::queryTravelStatistics);
     auto container = openContainer();
     auto week = show(*container, 1);
     ASSERT_TRUE(std::dynamic_pointer_cast<WeekAndMonthTableViewController>(week));
@@ -163,6 +169,7 @@ TEST_F(StatisticsPagesTest, TheChartRowsShowTheWeekAndTheMonth) {
     ASSERT_TRUE(std::dynamic_pointer_cast<WeekAndMonthTableViewCell>(cell));
     EXPECT_FALSE(cell->myArray);
     EXPECT_FALSE(cell->myDic);
+    gate->open();
     finishExchanges();
     cell = chartRow(*week);
     ASSERT_TRUE(cell && cell->myArray && cell->myDic);

@@ -57,6 +57,14 @@ TEST_F(FindCarTest, AReplyPlacesTheMarkerAndTheFirstHeadingSearchesTheRouteOnce)
     EXPECT_TRUE(pin->animatesDrop());
     EXPECT_EQ(distanceOf(*page), "");
 
+    // A fix that is no place on earth is no fix: no distance, no search, the map left alone.
+    userAt({1e30, 1e30}, true);
+    userAt({91, 121.48}, true);
+    EXPECT_EQ(distanceOf(*page), "");
+    EXPECT_EQ(kits::mapKitStandIn().routes.pendingCount(), 0u);
+    EXPECT_FALSE(page->isBegin);
+    EXPECT_EQ(map->region(), (kits::CoordinateRegion{kCarAt, {0.05, 0.05}}));
+
     // Positions alone show the distance and search nothing.
     userAt(kits::hostDefaultPosition(), false);
     userAt(kits::hostDefaultPosition(), false);
@@ -137,6 +145,13 @@ TEST_F(FindCarTest, RepliesWithoutAPositionAndFailedExchangesAlertAndEnableRefre
     };
     const Case cases[] = {
         {"lat 0", [&] { scriptReply(R"({"errCode":"0","lat":0,"lng":121.48})"); },
+         "无法获取车辆位置|请刷新后再试"},
+        // No place on earth is no position either (the map would otherwise go there).
+        {"lat 1e30", [&] { scriptReply(R"({"errCode":"0","lat":1e30,"lng":1e30})"); },
+         "无法获取车辆位置|请刷新后再试"},
+        {"lat text 1e999", [&] { scriptReply(R"({"errCode":"0","lat":"1e999","lng":"121.48"})"); },
+         "无法获取车辆位置|请刷新后再试"},
+        {"lng -181", [&] { scriptReply(R"({"errCode":"0","lat":31.2352,"lng":-181})"); },
          "无法获取车辆位置|请刷新后再试"},
         {"error reply", [&] { scriptReply(R"({"errCode":"105001001","errDesc":"未找到该Movaro设备"})"); },
          "无法获取车辆数据|"},

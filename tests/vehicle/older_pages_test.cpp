@@ -56,6 +56,22 @@ TEST_F(OlderPagesTest, ThePositionPageShowsThePinFromASplitReply) {
     EXPECT_TRUE(bodiesOf(msg::fetchRandom).empty());
 }
 
+// A reported place that is no place on earth goes as a reply without a position does: the
+// address of 0, 0, and the map there.
+TEST_F(OlderPagesTest, ThePositionPageTakesAPlaceOffTheEarthForNoPosition) {
+    answerGeocodes();
+    auto report = carReport();
+    report["lat"] = 1e30;
+    report["lng"] = "inf";
+    service->socket().script(msg::queryVehicleData, reply(fnd::toJson(report)));
+    auto page = openPosition();
+    waitUntil([&] { return pins(*page) == 1; });
+    const auto map = page->mapView.lock();
+    EXPECT_EQ(page->carLocation, (kits::Coordinate{0, 0}));
+    EXPECT_EQ(map->annotations().front()->coordinate, (kits::Coordinate{0, 0}));
+    EXPECT_EQ(map->region().center, (kits::Coordinate{0, 0}));
+}
+
 TEST_F(OlderPagesTest, ThePositionPageAlertsOnARefusalStatusTenAndATimeOut) {
     service->socket().script(msg::queryVehicleData,
                              reply(R"({"errCode":"105001001","errDesc":"未找到该Movaro设备"})"));

@@ -37,8 +37,10 @@ TEST_F(ParkingGuideTest, TheFirstFixSearchesTwiceAndEachKindGetsItsPins) {
     auto map = page->mapView.lock();
     ASSERT_TRUE(map);
 
-    // A fix at latitude 0 only reaches the map.
+    // A fix at latitude 0, or at no place on earth, only reaches the map.
     userAt({0, 0}, false);
+    userAt({1e30, 1e30}, true);
+    userAt({31.23, -181}, false);
     EXPECT_EQ(kits::mapKitStandIn().places.pendingCount(), 0u);
     EXPECT_TRUE(page->locationService->isRunning());
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/Clock.h"
+#include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "support/TestRuntime.h"
@@ -31,6 +32,41 @@ TEST(Runtime, MakesTheHomeTreeInstallsItselfAndCleansUp) {
     }
     EXPECT_FALSE(fnd::Runtime::installed());
     EXPECT_FALSE(fs::exists(home));
+}
+
+// The home folder is private, as a phone's sandbox is: the home, its standard folders (also
+// those an older version left open to others) and every folder the app makes in it are 0700.
+TEST(Runtime, TheHomeAndEveryFolderMadeInItArePrivate) {
+    const std::string home = vtest::makeTempDir() + "/home";
+    ASSERT_TRUE(fnd::files::createDirectories(home + "/Library"));
+    fs::permissions(home, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(home + "/Library", fs::perms::all);
+    fnd::RuntimeOptions options;
+    options.mode = fnd::RuntimeOptions::Mode::Virtual;
+    options.homeDir = home;
+    options.bundleDir = vtest::resourcesDir();
+    fnd::Runtime runtime(options);
+    ASSERT_TRUE(fnd::files::createDirectories(fnd::documentsDirectory() + "/journal/2026/12"));
+    fnd::defaults().set("k", "v");
+    fnd::defaults().synchronize();
+    const char* folders[] = {"",
+                             "Documents",
+                             "Library",
+                             "Library/Caches",
+                             "Library/Preferences",
+                             "tmp",
+                             "Documents/journal",
+                             "Documents/journal/2026",
+                             "Documents/journal/2026/12"};
+    for (const char* folder : folders) EXPECT_EQ(fnd::files::mode(home + "/" + folder), 0700u) << folder;
+    // A folder outside that exists keeps its mode; the one made in it is private.
+    const std::string shared = vtest::makeTempDir() + "/shared";
+    ASSERT_TRUE(fnd::files::createDirectories(shared));
+    fs::permissions(shared, fs::perms::all);
+    ASSERT_TRUE(fnd::files::createDirectories(shared + "/mine/"));
+    EXPECT_EQ(fnd::files::mode(shared), 0777u);
+    EXPECT_EQ(fnd::files::mode(shared + "/mine"), 0700u);
 }
 
 TEST(Runtime, ReopeningDefaultsSeesOnlyWhatWasSynchronised) {

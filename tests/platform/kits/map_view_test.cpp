@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <typeinfo>
 
 #include "kits/MapView.h"
@@ -148,6 +150,46 @@ TEST_F(KitsTest, PinsAreDescribedAndTappedByTheirTitles) {
     rt.runUntilIdle();
     EXPECT_EQ(page->heard, std::vector<std::string>{"select 加油站 main"});
     EXPECT_EQ(pin->describe(), "\"加油站\" selected");
+}
+
+// The streets drawn over the land: a few lines across each axis, on screen, wherever the region
+// lies. A centre no place on earth has (1e30, infinite, NaN) or a tiny span still finishes
+// with a grid of the view's size.
+TEST_F(KitsTest, TheStreetGridFollowsTheViewsSizeWhateverTheRegion) {
+    auto map = MapView::create({0, 0, 320, 480});
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    const CoordinateRegion regions[] = {
+        {{31.2, 121.4}, {0.05, 0.05}},     {{-31.2, -121.4}, {0.3, 0.3}}, {{1e30, 1e30}, {0.05, 0.05}},
+        {{-1e30, 1e300}, {0.05, 0.05}},    {{inf, -inf}, {0.05, 0.05}},   {{nan, nan}, {0.05, 0.05}},
+        {{31.2, 121.4}, {1e-300, 1e-300}},
+    };
+    for (const auto& region : regions) {
+        SCOPED_TRACE(testing::PrintToString(
+            std::vector{region.center.latitude, region.center.longitude, region.span.latitudeDelta}));
+        map->setRegion(region, false);
+        map->setNeedsDisplay();
+        map->displayIfNeeded();
+        const auto& ops = map->displayList().ops;
+        ASSERT_LE(ops.size(), 20u);
+        int across = 0, down = 0;  // streets running down the view, and across it
+        for (const auto& op : ops) {
+            if (op.kind != ui::DrawOp::Kind::Fill || op.path.elements().size() != 1) continue;
+            const auto& r = op.path.elements()[0].rect;
+            if (r == map->bounds()) continue;  // the land
+            if (r.width() != 320 && r.height() != 480) continue;
+            EXPECT_TRUE(r.width() <= 8 || r.height() <= 8);
+            const bool vertical = r.height() == 480;
+            const double at = vertical ? r.x() + r.width() / 2 : r.y() + r.height() / 2;
+            EXPECT_GE(at, -90);
+            EXPECT_LE(at, (vertical ? 320 : 480) + 90);
+            ++(vertical ? down : across);
+        }
+        // 320 points take five or six streets, 480 take seven or eight.
+        EXPECT_GE(down, 5);
+        EXPECT_LE(down, 6);
+        EXPECT_GE(across, 7);
+        EXPECT_LE(across, 8);
+    }
 }
 
 }  // namespace
