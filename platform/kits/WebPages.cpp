@@ -18,6 +18,7 @@ namespace kits {
 namespace {
 
 constexpr const char* kOffline = "The Internet connection appears to be offline.";
+constexpr const char* kBulletMark = "•";
 constexpr const char* kBullet = "• ";
 // A page longer than this many lines shows its first ones.
 constexpr size_t kMaxLines = 2000;
@@ -53,11 +54,11 @@ std::string collapse(std::string_view s) {
             blank = true;
             continue;
         }
-        if (blank && !out.empty()) out += ' ';
+        if (blank) out += ' ';
         blank = false;
         out += c;
     }
-    if (blank && !out.empty()) out += ' ';
+    if (blank) out += ' ';
     return out;
 }
 
@@ -208,7 +209,7 @@ class Reader {
         }
         bool words = false;
         for (const auto& r : line_.runs)
-            if (!r.text.empty() && r.text != kBullet) words = true;
+            if (!r.text.empty() && r.text != kBulletMark) words = true;
         if (words && page_.lines.size() < kMaxLines) page_.lines.push_back(std::move(line_));
         line_ = {};
     }

@@ -36,7 +36,8 @@ std::map<std::string, std::string> unreadByKind(uint16_t port) {
     fnd::Bytes body(MessageHeader::decode(head)->bodyLength, '\0');
     asio::read(socket, asio::buffer(body));
     std::map<std::string, std::string> out;
-    for (const auto& s : fnd::member(fnd::parseJson(body).value_or(fnd::Value()), "listInfo"))
+    const fnd::Value reply = fnd::parseJson(body).value_or(fnd::Value());
+    for (const auto& s : fnd::member(reply, "listInfo"))
         out[fnd::stringMember(s, "msgType")] = fnd::stringMember(s, "unreadNum");
     return out;
 }

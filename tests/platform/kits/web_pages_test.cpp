@@ -14,6 +14,15 @@
 #include "net/Reachability.h"
 #include "ui/Drawing.h"
 
+namespace ui {
+// Lines in failure messages as their kind and runs.
+void PrintTo(const WebLine& l, std::ostream* os) {
+    *os << (l.kind == WebLine::Kind::Heading ? "H" : l.kind == WebLine::Kind::Image ? "I" : "T") << "[";
+    for (const auto& r : l.runs) *os << "{" << r.text << (r.href.empty() ? "" : " -> " + r.href) << "}";
+    *os << "]";
+}
+}  // namespace ui
+
 namespace {
 
 using ui::WebLine;
