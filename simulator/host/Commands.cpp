@@ -635,6 +635,15 @@ Interpreter::Outcome Interpreter::scrollAct(const std::string& cmd, const std::v
                                             std::string& message) {
     auto& d = host_.driver();
     const std::string& target = w[1];
+    // Wrong words are a usage error before anything is looked for.
+    if (cmd == "swipe" && !integer(w[2])) {
+        message = "usage: swipe TARGET|- N";
+        return Outcome::BadUsage;
+    }
+    if (cmd == "scroll" && w[2] != "bottom" && !number(w[2])) {
+        message = "usage: scroll TARGET Y|bottom";
+        return Outcome::BadUsage;
+    }
     ui::ScrollViewPtr sv;
     if (target == "-") {
         // The first visible scroll view (a paging one for swipe), in reading order.
