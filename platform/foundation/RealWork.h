@@ -17,6 +17,10 @@ inline constexpr double kMaxRealWait = 60;
 // Counts such a request on that loop while it runs (+1 when it starts, -1 when it ends).
 void countRealWork(MainLoop& loop, int delta);
 
+// Whether such work runs on that loop now, or a peer still owes an answer (the app host's
+// `settle` waits for neither to be left).
+bool realWorkPending(MainLoop& loop);
+
 // A peer in this process that can tell whether it still owes an answer it is going to give.
 // Process-wide; the id removes it again (before the peer goes away).
 size_t addPeerBusyProbe(std::function<bool()> probe);

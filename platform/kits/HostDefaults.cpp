@@ -17,6 +17,7 @@
 #include "kits/PushChannel.h"
 #include "kits/Sharing.h"
 #include "kits/Speech.h"
+#include "kits/WebPages.h"
 
 namespace kits {
 namespace {
@@ -88,6 +89,7 @@ void installHostDefaults() {
     pushStandIn().binds.setResponder([](const int&) -> std::optional<PushStandIn::BindAnswer> {
         return PushStandIn::BindAnswer{defaultPushBinding(), std::nullopt};
     });
+    installWebEngine();
 }
 
 void resetStandIns() {
@@ -108,6 +110,7 @@ void resetStandIns() {
     setPresentationHook(nullptr);
     setGpsConverter(nullptr);
     setDistanceOverride(nullptr);
+    ui::WebView::setEngine(nullptr);
 }
 
 }  // namespace kits

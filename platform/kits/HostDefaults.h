@@ -15,7 +15,8 @@
 //   connected after 1 s, disconnected after 3 s (main-loop timers);
 // - location permission: when-in-use, location services on; camera: authorised;
 // - push: binding yields channel id "4715203398216650231", user id "1093382746501288410",
-//   request id "2318807461".
+//   request id "2318807461";
+// - web views: pages are fetched over HTTP and shown (kits/WebPages.h).
 
 #include "kits/Geo.h"
 

@@ -350,15 +350,19 @@ Driver::Result Driver::selectSegment(const ViewPtr& view, int index) {
 
 Driver::Result Driver::longPress(const std::string& target,
                                  const std::vector<GestureRecognizer::State>& states) {
-    auto v = find(target);
-    if (auto r = canTouch(v); !r) return r;
-    for (auto& g : v->gestureRecognizers())
-        if (g->kind() == "longPress" && g->isEnabled()) {
-            Rect b = v->bounds();
-            for (auto s : states) g->feed(s, {b.width() / 2, b.height() / 2});
-            return {};
-        }
-    return Result::fail("no long-press recogniser on " + label(*v));
+    return longPress(find(target), states);
+}
+
+Driver::Result Driver::longPress(const ViewPtr& view, const std::vector<GestureRecognizer::State>& states) {
+    if (auto r = canTouch(view); !r) return r;
+    for (auto v = view; v; v = v->superview())
+        for (auto& g : v->gestureRecognizers())
+            if (g->kind() == "longPress" && g->isEnabled()) {
+                Rect b = v->bounds();
+                for (auto s : states) g->feed(s, {b.width() / 2, b.height() / 2});
+                return {};
+            }
+    return Result::fail("no long-press recogniser on " + label(*view));
 }
 
 Driver::Result Driver::answer(ModalPanel::Kind kind, const std::function<int(const ModalPanel&)>& pick) {

@@ -95,6 +95,8 @@ class Driver {
     Result selectSegment(const ViewPtr& view, int index);
     // Feeds the view's long-press recogniser the states in order.
     Result longPress(const std::string& target, const std::vector<GestureRecognizer::State>& states);
+    // The same on the view or the nearest view holding it that has a long-press recogniser.
+    Result longPress(const ViewPtr& view, const std::vector<GestureRecognizer::State>& states);
     // The panel on top: by button index or title.
     Result answerAlert(int index);
     Result answerAlert(const std::string& buttonTitle);

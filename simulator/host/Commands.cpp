@@ -23,6 +23,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/Picker.h"
 #include "ui/Rasterizer.h"
+#include "ui/RefreshControl.h"
 #include "ui/Screen.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
@@ -34,6 +35,7 @@ namespace {
 
 constexpr const char* kMask = "******";
 constexpr double kExpectDefaultSeconds = 10;
+constexpr double kSettleDefaultSeconds = 10;
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -99,9 +101,11 @@ const char* kUsage =
     "  back                   goes back one page\n"
     "  tab N|TITLE            selects a tab\n"
     "  swipe TARGET|- N       swipes a paging view to page N\n"
-    "  scroll TARGET Y        scrolls a scroll view or table to offset Y\n"
+    "  scroll TARGET Y|bottom scrolls a scroll view or table to offset Y, or to its end (a list loads more)\n"
+    "  press TARGET           a long press (home tiles: the editing mode)\n"
     "  pull TARGET            pulls to refresh\n"
     "  wait SECONDS           runs the app for that long\n"
+    "  settle [SECONDS]       runs the app until nothing is queued, loading or moving (at most 10 s)\n"
     "  expect TEXT [SECONDS]  waits for TEXT on screen (default 10 s)\n"
     "  shot FILE.png          saves the screen as a picture (naming boxes and undrawn views)\n"
     "  defaults [KEY]         user-defaults values (secrets masked)\n"
@@ -230,9 +234,31 @@ Interpreter::Outcome Interpreter::run(const std::string& raw, std::string& messa
     if (cmd == "swipe" || cmd == "scroll" || cmd == "pull") {
         if (cmd == "pull" ? !args(1, 1) : !args(2, 2))
             return bad(cmd == "swipe"    ? "swipe TARGET|- N"
-                       : cmd == "scroll" ? "scroll TARGET Y"
+                       : cmd == "scroll" ? "scroll TARGET Y|bottom"
                                          : "pull TARGET");
         return scrollAct(cmd, w, message);
+    }
+    if (cmd == "press") {
+        if (!args(1, 1)) return bad("press TARGET");
+        ui::ViewPtr view;
+        if (auto o = oneTarget(cmd, w[1], view, message); o != Outcome::Ok) return o;
+        // A finger held down, then lifted.
+        using State = ui::GestureRecognizer::State;
+        return finish("press " + w[1], d.longPress(view, {State::Began, State::Ended}), message);
+    }
+    if (cmd == "settle") {
+        if (!args(0, 1)) return bad("settle [SECONDS]");
+        double seconds = kSettleDefaultSeconds;
+        if (w.size() == 2) {
+            auto s = number(w[1]);
+            if (!s || *s < 0) return bad("settle [SECONDS]");
+            seconds = *s;
+        }
+        auto still = host_.settleFully(seconds);
+        // Not a failure: a page may keep a spinner for good. The script sees what it waited for.
+        if (!still.empty())
+            out_ << "settle: still busy after " << seconds << " s: " << joinList(still) << "\n";
+        return Outcome::Ok;
     }
     if (cmd == "wait") {
         if (!args(1, 1)) return bad("wait SECONDS");
@@ -609,6 +635,15 @@ Interpreter::Outcome Interpreter::scrollAct(const std::string& cmd, const std::v
                                             std::string& message) {
     auto& d = host_.driver();
     const std::string& target = w[1];
+    // Wrong words are a usage error before anything is looked for.
+    if (cmd == "swipe" && !integer(w[2])) {
+        message = "usage: swipe TARGET|- N";
+        return Outcome::BadUsage;
+    }
+    if (cmd == "scroll" && w[2] != "bottom" && !number(w[2])) {
+        message = "usage: scroll TARGET Y|bottom";
+        return Outcome::BadUsage;
+    }
     ui::ScrollViewPtr sv;
     if (target == "-") {
         // The first visible scroll view (a paging one for swipe), in reading order.
@@ -639,10 +674,21 @@ Interpreter::Outcome Interpreter::scrollAct(const std::string& cmd, const std::v
             return Outcome::BadUsage;
         }
         r = ui::drive::swipeToPage(d, sv, *page);
+    } else if (cmd == "scroll" && w[2] == "bottom") {
+        // Dragged to the end: a list with a load-more footer starts it, as the finger pulls past.
+        r = ui::drive::scrollTo(d, sv, {sv->contentOffset().x, sv->maximumContentOffset().y});
+        if (r)
+            for (const auto& v : sv->subviews())
+                if (auto footer = std::dynamic_pointer_cast<ui::PullRefreshView>(v);
+                    footer && footer->position() == ui::PullRefreshView::Position::Footer &&
+                    footer->state() == ui::PullRefreshView::State::Normal) {
+                    r = ui::drive::pullUp(d, sv);
+                    break;
+                }
     } else if (cmd == "scroll") {
         auto y = number(w[2]);
         if (!y) {
-            message = "usage: scroll TARGET Y";
+            message = "usage: scroll TARGET Y|bottom";
             return Outcome::BadUsage;
         }
         r = ui::drive::scrollTo(d, sv, {sv->contentOffset().x, *y});

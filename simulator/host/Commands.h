@@ -1,7 +1,8 @@
 #pragma once
 // The app host's commands, one per line ("#" starts a comment), worked through the UI
 // toolkit's driver: screen, tap, type, clear, toggle, slide, segment, pick, alert, back, tab,
-// swipe, scroll, pull, wait, expect, shot, kit, defaults, service, inbox, world, quit.
+// press, swipe, scroll, pull, wait, settle, expect, shot, kit, defaults, service, inbox, world,
+// quit.
 
 #include <iosfwd>
 #include <string>

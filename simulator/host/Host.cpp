@@ -10,11 +10,13 @@
 #include <cstdlib>
 
 #include "connection/Encryption.h"
+#include "connection/defaultSocket.h"
 #include "foundation/Clock.h"
 #include "foundation/DefaultsSync.h"
 #include "foundation/Deployment.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
+#include "foundation/RealWork.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Runtime.h"
 #include "foundation/UserDefaults.h"
@@ -24,7 +26,10 @@
 #include "service/LocalService.h"
 #include "service/UnitStandIn.h"
 #include "ui/Application.h"
+#include "ui/ImageView.h"
 #include "ui/Page.h"
+#include "ui/ProgressHud.h"
+#include "ui/RefreshControl.h"
 #include "ui/Screen.h"
 #include "ui/WebView.h"
 #ifdef VOLMA_HOST_HAS_APP
@@ -305,8 +310,11 @@ bool Host::startLocalService(std::string* error) {
     d.set("unitHotspotAddress", kLoopback);
     d.set("unitHotspotPort", std::to_string(service_->unitPort()));
     d.set("placeSuggestionAddress", service_->contentBase());
-    // The member web pages ("http://" + host + path) are the content server's files.
+    // Every web address the app opens is a page of the content server: the member web pages
+    // ("http://" + host + path), the partner's top-up page and the download page of the shares.
     d.set("memberWebHost", std::string(kLoopback) + ":" + std::to_string(service_->contentPort()));
+    d.set("topUpPageAddress", service_->contentBase() + sim::LocalService::kTopUpPagePath);
+    d.set("downloadPageAddress", service_->contentBase() + sim::LocalService::kDownloadPagePath);
     demoNote_ =
         password
             ? std::string("user ") + sim::World::kDemoUserName + ", VIN " + sim::World::kDemoVin +
@@ -330,30 +338,50 @@ void Host::settle() {
     ui::runPendingPasses();
 }
 
+std::vector<std::string> Host::busy() const {
+    std::vector<std::string> out;
+    if (fnd::realWorkPending(fnd::mainLoop())) out.push_back("requests in flight");
+    if (!defaultSocket::defaultsocket().scoketdelegates().empty()) out.push_back("socket exchanges");
+    if (ui::hasPendingTransitions()) out.push_back("page transitions");
+    auto win = ui::Application::shared().keyWindow();
+    if (!win) return out;
+    auto name = [](const ui::View& v) { return v.name().empty() ? std::string() : " #" + v.name(); };
+    win->findAll([&](const ui::View& v) {
+        if (!v.isVisible()) return false;
+        if (auto web = dynamic_cast<const ui::WebView*>(&v); web && web->isLoading())
+            out.push_back("WebView" + name(v) + " loading");
+        else if (auto spin = dynamic_cast<const ui::ActivityIndicator*>(&v); spin && spin->isAnimating())
+            out.push_back("ActivityIndicator" + name(v) + " animating");
+        else if (auto hud = dynamic_cast<const ui::ProgressHud*>(&v); hud && hud->isShown())
+            out.push_back("ProgressHud" + name(v) + " shown");
+        else if (auto pull = dynamic_cast<const ui::PullRefreshView*>(&v); pull && pull->isRefreshing())
+            out.push_back("PullRefreshView" + name(v) + " refreshing");
+        else if (auto control = dynamic_cast<const ui::RefreshControl*>(&v);
+                 control && control->isRefreshing())
+            out.push_back("RefreshControl" + name(v) + " refreshing");
+        return false;
+    });
+    return out;
+}
+
+std::vector<std::string> Host::settleFully(double seconds) {
+    // At rest when two looks a slice apart find nothing busy: work queued by the first slice has
+    // run by the second.
+    constexpr double kSlice = 0.05;
+    const double end = fnd::now() + seconds;
+    int quiet = 0;
+    for (;;) {
+        ui::runPendingPasses();
+        auto now = busy();
+        quiet = now.empty() ? quiet + 1 : 0;
+        if (quiet >= 2 || fnd::now() >= end) return now;
+        runFor(kSlice);
+    }
+}
+
 void Host::runFor(double seconds) {
     fnd::mainLoop().runFor(seconds);
     ui::runPendingPasses();
-    endWebLoads();
-}
-
-// A phone's web view ends its page load by itself; the stand-in waits to be told. The host tells
-// every load on screen to finish, or to fail while the network is off, so no page keeps its
-// loading indicator for ever.
-void Host::endWebLoads() {
-    auto win = ui::Application::shared().keyWindow();
-    if (!win) return;
-    auto loading = win->findAll([](const ui::View& v) {
-        auto web = dynamic_cast<const ui::WebView*>(&v);
-        return web && web->isLoading();
-    });
-    for (auto& v : loading) {
-        auto web = std::static_pointer_cast<ui::WebView>(v);
-        if (options_.offline)
-            web->failLoad("The Internet connection appears to be offline.");
-        else
-            web->finishLoad();
-    }
-    if (!loading.empty()) ui::runPendingPasses();
 }
 
 bool Host::runUntil(const std::function<bool()>& pred, double seconds) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/Driver.h"
 
@@ -48,6 +49,13 @@ class Host {
     bool start(std::string* error);
     // Lets queued work, layout and running page transitions finish on the real clock.
     void settle();
+    // Runs the app until nothing is queued, in flight, loading or moving (see busy()), at most
+    // that many seconds; what is still busy then (empty: it came to rest).
+    std::vector<std::string> settleFully(double seconds);
+    // What keeps the app busy now: requests and socket exchanges in flight, the local service
+    // still answering, pages loading (web views, spinners, progress panels, refreshing lists)
+    // and page transitions; one entry each.
+    std::vector<std::string> busy() const;
     // Runs the main loop for that many seconds.
     void runFor(double seconds);
     // Runs the main loop until pred holds or the time is up; returns pred().
@@ -68,7 +76,6 @@ class Host {
     bool startServices(std::string* error);
     bool startLocalService(std::string* error);
     void startFtp();
-    void endWebLoads();
     void stopFtp();
     void pointAtServices();
 

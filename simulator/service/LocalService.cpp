@@ -7,6 +7,7 @@
 #include "service/ContentServer.h"
 #include "service/FileService.h"
 #include "service/Handlers.h"
+#include "service/MemberPages.h"
 #include "service/UnitStandIn.h"
 
 namespace sim {
@@ -108,6 +109,12 @@ LocalService::LocalService(LocalServiceOptions options)
                                                 const std::map<std::string, std::string>& query) {
         return placeSuggestions(*world, key, query);
     });
+    content_->route("/msglist", [this, world](const Query& query) {
+        auto answer = messageListPage(*world, query);
+        saveState();
+        return answer;
+    });
+    content_->route(kTopUpPagePath, [](const Query& query) { return topUpPage(query); });
 }
 
 LocalService::~LocalService() {

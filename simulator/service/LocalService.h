@@ -44,6 +44,10 @@ struct LocalServiceOptions {
 
 class LocalService {
   public:
+    // Pages of the content server that the app's address settings name.
+    static constexpr const char* kTopUpPagePath = "/html/mobile/pay/pay.jsp";
+    static constexpr const char* kDownloadPagePath = "/download.html";
+
     // The data file's world with the demo password applied (accounts that need it are left
     // out without one); nothing, with the reason, when the file does not read.
     static std::shared_ptr<World> demoWorld(const std::string& dataFile,

@@ -8,6 +8,7 @@
 #include "foundation/Dates.h"
 #include "foundation/Text.h"
 #include "service/Handlers.h"
+#include "service/MemberPages.h"
 
 namespace sim {
 
@@ -151,7 +152,8 @@ SocketReply queryPointRanking(Request& r) {
 }
 
 // 103/11: per kind the newest of the user's messages ("messages", newest first) with the count
-// of those not read; kinds without messages are left out.
+// of those not read (a message list page served marks its messages read); kinds without
+// messages are left out.
 SocketReply queryMessageSummary(Request& r) {
     const std::string userId = userOf(r);
     if (userId.empty()) return refuse("1", "用户不存在");
@@ -165,7 +167,7 @@ SocketReply queryMessageSummary(Request& r) {
             byKind[kind].erase("read");
             byKind[kind]["unreadNum"] = 0;
         }
-        if (fnd::stringMember(m, "read") != "1")
+        if (!messageRead(r.data, userId, m))
             byKind[kind]["unreadNum"] = fnd::intValue(byKind[kind]["unreadNum"]) + 1;
     }
     fnd::Value list = fnd::Value::array();
