@@ -267,21 +267,13 @@ void AppDelegate::applicationDidReceiveRemoteNotification(ui::Application& app, 
     fnd::log("收到消息推送啦");
     if (completionHandler) completionHandler(0);
 
-    const fnd::Value payload = userInfo.is_object() ? userInfo : fnd::Value::object();
-    auto url = payload.find(pushkeys::kUrl);
-    urlStr = url != payload.end() && url->is_string() ? url->get<std::string>() : std::string();
-    auto id = payload.find(pushkeys::kInfoId);
-    infoId = id != payload.end() ? *id : fnd::Value();
-    auto infoType = payload.find(pushkeys::kInfoType);
-    type = infoType != payload.end() ? fnd::integerValue(*infoType) : 0;
+    const PushPayload payload = readPushPayload(userInfo);
+    urlStr = payload.url;
+    infoId = payload.infoId;
+    type = payload.type;
 
     if (app.applicationState() == ui::Application::State::Active) {
-        std::optional<std::string> message;
-        auto aps = payload.find(pushkeys::kAps);
-        if (aps != payload.end() && aps->is_object()) {
-            auto alert = aps->find(pushkeys::kAlert);
-            if (alert != aps->end() && alert->is_string()) message = alert->get<std::string>();
-        }
+        const std::optional<std::string>& message = payload.alert;
         ui::AlertView::create("提示", message, shared_from_this(), "取消", {"查看详情"})->show();
         return;
     }

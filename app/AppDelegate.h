@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/CoreDataStack.h"
+#include "app/PushPayload.h"
 #include "app/VQRootViewController.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Value.h"
@@ -33,17 +34,6 @@ inline constexpr const char* kFlowWarnning = "flowWarnning";
 inline constexpr const char* kSkinVer = "skinVer";
 inline constexpr const char* kSplashVer = "splashVer";
 }  // namespace appkeys
-
-// Push payload keys and the broadcasts a payload turns into.
-namespace pushkeys {
-inline constexpr const char* kInfoType = "infoType";
-inline constexpr const char* kInfoId = "infoId";
-inline constexpr const char* kUrl = "url";
-inline constexpr const char* kAps = "aps";
-inline constexpr const char* kAlert = "alert";
-inline constexpr const char* kPushMessage = "PUSH_MESSAGE";
-inline constexpr const char* kPushActivity = "PUSH_ACTIVITY";
-}  // namespace pushkeys
 
 // The launch options' entry holding the payload of a notification the app was started from.
 inline constexpr const char* kLaunchOptionsRemoteNotificationKey = "remoteNotification";
