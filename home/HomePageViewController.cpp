@@ -795,7 +795,8 @@ void HomePageViewController::initView() {
     std::shared_ptr<ui::Label> times[] = {RapidAccelerationTimes.lock(), SharpTurnTimes.lock(),
                                           RapidBrakeTimes.lock()};
     for (size_t i = 0; i < 3; ++i) {
-        const ui::Size box = boxSizes[i];
+        // Across as wide as the box became, so a count stays under its title on wider screens.
+        const ui::Size box{boxWidth, boxSizes[i].height};
         if (titles[i]) {
             titles[i]->makeConstraints([&](ui::ConstraintMaker& make) {
                 make.top().left().equalTo(0);

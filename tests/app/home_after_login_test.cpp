@@ -87,6 +87,7 @@ class HomeAcrossLoginsTest : public apptest::AppTest {
         backToHome();
     }
 
+  public:
     // 我的 → 系统设置 → 退出登录, confirmed, then back to the home tab.
     void logOutInSettings() {
         ASSERT_TRUE(driver.selectTab(3).ok);
@@ -117,6 +118,7 @@ class HomeAcrossLoginsTest : public apptest::AppTest {
         ASSERT_EQ(fnd::defaults().integerForKey("VOLMAisLogin"), 0);
     }
 
+  protected:
     void backToHome() {
         ASSERT_TRUE(driver.selectTab(0).ok);
         driver.settle();

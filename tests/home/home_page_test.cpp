@@ -104,6 +104,7 @@ TEST_F(HomePageTest, DemoDriverPanelAndBadges) {
 TEST_F(HomePageTest, ReplyDispatchQueuesTheVehicleDataAndShowsBadgesAfterHidingAll) {
     auto page = open();
     ASSERT_FALSE(HomePageViewController::getMainData());
+    logIn();  // after the load, which therefore asked for no report
     const auto badges = page->indexArray;  // the service's list, empty in this world
     ASSERT_EQ(badges, fnd::Value::array());
     page->beginRefreshing();
@@ -246,7 +247,9 @@ TEST_F(HomePageTest, CountBoxesStandApartOnEveryScreen) {
         for (size_t i = 0; i < 3; ++i) {
             const auto box = page->indexViews[i]->frame();
             EXPECT_LE(box.maxX(), backdrop.maxX()) << i;
-            if (i > 0) EXPECT_GE(box.minX(), page->indexViews[i - 1]->frame().maxX() + 10) << i;
+            if (i > 0) {
+                EXPECT_GE(box.minX(), page->indexViews[i - 1]->frame().maxX() + 10) << i;
+            }
             if (screen.width == 320) {
                 EXPECT_DOUBLE_EQ(box.width(), (320.0 / 2 - 30) / 3) << i;
                 EXPECT_DOUBLE_EQ(box.minX(),

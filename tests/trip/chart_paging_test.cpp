@@ -7,6 +7,7 @@
 #include "foundation/Dates.h"
 #include "trip/StatisticsChartCells.h"
 #include "trip/StatisticsCharts.h"
+#include "trip/TravelStatisticsPage.h"
 #include "trip/WeekParentViewController.h"
 #include "ui/DriverTables.h"
 #include "ui/Screen.h"
@@ -76,9 +77,10 @@ TEST_P(ChartPagingTest, EveryChartPagesIntoViewWhole) {
                     EXPECT_FALSE(shown.intersects(chart)) << q;
                 }
             }
-            if (W == 320)
+            if (W == 320) {
                 EXPECT_EQ(cell->eColumnCharts[static_cast<size_t>(p)]->frame(),
                           (ui::Rect{p * 320.0 + 40, 10, 280, 200}));
+            }
         }
         EXPECT_EQ(strip->contentSize().width, pages * W);
     }
