@@ -75,10 +75,7 @@ class HomeAcrossLoginsTest : public apptest::AppTest {
     void logInOnTheMyTab() {
         ASSERT_TRUE(driver.selectTab(3).ok);
         driver.settle();
-        auto tapped =
-            ui::drive::selectRowWithText(driver, driver.find<ui::TableView>("tableView"), "个人中心");
-        ASSERT_TRUE(tapped.ok) << tapped.reason;
-        driver.settle();
+        tapRow("个人中心");
         ASSERT_TRUE(driver.type("userID", "driver").ok);
         ASSERT_TRUE(driver.type("password", kPassword).ok);
         ASSERT_TRUE(driver.tap("loginButton").ok);
@@ -92,14 +89,8 @@ class HomeAcrossLoginsTest : public apptest::AppTest {
     void logOutInSettings() {
         ASSERT_TRUE(driver.selectTab(3).ok);
         driver.settle();
-        auto settings =
-            ui::drive::selectRowWithText(driver, driver.find<ui::TableView>("tableView"), "系统设置");
-        ASSERT_TRUE(settings.ok) << settings.reason;
-        driver.settle();
-        auto logout =
-            ui::drive::selectRowWithText(driver, driver.find<ui::TableView>("tableView"), "退出登录");
-        ASSERT_TRUE(logout.ok) << logout.reason;
-        driver.settle();
+        tapRow("系统设置");
+        tapRow("退出登录");
         ASSERT_TRUE(driver.answerAlert(1).ok);
         driver.settle();
         ASSERT_EQ(fnd::defaults().integerForKey("VOLMAisLogin"), 0);
@@ -119,6 +110,13 @@ class HomeAcrossLoginsTest : public apptest::AppTest {
     }
 
   protected:
+    // Taps the row with that text on the visible page's table.
+    void tapRow(const std::string& text) {
+        auto tapped = ui::drive::selectRowWithText(driver, driver.find<ui::TableView>("tableView"), text);
+        ASSERT_TRUE(tapped.ok) << text << ": " << tapped.reason;
+        driver.settle();
+    }
+
     void backToHome() {
         ASSERT_TRUE(driver.selectTab(0).ok);
         driver.settle();
