@@ -5,6 +5,7 @@
 #include "foundation/Files.h"
 #include "foundation/Format.h"
 #include "foundation/Log.h"
+#include "foundation/Notifications.h"
 #include "foundation/UserDefaults.h"
 
 namespace {
@@ -79,4 +80,6 @@ void clearLoginState() {
         removeUserData();
         holders::setLastVehicleData(std::nullopt);
     });
+    // Outside the session lock: observers redraw pages.
+    fnd::notifications().post(kUserLogoutNotification);
 }

@@ -7,11 +7,14 @@
 #include <vector>
 
 // Posted on the main queue, with no object, once a socket login has stored the session and the
-// profile file; pages loaded while logged out ask again for what only a user gets.
+// profile file. No page observes it: what only a user gets comes at the next start or pull.
 inline constexpr const char* kUserLoginNotification = "USERLOGIN";
+// Posted, with no object, at the end of every logout, so pages that stay loaded (the home tab)
+// stop showing the previous user's data.
+inline constexpr const char* kUserLogoutNotification = "USERLOGOUT";
 
 // Removes the login flags, deletes the profile file, clears the member profile keys and the
-// session values. Safe to call when logged out.
+// session values, then posts kUserLogoutNotification. Safe to call when logged out.
 void clearLoginState();
 // Removes the member profile keys a logout clears and synchronises the store.
 void removeUserData();

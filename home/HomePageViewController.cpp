@@ -1,5 +1,6 @@
 #include "home/HomePageViewController.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "connection/HomePageHook.h"
@@ -92,6 +93,7 @@ void HomePageViewController::loadView() {
     auto self = std::static_pointer_cast<HomePageViewController>(shared_from_this());
     const auto& root = view();
     const double W = root->bounds().width();
+    const auto initial = home::initialPanel();
     root->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
 
     auto scroll = ui::ScrollView::create({0, 64, W, root->bounds().height() - 108});
@@ -108,7 +110,7 @@ void HomePageViewController::loadView() {
     scroll->addSubview(gauge);
     roundBackgroundImageView = gauge;
 
-    auto mileage = label({10, 35, kGauge, 20}, "totalMileage", "总里程:0km");
+    auto mileage = label({10, 35, kGauge, 20}, "totalMileage", initial.mileage);
     mileage->setFont(ui::Font::system(12));
     scroll->addSubview(mileage);
     totalMileage = mileage;
@@ -119,7 +121,7 @@ void HomePageViewController::loadView() {
     auto gas = imageView({30, 90, kGauge / 8, kGauge / 7}, "gasImageView", "油箱.png");
     scroll->addSubview(gas);
     gasImageView = gas;
-    auto oil = label({47, 65, 4 * kGauge / 8, 60}, "oilWearLabel", "0.0L");
+    auto oil = label({47, 65, 4 * kGauge / 8, 60}, "oilWearLabel", initial.oilWear);
     oil->setFont(ui::Font::boldSystem(24));
     oil->setAdjustsFontSizeToFitWidth(true);
     scroll->addSubview(oil);
@@ -134,7 +136,7 @@ void HomePageViewController::loadView() {
     change->setFont(ui::Font::system(11));
     scroll->addSubview(change);
     wordsLabel = change;
-    auto arrow = imageView({103, 130, 5, 10}, "arrowImageView", "上箭头");
+    auto arrow = imageView({103, 130, 5, 10}, "arrowImageView", initial.arrow->c_str());
     scroll->addSubview(arrow);
     arrowImageView = arrow;
     auto percent = label({110, 125, 50, 20}, "lastPercent");
@@ -142,7 +144,7 @@ void HomePageViewController::loadView() {
     scroll->addSubview(percent);
     lastPercent = percent;
 
-    auto rank = label({W / 2, 20, W / 4, kGauge / 4}, "rankLabel", "打败全国0％的车主");
+    auto rank = label({W / 2, 20, W / 4, kGauge / 4}, "rankLabel", initial.rank);
     rank->setFont(ui::Font::system(13));
     rank->setTextAlignment(ui::TextAlignment::Left);
     scroll->addSubview(rank);
@@ -166,7 +168,8 @@ void HomePageViewController::loadView() {
         title->setFont(ui::Font::system(11));
         box->addSubview(title);
         *titleOutlets[i] = title;
-        auto times = label({0, kBoxHeight / 3, kBoxWidth / 2, kBoxHeight * 2 / 3}, timesNames[i], "0");
+        auto times = label({0, kBoxHeight / 3, kBoxWidth / 2, kBoxHeight * 2 / 3}, timesNames[i],
+                           initial.accelerations);
         times->setFont(ui::Font::boldSystem(20));
         times->setAdjustsFontSizeToFitWidth(true);
         box->addSubview(times);
@@ -249,11 +252,10 @@ void HomePageViewController::viewDidLoad() {
                                      [weak](const fnd::Notification& n) {
                                          if (auto page = weak.lock()) page->deleteMenuButton(n);
                                      });
-    // The page loads once, often before anyone has logged in; without this the panel would
-    // show the scene's zeros until the next start or pull.
-    fnd::notifications().addObserver(std::weak_ptr<void>(self), kUserLoginNotification,
+    // The page stays loaded across a logout: the next person must not see this driver's figures.
+    fnd::notifications().addObserver(std::weak_ptr<void>(self), kUserLogoutNotification,
                                      [weak](const fnd::Notification&) {
-                                         if (auto page = weak.lock()) page->userDidLogIn();
+                                         if (auto page = weak.lock()) page->clearDrivingPanel();
                                      });
 
     addPageController();
@@ -349,21 +351,10 @@ bool HomePageViewController::requestVehicleData() {
         showUnboundAlert();
         return false;
     }
-    sendVehicleData();
-    return true;
-}
-
-void HomePageViewController::sendVehicleData() {
     auto self = std::dynamic_pointer_cast<defaultScoketDelegate>(shared_from_this());
     defaultSocket::defaultsocket().requestWithMessageType(msg::queryVehicleData, 0,
                                                           vehicledata::queryVehicleDataParameters(), self);
-}
-
-void HomePageViewController::userDidLogIn() {
-    // The login may happen on any tab: no alert about an unbound unit here, a pull or the next
-    // start shows it on this page.
-    if (!loggedIn() || unitUnbound()) return;
-    sendVehicleData();
+    return true;
 }
 
 // ---- navigation ----
@@ -443,7 +434,8 @@ void HomePageViewController::getData(const fnd::Bytes& body, long modelNumber, l
         if (!reply || !reply->is_object() || fnd::member(*reply, "errCode") != "0") return;
         fnd::dispatchMain([weak, body, reply = *reply] {
             auto page = weak.lock();
-            if (!page) return;
+            // A report that lands after a logout belongs to the previous user.
+            if (!page || !loggedIn()) return;
             holders::setLastVehicleData(body);
             page->fillDrivingPanel(reply);
         });
@@ -558,10 +550,21 @@ void HomePageViewController::AddbuttonWithName(const std::string& name, int badg
     fnd::log(
         fnd::format("add button col:%d,row:%d,page:%d", home::columnOf(c), home::rowOf(c), home::pageOf(c)));
     const int page = c / home::kTilesPerPage;
-    tiles->setContentSize({(page + 1) * areaWidth, 0});
-    tiles->setContentOffset({page * areaWidth, 0}, false);
     add->index += 1;
-    if (auto dots = myPageControl.lock()) dots->setNumberOfPages(home::pageCountFor(c + 1));
+    tiles->setContentSize({(page + 1) * areaWidth, 0});
+    showTilePage(page);
+}
+
+void HomePageViewController::showTilePage(int page) {
+    auto tiles = secondScrollView.lock();
+    if (!tiles) return;
+    const int pages = home::pageCountFor(static_cast<int>(gridItems.size()));
+    // The count first: a dot beyond the old count could not light.
+    auto dots = myPageControl.lock();
+    if (dots) dots->setNumberOfPages(pages);
+    page = std::clamp(page, 0, std::max(0, pages - 1));
+    tiles->setContentOffset({page * tiles->bounds().width(), 0}, false);
+    if (dots) dots->setCurrentPage(page);
 }
 
 void HomePageViewController::addMenuButton(const fnd::Notification& n) {
@@ -605,9 +608,11 @@ void HomePageViewController::gridItemDidDeleted(BJGridItem*, long index) {
     });
     gone->removeFromSuperview();
     const int n = static_cast<int>(gridItems.size());
-    if (auto dots = myPageControl.lock()) dots->setNumberOfPages(home::pageCountFor(n));
-    if (tiles)
-        tiles->setContentSize({home::pageCountFor(n) * tiles->bounds().width(), tiles->bounds().height()});
+    if (!tiles) return;
+    const double areaWidth = tiles->bounds().width();
+    tiles->setContentSize({home::pageCountFor(n) * areaWidth, tiles->bounds().height()});
+    // The page shown stays unless it is gone; then the last one that is left.
+    showTilePage(home::pageForOffset(tiles->contentOffset().x, areaWidth));
 }
 
 void HomePageViewController::gridItemDidEnterEditingMode(BJGridItem&) {
@@ -665,9 +670,8 @@ void HomePageViewController::initView() {
     const double RW = gauge->bounds().width(), RH = gauge->bounds().height();
     const double BW = backdrop->bounds().width();
     const double GW = gas->bounds().width();
-    std::vector<double> starWidths, boxWidths;
+    std::vector<double> starWidths;
     for (const auto& s : starLevel) starWidths.push_back(s->bounds().width());
-    for (const auto& b : indexViews) boxWidths.push_back(b->bounds().width());
     std::vector<ui::Size> boxSizes;
     for (const auto& b : indexViews) boxSizes.push_back(b->bounds().size);
 
@@ -748,13 +752,16 @@ void HomePageViewController::initView() {
             make.left().equalTo(ui::leftOf(rank)).offset(static_cast<double>(i) * (starWidths[i] + 5));
         });
     }
+    // The boxes grow with the screen; stepping them by their designed 320-point width would lay
+    // them over each other on a wider one, so they step by the width they get.
+    const double boxWidth = (BW / 2 - 30) / 3;
     for (size_t i = 0; i < indexViews.size(); ++i) {
         indexViews[i]->layer()->setBorderColor(ui::Color::whiteColor());
         indexViews[i]->layer()->setBorderWidth(0.5);
         indexViews[i]->makeConstraints([&](ui::ConstraintMaker& make) {
             make.top().equalTo(ui::centerYOf(gauge));
-            make.width().equalTo((BW / 2 - 30) / 3);
-            make.left().equalTo(ui::leftOf(rank)).offset(static_cast<double>(i) * (boxWidths[i] + 10));
+            make.width().equalTo(boxWidth);
+            make.left().equalTo(ui::leftOf(rank)).offset(static_cast<double>(i) * (boxWidth + 10));
             make.bottom().equalTo(ui::bottomOf(gauge)).offset(-10);
         });
     }
@@ -788,7 +795,8 @@ void HomePageViewController::initView() {
     std::shared_ptr<ui::Label> times[] = {RapidAccelerationTimes.lock(), SharpTurnTimes.lock(),
                                           RapidBrakeTimes.lock()};
     for (size_t i = 0; i < 3; ++i) {
-        const ui::Size box = boxSizes[i];
+        // Across as wide as the box became, so a count stays under its title on wider screens.
+        const ui::Size box{boxWidth, boxSizes[i].height};
         if (titles[i]) {
             titles[i]->makeConstraints([&](ui::ConstraintMaker& make) {
                 make.top().left().equalTo(0);
@@ -828,7 +836,14 @@ void HomePageViewController::initView() {
 }
 
 void HomePageViewController::fillDrivingPanel(const fnd::Value& reply) {
-    const auto fill = home::panelFill(reply);
+    showPanel(home::panelFill(reply), true);
+}
+
+void HomePageViewController::clearDrivingPanel() {
+    showPanel(home::initialPanel(), false);
+}
+
+void HomePageViewController::showPanel(const home::PanelFill& fill, bool report) {
     if (redPointImageView) redPointImageView->setHidden(fill.redDotHidden);
     if (auto l = rankLabel.lock()) l->setText(fill.rank);
     if (auto l = oilWearLabel.lock()) l->setText(fill.oilWear);
@@ -838,7 +853,12 @@ void HomePageViewController::fillDrivingPanel(const fnd::Value& reply) {
     if (auto l = RapidAccelerationTimes.lock()) l->setText(fill.accelerations);
 
     if (auto backdrop = backgroundImageView.lock()) {
-        if (existSkinver) {
+        if (!report) {
+            // As the scene has it: no skin picture, the plain blue.
+            backdrop->setImage(nullptr);
+            const auto rgb = home::backdropColour(fill.colour);
+            backdrop->setBackgroundColor(ui::Color::rgb255(rgb[0], rgb[1], rgb[2]));
+        } else if (existSkinver) {
             backdrop->setImage(
                 ui::Image::fromFile(home::skinFolder() + "/" + home::skinBackdropFile(fill.colour)));
             backdrop->setContentMode(ui::ContentMode::ScaleToFill);

@@ -5,8 +5,8 @@
 // tile opens its page through the gates of home::decideTap. The last good report is kept in
 // connection/'s holder for the trip analysis. Loaded once; a pull re-asks only the vehicle data.
 // At load it also locates the user once (the city, then the day's reminder, 104/12) and asks
-// for the skin, splash and animated-image packages (104/13). A login made after the load asks for
-// the vehicle data again.
+// for the skin, splash and animated-image packages (104/13). A login asks for nothing: the
+// figures come at the next start or pull; a logout puts the panel back as it was before any.
 
 #include <memory>
 #include <optional>
@@ -16,6 +16,7 @@
 #include "connection/defaultScoketDelegate.h"
 #include "foundation/Notifications.h"
 #include "home/BJGridItem.h"
+#include "home/HomeRules.h"
 #include "home/SkinPackages.h"
 #include "kits/LocationManager.h"
 #include "kits/MapKit.h"
@@ -115,14 +116,14 @@ class HomePageViewController : public ui::Page,
     bool isRefreshing() const;
     void beginRefreshing();
     void endRefreshing();
-    // A login finished while the page is loaded: the panel is asked for again.
-    void userDidLogIn();
     void leftBarButtonClick();
     void rightBarButtonClick();
 
     // ---- the panel ----
     void initView();
     void fillDrivingPanel(const fnd::Value& reply);
+    // Back to what the panel shows before any report (after a logout).
+    void clearDrivingPanel();
     void buttonClick();
 
     // ---- the grid ----
@@ -149,12 +150,15 @@ class HomePageViewController : public ui::Page,
   private:
     // The vehicle-data request; false when it ended in the alert that no unit is bound.
     bool requestVehicleData();
-    void sendVehicleData();
+    // `report`: from a reply (skin backdrop); otherwise the scene's plain backdrop.
+    void showPanel(const home::PanelFill& fill, bool report);
     void refreshPulled();
     void applyBadges();
     void pushHidingTabBar(const ui::PagePtr& page, bool animated = true);
     ui::PagePtr scene(const std::string& identifier) const;
     void storeMainMenu();
+    // Scrolls the tiles to that page (the last one when it is gone) and lights its dot.
+    void showTilePage(int page);
     void packagesReply(const fnd::Bytes& body);
 
     std::shared_ptr<ui::RefreshControl> refresh_;

@@ -29,6 +29,17 @@ std::optional<std::string> storeImagePath(std::string_view imageName) {
     return journal::homeTile(i) + ".png";
 }
 
+PanelFill initialPanel() {
+    PanelFill fill;
+    fill.redDotHidden = true;
+    fill.rank = "打败全国0％的车主";
+    fill.oilWear = "0.0L";
+    fill.mileage = "总里程:0km";
+    fill.accelerations = fill.turns = fill.brakes = "0";
+    fill.arrow = "上箭头";
+    return fill;
+}
+
 PanelFill panelFill(const fnd::Value& reply) {
     PanelFill fill;
     fill.redDotHidden = fnd::textOf(fnd::member(reply, "unreadNum")) == "0";

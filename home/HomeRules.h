@@ -59,6 +59,9 @@ struct PanelFill {
     RatingColour colour = RatingColour::Blue;
     std::string description;
 };
+// What the panel shows before any report, and again once the user has logged out: the
+// scene's texts, empty stars, the up arrow, the blue rating and no message mark.
+PanelFill initialPanel();
 // The panel of one successful reply. Numbers are read leniently in 32-bit float as the
 // phone does; the change is computed from the consumption as shown (one decimal).
 PanelFill panelFill(const fnd::Value& reply);

@@ -87,9 +87,10 @@ void StatisticsChartCell::awakeFromNib() {
     auto strip = myScrollView.lock();
     if (!strip) return;
     const double w = strip->bounds().width();
+    chartsWidth_ = w;
     auto self = std::dynamic_pointer_cast<StatisticsChartCell>(shared_from_this());
     for (size_t page = 0; page < table_.pages.size(); ++page) {
-        auto chart = ui::BarChartView::create({page * w + 40, 10, w - 40, 200});
+        auto chart = ui::BarChartView::create(trip::chartFrame(static_cast<int>(page), w));
         chart->setName("eColumnChart" + std::to_string(page));
         eColumnCharts.push_back(chart);
         chart->setTag(trip::kFirstChartTag + static_cast<int>(page));
@@ -180,13 +181,30 @@ void StatisticsChartCell::setMyDic(std::optional<fnd::Value> record) {
 
 void StatisticsChartCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
+    // The strip spans the content view; its constraints are solved after this pass.
+    placeCharts(contentView()->bounds().width());
     for (auto& list : columns_) list.clear();
     if (auto dots = myPageControl.lock()) labelPage(dots->currentPage());
     if (myArray) columns_ = trip::chartColumns(table_, *myArray);
     for (const auto& chart : eColumnCharts) chart->reloadData();
 }
 
+void StatisticsChartCell::placeCharts(double width) {
+    auto strip = myScrollView.lock();
+    if (!strip || width <= 0 || width == chartsWidth_) return;
+    chartsWidth_ = width;
+    for (size_t page = 0; page < eColumnCharts.size(); ++page)
+        eColumnCharts[page]->setFrame(trip::chartFrame(static_cast<int>(page), width));
+    strip->setContentSize({static_cast<double>(table_.pages.size()) * width, 0});
+    const int shown = myPageControl.lock() ? myPageControl.lock()->currentPage() : 0;
+    // Not the user's scroll: no journal event, no relabelling.
+    placing_ = true;
+    strip->setContentOffset({shown * width, 0}, false);
+    placing_ = false;
+}
+
 void StatisticsChartCell::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (placing_) return;
     writeJournal::writeJournalWithFirstNo(table_.scrollJournalCode, "");
     auto dots = myPageControl.lock();
     if (!dots) return;

@@ -63,10 +63,15 @@ class StatisticsChartCell : public ui::TableViewCell,
     // The list of the chart with this tag; none for a tag of no page.
     const std::vector<ui::ChartColumn>* listOf(const ui::BarChartView& chart) const;
     void labelPage(int page);
+    // One chart per strip width: on a wider screen the strip grows with the cell and the charts
+    // and the paging follow it, keeping the page shown.
+    void placeCharts(double width);
 
     const trip::ChartTable& table_;
     std::vector<std::vector<ui::ChartColumn>> columns_;
     std::recursive_mutex searchLock_;
+    double chartsWidth_ = 0;
+    bool placing_ = false;
 };
 
 // Four pages of the week: fuel cost, fuel, distance and score, a column per day.

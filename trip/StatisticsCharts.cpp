@@ -117,6 +117,10 @@ std::optional<ChartPageTexts> chartPageTexts(const ChartTable& table, int page, 
     return out;
 }
 
+ui::Rect chartFrame(int page, double width) {
+    return {page * width + 40, 10, width - 40, 200};
+}
+
 int pageFromOffset(double offset, double width) {
     if (!(width > 0)) return 0;
     const double page = std::round(offset / width);

@@ -64,6 +64,8 @@ std::optional<ChartPageTexts> chartPageTexts(const ChartTable& table, int page, 
 
 // The page a horizontal offset rests on: offset ÷ width, halves away from zero.
 int pageFromOffset(double offset, double width);
+// The chart of a page in a strip of that width: one strip width per page, 40 points in.
+ui::Rect chartFrame(int page, double width);
 
 // The first column of the highest value; none for an empty list or one of negative values.
 std::optional<ui::ChartColumn> highestColumn(const std::vector<ui::ChartColumn>& columns);

@@ -1,11 +1,15 @@
-// A login on the 我的 tab while the home tab has long been loaded: the home page's driving panel
-// follows the login at once, without a pull or a second start.
+// The home tab stays loaded while people log in and out on the 我的 tab. A login asks the service
+// for nothing (the figures come with a pull or the next start); a logout, from the settings page
+// or forced by the service, puts the driving panel back as it was before any report, so the next
+// person sees none of the previous driver's figures, not even after logging in again.
 #include <gtest/gtest.h>
 
 #include "AppFixture.h"
 #include "connection/Messages.h"
 #include "connection/SHAHelper.h"
+#include "connection/clearLoginState.h"
 #include "home/HomePageViewController.h"
+#include "service/Handlers.h"
 #include "ui/DriverTables.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
@@ -16,7 +20,21 @@ constexpr const char* kVin = "VMAAB12C7D4000001";
 constexpr const char* kUnit = "969400000001";
 constexpr const char* kPassword = "Drive-2026";
 
-class HomeAfterLoginTest : public apptest::AppTest {
+// What a person reads on the panel and the bell.
+struct Panel {
+    std::string rank, oil, mileage, accelerations, turns, brakes, change, evaluation;
+    bool dot = false;
+    int fullStars = 0;
+    bool operator==(const Panel&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Panel& p) {
+    return os << p.rank << " | " << p.oil << " | " << p.mileage << " | " << p.accelerations << "/" << p.turns
+              << "/" << p.brakes << " | " << p.change << " | " << p.evaluation << " | dot " << p.dot
+              << " | stars " << p.fullStars;
+}
+
+class HomeAcrossLoginsTest : public apptest::AppTest {
   protected:
     // The app finds the service as a user's stored settings would point it there.
     void pointAppAtService() override { PageTest::pointAppAtService(); }
@@ -45,81 +63,164 @@ class HomeAfterLoginTest : public apptest::AppTest {
         });
     }
 
-    // 我的 → 个人中心 opens the login page for a logged-out user; types and taps as a person.
-    void logInOnTheMyTab(const std::string& password) {
+    void launchOnHome() {
+        launchToTabBar();
+        home = std::dynamic_pointer_cast<HomePageViewController>(driver.visiblePage());
+        ASSERT_TRUE(home);
+        finishExchanges();
+    }
+
+    // 我的 → 个人中心 opens the login page for a logged-out user; types and taps as a person,
+    // then comes back to the home tab.
+    void logInOnTheMyTab() {
         ASSERT_TRUE(driver.selectTab(3).ok);
         driver.settle();
-        auto tapped =
-            ui::drive::selectRowWithText(driver, driver.find<ui::TableView>("tableView"), "个人中心");
-        ASSERT_TRUE(tapped.ok) << tapped.reason;
-        driver.settle();
+        tapRow("个人中心");
         ASSERT_TRUE(driver.type("userID", "driver").ok);
-        ASSERT_TRUE(driver.type("password", password).ok);
+        ASSERT_TRUE(driver.type("password", kPassword).ok);
         ASSERT_TRUE(driver.tap("loginButton").ok);
         finishExchanges();
-        // A refused login leaves its alert over the login page.
-        for (int i = 0; i < 4 && !driver.panelsOnScreen().empty(); ++i) ASSERT_TRUE(driver.answerAlert(0).ok);
-        if (driver.navigationStack().size() > 1) {  // still on the login page
-            ASSERT_TRUE(driver.back().ok);
-            driver.settle();
-        }
+        ASSERT_EQ(fnd::defaults().integerForKey("VOLMAisLogin"), 1);
+        backToHome();
     }
+
+  public:
+    // 我的 → 系统设置 → 退出登录, confirmed, then back to the home tab.
+    void logOutInSettings() {
+        ASSERT_TRUE(driver.selectTab(3).ok);
+        driver.settle();
+        tapRow("系统设置");
+        tapRow("退出登录");
+        ASSERT_TRUE(driver.answerAlert(1).ok);
+        driver.settle();
+        ASSERT_EQ(fnd::defaults().integerForKey("VOLMAisLogin"), 0);
+        backToHome();
+    }
+
+    // The service ends the session: the next pull on the home page gets status 10 and the user
+    // answers the logout alert there.
+    void forcedLogoutOnPull() {
+        service->socket().script(msg::queryVehicleData, sim::sessionEnded());
+        ASSERT_TRUE(ui::drive::pullToRefresh(driver, home->myscrollView.lock()).ok);
+        finishExchanges();
+        ASSERT_TRUE(driver.answerAlert("确定").ok);
+        driver.settle();
+        service->socket().clearScripts();
+        ASSERT_EQ(fnd::defaults().integerForKey("VOLMAisLogin"), 0);
+    }
+
+  protected:
+    // Taps the row with that text on the visible page's table.
+    void tapRow(const std::string& text) {
+        auto tapped = ui::drive::selectRowWithText(driver, driver.find<ui::TableView>("tableView"), text);
+        ASSERT_TRUE(tapped.ok) << text << ": " << tapped.reason;
+        driver.settle();
+    }
+
+    void backToHome() {
+        ASSERT_TRUE(driver.selectTab(0).ok);
+        driver.settle();
+        ASSERT_EQ(driver.visiblePage(), home);  // the same page, loaded once
+    }
+
+    void pull() {
+        ASSERT_TRUE(ui::drive::pullToRefresh(driver, home->myscrollView.lock()).ok);
+        finishExchanges();
+    }
+
+    Panel panel() const {
+        Panel p{home->rankLabel.lock()->text(),
+                home->oilWearLabel.lock()->text(),
+                home->totalMileage.lock()->text(),
+                home->RapidAccelerationTimes.lock()->text(),
+                home->SharpTurnTimes.lock()->text(),
+                home->RapidBrakeTimes.lock()->text(),
+                home->lastPercent.lock()->text(),
+                home->evaluationLabel.lock()->text(),
+                !home->redPointImageView->isHidden() && home->redPointImageView->window() != nullptr};
+        for (const auto& star : home->starLevel)
+            if (star->image() && star->image()->name() == "满心.png") ++p.fullStars;
+        return p;
+    }
+
+    static Panel demoFigures() {
+        return {
+            "打败全国72％的车主", "7.9L", "总里程:12345km", "3", "1", "2", "6.0％", "驾驶习惯良好", true, 4};
+    }
+
+    std::shared_ptr<HomePageViewController> home;
 };
 
-struct LoginCase {
-    const char* name;
-    const char* dcmNo;
-    const char* password;
-    bool asks;  // the home page asks for the car's report after the login
-};
+TEST_F(HomeAcrossLoginsTest, ALoginAsksForNothingAndAPullBringsTheFigures) {
+    addDriver(kUnit);
+    launchOnHome();
+    const Panel before = panel();
+    EXPECT_EQ(before, (Panel{"打败全国0％的车主", "0.0L", "总里程:0km", "0", "0", "0", "", "", false, 0}));
 
-class HomeAfterLoginCases : public HomeAfterLoginTest, public ::testing::WithParamInterface<LoginCase> {};
+    logInOnTheMyTab();
+    EXPECT_TRUE(bodiesOf(msg::queryVehicleData).empty());
+    EXPECT_EQ(panel(), before);
+    EXPECT_FALSE(HomePageViewController::getMainData());
 
-TEST_P(HomeAfterLoginCases, ThePanelFollowsALoginMadeOnAnotherTab) {
-    const auto& c = GetParam();
-    addDriver(c.dcmNo);
-    launchToTabBar();
-    auto home = std::dynamic_pointer_cast<HomePageViewController>(driver.visiblePage());
-    ASSERT_TRUE(home);
-    finishExchanges();
-    const std::string designMileage = home->totalMileage.lock()->text();
-    ASSERT_TRUE(bodiesOf(msg::queryVehicleData).empty());
-    const size_t alertsBefore = driver.alertLog().size();
-
-    logInOnTheMyTab(c.password);
-    ASSERT_TRUE(driver.selectTab(0).ok);
-    driver.settle();
-    ASSERT_EQ(driver.visiblePage(), home);  // the same page, not a new load
-
+    pull();
     const auto asked = bodiesOf(msg::queryVehicleData);
-    ASSERT_EQ(asked.size(), c.asks ? 1u : 0u);
-    if (!c.asks) {
-        EXPECT_EQ(home->totalMileage.lock()->text(), designMileage);
-        EXPECT_FALSE(HomePageViewController::getMainData());
-        const auto log = driver.alertLog();
-        for (size_t i = alertsBefore; i < log.size(); ++i)
-            EXPECT_NE(log[i].title.value_or(""), "您还没有绑定Movaro");
-        return;
-    }
+    ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(fnd::stringMember(asked[0], "dcmNo"), kUnit);
-    EXPECT_EQ(home->totalMileage.lock()->text(), "总里程:12345km");
-    EXPECT_EQ(home->rankLabel.lock()->text(), "打败全国72％的车主");
-    EXPECT_EQ(home->oilWearLabel.lock()->text(), "7.9L");
-    EXPECT_EQ(home->lastPercent.lock()->text(), "6.0％");
-    EXPECT_EQ(home->RapidAccelerationTimes.lock()->text(), "3");
-    EXPECT_EQ(home->SharpTurnTimes.lock()->text(), "1");
-    EXPECT_EQ(home->RapidBrakeTimes.lock()->text(), "2");
-    EXPECT_EQ(home->evaluationLabel.lock()->text(), "驾驶习惯良好");
-    EXPECT_FALSE(home->redPointImageView->isHidden());
-    EXPECT_FALSE(home->isRefreshing());
+    EXPECT_EQ(panel(), demoFigures());
     EXPECT_TRUE(HomePageViewController::getMainData());
 }
 
-INSTANTIATE_TEST_SUITE_P(Logins, HomeAfterLoginCases,
-                         ::testing::Values(LoginCase{"BoundUnit", kUnit, kPassword, true},
-                                           // No alert about the unit on the tab the user logged in on.
-                                           LoginCase{"NoUnitBound", "", kPassword, false},
-                                           LoginCase{"RefusedLogin", kUnit, "wrong", false}),
+// Both ways out, then the next person logs in and pulls nothing: the panel stays as it was before
+// any report and the held report is gone.
+struct LogoutCase {
+    const char* name;
+    void (HomeAcrossLoginsTest::*logOut)();
+};
+
+class HomeLogoutCases : public HomeAcrossLoginsTest, public ::testing::WithParamInterface<LogoutCase> {};
+
+TEST_P(HomeLogoutCases, TheNextPersonSeesNoneOfTheFigures) {
+    addDriver(kUnit);
+    launchOnHome();
+    const Panel before = panel();
+    logInOnTheMyTab();
+    pull();
+    ASSERT_EQ(panel(), demoFigures());
+    const size_t asked = bodiesOf(msg::queryVehicleData).size();
+
+    (this->*GetParam().logOut)();
+    EXPECT_EQ(panel(), before);
+    EXPECT_FALSE(HomePageViewController::getMainData());
+    EXPECT_EQ(home->roundBackgroundImageView.lock()->image()->name(), "quan.png");
+    EXPECT_EQ(home->backgroundImageView.lock()->backgroundColor(), ui::Color::rgb255(0, 163, 224));
+
+    const size_t askedAfterLogout = bodiesOf(msg::queryVehicleData).size();
+    EXPECT_LE(askedAfterLogout, asked + 1);  // the forced logout came with a pull
+
+    logInOnTheMyTab();
+    EXPECT_EQ(panel(), before);
+    EXPECT_FALSE(HomePageViewController::getMainData());
+    EXPECT_EQ(bodiesOf(msg::queryVehicleData).size(), askedAfterLogout);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logouts, HomeLogoutCases,
+                         ::testing::Values(LogoutCase{"Settings", &HomeAcrossLoginsTest::logOutInSettings},
+                                           LogoutCase{"Forced", &HomeAcrossLoginsTest::forcedLogoutOnPull}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A report that was on its way when the user logged out is not shown to the next person: the
+// reply is heard, then the logout runs before the reply's queued step.
+TEST_F(HomeAcrossLoginsTest, AReportLandingAfterTheLogoutIsDropped) {
+    addDriver(kUnit);
+    launchOnHome();
+    const Panel before = panel();
+    logInOnTheMyTab();
+    const std::string body = R"({"errCode":"0","totalMile":"999","unreadNum":"5","colorDesc":"x"})";
+    home->getData(fnd::Bytes(body.begin(), body.end()), 105, 1, 0);
+    clearLoginState();
+    driver.settle();
+    EXPECT_EQ(panel(), before);
+    EXPECT_FALSE(HomePageViewController::getMainData());
+}
 
 }  // namespace

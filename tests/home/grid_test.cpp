@@ -50,6 +50,74 @@ TEST_F(HomeGridTest, DefaultListThenASecondPage) {
     EXPECT_EQ(vtest::journalFirstNumbers(), std::vector<std::string>());  // logged out: no journal
 }
 
+// After every add or delete the tile area rests on a page that exists, with tiles on it, and the
+// dots light that page. Steps: "+name" switches an entry on, "-name" off, "<" swipes to page 0.
+struct PageCase {
+    const char* name;
+    std::vector<std::string> menu;
+    std::vector<std::string> steps;
+    int page, pages;
+};
+
+class HomeGridPageTest : public HomeGridTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(HomeGridPageTest, TheGridShowsAnExistingPageAndItsDot) {
+    const auto& c = GetParam();
+    fnd::defaults().set("MAIN_MENU", fnd::Value(c.menu));
+    auto page = open();
+    auto area = page->secondScrollView.lock();
+    auto dots = page->myPageControl.lock();
+    for (const auto& step : c.steps) {
+        if (step == "<") {
+            area->setContentOffset({0, 0}, false);
+        } else {
+            driver.postNotification(step[0] == '+' ? "ADD_MENU_BUTTON" : "DELETE_MENU_BUTTON",
+                                    step.substr(1));
+            rt.advance(0.2);
+        }
+    }
+    expectInvariant();
+    const double width = area->bounds().width();
+    EXPECT_EQ(dots->numberOfPages(), c.pages);
+    EXPECT_EQ(area->contentOffset().x, c.page * width);
+    EXPECT_EQ(dots->currentPage(), c.page);
+    int onScreen = 0;
+    for (const auto& t : page->gridItems)
+        if (t->frame().intersects(area->bounds())) ++onScreen;
+    EXPECT_GT(onScreen, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, HomeGridPageTest,
+    ::testing::Values(
+        // Four tiles and the add tile: a second page comes with the seventh position.
+        PageCase{"AddToASecondPage",
+                 {"行程分析", "车辆状态", "车辆位置", "违章查询"},
+                 {"+导航", "+泊车指引"},
+                 1,
+                 2},
+        PageCase{"RemoveFromTheSecondPage",
+                 {"行程分析", "车辆状态", "车辆位置", "违章查询"},
+                 {"+导航", "+泊车指引", "-导航"},
+                 0,
+                 1},
+        PageCase{"LoadedOnTheSecondPage",
+                 {"行程分析", "车辆状态", "车辆位置", "违章查询", "导航", "泊车指引"},
+                 {},
+                 1,
+                 2},
+        PageCase{"RemoveWhileTwoPagesStay",
+                 {"行程分析", "车辆状态", "车辆位置", "违章查询", "导航", "泊车指引", "紧急救援"},
+                 {"-行程分析"},
+                 1,
+                 2},
+        PageCase{"RemoveOnTheFirstPage",
+                 {"行程分析", "车辆状态", "车辆位置", "违章查询", "导航", "泊车指引", "紧急救援"},
+                 {"<", "-行程分析", "-车辆状态"},
+                 0,
+                 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(HomeGridTest, ThirtySixPositionsAtMost) {
     std::vector<std::string> names;
     for (int i = 0; i < 34; ++i) names.push_back("条目" + std::to_string(i));

@@ -104,6 +104,7 @@ TEST_F(HomePageTest, DemoDriverPanelAndBadges) {
 TEST_F(HomePageTest, ReplyDispatchQueuesTheVehicleDataAndShowsBadgesAfterHidingAll) {
     auto page = open();
     ASSERT_FALSE(HomePageViewController::getMainData());
+    logIn();  // after the load, which therefore asked for no report
     const auto badges = page->indexArray;  // the service's list, empty in this world
     ASSERT_EQ(badges, fnd::Value::array());
     page->beginRefreshing();
@@ -225,6 +226,36 @@ TEST_F(HomePageTest, LayoutSplitsAt568) {
         EXPECT_EQ(page->littleRoundImageView.lock()->frame().maxY(), backdrop.maxY() - c.dotBottomGap);
         EXPECT_EQ(page->myFrame.height(), (c.height / 2 - 64) / 2);
         EXPECT_EQ(page->secondScrollView.lock()->frame().y(), backdrop.maxY());
+        rt.runUntil([] { return defaultSocket::defaultsocket().scoketdelegates().empty(); });
+    }
+}
+
+// The three count boxes stand side by side inside the panel on every screen the app is used
+// with; at 320 points they keep their designed width and step.
+TEST_F(HomePageTest, CountBoxesStandApartOnEveryScreen) {
+    for (const ui::Size screen :
+         {ui::Size{320, 480}, ui::Size{320, 568}, ui::Size{375, 667}, ui::Size{414, 736}}) {
+        SCOPED_TRACE(screen.width);
+        ui::screen::set(screen.width, screen.height);
+        auto page = std::dynamic_pointer_cast<HomePageViewController>(
+            board->instantiateViewControllerWithIdentifier(HomePageViewController::kSceneId));
+        page->loadViewIfNeeded();
+        page->view()->layoutIfNeeded();
+        const auto rank = page->rankLabel.lock()->frame();
+        const auto backdrop = page->backgroundImageView.lock()->frame();
+        ASSERT_EQ(page->indexViews.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            const auto box = page->indexViews[i]->frame();
+            EXPECT_LE(box.maxX(), backdrop.maxX()) << i;
+            if (i > 0) {
+                EXPECT_GE(box.minX(), page->indexViews[i - 1]->frame().maxX() + 10) << i;
+            }
+            if (screen.width == 320) {
+                EXPECT_DOUBLE_EQ(box.width(), (320.0 / 2 - 30) / 3) << i;
+                EXPECT_DOUBLE_EQ(box.minX(),
+                                 rank.minX() + static_cast<double>(i) * ((320.0 / 2 - 30) / 3 + 10));
+            }
+        }
         rt.runUntil([] { return defaultSocket::defaultsocket().scoketdelegates().empty(); });
     }
 }
