@@ -56,6 +56,7 @@ ui::ButtonPtr pickerButton(const char* title, const char* name, const ui::Rect& 
 namespace {
 constexpr const char* kMarkedImage = "fs_main_login_selected.png";
 constexpr const char* kPlainImage = "fs_main_login_normal.png";
+constexpr double kRemarkPromptSize = 14;
 }  // namespace
 
 ui::TableViewCellPtr mileageCell(ui::ListPopover& list, const ui::IndexPath& ip,
@@ -83,6 +84,8 @@ RemarkBox remarkBox(const std::string& prompt, const std::shared_ptr<ui::TextVie
     box.text->setDelegate(delegate);
     box.prompt = ui::TextField::create({0, 0, 60, 21});
     box.prompt->setName("remarkField");
+    // Small enough that the whole prompt fits its 60 points.
+    box.prompt->setFont(ui::Font::system(kRemarkPromptSize));
     box.prompt->setPlaceholder(prompt);
     box.prompt->setUserInteractionEnabled(false);
     box.text->addSubview(box.prompt);
