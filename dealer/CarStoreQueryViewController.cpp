@@ -6,6 +6,7 @@
 #include "dealer/DealerViews.h"
 #include "dealer/VQ4SShopCell.h"
 #include "foundation/Clock.h"
+#include "foundation/Device.h"
 #include "foundation/Format.h"
 #include "foundation/Notifications.h"
 #include "foundation/Text.h"

@@ -6,6 +6,11 @@
 
 namespace dealerviews {
 
+namespace {
+// Small enough that the whole remark prompt fits its 60 points.
+constexpr double kRemarkPromptSize = 14;
+}  // namespace
+
 void addBackdrop(const ui::ViewPtr& view, const std::string& imageName) {
     auto image = ui::Image::named(imageName);
     auto backdrop = ui::ImageView::create(ui::Rect({0, 0}, image ? image->size() : ui::Size{0, 0}));
@@ -56,7 +61,6 @@ ui::ButtonPtr pickerButton(const char* title, const char* name, const ui::Rect& 
 namespace {
 constexpr const char* kMarkedImage = "fs_main_login_selected.png";
 constexpr const char* kPlainImage = "fs_main_login_normal.png";
-constexpr double kRemarkPromptSize = 14;
 }  // namespace
 
 ui::TableViewCellPtr mileageCell(ui::ListPopover& list, const ui::IndexPath& ip,
@@ -84,7 +88,6 @@ RemarkBox remarkBox(const std::string& prompt, const std::shared_ptr<ui::TextVie
     box.text->setDelegate(delegate);
     box.prompt = ui::TextField::create({0, 0, 60, 21});
     box.prompt->setName("remarkField");
-    // Small enough that the whole prompt fits its 60 points.
     box.prompt->setFont(ui::Font::system(kRemarkPromptSize));
     box.prompt->setPlaceholder(prompt);
     box.prompt->setUserInteractionEnabled(false);

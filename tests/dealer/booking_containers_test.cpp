@@ -78,7 +78,9 @@ TEST_F(BookingContainerTest, OnA480PointScreenEachFormsSubmitIsOnScreenAndTakesA
         EXPECT_TRUE(tapped) << segment << ": " << tapped.reason;
         driver.settle();
         EXPECT_EQ(alerts().size(), before + 1) << segment;  // the form's checks answered the tap
-        if (alerts().size() > before) ASSERT_TRUE(driver.answerAlert(0));
+        if (alerts().size() > before) {
+            ASSERT_TRUE(driver.answerAlert(0));
+        }
         driver.settle();
     }
 }
