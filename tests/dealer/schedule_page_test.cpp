@@ -241,7 +241,7 @@ TEST_F(SchedulePageTest, ScrollsBeforeTheOrderKeepEachValueOnItsRow) {
     scroll(200);
     scroll(0);
     choose(0);
-    ASSERT_TRUE(driver.type(phoneField(), "9"));
+    EXPECT_TRUE(driver.type(phoneField(), "9"));
     scroll(200);
     scroll(0);
     scroll(200);
