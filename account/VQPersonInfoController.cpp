@@ -1,5 +1,7 @@
 #include "account/VQPersonInfoController.h"
 
+#include <algorithm>
+
 #include "connection/ErrCode.h"
 #include "connection/JournalEvents.h"
 #include "connection/MessageHeader.h"
@@ -19,6 +21,25 @@ namespace {
 constexpr int kCarSeriesKind = 2;
 constexpr int kGenderKind = 3;
 constexpr const char* kCarTypeCommand = "4";
+// The least room between a row's title and its value, so a long value never reads as part of
+// the title.
+constexpr double kTitleValueGap = 15;
+
+// A value-style row whose value, when long, is cut short of the title instead of running into it.
+class PersonInfoCell : public ui::TableViewCell {
+  public:
+    using ui::TableViewCell::TableViewCell;
+    void layoutSubviews() override {
+        ui::TableViewCell::layoutSubviews();
+        auto title = textLabel();
+        auto value = detailTextLabel();
+        if (!title || !value || value->text().empty()) return;
+        const ui::Rect shown = value->frame();
+        const double left = title->frame().maxX() + kTitleValueGap;
+        if (shown.minX() >= left) return;
+        value->setFrame({left, shown.y(), std::max(0.0, shown.maxX() - left), shown.height()});
+    }
+};
 
 }  // namespace
 
@@ -119,7 +140,7 @@ ui::TableViewCellPtr VQPersonInfoController::cellForRow(ui::TableView&, const ui
     const int row = indexPath.row;
     if (row < 0 || row >= static_cast<int>(textAry.size())) return ui::TableViewCell::create();
     auto cell =
-        ui::TableViewCell::create(ui::CellStyle::Value1, row == kAvatarRow ? "img" : "UITableViewCell");
+        ui::make<PersonInfoCell>(ui::CellStyle::Value1, row == kAvatarRow ? "img" : "UITableViewCell");
     cell->setSelectionStyle(ui::CellSelectionStyle::None);
     cell->textLabel()->setText(textAry[row]);
     if (rows()[row].editable) cell->setAccessoryType(ui::CellAccessory::DisclosureIndicator);

@@ -4,7 +4,6 @@
 #include "account/AccountScenes.h"
 #include "app/MenuScenes.h"
 #include "app/OpenViewController.h"
-#include "app/PlaceholderPages.h"
 #include "app/VQRootViewController.h"
 #include "dealer/DealerScenes.h"
 #include "home/HomePageViewController.h"
@@ -35,20 +34,9 @@ ui::PagePtr makeMainTabBar(const ui::SceneRegistryPtr& storyboard) {
     return tbc;
 }
 
-template <class T>
-void placeholderScene(const ui::SceneRegistryPtr& storyboard, const std::string& sceneId) {
-    storyboard->registerScene<T>(sceneId);
-}
-
-template <class T>
-void placeholderClass(const std::string& className) {
-    ui::SceneRegistry::registerClass<T>(className);
-}
-
 }  // namespace
 
 void registerMainStoryboard() {
-    using namespace placeholder;
     auto storyboard = ui::SceneRegistry::named("Main");
     std::weak_ptr<ui::SceneRegistry> weakBoard = storyboard;
 
@@ -67,12 +55,7 @@ void registerMainStoryboard() {
         scenes::kLogin,
         {scenes::kRegistrationSegue, ui::StoryboardSegue::Kind::Push, scenes::kRegistration, {}, {}});
 
-    // Placeholders until their modules exist.
-    placeholderScene<VehicleStatusPage>(storyboard, "车辆状态");
-
-    // Scenes the home tiles open by their menu names, until the pages behind them exist.
-
-    // The modules' own registrations replace the placeholders above.
+    // Each module registers its own scenes and classes.
     registerHomeScenes();
     registerMenuScenes();
     registerDealerScenes();

@@ -16,6 +16,7 @@
 #include "ui/Gestures.h"
 #include "ui/NavigationStack.h"
 #include "ui/Screen.h"
+#include "widgets/PhoneDial.h"
 #include "widgets/UIImageImageFileNamed.h"
 
 namespace {
@@ -25,7 +26,8 @@ using Outcome = DealerListLoader::Outcome;
 namespace dl = dealerlist;
 
 constexpr const char* kCityButtonImage = "cityselect_btn.png";
-constexpr const char* kBrandButtonImage = "servicebtn_us.png";
+// Read straight from the bundle file, which holds the arrow at the screen scale only.
+constexpr const char* kBrandButtonImage = "servicebtn_us@2x.png";
 constexpr const char* kBackdropImage = "carstore5.png";
 constexpr const char* kPhoneCellId = "PhoneCell";
 constexpr const char* kBrandCellId = "BrandCell";
@@ -37,7 +39,7 @@ void journal(const char* code) {
 
 void dial(const std::string& field) {
     // A field without a number opens nothing.
-    if (auto url = dl::dialUrl(field)) (void)fnd::urlOpener().open(*url);
+    (void)phonedial::dial(field);
 }
 
 const fnd::Value& at(const fnd::Value& list, size_t i) {

@@ -131,17 +131,4 @@ std::string shownNumber(const std::string& field) {
     return field.substr(0, field.find('/'));
 }
 
-std::string dialNumber(const std::string& field) {
-    std::string number;
-    for (char c : shownNumber(field))
-        if ((c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#' || c == '-') number.push_back(c);
-    return number;
-}
-
-std::optional<std::string> dialUrl(const std::string& field) {
-    const std::string number = dialNumber(field);
-    if (number.empty()) return std::nullopt;
-    return fnd::format("tel://%@", number);
-}
-
 }  // namespace dealerlist

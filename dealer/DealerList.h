@@ -100,10 +100,6 @@ bool hasPosition(const Position& p);
 fnd::Value hotlinesOf(const fnd::Value& record, bool rescue);
 // A hotline as the list shows it: the field up to its first "/".
 std::string shownNumber(const std::string& field);
-// The number dialled: the shown number reduced to dial characters (digits, "+", "*", "#",
-// "-"); the empty text when none is left.
-std::string dialNumber(const std::string& field);
-// "tel://<number>", or nothing for a field without a number.
-std::optional<std::string> dialUrl(const std::string& field);
+// A tap on it dials through phonedial (widgets/PhoneDial), which cuts at the same "/".
 
 }  // namespace dealerlist

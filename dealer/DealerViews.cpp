@@ -6,6 +6,11 @@
 
 namespace dealerviews {
 
+namespace {
+// Small enough that the whole remark prompt fits its 60 points.
+constexpr double kRemarkPromptSize = 14;
+}  // namespace
+
 void addBackdrop(const ui::ViewPtr& view, const std::string& imageName) {
     auto image = ui::Image::named(imageName);
     auto backdrop = ui::ImageView::create(ui::Rect({0, 0}, image ? image->size() : ui::Size{0, 0}));
@@ -83,6 +88,7 @@ RemarkBox remarkBox(const std::string& prompt, const std::shared_ptr<ui::TextVie
     box.text->setDelegate(delegate);
     box.prompt = ui::TextField::create({0, 0, 60, 21});
     box.prompt->setName("remarkField");
+    box.prompt->setFont(ui::Font::system(kRemarkPromptSize));
     box.prompt->setPlaceholder(prompt);
     box.prompt->setUserInteractionEnabled(false);
     box.text->addSubview(box.prompt);

@@ -1,12 +1,11 @@
 #include "dealer/UpkeepRepairInfoViewController.h"
 
-#include "dealer/DealerList.h"
+#include "connection/Messages.h"
 #include "dealer/DealerRequests.h"
 #include "dealer/DealerViews.h"
 #include "dealer/OlderBookingBox.h"
 #include "dealer/RefreshEnd.h"
 #include "dealer/UpkeepRepairViewController.h"
-#include "foundation/Device.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Color.h"
@@ -17,6 +16,7 @@
 #include "ui/PageDispatch.h"
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
+#include "widgets/PhoneDial.h"
 
 namespace {
 
@@ -297,13 +297,13 @@ ui::TableViewCellPtr UpkeepRepairInfoViewController::cellForRow(ui::TableView&, 
 // ---- taps ----
 
 void UpkeepRepairInfoViewController::phoneNumberTaped(const std::string& number) {
-    if (auto url = dealerlist::dialUrl(number)) (void)fnd::urlOpener().open(*url);
+    (void)phonedial::dial(number);
 }
 
 // Synchronous on the main thread; the service's reason for a refusal is not shown.
 void UpkeepRepairInfoViewController::cancelBtnClick(const std::string& orderCode) {
     const auto reply = DealerRequests::cancelBooking(fnd::Value(orderCode));
-    const bool done = reply && reply->is_object() && fnd::member(*reply, "error") == "20010000";
+    const bool done = reply && reply->is_object() && fnd::member(*reply, "error") == msg::kHttpSuccess;
     dealerviews::showAlert(std::nullopt, std::string(done ? kCancelled : kCancelFailed), nullptr);
     if (done) {
         requestData();

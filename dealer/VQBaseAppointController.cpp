@@ -65,7 +65,9 @@ void VQBaseAppointController::viewDidLoad() {
     const ui::Rect screen = ui::screen::bounds();
     view()->setBackgroundColor(kBackground);
     setEdgesForExtendedLayout(ui::RectEdge::None);
-    tableView = ui::TableView::create({0, 0, screen.width(), screen.height() - 50}, ui::TableStyle::Grouped);
+    // The form fills the view its container gives it, so "提交" stays within reach on every screen.
+    tableView = ui::TableView::create(view()->bounds(), ui::TableStyle::Grouped);
+    tableView->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
     tableView->setName("appointTable");
     tableView->setBackgroundColor(kBackground);
     auto me = self<VQBaseAppointController>();

@@ -1,15 +1,15 @@
 #include "dealer/VQMyBaseAppointController.h"
 
-#include "dealer/DealerList.h"
+#include "connection/Messages.h"
 #include "dealer/DealerRequests.h"
 #include "dealer/RefreshEnd.h"
-#include "foundation/Device.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
 #include "ui/Screen.h"
+#include "widgets/PhoneDial.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ void VQMyBaseAppointController::phoneNumberTaped(int section) {
     if (section < 0 || section >= static_cast<int>(lists.tableArr.size())) return;
     const std::string number =
         mybookings::shownValue(lists.tableArr[static_cast<size_t>(section)], mybookings::kPhoneRow);
-    if (auto url = dealerlist::dialUrl(number)) (void)fnd::urlOpener().open(*url);
+    (void)phonedial::dial(number);
 }
 
 void VQMyBaseAppointController::cancelBtnClick(const std::string& orderCode) {
@@ -161,7 +161,8 @@ void VQMyBaseAppointController::cancelBtnClick(const std::string& orderCode) {
     fnd::dispatchBackground([self, orderCode] {
         auto reply = DealerRequests::cancelBooking(fnd::Value(orderCode));
         fnd::dispatchMain([self, reply = std::move(reply)] {
-            const bool done = reply && reply->is_object() && fnd::member(*reply, "error") == "20010000";
+            const bool done =
+                reply && reply->is_object() && fnd::member(*reply, "error") == msg::kHttpSuccess;
             std::optional<std::string> message;
             if (done)
                 message = kCancelled;

@@ -4,14 +4,13 @@
 #include "dealer/DealerRequests.h"
 #include "dealer/DealerViews.h"
 #include "dealer/RefreshEnd.h"
-#include "foundation/Device.h"
-#include "foundation/Format.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Color.h"
 #include "ui/PageDispatch.h"
 #include "ui/Screen.h"
+#include "widgets/PhoneDial.h"
 
 namespace {
 
@@ -83,7 +82,7 @@ void VQMyScheduleController::indicatorStart() {
 }
 
 void VQMyScheduleController::phoneNumberTaped(const std::string& number) {
-    fnd::urlOpener().open(fnd::format("tel://%@", number));
+    (void)phonedial::dial(number);
 }
 
 void VQMyScheduleController::addFooter() {

@@ -52,7 +52,6 @@ void VQScheduleController::viewDidLoad() {
 }
 
 void VQScheduleController::korvan() {
-    if (!storeLabel) storeLabel = ui::TextField::create();
     const auto card = fnd::defaults().object("membercard");
     std::weak_ptr<VQScheduleController> weak =
         std::static_pointer_cast<VQScheduleController>(shared_from_this());
@@ -67,7 +66,7 @@ void VQScheduleController::korvan() {
             if (!reply || fnd::stringMember(*reply, "error") != msg::kHttpSuccess) return;
             p.projArr = agency::serviceRows(DealerRequests::resultOf(reply));
             if (!p.projArr.empty())
-                p.setRowValue(agency::Dealer, fnd::stringMember(p.projArr[0], "DLR_NAME"));
+                p.refreshCell(agency::Dealer, fnd::stringMember(p.projArr[0], "DLR_NAME"));
             if (auto spinner = p.MYactivity.lock()) spinner->stopAnimating();
         });
     });
@@ -83,61 +82,15 @@ void VQScheduleController::initData() {
     tableView->reloadData();
 }
 
-void VQScheduleController::viewDidAppear(bool animated) {
-    VQPage::viewDidAppear(animated);
-    textField();
-}
-
-void VQScheduleController::textField() {
-    std::shared_ptr<ui::TextField>* fields[] = {&nameTextField, &phoneTextField, &storeLabel, &servicesLabel,
-                                                &chargeLabel,   &businessLabel,  &preLabel2};
-    const std::string dealer = storeLabel ? storeLabel->text() : std::string();
-    for (int row = 0; row < agency::kRowCount; ++row) {
-        auto cell = std::dynamic_pointer_cast<VQAppointCell>(tableView->cellForRow({0, row}));
-        if (cell) *fields[row] = cell->appointField;
-    }
-    if (phoneTextField) {
-        phoneTextField->setEnabled(true);
-        phoneTextField->setTag(agency::Phone);
-        phoneTextField->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(
-            std::static_pointer_cast<VQScheduleController>(shared_from_this())));
-    }
-    // A dealer that came before the rows were bound stays shown.
-    if (!dealer.empty()) setRowValue(agency::Dealer, dealer);
-}
-
-std::shared_ptr<ui::TextField> VQScheduleController::fieldOf(int row) const {
-    switch (row) {
-        case agency::Name:
-            return nameTextField;
-        case agency::Phone:
-            return phoneTextField;
-        case agency::Dealer:
-            return storeLabel;
-        case agency::Service:
-            return servicesLabel;
-        case agency::Charge:
-            return chargeLabel;
-        case agency::Business:
-            return businessLabel;
-        case agency::Date:
-            return preLabel2;
-        default:
-            return nullptr;
-    }
-}
-
 std::string VQScheduleController::rowText(int row) const {
-    if (auto field = fieldOf(row); field && field->superview()) return field->text();
     if (row < 0 || static_cast<size_t>(row) >= appointItems.size()) return {};
     return fnd::stringMember(appointItems[static_cast<size_t>(row)], "appointContent");
 }
 
-// The item keeps the value, so a reload of the row shows it again.
-void VQScheduleController::setRowValue(int row, const std::string& text) {
-    if (row < 0 || static_cast<size_t>(row) >= appointItems.size()) return;
-    appointItems[static_cast<size_t>(row)]["appointContent"] = text;
-    if (auto field = fieldOf(row)) field->setText(text);
+std::shared_ptr<ui::TextField> VQScheduleController::fieldOfRow(int row) const {
+    auto cell =
+        tableView ? std::dynamic_pointer_cast<VQAppointCell>(tableView->cellForRow({0, row})) : nullptr;
+    return cell ? cell->appointField : nullptr;
 }
 
 void VQScheduleController::refreshCell(int row, const std::string& text) {
@@ -157,9 +110,20 @@ ui::TableViewCellPtr VQScheduleController::cellForRow(ui::TableView& table, cons
     cell->setSelectionStyle(ui::CellSelectionStyle::None);
     const bool opens = ip.row == agency::Service || ip.row == agency::Date;
     cell->setAccessoryType(opens ? ui::CellAccessory::DisclosureIndicator : ui::CellAccessory::None);
+    auto field = cell->appointField;
+    // A field still being typed into keeps what it took (its item has it) before it shows another row.
+    if (field->isFirstResponder()) field->resignFirstResponder();
+    auto self = std::static_pointer_cast<VQScheduleController>(shared_from_this());
+    field->removeTarget(self, "phoneChanged:", ui::ControlEvent::EditingChanged);
+    const bool phone = ip.row == agency::Phone;
+    field->setEnabled(phone);
+    field->setTag(phone ? agency::Phone : 0);
+    field->setDelegate(phone ? std::static_pointer_cast<ui::TextFieldDelegate>(self) : nullptr);
+    if (phone)
+        field->addTarget(self, "phoneChanged:", &VQScheduleController::phoneChanged,
+                         ui::ControlEvent::EditingChanged);
     if (ip.row >= 0 && static_cast<size_t>(ip.row) < appointItems.size())
         cell->setDataDictionary(appointItems[static_cast<size_t>(ip.row)]);
-    cell->appointField->setEnabled(ip.row == agency::Phone && cell->appointField == phoneTextField);
     return cell;
 }
 
@@ -239,9 +203,9 @@ void VQScheduleController::didSelectRow(ui::ListPopover& popover, const ui::Inde
     if (auto cell = popover.cellForRow(ip))
         cell->imageView()->setImage(ui::Image::named(agency::kSelectedImage));
     const fnd::Value& service = projArr[row];
-    setRowValue(agency::Service, fnd::stringMember(service, "COMMISSION_NAME"));
-    setRowValue(agency::Charge, agency::feeText(fnd::member(service, "COMMISSION_CHARGE")));
-    setRowValue(agency::Business, agency::feeText(fnd::member(service, "COMMISSION_BUSINESS_FEE")));
+    refreshCell(agency::Service, fnd::stringMember(service, "COMMISSION_NAME"));
+    refreshCell(agency::Charge, agency::feeText(fnd::member(service, "COMMISSION_CHARGE")));
+    refreshCell(agency::Business, agency::feeText(fnd::member(service, "COMMISSION_BUSINESS_FEE")));
     popover.dismiss();
 }
 
@@ -283,7 +247,7 @@ void VQScheduleController::show() {
 
 void VQScheduleController::confirm() {
     if (!myDatePicker) return;
-    setRowValue(agency::Date, fnd::formatDate(myDatePicker->date(), "yyyy-MM-dd"));
+    refreshCell(agency::Date, fnd::formatDate(myDatePicker->date(), "yyyy-MM-dd"));
     pickerHide();
 }
 
@@ -363,6 +327,10 @@ void VQScheduleController::textViewDidEndEditing(ui::TextView& textView) {
 }
 
 void VQScheduleController::textFieldDidEndEditing(ui::TextField& field) {
+    phoneChanged(field);
+}
+
+void VQScheduleController::phoneChanged(ui::TextField& field) {
     if (field.tag() == agency::Phone && static_cast<size_t>(agency::Phone) < appointItems.size())
         appointItems[static_cast<size_t>(agency::Phone)]["appointContent"] = field.text();
 }
@@ -373,8 +341,7 @@ bool VQScheduleController::textFieldShouldReturn(ui::TextField& field) {
 }
 
 void VQScheduleController::tapGesture() {
-    for (const auto& field : {nameTextField, phoneTextField})
-        if (field) field->resignFirstResponder();
+    if (auto field = fieldOfRow(agency::Phone)) field->resignFirstResponder();
     if (remarkTextView) remarkTextView->resignFirstResponder();
 }
 

@@ -2,7 +2,8 @@
 // "代办预约": a member orders an agency service from the member's own dealer. The page fetches
 // the dealer and its priced services, lets the user pick one (its two fees show), takes a
 // contact phone, a completion date and a remark of at most 50 characters, and sends the order.
-// The booking tab's row and the home tile open it for members only.
+// The booking tab's row and the home tile open it for members only. The form's values live in
+// its row items; the table reuses cells across rows, so no cell's field is held.
 
 #include <memory>
 #include <optional>
@@ -36,8 +37,6 @@ class VQScheduleController : public VQPage,
     std::optional<ui::IndexPath> selectedIndexPath;
     fnd::Value dataDic;  // the order's reply
 
-    std::shared_ptr<ui::TextField> nameTextField, phoneTextField, storeLabel, servicesLabel, chargeLabel,
-        businessLabel, preLabel2;
     std::shared_ptr<ui::TextView> remarkTextView;
     std::shared_ptr<ui::TextField> remarkField;
     ui::ListPopoverPtr listView;
@@ -47,10 +46,8 @@ class VQScheduleController : public VQPage,
     std::shared_ptr<ui::TableView> tableView;
 
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
     void korvan();
     void initData();
-    void textField();
 
     int numberOfSections(ui::TableView&) override { return 2; }
     int numberOfRows(ui::TableView&, int section) override;
@@ -78,6 +75,8 @@ class VQScheduleController : public VQPage,
     void textFieldDidBeginEditing(ui::TextField& field) override { editingTag = field.tag(); }
     void textFieldDidEndEditing(ui::TextField& field) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
+    // Every typed character of the phone row goes into its item at once.
+    void phoneChanged(ui::TextField& field);
     void tapGesture();
     void touchesBegan(ui::Point) override { tapGesture(); }
     void backTolast() override;
@@ -86,13 +85,13 @@ class VQScheduleController : public VQPage,
     // Replaces row N's value and reloads that row.
     void refreshCell(int row, const std::string& text);
 
-    // The text a row shows: its bound field's, else its item's.
+    // The value of a row: its item's. Cells come and go with scrolling and only show it.
     std::string rowText(int row) const;
+    // The value field of a row's cell while the row is on screen.
+    std::shared_ptr<ui::TextField> fieldOfRow(int row) const;
     bool isSubmitting() const { return submitting_; }
 
   private:
-    void setRowValue(int row, const std::string& text);
-    std::shared_ptr<ui::TextField> fieldOf(int row) const;
     void showAnswer(const std::optional<fnd::Value>& reply);
     ui::ViewPtr remarkView();
     ui::ViewPtr submitFooter();

@@ -1,5 +1,8 @@
 #include "owner/PointsRules.h"
 
+#include <limits>
+#include <string>
+
 #include "foundation/Format.h"
 #include "foundation/Text.h"
 
@@ -41,7 +44,12 @@ std::string rankName(const fnd::Value& record) {
 }
 
 std::string countUp(std::string_view shown) {
-    return fnd::format("%d", fnd::intValue(shown) + kSignInCount);
+    // Read wide and added without overflow: a total near the integer limit still counts up.
+    const long long total = fnd::longLongValue(shown);
+    const long long sum = total > std::numeric_limits<long long>::max() - kSignInCount
+                              ? std::numeric_limits<long long>::max()
+                              : total + kSignInCount;
+    return std::to_string(sum);
 }
 
 std::string taskPointText(const fnd::Value& record) {

@@ -13,8 +13,6 @@ namespace points {
 
 inline constexpr const char* kTitle = "我的蓝币";
 inline constexpr const char* kSignInNotification = "singin";
-inline constexpr const char* kSignInTaskId = "1001";
-inline constexpr const char* kSignInPoints = "10";
 inline constexpr int kSignInCount = 10;
 inline constexpr const char* kInviteTaskId = "1005";
 inline constexpr const char* kInvitePoints = "+N/5";
@@ -33,7 +31,8 @@ std::string headName(const fnd::Value& profile);
 // it is longer than two UTF-16 units (a surrogate pair is masked whole, never split).
 std::string rankName(const fnd::Value& record);
 std::string maskSecond(std::string_view name);
-// The shown total read as an integer (0 when it does not start with one) plus the sign-in's 10.
+// The shown total read as an integer (0 when it does not start with one) plus the sign-in's 10,
+// without overflow (the sum stops at the largest 64-bit integer).
 std::string countUp(std::string_view shown);
 // "+N/5" for the invitation task, else "+" and "taskPoint".
 std::string taskPointText(const fnd::Value& record);

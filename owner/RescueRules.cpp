@@ -1,12 +1,11 @@
 #include "owner/RescueRules.h"
 
+#include "connection/Messages.h"
 #include "foundation/Format.h"
 
 namespace rescue {
 
 namespace {
-
-constexpr const char* kSuccess = "20010000";
 
 std::string typeOf(const fnd::Value& record) {
     return fnd::stringMember(record, "HELP_TYPE");
@@ -30,7 +29,8 @@ bool isShown(const std::optional<fnd::Value>& reply) {
 bool isStored(const std::optional<fnd::Value>& reply) {
     if (!isShown(reply)) return false;
     const fnd::Value& result = fnd::member(*reply, "result");
-    return fnd::textOf(fnd::member(*reply, "error")) == kSuccess && result.is_array() && !result.empty();
+    return fnd::textOf(fnd::member(*reply, "error")) == msg::kHttpSuccess && result.is_array() &&
+           !result.empty();
 }
 
 Sections split(const fnd::Value& result) {

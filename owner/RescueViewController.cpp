@@ -5,8 +5,6 @@
 #include "connection/MyHttpRequest.h"
 #include "connection/writeJournal.h"
 #include "foundation/Deployment.h"
-#include "foundation/Device.h"
-#include "foundation/Format.h"
 #include "foundation/UserDefaults.h"
 #include "owner/RescueRules.h"
 #include "owner/VQRescueCellView.h"
@@ -14,6 +12,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
+#include "widgets/PhoneDial.h"
 #include "widgets/VQIdentifiedPage.h"
 
 namespace {
@@ -173,9 +172,9 @@ void RescueViewController::didSelectRow(ui::TableView&, const ui::IndexPath& ip)
     if (!record) return;
     const auto row = rescue::rowFor(*record, fnd::setting("serviceHotline"));
     phoneNo = row.dial.value_or("");
-    if (row.dial) fnd::urlOpener().open(fnd::format("tel://%@", *row.dial));
+    if (row.dial) (void)phonedial::dial(*row.dial);
 }
 
 void RescueViewController::alertView(ui::AlertView&, int buttonIndex) {
-    if (buttonIndex == 0 && !phoneNo.empty()) fnd::urlOpener().open(fnd::format("tel://%@", phoneNo));
+    if (buttonIndex == 0) (void)phonedial::dial(phoneNo);
 }

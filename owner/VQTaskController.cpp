@@ -3,6 +3,7 @@
 #include "connection/JournalEvents.h"
 #include "connection/Messages.h"
 #include "connection/ProfileFile.h"
+#include "connection/completeTask.h"
 #include "connection/defaultSocket.h"
 #include "connection/writeJournal.h"
 #include "foundation/Notifications.h"
@@ -109,10 +110,8 @@ void VQTaskController::signIn() {
     }
     const fnd::Value profile = ProfileFile::read().value_or(fnd::Value::object());
     auto self = std::static_pointer_cast<VQTaskController>(shared_from_this());
-    defaultSocket::defaultsocket().requestWithMessageType(
-        msg::completeTask, 0,
-        withUser(profile, {{"taskId", points::kSignInTaskId}, {"taskPoint", points::kSignInPoints}}),
-        std::static_pointer_cast<defaultScoketDelegate>(self));
+    completeTask(fnd::stringMember(profile, "userId"), tasks::kSignIn,
+                 std::static_pointer_cast<defaultScoketDelegate>(self));
     // The head counts up and the row ticks now; the service's answer does not undo them.
     fnd::notifications().post(points::kSignInNotification);
     data[0]["isComplete"] = "1";

@@ -31,7 +31,9 @@ class ViolationInfomationTableViewController : public VQPage,
                                                public ui::TableViewDelegate {
   public:
     static constexpr const char* kSceneId = "ViolationInfomationTableViewController";
-    static constexpr double kRowHeight = 250;
+    // The framed card (5 points in from the row's top and bottom) holds its nine lines and the
+    // description box with an 8-point margin all round.
+    static constexpr double kRowHeight = 264;
 
     fnd::Value dataSoure = fnd::Value::array();
     std::string CarNo;

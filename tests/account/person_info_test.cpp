@@ -86,6 +86,21 @@ TEST_F(PersonInfoTest, RowsShowTheProfile) {
     EXPECT_EQ(avatar->frame().size.width, 40);
 }
 
+// A value too long for its row is cut short of its title, with room between them, as on screen.
+TEST_F(PersonInfoTest, ALongValueKeepsClearOfItsTitle) {
+    page->refreshCell(10, "周末常跑长途，安全第一");
+    driver.settle();
+    for (const auto& [row, text] : {std::pair{10, "周末常跑长途，安全第一"}, {9, "江苏南京市"}}) {
+        auto shown = page->tableView()->cellForRow({0, row});
+        ASSERT_TRUE(shown) << row;
+        ASSERT_EQ(shown->detailTextLabel()->text(), text) << row;
+        const auto title = shown->textLabel()->frameInWindow();
+        const auto value = shown->detailTextLabel()->frameInWindow();
+        EXPECT_GE(value.minX() - title.maxX(), 15) << row;
+        EXPECT_LE(value.maxX(), shown->frameInWindow().maxX()) << row;
+    }
+}
+
 TEST_F(PersonInfoTest, PickersStoreCodesAndOnlyTheSeriesRowMapsNames) {
     select(7);
     auto first = page->pickerView;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/MainStoryboard.h"
-#include "app/PlaceholderPages.h"
 #include "app/VQBaseTableViewController.h"
 #include "connection/writeJournal.h"
 #include "foundation/Files.h"
@@ -58,7 +57,6 @@ class MenuTest : public vtest::PageTest {
         auto top = nav->topViewController();
         if (top == menu) return "";
         if (!top->sceneIdentifier().empty()) return top->sceneIdentifier();
-        if (auto p = std::dynamic_pointer_cast<placeholder::PlaceholderPage>(top)) return p->realClassName();
         return top->className();
     }
     // The event codes the usage journal file took since the last call, in order. The journal

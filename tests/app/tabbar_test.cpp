@@ -7,7 +7,6 @@
 #include "account/UserRegistrationTableViewController.h"
 #include "account/VQPersonInfoController.h"
 #include "app/MainStoryboard.h"
-#include "app/PlaceholderPages.h"
 #include "app/TSTabBar.h"
 #include "app/VQMyController.h"
 #include "connection/ProfileFile.h"
@@ -20,6 +19,7 @@
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
 #include "ui/TabBarController.h"
+#include "vehicle/ParentViewController.h"
 #include "vehicle/VQFlowQueryController.h"
 
 namespace {
@@ -130,7 +130,7 @@ TEST_F(AppTest, StoryboardRoadShowsTheSameFourTabs) {
     EXPECT_EQ(driver.visiblePage()->title(), "首页");
 }
 
-TEST_F(AppTest, EveryNamedSceneAndClassOpensAndPlaceholdersSayWhatTheyStandFor) {
+TEST_F(AppTest, EveryNamedSceneAndClassOpensItsRealPage) {
     launch();
     auto board = ui::SceneRegistry::named("Main");
     for (const char* scene :
@@ -138,6 +138,8 @@ TEST_F(AppTest, EveryNamedSceneAndClassOpensAndPlaceholdersSayWhatTheyStandFor) 
           "登录", "修改密码", "修改手机号", "修改邮箱", "FIND_BACK_MAIL", "行程分析", "车辆状态", "车辆位置",
           "导航", "泊车指引", "违章查询", "意见反馈", "系统设置", "流量查询"})
         EXPECT_TRUE(board->instantiateViewControllerWithIdentifier(scene)) << scene;
+    EXPECT_TRUE(std::dynamic_pointer_cast<::ParentViewController>(
+        board->instantiateViewControllerWithIdentifier("车辆状态")));
     EXPECT_TRUE(std::dynamic_pointer_cast<::VQFlowQueryController>(
         ui::SceneRegistry::createPage("VQFlowQueryController")));
     EXPECT_TRUE(std::dynamic_pointer_cast<::VQMyAppointController>(

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "dealer/AgencyRules.h"
+#include "dealer/DealerViews.h"
 #include "dealer/VQAppointCell.h"
+#include "dealer/VQBaseAppointController.h"
 #include "support/TestRuntime.h"
+#include "ui/Drawing.h"
 #include "ui/Driver.h"
 
 namespace {
@@ -35,6 +39,26 @@ TEST(AppointCell, ShowsTheRowItemInAFieldThatCannotBeEdited) {
     cell->setDataDictionary(fnd::Value{{"appointName", "预约时间"}});
     EXPECT_EQ(cell->appointNameLab->text(), "预约时间");
     EXPECT_EQ(cell->appointField->text(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Both forms' remark prompt is drawn whole within its 60 × 21 points, not cut to "备…".
+TEST(RemarkBox, ThePromptIsDrawnWhole) {
+    vtest::TestRuntime rt;
+    for (const char* prompt : {agency::kRemarkPrompt, VQBaseAppointController::kRemarkPrompt}) {
+        auto box = dealerviews::remarkBox(prompt, nullptr);
+        EXPECT_EQ(box.prompt->frame(), ui::Rect(0, 0, 60, 21));
+        box.prompt->setNeedsDisplay();
+        box.prompt->displayIfNeeded();
+        std::vector<std::string> lines;
+        for (const auto& op : box.prompt->displayList().ops)
+            if (op.kind == ui::DrawOp::Kind::Text)
+                lines.insert(lines.end(), op.lines.begin(), op.lines.end());
+        EXPECT_EQ(lines, std::vector<std::string>{prompt}) << box.prompt->displayList().dump();
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "BookingFixture.h"
 #include "dealer/VQMyBookingLists.h"
 #include "dealer/VQMyMaintainAppointController.h"
+#include "ui/DriverTables.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -51,6 +52,37 @@ TEST_F(BookingContainerTest, TheContentAreaIs124PointsShorterThanTheScreen) {
     openContainer();
     EXPECT_EQ(container->contentView->frame(), ui::Rect(0, 50, 320, 356));
     EXPECT_EQ(maintenance()->view()->frame(), ui::Rect(0, 0, 320, 356));
+}
+
+// On the smallest screen each form fits its content area: scrolled to its end, "提交" lies on
+// the screen and takes a finger's tap.
+TEST_F(BookingContainerTest, OnA480PointScreenEachFormsSubmitIsOnScreenAndTakesATap) {
+    ui::screen::set(320, 480);
+    openContainer();
+    const std::pair<int, std::shared_ptr<VQBaseAppointController>> forms[] = {{0, maintenance()},
+                                                                              {1, repair()}};
+    for (const auto& [segment, form] : forms) {
+        ASSERT_TRUE(driver.selectSegment("segmenetcontrol", segment));
+        driver.settle();
+        auto table = form->tableView;
+        EXPECT_EQ(table->frameInWindow(), container->contentView->frameInWindow()) << segment;
+        ASSERT_TRUE(ui::drive::scrollTo(driver, table, {0, table->maximumContentOffset().y}));
+        driver.settle();
+        auto submit = driver.find("提交");
+        ASSERT_TRUE(submit) << segment;
+        const auto shown = submit->frameInWindow();
+        EXPECT_GE(shown.minY(), 0) << segment;
+        EXPECT_LE(shown.maxY(), 480) << segment;
+        const size_t before = alerts().size();
+        const auto tapped = driver.tap(submit);
+        EXPECT_TRUE(tapped) << segment << ": " << tapped.reason;
+        driver.settle();
+        EXPECT_EQ(alerts().size(), before + 1) << segment;  // the form's checks answered the tap
+        if (alerts().size() > before) {
+            ASSERT_TRUE(driver.answerAlert(0));
+        }
+        driver.settle();
+    }
 }
 
 TEST_F(BookingContainerTest, MyBookingsWritesNothingAndItsAppointOpensAFreshBookingContainer) {

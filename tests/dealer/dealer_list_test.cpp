@@ -145,7 +145,7 @@ TEST(DealerListRows, PositionCarriesTheFieldsWholeAndCountsFromAHundredThousandt
     EXPECT_EQ(dl::positionOf(fnd::Value::object()).name, "");
 }
 
-TEST(DealerListRows, HotlinesAndTheNumberDialled) {
+TEST(DealerListRows, HotlinesAndTheNumberShown) {
     const auto record = *fnd::parseJson(
         R"({"SALE_HOT_LINE":"021-58881234/400-820-1234","SE_HOT_LINE":"021-58882345","HELP_HOT_LINE":"021-58885678/110"})");
     EXPECT_EQ(fnd::toJson(dl::hotlinesOf(record, false)),
@@ -153,25 +153,12 @@ TEST(DealerListRows, HotlinesAndTheNumberDialled) {
     EXPECT_EQ(fnd::toJson(dl::hotlinesOf(record, true)), R"(["021-58885678/110"])");
     EXPECT_EQ(fnd::toJson(dl::hotlinesOf(fnd::Value::object(), false)), R"(["","",""])");
 
-    struct Case {
-        const char* field;
-        const char* shown;
-        std::optional<std::string> url;
-    };
-    const Case cases[] = {
-        {"021-58881234/400-820-1234", "021-58881234", "tel://021-58881234"},
-        {"4008201234", "4008201234", "tel://4008201234"},
-        {"021 5888 1234", "021 5888 1234", "tel://02158881234"},
-        {"+86(21)5888*1#", "+86(21)5888*1#", "tel://+86215888*1#"},
-        {"/400-820-1234", "", std::nullopt},
-        {"", "", std::nullopt},
-        {"暂无", "暂无", std::nullopt},
-        {"10086;evil://x", "10086;evil:", "tel://10086"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(dl::shownNumber(c.field), c.shown) << c.field;
-        EXPECT_EQ(dl::dialUrl(c.field), c.url) << c.field;
-    }
+    for (const auto& [field, shown] : {std::pair{"021-58881234/400-820-1234", "021-58881234"},
+                                       {"4008201234", "4008201234"},
+                                       {"/400-820-1234", ""},
+                                       {"", ""},
+                                       {"10086;evil://x", "10086;evil:"}})
+        EXPECT_EQ(dl::shownNumber(field), shown) << field;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "AgencyFixture.h"
 #include "dealer/VQMyScheduleController.h"
+#include "foundation/Device.h"
 #include "service/HttpService.h"
 
 namespace {
@@ -152,6 +153,18 @@ TEST_F(MySchedulePageTest, ClosingDetachesBothControls) {
     EXPECT_FALSE(page->_header);
     EXPECT_FALSE(page->_footer);
     EXPECT_FALSE(header->pullByUser());
+}
+
+}  // namespace
+
+namespace {
+
+// The page's dial keeps only the number of what it is handed.
+TEST_F(MySchedulePageTest, ThePhoneTapDialsOnlyTheNumber) {
+    open();
+    page->phoneNumberTaped("10086;evil://x?a=1");
+    page->phoneNumberTaped("暂无");
+    EXPECT_EQ(fnd::urlOpener().opened(), std::vector<std::string>{"tel://10086"});
 }
 
 }  // namespace

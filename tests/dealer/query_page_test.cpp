@@ -2,8 +2,11 @@
 // "查看位置" with and without a position, the dealer map, the journal and the ways in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "QueryFixture.h"
 #include "dealer/CarStoreMapViewController.h"
+#include "ui/Button.h"
 #include "ui/Image.h"
 
 namespace {
@@ -37,6 +40,21 @@ TEST_F(QueryPage, ViewJournalAndBackButton) {
     auto control = page->navigationItem().rightBarButtonItem()->customView();
     EXPECT_EQ(control->frame().size, ui::Size(80, 44));
     EXPECT_EQ(control->findByName("brandButton")->frame(), ui::Rect(50, 9, 26, 26));
+
+    // The brand control's arrow is read from the bundle and drawn at its 26 points.
+    auto brand = std::dynamic_pointer_cast<ui::Button>(control->findByName("brandButton"));
+    ASSERT_TRUE(brand);
+    for (const auto state : {ui::ControlState::Normal, ui::ControlState::Highlighted}) {
+        auto arrow = brand->backgroundImageForState(state);
+        ASSERT_TRUE(arrow);
+        EXPECT_EQ(arrow->size(), ui::Size(26, 26));
+    }
+    brand->setNeedsDisplay();
+    brand->displayIfNeeded();
+    const auto& ops = brand->displayList().ops;
+    EXPECT_TRUE(std::any_of(ops.begin(), ops.end(), [](const ui::DrawOp& op) {
+        return op.kind == ui::DrawOp::Kind::Image && op.image && op.rect == ui::Rect(0, 0, 26, 26);
+    })) << brand->displayList().dump();
 
     // The row's layout.
     auto cell = rowCell(*page, 0);

@@ -11,6 +11,7 @@
 #include "foundation/Dates.h"
 #include "service/HttpService.h"
 #include "support/JournalLog.h"
+#include "ui/DriverTables.h"
 #include "ui/ImageView.h"
 #include "ui/ListPopover.h"
 #include "ui/Screen.h"
@@ -82,8 +83,8 @@ TEST_F(SchedulePageTest, SetUpFetchesTheDealerAndTheServicesInTheBackground) {
     const std::vector<std::string> shown = {"王伟", "13800000000", "上海示范4S店", "请选择服务类型", "",
                                             "",     "2026-12-17"};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(row(i), shown[static_cast<size_t>(i)]) << i;
-    EXPECT_TRUE(page->phoneTextField->isEnabled());
-    EXPECT_FALSE(page->storeLabel->isEnabled());
+    EXPECT_TRUE(page->fieldOfRow(1)->isEnabled());
+    EXPECT_FALSE(page->fieldOfRow(2)->isEnabled());
     EXPECT_EQ(page->projArr.size(), 3u);
 }
 
@@ -207,7 +208,7 @@ TEST_F(SchedulePageTest, TheAnswersOfAnOrder) {
     };
     page = open();
     choose(0);
-    ASSERT_TRUE(driver.type(page->phoneTextField, "9"));  // the phone row takes typing
+    ASSERT_TRUE(driver.type(page->fieldOfRow(1), "9"));  // the phone row takes typing
     for (const auto& c : cases) {
         const size_t before = alerts().size();
         http().script(kOrder, c.reply);
@@ -223,6 +224,44 @@ TEST_F(SchedulePageTest, TheAnswersOfAnOrder) {
     const auto sent = paramsOf(kOrder);
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(fnd::stringMember(sent[0], "LINK_TEL"), "138000000009");
+}
+
+// Cells come back from the reuse pool in another order after a scroll: every value stays on its
+// own row, on screen and in the order, also the phone typed between two scrolls.
+TEST_F(SchedulePageTest, ScrollsBeforeTheOrderKeepEachValueOnItsRow) {
+    page = open();
+    const auto scroll = [&](double y) {
+        ASSERT_TRUE(ui::drive::scrollTo(driver, page->tableView, {0, y}));
+        driver.settle();
+    };
+    const auto phoneField = [&] {
+        auto cell = std::dynamic_pointer_cast<VQAppointCell>(page->tableView->cellForRow({0, 1}));
+        return cell ? cell->appointField : nullptr;
+    };
+    scroll(200);
+    scroll(0);
+    choose(0);
+    EXPECT_TRUE(driver.type(phoneField(), "9"));
+    scroll(200);
+    scroll(0);
+    scroll(200);
+    scroll(0);
+    const std::vector<std::string> shown = {"王伟", "138000000009", "上海示范4S店", "年检代办",
+                                            "80元", "150元",        "2026-12-17"};
+    for (int r = 0; r < 7; ++r) {
+        auto cell = std::dynamic_pointer_cast<VQAppointCell>(page->tableView->cellForRow({0, r}));
+        ASSERT_TRUE(cell) << r;
+        EXPECT_EQ(cell->appointField->text(), shown[static_cast<size_t>(r)]) << r;
+        EXPECT_EQ(cell->appointField->isEnabled(), r == 1) << r;
+    }
+    submit();
+    EXPECT_EQ(alerts().back(), "|预约成功!");
+    const auto sent = paramsOf(kOrder);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(fnd::toJson(sent[0]),
+              R"({"IC_CARD_NO":"880000001","MEMBER_NO":"1","LINK_TEL":"138000000009",)"
+              R"("EXPECT_FINISH_DATE":"2026-12-17","AGENT_DLR_CODE":"D001","LINK_MAN":"王伟","REMARK":"",)"
+              R"("AGENT_TYPE_CODE":"AG01","AGENT_NAME":"年检代办"})");
 }
 
 TEST_F(SchedulePageTest, ASecondTapWhileAnOrderRunsSendsNothing) {
@@ -280,10 +319,11 @@ TEST_F(SchedulePageTest, ThePickerWritesTheConfirmedDayAndKeepsItsFirstMinimum) 
 
 TEST_F(SchedulePageTest, KeyboardClosesOnReturnAndOnATapAndBackWritesItsEvent) {
     page = open();
-    ASSERT_TRUE(page->phoneTextField);
-    ASSERT_TRUE(page->phoneTextField->becomeFirstResponder());
+    auto phone = page->fieldOfRow(1);
+    ASSERT_TRUE(phone);
+    ASSERT_TRUE(phone->becomeFirstResponder());
     ASSERT_TRUE(driver.pressReturn("13800000000"));
-    EXPECT_FALSE(page->phoneTextField->isFirstResponder());
+    EXPECT_FALSE(phone->isFirstResponder());
     ASSERT_TRUE(page->remarkTextView->becomeFirstResponder());
     EXPECT_EQ(page->remarkField->placeholder(), "");
     ASSERT_TRUE(driver.touchOutside());

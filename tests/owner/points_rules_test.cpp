@@ -15,8 +15,15 @@ TEST(PointsRules, HeadAvatarNameAndCountUp) {
     EXPECT_EQ(points::headName(V{{"custName", ""}, {"nickName", "小王"}}), "");
     EXPECT_EQ(points::headName(V{{"custName", "王伟"}, {"nickName", "小王"}}), "小王");
     EXPECT_EQ(points::headName(V::object()), "");
-    for (const auto& [shown, expected] :
-         {std::pair{"120", "130"}, {"", "10"}, {"abc", "10"}, {"7 蓝币", "17"}})
+    for (const auto& [shown, expected] : {std::pair{"120", "130"},
+                                          {"", "10"},
+                                          {"abc", "10"},
+                                          {"7 蓝币", "17"},
+                                          {"-15", "-5"},
+                                          {"2147483647", "2147483657"},
+                                          {"2147483640", "2147483650"},
+                                          {"9223372036854775800", "9223372036854775807"},
+                                          {"99999999999999999999", "9223372036854775807"}})
         EXPECT_EQ(points::countUp(shown), expected) << shown;
 }
 

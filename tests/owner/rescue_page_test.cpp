@@ -94,6 +94,28 @@ TEST_F(RescueTest, FourRecordsAsRowsAndDials) {
     EXPECT_EQ(journalEvents(), (std::vector<std::string>{"ac08", "ac0803", "ac0803", "ac0803"}));
 }
 
+// What the service sends as a number is dialled only as far as it is a number.
+TEST_F(RescueTest, ATapDialsOnlyTheNumberOfTheServicesText) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"10086;evil://x?a=1", "tel://10086"},
+        {"021-64005678/110", "tel://021-64005678"},
+        {"400 861 5501", "tel://4008615501"},
+        {"暂无", nullptr},
+    };
+    V records = V::array();
+    for (const auto& [phone, url] : cases)
+        records.push_back(V{{"HELP_TYPE", "insurer"}, {"HELP_PHONE", phone}, {"COUNTY_NAME", "B"}});
+    world->edit([&](V& data) { data["rescue"][ownertest::kVin] = records; });
+    auto page = open();
+    ASSERT_TRUE(page);
+    std::vector<std::string> expected;
+    for (int r = 0; r < static_cast<int>(std::size(cases)); ++r) {
+        ASSERT_TRUE(ui::drive::selectRow(driver, page->table, {1, r}).ok) << r;
+        if (const char* url = cases[r].second) expected.push_back(url);
+        EXPECT_EQ(fnd::urlOpener().opened(), expected) << cases[r].first;
+    }
+}
+
 TEST_F(RescueTest, ErrorsAndEmptyListsAreShownButNotKept) {
     const std::string key = std::string(ownertest::kVin) + "_rescue";
     const V cases[] = {

@@ -8,6 +8,7 @@
 #include "owner/VQViolationQueryController.h"
 #include "owner/ViolationInfomationTableViewController.h"
 #include "ui/DriverTables.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -209,6 +210,30 @@ TEST_F(ViolationTest, DemoCarOpensItsThreeViolations) {
     auto second = std::dynamic_pointer_cast<ViolationInfomationTableViewCell>(table->cellForRow({0, 1}));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->deleyMoney.lock()->text(), "10.5");
+
+    // Each card holds its description box whole, clear of the card's frame, and the box shows
+    // the whole description.
+    for (int row = 0; row < 3; ++row) {
+        table->scrollToRow({0, row}, ui::ScrollPosition::Top, false);
+        driver.settle();
+        auto shown = std::dynamic_pointer_cast<ViolationInfomationTableViewCell>(table->cellForRow({0, row}));
+        ASSERT_TRUE(shown) << row;
+        auto card = shown->cellView.lock();
+        auto box = shown->TV.lock();
+        ASSERT_TRUE(card && box) << row;
+        const auto inCard = box->frame();
+        EXPECT_GE(inCard.minX(), 8) << row;
+        EXPECT_LE(inCard.maxX(), card->bounds().width() - 8) << row;
+        EXPECT_LE(inCard.maxY(), card->bounds().height() - 8) << row;
+        box->setNeedsDisplay();
+        box->displayIfNeeded();
+        std::string drawn;
+        for (const auto& op : box->displayList().ops)
+            for (const auto& line : op.lines) drawn += line;
+        EXPECT_EQ(drawn, box->text()) << row;
+        EXPECT_LE(ui::text::measure(box->text(), box->font(), {inCard.width(), 1000}).height, inCard.height())
+            << row;
+    }
 
     // Other tails: an empty list; an unknown plate: no information.
     for (const auto& [plate, engine] :
