@@ -76,7 +76,8 @@ ui::TableViewCellPtr InstrumentTableViewController::cellForRow(ui::TableView& ta
                                                                const ui::IndexPath& ip) {
     auto cell = table.dequeueReusableCell(kCellId);
     if (!cell || ip.row < 0 || ip.row >= kRows) return cell;
-    const auto rows = vehiclestatus::instrumentRows(dcmDic.value_or(fnd::Value::object()));
+    const auto rows =
+        dcmDic ? vehiclestatus::instrumentRows(*dcmDic) : vehiclestatus::instrumentRowsWithoutReport();
     const auto& row = rows[ip.row];
     if (ip.row < static_cast<int>(imgAry.size())) cell->imageView()->setImage(imgAry[ip.row]);
     cell->textLabel()->setText(row.title);

@@ -24,6 +24,8 @@ const ui::Color kBlue = ui::Color::rgb255(0, 174, 239);
 void VQFlowQueryController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::whiteColor());
     setTitle(kSceneId);
+    // The top-up button sits at the screen's foot: whoever pushes the page, no tab bar covers it.
+    setHidesBottomBarWhenPushed(true);
     writeJournal::writeJournalWithFirstNo("yy06");
 
     navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle("");

@@ -156,6 +156,12 @@ std::vector<InstrumentRow> instrumentRows(const fnd::Value& reply, InstrumentFor
     };
 }
 
+std::vector<InstrumentRow> instrumentRowsWithoutReport() {
+    auto rows = instrumentRows(fnd::Value::object());
+    for (auto& row : rows) row.value = kNoReport;
+    return rows;
+}
+
 std::vector<std::pair<std::string, bool>> exteriorLayers(const fnd::Value& reply) {
     std::vector<std::pair<std::string, bool>> out;
     auto door = [&](const char* field, const char* closed, const char* open) {
@@ -175,6 +181,12 @@ std::vector<std::pair<std::string, bool>> exteriorLayers(const fnd::Value& reply
     light("farLightStatus", "farLight");
     light("forwardFogLightStatus", "frontWULight");
     return out;
+}
+
+std::vector<std::pair<std::string, bool>> exteriorLayersWithoutReport() {
+    auto layers = exteriorLayers(fnd::Value::object());
+    for (auto& layer : layers) layer.second = false;
+    return layers;
 }
 
 }  // namespace vehiclestatus

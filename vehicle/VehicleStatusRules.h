@@ -74,9 +74,13 @@ struct InstrumentRow {
 // direct form writes the coolant as a bare number and never shows "--".
 enum class InstrumentForm { Table, Direct };
 
-// The nine rows in order. An empty object gives the texts shown before any reply.
+// The nine rows in order for a reply.
 std::vector<InstrumentRow> instrumentRows(const fnd::Value& reply,
                                           InstrumentForm form = InstrumentForm::Table);
+// What a row shows while the car has not reported.
+inline constexpr const char* kNoReport = "--";
+// The nine rows without a report: every value "--", never a state nobody reported.
+std::vector<InstrumentRow> instrumentRowsWithoutReport();
 // The speed row: one decimal unless the rounded speed is a whole number.
 std::string speedText(const fnd::Value& reply);
 
@@ -87,5 +91,8 @@ std::string speedText(const fnd::Value& reply);
 // door, high beam, front fog lights. A door shows open unless its status is "0"; a light shows
 // unless its status is "0".
 std::vector<std::pair<std::string, bool>> exteriorLayers(const fnd::Value& reply);
+// The same layers without a report: all hidden, so the picture shows the body and no door or
+// light state.
+std::vector<std::pair<std::string, bool>> exteriorLayersWithoutReport();
 
 }  // namespace vehiclestatus

@@ -27,7 +27,8 @@ void bindingDCMViewController::loadView() {
     root->addSubview(device::rowLabel({15, 84, 90, 34}, "Movaro编号"));
     auto unit = ui::TextField::create({105, 84, w - 185, 34});
     unit->setName("InPutVinTF");
-    unit->setPlaceholder("请输入12位Movaro编号");
+    // Beside the row's label "Movaro编号", short enough to show whole on a 320-point screen.
+    unit->setPlaceholder("请输入12位编号");
     unit->setBorderStyle(ui::TextBorderStyle::RoundedRect);
     root->addSubview(unit);
     InPutVinTF = unit;

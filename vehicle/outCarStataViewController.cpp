@@ -69,12 +69,19 @@ void outCarStataViewController::upUI() {
 }
 
 void outCarStataViewController::refreshDcmData() {
-    reloadDCMWithData(dcmdataOfParent(*this));
+    const auto body = dcmdataOfParent(*this);
+    // Until the car has reported, no door reads closed and no light off.
+    if (!body) showLayers(vehiclestatus::exteriorLayersWithoutReport());
+    reloadDCMWithData(body);
 }
 
 void outCarStataViewController::reloadDCMWithData(const std::optional<fnd::Bytes>& body) {
     if (!body) return;
-    for (const auto& [name, shown] : vehiclestatus::exteriorLayers(vehiclestatus::decodeReply(*body))) {
+    showLayers(vehiclestatus::exteriorLayers(vehiclestatus::decodeReply(*body)));
+}
+
+void outCarStataViewController::showLayers(const std::vector<std::pair<std::string, bool>>& layers) {
+    for (const auto& [name, shown] : layers) {
         if (auto layer = view()->findByName(name)) layer->setHidden(!shown);
     }
 }

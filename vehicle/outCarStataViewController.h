@@ -5,6 +5,9 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
@@ -29,9 +32,13 @@ class outCarStataViewController : public ui::Page {
     void viewDidLayoutSubviews() override;
 
     void upUI();
+    // The parent's latest report; without one the doors and lights show no state.
     void refreshDcmData();
     // Sets the layers from a reply body; nothing changes without one.
     void reloadDCMWithData(const std::optional<fnd::Bytes>& body);
     // Every direct subview of the plain image-view class covers the whole view.
     void initView();
+
+  private:
+    void showLayers(const std::vector<std::pair<std::string, bool>>& layers);
 };

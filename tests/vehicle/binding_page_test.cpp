@@ -4,6 +4,7 @@
 #include "DeviceFixture.h"
 #include "foundation/Files.h"
 #include "kits/Camera.h"
+#include "ui/Text.h"
 #include "ui/TextField.h"
 #include "vehicle/bindingDCMViewController.h"
 #include "widgets/RootViewController.h"
@@ -103,6 +104,21 @@ TEST_F(BindingPageTest, TheScannerFillsTheUnitFieldUncheckedUnlessTheCameraIsDen
     EXPECT_FALSE(stack->presentedViewController());
     EXPECT_TRUE(bodiesOf(msg::bindUnit).empty());
     EXPECT_EQ(journalEvents(), (std::vector<std::string>{"wd0805", "wd080501", "wd080501"}));
+}
+
+TEST_F(BindingPageTest, BothPromptsShowWholeInTheirFields) {
+    // On the narrowest screen, drawn as the field draws its placeholder: one line, cut at the tail.
+    for (const auto& field : {page->InPutVinTF.lock(), page->InPutVinTF1.lock()}) {
+        ASSERT_TRUE(field);
+        SCOPED_TRACE(field->placeholder());
+        EXPECT_FALSE(field->placeholder().empty());
+        const auto drawn = ui::text::layout(field->placeholder(), field->font(),
+                                            {field->bounds().width(), field->bounds().height()},
+                                            ui::LineBreak::TruncateTail, 1);
+        EXPECT_FALSE(drawn.truncated);
+        ASSERT_EQ(drawn.lines.size(), 1u);
+        EXPECT_EQ(drawn.lines[0], field->placeholder());
+    }
 }
 
 TEST_F(BindingPageTest, TheSettingsScenesSegueOpensThePage) {

@@ -4,6 +4,8 @@
 #include "connection/TopUpAddress.h"
 #include "foundation/Clock.h"
 #include "foundation/Device.h"
+#include "ui/Screen.h"
+#include "ui/TabBarController.h"
 #include "vehicle/VQFlowQueryController.h"
 
 namespace vehicletest {
@@ -93,6 +95,49 @@ TEST_F(DataPlanPageTest, TheTopUpButtonOpensTheSignedAddressOfTheCard) {
     ASSERT_TRUE(driver.back().ok);
     EXPECT_EQ(journalEvents(), (std::vector<std::string>{"yy06", "yy0602", "yy0601"}));
     EXPECT_EQ(stack->viewControllers().size(), 1u);
+}
+
+TEST_F(DataPlanPageTest, TheTopUpButtonIsReachableOnEveryWayIn) {
+    // A tab's first page pushes the data-plan page as the menus do (hiding the tab bar for it)
+    // or as the home page's reminder does (a plain push), on a short and a tall screen.
+    struct Case {
+        const char* how;
+        bool pusherHidesTabBar;
+        double width, height;
+    };
+    const Case cases[] = {
+        {"menu, 320x480", true, 320, 480},
+        {"reminder, 320x480", false, 320, 480},
+        {"reminder, 320x568", false, 320, 568},
+        {"reminder, 414x736", false, 414, 736},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ui::screen::set(c.width, c.height);
+        auto first = std::make_shared<ui::Page>();
+        auto tabStack = ui::NavigationStack::create(first);
+        auto tabs = ui::TabBarController::create();
+        tabs->setViewControllers({tabStack});
+        driver.showRoot(tabs);
+        driver.settle();
+
+        auto page = std::dynamic_pointer_cast<VQFlowQueryController>(
+            board->instantiateViewControllerWithIdentifier(VQFlowQueryController::kSceneId));
+        ASSERT_TRUE(page);
+        first->setHidesBottomBarWhenPushed(c.pusherHidesTabBar);
+        tabStack->pushViewController(page, true);
+        first->setHidesBottomBarWhenPushed(false);
+        finishExchanges();
+
+        auto button = page->view()->findByName<ui::Button>("addFlowButton");
+        ASSERT_TRUE(button);
+        // A tap lands only on what is on top where the person's finger goes.
+        const size_t opened = fnd::urlOpener().opened().size();
+        const auto tap = driver.tap(button);
+        EXPECT_TRUE(tap.ok) << tap.reason;
+        EXPECT_EQ(fnd::urlOpener().opened().size(), opened + 1);
+    }
+    ui::screen::set(320, 568);
 }
 
 }  // namespace

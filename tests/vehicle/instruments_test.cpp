@@ -32,9 +32,15 @@ TEST(InstrumentRows, IconsAndTitlesInRowOrder) {
         {"空调状态.png", "空调状态"},
         {"水温.png", "水温"},
         {"手刹.png", "手刹"}};
+    // Without a report the same rows show "--" each.
+    const auto unknown = vehiclestatus::instrumentRowsWithoutReport();
+    ASSERT_EQ(unknown.size(), 9u);
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].icon, expected[i].first);
         EXPECT_EQ(rows[i].title, expected[i].second);
+        EXPECT_EQ(unknown[i].icon, expected[i].first);
+        EXPECT_EQ(unknown[i].title, expected[i].second);
+        EXPECT_EQ(unknown[i].value, "--");
     }
 }
 
@@ -45,7 +51,7 @@ TEST(InstrumentRows, ValuesFollowTheReply) {
         std::vector<std::string> direct;
     };
     const Case cases[] = {
-        // Before any reply.
+        // No status fields.
         {"{}",
          {"未锁", "点火", "0", "0", "0公里", "开", "关", "0度", "解除"},
          {"未锁", "点火", "0", "0", "0公里", "开", "关", "0", "解除"}},
@@ -145,6 +151,10 @@ TEST(ExteriorLayers, DoorsOpenAndLightsOnUnlessZero) {
           {"frontWULight", false}}},
     };
     for (const auto& c : cases) EXPECT_EQ(vehiclestatus::exteriorLayers(reply(c.json)), c.layers) << c.json;
+    // Without a report every door and light layer is hidden.
+    Layers none = cases[0].layers;
+    for (auto& layer : none) layer.second = false;
+    EXPECT_EQ(vehiclestatus::exteriorLayersWithoutReport(), none);
 }
 
 }  // namespace

@@ -302,6 +302,62 @@ TEST_F(StatusPageTest, AMissingOrUnknownUnitIsRefusedAndShowsNothing) {
     }
 }
 
+TEST_F(StatusPageTest, WithoutAGoodReplyNothingReadsAsTheCarsState) {
+    const std::vector<std::string> unknown(9, "--");
+    std::shared_ptr<std::atomic<bool>> gate;
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    // In this order: the held-back report answers every later query.
+    const Case cases[] = {
+        {"unknown unit", [&] { ProfileFile::update([](fnd::Value& p) { p["dcmNo"] = "969400009999"; }); }},
+        {"error reply", [&] { scriptReply(R"({"errCode":"1","errDesc":"系统繁忙"})"); }},
+        {"reply held back", [&] { gate = holdTheReport(); }},
+        {"no connection", [&] { fnd::defaults().set(scoketDelegate::kPortKey, 1); }},  // nothing listens
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        auto page = open<ParentViewController>(ParentViewController::kSceneId);
+        if (!gate) finishExchanges();
+        ASSERT_FALSE(page->dcmdata());
+
+        // The car picture: the body only, no door open or closed, no light on.
+        auto outside = page->outcarVC;
+        ASSERT_TRUE(outside);
+        for (const auto& [name, ignored] : vehiclestatus::exteriorLayers(fnd::Value::object())) {
+            auto layer = outside->view()->findByName(name);
+            ASSERT_TRUE(layer) << name;
+            EXPECT_TRUE(layer->isHidden()) << name;
+        }
+        EXPECT_TRUE(shown(outside->bottomImage));
+
+        ASSERT_TRUE(driver.selectSegment("mySegmentedControl", 1));
+        driver.settle();
+        ASSERT_TRUE(page->instrumentTVC);
+        EXPECT_EQ(instrumentValues(*page->instrumentTVC), unknown);
+
+        if (gate) {
+            // The good reply, when it comes, replaces the dashes at once.
+            *gate = true;
+            finishExchanges();
+            EXPECT_EQ(
+                instrumentValues(*page->instrumentTVC),
+                (std::vector<std::string>{"已锁", "熄火", "0", "0", "12346公里", "关", "关", "--", "--"}));
+            ASSERT_TRUE(driver.selectSegment("mySegmentedControl", 0));
+            driver.settle();
+            EXPECT_TRUE(shown(page->outcarVC->rightBackDoorOn));
+            EXPECT_TRUE(shown(page->outcarVC->leftForDoorOff));
+            EXPECT_TRUE(shown(page->outcarVC->locationLight));
+            gate.reset();
+        }
+        service->socket().clearScripts();
+        stack->popToRootViewControllerAnimated(false);
+        driver.settle();
+    }
+}
+
 TEST_F(StatusPageTest, AReplyForAPageThatIsGoneIsDropped) {
     auto gate = holdTheReport();
     {
