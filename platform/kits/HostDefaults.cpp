@@ -22,10 +22,19 @@
 namespace kits {
 namespace {
 
-// A point `metres` north-east of `c`.
-Coordinate northEast(Coordinate c, double metres) {
-    double d = metres / std::sqrt(2.0) / 111320.0;
-    return {c.latitude + d, c.longitude + d / std::cos(c.latitude * std::numbers::pi / 180)};
+// A point `metres` from `c` at a bearing (degrees clockwise from north).
+Coordinate toward(Coordinate c, double metres, double bearing) {
+    double a = bearing * std::numbers::pi / 180;
+    double north = metres * std::cos(a) / 111320.0, east = metres * std::sin(a) / 111320.0;
+    return {c.latitude + north, c.longitude + east / std::cos(c.latitude * std::numbers::pi / 180)};
+}
+
+// Each search word's places lie on a bearing of their own (one of four, from the word's bytes),
+// so car parks and fuel stations near the same spot do not stand on one another's pins.
+double bearingOf(const std::string& keyword) {
+    unsigned sum = 0;
+    for (unsigned char ch : keyword) sum += ch;
+    return 45 + 90.0 * (sum % 4);
 }
 
 Coordinate between(Coordinate a, Coordinate b, double t) {
@@ -76,7 +85,7 @@ void installHostDefaults() {
         for (int i = 0; i < 3; ++i)
             a.result.poiInfoList.push_back({o.keyword + "(" + areas[i] + ")",
                                             std::string("上海市黄浦区") + areas[i],
-                                            northEast(o.location, metres[i])});
+                                            toward(o.location, metres[i], bearingOf(o.keyword))});
         return a;
     });
     navigationStandIn().startSucceeds = true;

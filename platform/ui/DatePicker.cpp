@@ -121,6 +121,9 @@ void DatePicker::drawRect(GraphicsContext& ctx, const Rect& rect) {
     Rect b = bounds();
     double band = b.y() + (b.height() - kRowHeight) / 2;
     const Font font = Font::system(20);
+    // The wheels stay inside the picker's zone, however short it is.
+    ctx.save();
+    ctx.clipToRect(b);
     double x = b.x();
     for (const auto& w : wheels()) {
         double width = b.width() * w.share;
@@ -137,6 +140,7 @@ void DatePicker::drawRect(GraphicsContext& ctx, const Rect& rect) {
         }
         x += width;
     }
+    ctx.restore();
     ctx.setFillColor(Color::rgb255(200, 199, 204));
     ctx.fillRect({rect.x(), band, rect.width(), 0.5});
     ctx.fillRect({rect.x(), band + kRowHeight - 0.5, rect.width(), 0.5});

@@ -737,7 +737,11 @@ class Renderer {
                                                         "ui::RefreshControl",
                                                         "ui::PullRefreshView",
                                                         "ui::ProgressHud",
-                                                        "kits::MapView"};
+                                                        "ui::Slider",
+                                                        "ui::DatePicker",
+                                                        "kits::MapView",
+                                                        "kits::PinAnnotationView",
+                                                        "kits::PolylineView"};
         std::string kind = v.className();
         if (kind.rfind("ui::", 0) != 0 && kind.rfind("kits::", 0) != 0) return true;
         return std::find(kDrawn.begin(), kDrawn.end(), kind) != kDrawn.end();

@@ -86,6 +86,29 @@ bool covered(const ui::View& v) {
     return !hit->isDescendantOf(&v) && !v.isDescendantOf(hit.get());
 }
 
+// Whether an opaque view stacked above it (a later sibling of the view or of one of its holders,
+// by z position and order) hides all of it: a person sees the view on top, not this one.
+bool hiddenUnder(const ui::View& v) {
+    ui::Rect f = v.frameInWindow();
+    auto covers = [&f](const ui::View& s) {
+        auto bg = s.backgroundColor();
+        if (s.isHidden() || s.alpha() < 1 || !bg || bg->alpha < 1 || s.layer()->cornerRadius() > 0)
+            return false;
+        ui::Rect c = s.frameInWindow();
+        return c.minX() <= f.minX() && c.minY() <= f.minY() && c.maxX() >= f.maxX() && c.maxY() >= f.maxY();
+    };
+    const ui::View* level = &v;
+    for (auto parent = v.superview(); parent; level = parent.get(), parent = parent->superview()) {
+        auto order = parent->subviewsByDepth();
+        auto it =
+            std::find_if(order.begin(), order.end(), [&](const ui::ViewPtr& s) { return s.get() == level; });
+        if (it == order.end()) continue;
+        for (++it; it != order.end(); ++it)
+            if (covers(**it)) return true;
+    }
+    return false;
+}
+
 // A label or picture that is part of a button or a field is shown with it.
 bool partOfAControl(const ui::View& v) {
     for (auto p = v.superview(); p; p = p->superview())
@@ -111,7 +134,7 @@ bool worthALine(const ui::View& v) {
 void collect(const ui::ViewPtr& v, std::vector<ui::ViewPtr>& out) {
     if (!v->isVisible()) return;
     if (dynamic_cast<const ui::NavigationBar*>(v.get()) || dynamic_cast<const ui::TabBar*>(v.get())) return;
-    if (worthALine(*v) && onScreen(*v)) out.push_back(v);
+    if (worthALine(*v) && onScreen(*v) && !hiddenUnder(*v)) out.push_back(v);
     // Back to front, so views on one line keep the order they are stacked in.
     for (const auto& c : v->subviewsByDepth()) collect(c, out);
 }

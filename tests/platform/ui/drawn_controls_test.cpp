@@ -90,6 +90,17 @@ TEST(DrawnControls, TheDatePickerShowsEachWheelWithTheDateInTheBand) {
         EXPECT_EQ(band, c.band);
         EXPECT_EQ(above, c.above);
     }
+    // A short picker keeps its wheels inside its zone.
+    vtest::TestRuntime rt;
+    auto picker = ui::DatePicker::create({0, 0, 320, 100});
+    picker->setMode(ui::DatePicker::Mode::Date);
+    int texts = 0;
+    for (const auto& op : drawn(picker).ops) {
+        if (op.kind != ui::DrawOp::Kind::Text) continue;
+        ++texts;
+        EXPECT_EQ(op.clip, picker->bounds()) << op.text;
+    }
+    EXPECT_EQ(texts, 9) << "three rows a wheel: the band and one on each side";
 }
 
 TEST(DrawnControls, TextFieldsDrawTheBorderAndFillOfTheirStyle) {
