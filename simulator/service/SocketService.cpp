@@ -244,25 +244,26 @@ struct SocketService::Connection : std::enable_shared_from_this<Connection> {
         chunks.push_back(bytes.substr(from));
         setBusy(true);
         sendChunks(std::make_shared<std::vector<fnd::Bytes>>(std::move(chunks)), 0, reply.delay,
-                   reply.chunkDelay, reply.ending);
+                   reply.chunkDelay, reply.ending, reply.beforeChunk);
     }
 
     void sendChunks(std::shared_ptr<std::vector<fnd::Bytes>> chunks, size_t index, double wait,
-                    double chunkDelay, SocketReply::Ending ending) {
+                    double chunkDelay, SocketReply::Ending ending, std::function<void(size_t)> before) {
         auto self = shared_from_this();
-        auto go = [self, chunks, index, chunkDelay, ending] {
+        auto go = [self, chunks, index, chunkDelay, ending, before] {
             if (self->closed) return;
             if (index >= chunks->size()) {
                 self->finishReply(ending);
                 return;
             }
+            if (index > 0 && before) before(index);
             asio::async_write(self->socket, asio::buffer((*chunks)[index]),
-                              [self, chunks, index, chunkDelay, ending](std::error_code ec, size_t) {
+                              [self, chunks, index, chunkDelay, ending, before](std::error_code ec, size_t) {
                                   if (ec) {
                                       self->close(false);
                                       return;
                                   }
-                                  self->sendChunks(chunks, index + 1, chunkDelay, chunkDelay, ending);
+                                  self->sendChunks(chunks, index + 1, chunkDelay, chunkDelay, ending, before);
                               });
         };
         if (wait > 0 && index < chunks->size()) {

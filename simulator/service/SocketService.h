@@ -46,8 +46,11 @@ struct SocketReply {
     std::optional<uint8_t> encryptByte;       // a header that lies about the scrambling
     // Offsets into the whole reply (header + body + trailing) where a new write starts.
     std::vector<size_t> splitAt;
-    double delay = 0;                // seconds before the first byte
-    double chunkDelay = 0;           // seconds between chunks
+    double delay = 0;       // seconds before the first byte
+    double chunkDelay = 0;  // seconds between chunks
+    // Runs on the service's thread before each chunk after the first (with its index): a test
+    // waits there until the app has read what came before, so two chunks cannot arrive as one.
+    std::function<void(size_t)> beforeChunk;
     std::optional<size_t> cutAfter;  // send only this many bytes of header and body
     fnd::Bytes trailing;             // bytes sent after them
     bool silent = false;             // send nothing

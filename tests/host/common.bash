@@ -35,3 +35,16 @@ fi
 demo_login() {
   printf "${PAST_GUIDE}"'expect 首页 20\ntab 我的\ntap 个人中心\nexpect 忘记密码 10\ntype userID volma\ntype password volma2026\ntap loginButton\nexpect 我的 10\ntab 首页\n'
 }
+# Starts a separate volma-service with the arguments (stopped at exit) and waits for its
+# addresses: $SOCKET_AT and $HTTP_AT, HOST:PORT each.
+start_service() {
+  "$SERVICE" "$@" >"$WORK/service.out" 2>"$WORK/service.err" &
+  PIDS+=($!)
+  for _ in $(seq 1 100); do
+    grep -q '^http ' "$WORK/service.out" 2>/dev/null && break
+    sleep 0.1
+  done
+  SOCKET_AT=$(sed -n 's/^socket //p' "$WORK/service.out")
+  HTTP_AT=$(sed -n 's/^http //p' "$WORK/service.out")
+  [ -n "$SOCKET_AT" ] && [ -n "$HTTP_AT" ] || { cat "$WORK/service.err" >&2; fail "the service printed no ports"; }
+}

@@ -6,15 +6,7 @@ data="$(dirname "$0")/../../simulator/service/data/world.json"
 sed 's/"lat": 31.2352,/"lat": 1e30,/; s/"lon": 121.48,/"lon": 1e30,/' "$data" >"$WORK/world.json"
 grep -q '"lat": 1e30' "$WORK/world.json" || fail "no car position to change in $data"
 
-"$SERVICE" --data "$WORK/world.json" >"$WORK/service.out" 2>"$WORK/service.err" &
-PIDS+=($!)
-for _ in $(seq 1 100); do
-  grep -q '^http ' "$WORK/service.out" 2>/dev/null && break
-  sleep 0.1
-done
-socket=$(sed -n 's/^socket //p' "$WORK/service.out")
-http=$(sed -n 's/^http //p' "$WORK/service.out")
-[ -n "$socket" ] && [ -n "$http" ] || { cat "$WORK/service.err" >&2; fail "the service printed no ports"; }
+start_service --data "$WORK/world.json"
 
 # A memory cap, so that a map without end fails quickly: the sanitizers reserve more address
 # space than any cap allows and watch the resident size themselves instead.
@@ -25,7 +17,7 @@ else
   cap=(prlimit --as=3000000000)
 fi
 set +e
-"${cap[@]}" "$VOLMA" --home "$WORK/home" --socket "$socket" --http "$http" --script - \
+"${cap[@]}" "$VOLMA" --home "$WORK/home" --socket "$SOCKET_AT" --http "$HTTP_AT" --script - \
   < <(demo_login; printf 'wait 1\ntab 爱车\ntap 车辆位置\nexpect 无法获取车辆位置 20\nscreen\n') >"$WORK/out" 2>"$WORK/err"
 RC=$?
 set -e

@@ -1,15 +1,9 @@
 # --socket and --http point the app at a separately started service; the built-in one stays off.
 source "$(dirname "$0")/common.bash"
 
-"$SERVICE" >"$WORK/service.out" 2>"$WORK/service.err" &
-PIDS+=($!)
-for _ in $(seq 1 100); do
-  grep -q '^http ' "$WORK/service.out" 2>/dev/null && break
-  sleep 0.1
-done
-socket=$(sed -n 's/^socket //p' "$WORK/service.out")
-http=$(sed -n 's/^http //p' "$WORK/service.out")
-[ -n "$socket" ] && [ -n "$http" ] || { cat "$WORK/service.err" >&2; fail "the service printed no ports"; }
+start_service
+socket=$SOCKET_AT
+http=$HTTP_AT
 
 # The standalone service answers from the same world as the built-in one: no newer version.
 run_volma --home "$WORK/home" --socket "$socket" --http "$http" --script - < <(printf "$PAST_GUIDE"'expect 首页 20\nservice\ndefaults VolMaServersPort\ndefaults ServersPort\n')

@@ -100,14 +100,21 @@ class PageTest : public ::testing::Test {
     // loaded machine. The reply itself is the one the service's handler gives (a scripted reply
     // is not held).
     std::shared_ptr<ReplyGate> holdReplies(const SocketMessage& m) {
-        auto gate = std::make_shared<ReplyGate>();
-        gates_.push_back(gate);
+        auto gate = closedGate();
         auto answer = service->socket().handler(m);
         EXPECT_TRUE(answer) << m.name;
         service->socket().setHandler(m, [gate, answer](const sim::SocketRequest& request) {
             gate->wait();
             return answer ? answer(request) : sim::SocketReply{};
         });
+        return gate;
+    }
+
+    // A closed gate for the service to wait at (a reply's `beforeChunk`, say), opened at the end
+    // of the test at the latest.
+    std::shared_ptr<ReplyGate> closedGate() {
+        auto gate = std::make_shared<ReplyGate>();
+        gates_.push_back(gate);
         return gate;
     }
 

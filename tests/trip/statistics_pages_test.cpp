@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TripFixture.h"
 #include "foundation/Dates.h"
 #include "trip/DayTravelTableViewController.h"
@@ -136,6 +138,7 @@ TEST_F(StatisticsPagesTest, EachPageAsksItsPeriodOnceUnderItsMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.segment);
         gate->close();
+        const auto asked = requests().size();
         auto container = openContainer();
         const auto before = journalEvents().size();
         auto page = show(*container, c.segment);
@@ -148,9 +151,14 @@ TEST_F(StatisticsPagesTest, EachPageAsksItsPeriodOnceUnderItsMessage) {
         EXPECT_TRUE(page->MYactivity.lock()->isAnimating());
         gate->open();
         finishExchanges();
-        EXPECT_EQ(
-            requests().back(),
-            (fnd::Value{{"userId", triptest::kUserId}, {"dcmNo", "969400000001"}, {"cycleFlag", c.flag}}));
+        // The day page the container opens on asks too, on a connection of its own: the two
+        // requests arrive in either order.
+        const auto all = requests();
+        const std::vector<fnd::Value> sent(all.begin() + static_cast<long>(asked), all.end());
+        const fnd::Value mine{
+            {"userId", triptest::kUserId}, {"dcmNo", "969400000001"}, {"cycleFlag", c.flag}};
+        EXPECT_EQ(sent.size(), c.segment == 0 ? 1u : 2u);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), mine), 1) << testing::PrintToString(sent);
         EXPECT_EQ(page->requestsSent(), 1);
         EXPECT_FALSE(messageShown(*page));
         EXPECT_FALSE(page->MYactivity.lock()->isAnimating());

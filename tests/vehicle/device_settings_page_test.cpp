@@ -95,8 +95,25 @@ TEST_F(DeviceSettingsTest, RepliesAreFramedOverTheWholeBuffer) {
         reply.splitAt = c.splitAt;
         reply.chunkDelay = c.splitAt.empty() ? 0 : 0.05;
         reply.trailing = c.trailing;
+        // The page frames what each read brings, so the chunk that starts with "VQ" must come
+        // in a read of its own: it waits until the page has read the header before it.
+        std::shared_ptr<vtest::ReplyGate> gate;
+        if (c.splitAt.size() == 1 && c.splitAt[0] > 71) {
+            gate = closedGate();
+            reply.beforeChunk = [gate](size_t) { gate->wait(); };
+        }
         service->socket().script(msg::sendUnitCommand, reply);
-        EXPECT_EQ(press("sumit"), c.alert);
+        if (gate) {
+            closeAlerts();
+            const size_t before = driver.alertLog().size();
+            ASSERT_TRUE(driver.tap("sumit").ok);
+            ASSERT_TRUE(rt.runUntil([&] { return page->length != 0; }, 30));
+            gate->open();
+            waitForAlert(before);
+            EXPECT_EQ(alerts().back(), c.alert);
+        } else {
+            EXPECT_EQ(press("sumit"), c.alert);
+        }
         EXPECT_TRUE(page->sumit.lock()->isEnabled());
         EXPECT_FALSE(page->myav.lock()->isAnimating());
         EXPECT_EQ(page->length, static_cast<int32_t>(refusal.size()));
