@@ -246,14 +246,17 @@ Interpreter::Outcome Interpreter::run(const std::string& raw, std::string& messa
         using State = ui::GestureRecognizer::State;
         return finish("press " + w[1], d.longPress(view, {State::Began, State::Ended}), message);
     }
+    // A time in seconds at that word, else the default; nothing when the word is not one.
+    auto secondsAt = [&](size_t i, double otherwise) -> std::optional<double> {
+        if (w.size() <= i) return otherwise;
+        auto s = number(w[i]);
+        if (!s || *s < 0) return std::nullopt;
+        return s;
+    };
     if (cmd == "settle") {
-        if (!args(0, 1)) return bad("settle [SECONDS]");
-        double seconds = kSettleDefaultSeconds;
-        if (w.size() == 2) {
-            auto s = number(w[1]);
-            if (!s || *s < 0) return bad("settle [SECONDS]");
-            seconds = *s;
-        }
+        auto given = secondsAt(1, kSettleDefaultSeconds);
+        if (!args(0, 1) || !given) return bad("settle [SECONDS]");
+        const double seconds = *given;
         auto still = host_.settleFully(seconds);
         // Not a failure: a page may keep a spinner for good. The script sees what it waited for.
         if (!still.empty())
@@ -261,22 +264,16 @@ Interpreter::Outcome Interpreter::run(const std::string& raw, std::string& messa
         return Outcome::Ok;
     }
     if (cmd == "wait") {
-        if (!args(1, 1)) return bad("wait SECONDS");
-        auto s = number(w[1]);
-        if (!s || *s < 0) return bad("wait SECONDS");
+        auto s = secondsAt(1, -1);
+        if (!args(1, 1) || !s) return bad("wait SECONDS");
         host_.runFor(*s);
         host_.settle();
         return Outcome::Ok;
     }
     if (cmd == "expect") {
-        if (!args(1, 2)) return bad("expect TEXT [SECONDS]");
-        double seconds = kExpectDefaultSeconds;
-        if (w.size() == 3) {
-            auto s = number(w[2]);
-            if (!s || *s < 0) return bad("expect TEXT [SECONDS]");
-            seconds = *s;
-        }
-        return expect(w[1], seconds, message);
+        auto seconds = secondsAt(2, kExpectDefaultSeconds);
+        if (!args(1, 2) || !seconds) return bad("expect TEXT [SECONDS]");
+        return expect(w[1], *seconds, message);
     }
     if (cmd == "shot") {
         if (!args(1, 1)) return bad("shot FILE.png");

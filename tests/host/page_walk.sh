@@ -7,22 +7,33 @@ source "$(dirname "$0")/common.bash"
 
 SIZES=(320x480 320x568 375x667 414x736)
 
-# Opens a page by tapping TARGET where the walk stands, lets it come to rest, takes its picture
+# Opens a page by tapping TARGET where the walk stands (after scrolling the page's table to
+# SCROLL, when given: a row below a small screen's end), lets it come to rest, takes its picture
 # (named NAME) and goes back.
-visit() {  # NAME TARGET
+visit() {  # NAME TARGET [SCROLL]
+  [ -z "${3:-}" ] || printf 'scroll tableView %s\n' "$3"
   printf 'tap %s\nsettle 5\nshot %s/@SIZE@-%s.png\nback\nsettle 2\n' "$2" "$WORK" "${1//\//_}"
 }
 # The same for a row of a tab's menu.
-visit_row() {  # TAB ROW
+visit_row() {  # TAB ROW [SCROLL]
   printf 'tab %s\n' "$1"
-  visit "$1-$2" "$2"
+  visit "$1-$2" "$2" "${3:-}"
 }
-# A menu row that opens a menu: each of its rows, then back to the tab.
-visit_menu() {  # TAB ROW SUBROW...
-  local tab="$1" row="$2"
-  shift 2
-  printf 'tab %s\ntap %s\nsettle 5\nshot %s/@SIZE@-%s-%s.png\n' "$tab" "$row" "$WORK" "$tab" "${row//\//_}"
-  for sub in "$@"; do visit "$tab-$row-$sub" "$sub"; done
+# A menu row that opens a menu: each of its rows (ROW or ROW@SCROLL), then back to the tab.
+visit_menu() {  # TAB ROW SCROLL SUBROW...
+  local tab="$1" row="$2" scroll="$3"
+  shift 3
+  printf 'tab %s\n' "$tab"
+  [ -z "$scroll" ] || printf 'scroll tableView %s\n' "$scroll"
+  printf 'tap %s\nsettle 5\nshot %s/@SIZE@-%s-%s.png\n' "$row" "$WORK" "$tab" "${row//\//_}"
+  local sub
+  for sub in "$@"; do
+    if [[ "$sub" == *@* ]]; then
+      visit "$tab-$row-${sub%@*}" "${sub%@*}" "${sub#*@}"
+    else
+      visit "$tab-$row-$sub" "$sub"
+    fi
+  done
   printf 'back\nsettle 2\n'
 }
 
@@ -38,11 +49,11 @@ walk() {
   printf 'settle 5\nshot %s/@SIZE@-首页.png\n' "$WORK"
   for row in "${CAR_ROWS[@]}"; do visit_row 爱车 "$row"; done
   for row in "${QUERY_ROWS[@]}"; do visit_row 预约查询 "$row"; done
-  for row in "${MY_ROWS[@]}"; do visit_row 我的 "$row"; done
-  visit_menu 我的 我的预约 保养/维修预约 代办预约
-  visit_menu 我的 消息中心 系统维护通知 新增违章提醒
-  visit_menu 我的 系统设置 车辆状态设置 OBD设置 提醒设置 修改密码 关于我们
-  printf 'tab 我的\ntap 我的蓝币\nsettle 5\n'
+  for row in "${MY_ROWS[@]}"; do visit_row 我的 "$row" 0; done
+  visit_menu 我的 我的预约 0 保养/维修预约 代办预约
+  visit_menu 我的 消息中心 0 系统维护通知 新增违章提醒
+  visit_menu 我的 系统设置 bottom 车辆状态设置 OBD设置 提醒设置 修改密码@bottom 关于我们@bottom
+  printf 'tab 我的\nscroll tableView 0\ntap 我的蓝币\nsettle 5\n'
   visit 我的-我的蓝币-任务说明 任务说明
   printf 'back\nsettle 2\n'
   # The favourites pages, adding every favourite not on the grid yet.
@@ -56,10 +67,11 @@ walk() {
   printf 'back\nback\nsettle 2\n'
   local i
   for i in "${!TILES[@]}"; do
-    printf 'swipe secondScrollView %d\n' $((i / 6))
+    # The grid may lie below a small screen's end.
+    printf 'scroll myscrollView bottom\nswipe secondScrollView %d\n' $((i / 6))
     visit "首页-${TILES[$i]}" "${TILES[$i]}"
   done
-  printf 'swipe secondScrollView 3\nsettle 2\nshot %s/@SIZE@-首页-最后一页.png\n' "$WORK"
+  printf 'scroll myscrollView bottom\nswipe secondScrollView 3\nsettle 2\nshot %s/@SIZE@-首页-最后一页.png\n' "$WORK"
 }
 
 script="$(walk)"

@@ -111,6 +111,36 @@ TEST(WebPageReader, OutsideBytesNeverBreakIt) {
               std::vector<WebLine>{text("中文")});
 }
 
+TEST(WebPageLayout, WrapsAtWordsAndBetweenCJKAndShowsATitleNoHeadingRepeats) {
+    // 100 points wide: a column of 84 after the margins, five CJK characters of 15 points, or
+    // eleven ASCII ones of 7.5.
+    ui::WebPage page{"标题",
+                     {text("一二三四五六七"), line(Kind::Text, {{"hello ", ""}, {"world wide", "http://h/"}}),
+                      line(Kind::Heading, {{"标题", ""}})}};
+    auto pieces = ui::layoutWebPage(page, 100);
+    std::vector<std::string> texts;
+    std::vector<int> lines;
+    for (const auto& p : pieces) {
+        texts.push_back(p.text + (p.href.empty() ? "" : "@"));
+        lines.push_back(p.line);
+        EXPECT_LE(p.rect.maxX(), 92.01) << p.text;
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"一二三四五", "六七", "hello ", "world@", "wide@", "标题"}));
+    EXPECT_EQ(lines, (std::vector<int>{0, 0, 1, 1, 1, 2}));
+    // Pieces of one wrapped line stack by the line height; the link's second piece starts a line.
+    EXPECT_EQ(pieces[1].rect.x(), 8);
+    EXPECT_GT(pieces[1].rect.y(), pieces[0].rect.y());
+    EXPECT_EQ(pieces[4].rect.x(), 8);
+    // A title no heading repeats comes first.
+    page.lines.pop_back();
+    pieces = ui::layoutWebPage(page, 100);
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_EQ(pieces.front().line, -1);
+    EXPECT_EQ(pieces.front().text, "标题");
+    // Too narrow for a column: nothing.
+    EXPECT_TRUE(ui::layoutWebPage(page, 20).empty());
+}
+
 // What the web view told its receiver, in order.
 class Recorder : public ui::WebViewDelegate {
   public:
