@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "app/PushPayload.h"
 #include "foundation/Device.h"
 #include "foundation/Log.h"
 #include "foundation/Notifications.h"
@@ -206,6 +207,33 @@ TEST_F(AppTest, TokenLocalNotificationAndURLsGoToTheirKits) {
         EXPECT_EQ(delegate->applicationHandleOpenURL(app, "wx0123456789abcdef://oauth"), handled);
     }
     EXPECT_EQ(kits::shareStandIn().calls.named("handleOpenUrl").size(), 4u);
+}
+
+// The payload reader on shapes a push service may send: what is not of its type reads as absent.
+TEST(PushPayloadTest, OddShapesReadAsAbsentFields) {
+    struct Case {
+        const char* json;
+        std::string url;
+        fnd::Value infoId;
+        long type;
+        std::optional<std::string> alert;
+    };
+    const Case cases[] = {
+        {R"({"aps":{"alert":"新消息"},"infoType":"3","infoId":7,"url":"http://a/b"})", "http://a/b", 7, 3,
+         "新消息"},
+        {R"({"aps":{"alert":{"body":"x"}},"infoType":[1],"url":5})", "", nullptr, 0, std::nullopt},
+        {R"({"aps":"alert","infoType":"2abc","infoId":null})", "", nullptr, 2, std::nullopt},
+        {R"([{"infoType":1}])", "", nullptr, 0, std::nullopt},
+        {R"("text")", "", nullptr, 0, std::nullopt},
+        {"null", "", nullptr, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const PushPayload p = readPushPayload(*fnd::parseJson(c.json));
+        EXPECT_EQ(p.url, c.url) << c.json;
+        EXPECT_EQ(p.infoId, c.infoId) << c.json;
+        EXPECT_EQ(p.type, c.type) << c.json;
+        EXPECT_EQ(p.alert, c.alert) << c.json;
+    }
 }
 
 }  // namespace

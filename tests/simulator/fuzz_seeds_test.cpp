@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 
+#include "PlainExchange.h"
 #include "VQ.IOS.SDK/VQEnvelope.h"
 #include "VQ.IOS.SDK/VQFileTransferDatabase.h"
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
@@ -58,25 +59,8 @@ class FuzzSeedsTest : public ::testing::Test {
         ASSERT_TRUE(service->start(&error)) << error;
     }
 
-    // One plain request on a fresh connection: the reply's header and body bytes as received.
     std::pair<fnd::Bytes, fnd::Bytes> exchange(const SocketMessage& m, const fnd::Value& body) {
-        asio::io_context io;
-        asio::ip::tcp::socket socket(io);
-        socket.connect({asio::ip::make_address("127.0.0.1"), service->socketPort()});
-        MessageHeader h;
-        h.messageType = m.type;
-        h.function = m.function;
-        h.conversationID = session;
-        const fnd::Bytes bytes = fnd::toJson(body);
-        h.bodyLength = static_cast<uint32_t>(bytes.size());
-        h.totalLength = h.bodyLength + MessageHeader::kLength;
-        asio::write(socket, asio::buffer(h.encode() + bytes));
-        fnd::Bytes head(MessageHeader::kLength, '\0');
-        asio::read(socket, asio::buffer(head));
-        auto reply = MessageHeader::decode(head);
-        fnd::Bytes replyBody(reply ? reply->bodyLength : 0, '\0');
-        asio::read(socket, asio::buffer(replyBody));
-        return {head, replyBody};
+        return simtest::plainExchange(service->socketPort(), m.type, m.function, body, session);
     }
 
     // The reply body, kept as a seed of the socket framing (plain, and scrambled as the service

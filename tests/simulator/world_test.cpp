@@ -8,6 +8,7 @@
 
 #include <asio.hpp>
 
+#include "PlainExchange.h"
 #include "connection/MessageHeader.h"
 #include "connection/SHAHelper.h"
 #include "connection/writeJournal.h"
@@ -24,23 +25,8 @@ namespace {
 // One plain (unscrambled) request on a fresh connection and its reply body.
 fnd::Value exchange(uint16_t port, int8_t type, uint16_t function, const fnd::Value& body,
                     const std::string& conversation = "", int32_t* status = nullptr) {
-    asio::io_context io;
-    asio::ip::tcp::socket socket(io);
-    socket.connect({asio::ip::make_address("127.0.0.1"), port});
-    MessageHeader h;
-    h.messageType = type;
-    h.function = function;
-    h.conversationID = conversation;
-    const fnd::Bytes bytes = fnd::toJson(body);
-    h.bodyLength = static_cast<uint32_t>(bytes.size());
-    h.totalLength = h.bodyLength + MessageHeader::kLength;
-    asio::write(socket, asio::buffer(h.encode() + bytes));
-    fnd::Bytes head(MessageHeader::kLength, '\0');
-    asio::read(socket, asio::buffer(head));
-    auto reply = MessageHeader::decode(head);
-    fnd::Bytes replyBody(reply->bodyLength, '\0');
-    asio::read(socket, asio::buffer(replyBody));
-    if (status) *status = reply->status;
+    const auto [head, replyBody] = simtest::plainExchange(port, type, function, body, conversation);
+    if (status) *status = MessageHeader::decode(head)->status;
     return fnd::parseJson(replyBody).value_or(fnd::Value());
 }
 
