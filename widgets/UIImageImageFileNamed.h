@@ -7,7 +7,7 @@
 #include "ui/Image.h"
 
 struct UIImageImageFileNamed {
-    // `name` includes its extension ("servicebtn_us.png"). Nothing when the file is missing or
+    // `name` is the file's whole name ("servicebtn_us@2x.png"). Nothing when the file is missing or
     // is not an image; there is no fallback to the named lookup.
     static ui::ImagePtr imageFileNamed(const std::string& name);
 };
