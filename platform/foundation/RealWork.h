@@ -16,6 +16,8 @@ inline constexpr double kMaxRealWait = 60;
 
 // Counts such a request on that loop while it runs (+1 when it starts, -1 when it ends).
 void countRealWork(MainLoop& loop, int delta);
+// Whether such work is counted on that loop now, or a peer says it still owes an answer.
+bool realWorkPending(MainLoop& loop);
 
 // A peer in this process that can tell whether it still owes an answer it is going to give.
 // Process-wide; the id removes it again (before the peer goes away).

@@ -214,6 +214,7 @@ class LoopImpl final : public MainLoop {
 
     void setIoGrace(double realSeconds) override { ioGrace_ = std::max(0.0, realSeconds); }
     void countRealWork(int delta) { realWork_ += delta; }
+    bool realWorkPending() const { return realWork_ > 0 || anyPeerBusy(); }
 
     // ---- both ----
     size_t pendingTimers() const override {
@@ -562,6 +563,10 @@ void Timer::fire() {
 
 void countRealWork(MainLoop& loop, int delta) {
     static_cast<LoopImpl&>(loop).countRealWork(delta);
+}
+
+bool realWorkPending(MainLoop& loop) {
+    return static_cast<LoopImpl&>(loop).realWorkPending();
 }
 
 size_t addPeerBusyProbe(std::function<bool()> probe) {

@@ -345,6 +345,38 @@ const Color kTint = Color::rgb255(0, 122, 255);
 const Color kBarColor = Color::rgb255(248, 248, 248);
 const Color kHairline = Color::rgb255(200, 199, 204);
 
+// Pixels stretched to a size, kept from one screen picture to the next: the same pictures are
+// drawn on every picture of a page, and stretching the large ones costs more than the rest of
+// it. Keyed by the source pixels, which an image replaces and never changes; an entry whose
+// source is gone no longer matches. Null when there is nothing to draw.
+std::shared_ptr<const Pixels> stretched(const std::shared_ptr<const Pixels>& source, int w, int h) {
+    if (w == source->width && h == source->height) return source;
+    struct Entry {
+        std::weak_ptr<const Pixels> source;
+        std::shared_ptr<const Pixels> pixels;
+    };
+    constexpr size_t kBudget = 64u << 20;
+    static std::mutex mutex;
+    static std::map<std::tuple<const Pixels*, int, int>, Entry> cache;
+    static size_t bytes = 0;
+    std::lock_guard lock(mutex);
+    const auto key = std::make_tuple(source.get(), w, h);
+    if (auto it = cache.find(key); it != cache.end()) {
+        if (it->second.source.lock() == source) return it->second.pixels;
+        bytes -= it->second.pixels->data.size();
+        cache.erase(it);
+    }
+    auto fitted = std::make_shared<const Pixels>(images::scaled(*source, w, h));
+    if (fitted->empty()) return nullptr;
+    if (bytes + fitted->data.size() > kBudget) {
+        cache.clear();
+        bytes = 0;
+    }
+    bytes += fitted->data.size();
+    cache.emplace(key, Entry{source, fitted});
+    return fitted;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The canvas: premultiplied floating-point pixels with source-over blending.
 
@@ -367,6 +399,14 @@ class Canvas {
         double a = c.a * std::min(coverage, 1.0);
         if (a <= 0) return;
         float* d = &px_[(static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 4];
+        if (a >= 1) {
+            // What the blend below gives for an opaque pixel, without reading what lies under it.
+            d[0] = static_cast<float>(c.r);
+            d[1] = static_cast<float>(c.g);
+            d[2] = static_cast<float>(c.b);
+            d[3] = 1.f;
+            return;
+        }
         d[0] = static_cast<float>(c.r * a + d[0] * (1 - a));
         d[1] = static_cast<float>(c.g * a + d[1] * (1 - a));
         d[2] = static_cast<float>(c.b * a + d[2] * (1 - a));
@@ -442,6 +482,7 @@ class Canvas {
         for (int py = cy0; py < cy1; ++py)
             for (int px = cx0; px < cx1; ++px) {
                 auto s = src.at(px - x, py - y);
+                if (s[3] == 0) continue;
                 Rgba c = tint ? Rgba{tint->r, tint->g, tint->b, s[3] / 255.0 * alpha * tint->a}
                               : Rgba{s[0] / 255.0, s[1] / 255.0, s[2] / 255.0, s[3] / 255.0 * alpha};
                 blend(px, py, c, 1, clip);
@@ -468,11 +509,21 @@ class Canvas {
         out.height = h_;
         out.format = Pixels::Format::RGBA8;
         out.data.resize(px_.size());
+        // Rounds half away from zero as lround does, for the non-negative values here, without
+        // its library call: this runs four times a pixel.
+        auto to8 = [](double v) {
+            const double x = std::clamp(v, 0.0, 1.0) * 255;
+            const int whole = static_cast<int>(x);
+            return static_cast<uint8_t>(whole + (x - whole >= 0.5 ? 1 : 0));
+        };
         for (size_t i = 0; i < px_.size(); i += 4) {
             float a = px_[i + 3];
-            auto to8 = [](double v) {
-                return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
-            };
+            if (a == 1.f) {
+                for (int k = 0; k < 3; ++k)
+                    out.data[i + static_cast<size_t>(k)] = to8(px_[i + static_cast<size_t>(k)]);
+                out.data[i + 3] = 255;
+                continue;
+            }
             for (int k = 0; k < 3; ++k)
                 out.data[i + static_cast<size_t>(k)] = to8(a > 0 ? px_[i + static_cast<size_t>(k)] / a : 0);
             out.data[i + 3] = to8(a);
@@ -522,9 +573,20 @@ class Canvas {
                     if (winding == 0) continue;
                     double xa = std::max(xs[i].first, static_cast<double>(mx0));
                     double xb = std::min(xs[i + 1].first, static_cast<double>(mx0 + mw));
-                    for (double x = std::floor(xa); x < xb; x += 1) {
-                        double part = std::min(xb, x + 1) - std::max(xa, x);
-                        if (part > 0) row[static_cast<int>(x) - mx0] += static_cast<float>(part / kRows);
+                    if (!(xa < xb)) continue;
+                    // The pixel the span starts in, the whole pixels (a quarter each), the pixel
+                    // it ends in.
+                    const double first = std::floor(xa), inFrom = std::ceil(xa), inTo = std::floor(xb);
+                    if (first < inFrom) {
+                        double part = std::min(xb, first + 1) - xa;
+                        if (part > 0) row[static_cast<int>(first) - mx0] += static_cast<float>(part / kRows);
+                    }
+                    constexpr float kWhole = static_cast<float>(1.0 / kRows);
+                    for (int x = static_cast<int>(inFrom), end = static_cast<int>(inTo); x < end; ++x)
+                        row[x - mx0] += kWhole;
+                    if (inTo >= inFrom && inTo < xb) {
+                        double part = xb - inTo;
+                        if (part > 0) row[static_cast<int>(inTo) - mx0] += static_cast<float>(part / kRows);
                     }
                 }
             }
@@ -758,8 +820,8 @@ class Renderer {
             std::shared_ptr<const Pixels> pixels;
             if (img->pixels() || (!img->path().empty() && fnd::files::exists(img->path())))
                 pixels = images::pixelsOf(img);
-            std::optional<Pixels> fitted;
-            if (pixels && !pixels->empty()) fitted = images::scaled(*pixels, w, h);
+            std::shared_ptr<const Pixels> fitted;
+            if (pixels && !pixels->empty()) fitted = stretched(pixels, w, h);
             // The image is kept with its entry so its address is not reused while cached.
             it = scaled_.emplace(key, std::make_pair(img, std::move(fitted))).first;
         }
@@ -1086,7 +1148,7 @@ class Renderer {
   private:
     Canvas& cv_;
     std::vector<std::string> placeholders_;
-    std::map<std::tuple<const Image*, int, int>, std::pair<ImagePtr, std::optional<Pixels>>> scaled_;
+    std::map<std::tuple<const Image*, int, int>, std::pair<ImagePtr, std::shared_ptr<const Pixels>>> scaled_;
 };
 
 int toPixels(double points, double scale) {
