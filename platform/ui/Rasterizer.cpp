@@ -416,6 +416,7 @@ class Canvas {
     // Fills polygons (non-zero winding), antialiased with four sample rows a pixel and exact
     // horizontal coverage.
     void fill(const std::vector<Poly>& polys, const Rgba& c, const Clip& clip) {
+        if (fillWholePixelRect(polys, c, clip)) return;
         std::vector<float> mask;
         int mx0, my0, mw, mh;
         if (!cover(polys, clip, mask, mx0, my0, mw, mh)) return;
@@ -475,18 +476,26 @@ class Canvas {
     // Straight-alpha source pixels (already at the target size) with their top left at (x, y);
     // with a tint, only the source's alpha counts and the colour is the tint's (a template image).
     void blit(const Pixels& src, int x, int y, double alpha, const Clip& clip, const Rgba* tint = nullptr) {
-        int cx0 = std::max(x, static_cast<int>(std::floor(clip.x0)));
-        int cy0 = std::max(y, static_cast<int>(std::floor(clip.y0)));
-        int cx1 = std::min(x + src.width, static_cast<int>(std::ceil(clip.x1)));
-        int cy1 = std::min(y + src.height, static_cast<int>(std::ceil(clip.y1)));
-        for (int py = cy0; py < cy1; ++py)
+        // Only the part on the canvas: blend() would drop the rest pixel by pixel.
+        int cx0 = std::max({x, static_cast<int>(std::floor(clip.x0)), 0});
+        int cy0 = std::max({y, static_cast<int>(std::floor(clip.y0)), 0});
+        int cx1 = std::min({x + src.width, static_cast<int>(std::ceil(clip.x1)), w_});
+        int cy1 = std::min({y + src.height, static_cast<int>(std::ceil(clip.y1)), h_});
+        const size_t ch = static_cast<size_t>(src.channels());
+        const bool grey = src.format == Pixels::Format::Grey8;
+        for (int py = cy0; py < cy1; ++py) {
+            // The source row read directly: this loop runs for every pixel of every picture.
+            const uint8_t* row =
+                src.data.data() + static_cast<size_t>(py - y) * static_cast<size_t>(src.width) * ch;
             for (int px = cx0; px < cx1; ++px) {
-                auto s = src.at(px - x, py - y);
-                if (s[3] == 0) continue;
-                Rgba c = tint ? Rgba{tint->r, tint->g, tint->b, s[3] / 255.0 * alpha * tint->a}
-                              : Rgba{s[0] / 255.0, s[1] / 255.0, s[2] / 255.0, s[3] / 255.0 * alpha};
+                const uint8_t* q = row + static_cast<size_t>(px - x) * ch;
+                const uint8_t r = q[0], g = grey ? q[0] : q[1], b = grey ? q[0] : q[2], a = grey ? 255 : q[3];
+                if (a == 0) continue;
+                Rgba c = tint ? Rgba{tint->r, tint->g, tint->b, a / 255.0 * alpha * tint->a}
+                              : Rgba{r / 255.0, g / 255.0, b / 255.0, a / 255.0 * alpha};
                 blend(px, py, c, 1, clip);
             }
+        }
     }
 
     // A coverage bitmap (0..255) with its top left at (x, y), e.g. a glyph.
@@ -532,6 +541,39 @@ class Canvas {
     }
 
   private:
+    // A rectangle on whole pixels (most backgrounds) covers each pixel of its box fully: what
+    // cover() and composite() give for it, without the sample rows. False for any other shape.
+    bool fillWholePixelRect(const std::vector<Poly>& polys, const Rgba& c, const Clip& clip) {
+        if (polys.size() != 1 || polys[0].size() != 4) return false;
+        const Poly& p = polys[0];
+        const double x0 = p[0].x, y0 = p[0].y, x1 = p[2].x, y1 = p[2].y;
+        if (!(p[1].x == x1 && p[1].y == y0 && p[3].x == x0 && p[3].y == y1 && x0 < x1 && y0 < y1))
+            return false;
+        if (x0 != std::floor(x0) || y0 != std::floor(y0) || x1 != std::floor(x1) || y1 != std::floor(y1))
+            return false;
+        Clip box = clip.intersect(x0, y0, x1, y1).intersect(0, 0, w_, h_);
+        if (box.empty()) return true;
+        const int mx0 = static_cast<int>(std::floor(box.x0)), my0 = static_cast<int>(std::floor(box.y0));
+        const int mx1 = static_cast<int>(std::ceil(box.x1)), my1 = static_cast<int>(std::ceil(box.y1));
+        if (clip.rounds.empty() && c.a >= 1) {
+            const float r = static_cast<float>(c.r), g = static_cast<float>(c.g), b = static_cast<float>(c.b);
+            for (int y = my0; y < my1; ++y) {
+                float* d =
+                    &px_[(static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(mx0)) * 4];
+                for (int x = mx0; x < mx1; ++x, d += 4) {
+                    d[0] = r;
+                    d[1] = g;
+                    d[2] = b;
+                    d[3] = 1.f;
+                }
+            }
+            return true;
+        }
+        for (int y = my0; y < my1; ++y)
+            for (int x = mx0; x < mx1; ++x) blend(x, y, c, 1, clip);
+        return true;
+    }
+
     // Coverage of the polygons inside the clip's box: a mask of mw × mh at (mx0, my0).
     bool cover(const std::vector<Poly>& polys, const Clip& clip, std::vector<float>& mask, int& mx0, int& my0,
                int& mw, int& mh) {
