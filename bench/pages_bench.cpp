@@ -224,7 +224,8 @@ int main(int argc, char** argv) {
             std::filesystem::remove_all(home);
             return 1;
         }
-        std::printf("%-30s %9s %9s %9s %9s  %s\n", "page", "open 1st", "open med", "shot", "+png", "row");
+        std::printf("%-30s %9s %9s %9s %9s %9s  %s\n", "page", "open 1st", "open med", "shot 1st", "shot med",
+                    "+png med", "row");
         double slowest = 0, slowestShot = 0;
         std::string slowestRow, slowestShotRow;
         for (const auto& p : kPages) {
@@ -251,8 +252,8 @@ int main(int argc, char** argv) {
             // or the usual one.
             const double open = std::max(cpu.front(), median(cpu)),
                          shot = std::max(renders.front(), median(renders));
-            std::printf("%-30s %9.2f %9.2f %9.2f %9.2f  %s\n", page.c_str(), cpu.front(), median(cpu),
-                        median(renders), median(files), p.row);
+            std::printf("%-30s %9.2f %9.2f %9.2f %9.2f %9.2f  %s\n", page.c_str(), cpu.front(), median(cpu),
+                        renders.front(), median(renders), median(files), p.row);
             if (open > slowest) slowest = open, slowestRow = p.row;
             if (shot > slowestShot) slowestShot = shot, slowestShotRow = p.row;
         }
