@@ -3,12 +3,12 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -502,27 +502,33 @@ ImagePtr placeholder(std::string name, Size size) {
 
 namespace {
 
-// Pictures decoded from files, kept while the file stays as it was (same size and modification
-// time): a page loads its pictures anew each time it opens, and every screen picture draws them,
-// so the same files were decoded over and over.
+// Pictures decoded from files, kept while the file stays as it was (same file, size and
+// modification time): a page loads its pictures anew each time it opens, and every screen
+// picture draws them, so the same files were decoded over and over.
 std::shared_ptr<const Pixels> decodedFile(const std::string& path) {
+    struct Identity {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        long long seconds, nanoseconds;
+        bool operator==(const Identity&) const = default;
+    };
     struct Entry {
-        std::uintmax_t size;
-        std::filesystem::file_time_type modified;
+        Identity identity;
         std::shared_ptr<const Pixels> pixels;
     };
     constexpr size_t kBudget = 64u << 20;
     static std::mutex mutex;
     static std::map<std::string, Entry> cache;
     static size_t bytes = 0;
-    std::error_code sizeError, timeError;
-    const auto size = std::filesystem::file_size(path, sizeError);
-    const auto modified = std::filesystem::last_write_time(path, timeError);
-    const bool known = !sizeError && !timeError;
+    struct stat st {};
+    const bool known = ::stat(path.c_str(), &st) == 0;
+    const Identity identity{st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec),
+                            static_cast<long long>(st.st_mtim.tv_nsec)};
     if (known) {
         std::lock_guard lock(mutex);
         if (auto it = cache.find(path); it != cache.end()) {
-            if (it->second.size == size && it->second.modified == modified) return it->second.pixels;
+            if (it->second.identity == identity) return it->second.pixels;
             bytes -= it->second.pixels->data.size();
             cache.erase(it);
         }
@@ -538,7 +544,7 @@ std::shared_ptr<const Pixels> decodedFile(const std::string& path) {
             cache.clear();
             bytes = 0;
         }
-        if (cache.emplace(path, Entry{size, modified, pixels}).second) bytes += pixels->data.size();
+        if (cache.emplace(path, Entry{identity, pixels}).second) bytes += pixels->data.size();
     }
     return pixels;
 }
