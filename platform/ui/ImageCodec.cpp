@@ -430,36 +430,40 @@ Pixels scaled(const Pixels& p, int width, int height) {
     out.height = height;
     int ch = p.channels();
     out.data.resize(static_cast<size_t>(width) * height * ch);
-    auto sample = [&](int sx, int sy, int c) {
-        return static_cast<double>(p.data[(static_cast<size_t>(sy) * p.width + sx) * ch + c]);
-    };
     // lround for the non-negative values here, without a library call per channel.
     auto rounded = [](double v) {
         const int whole = static_cast<int>(v);
         return static_cast<uint8_t>(whole + (v - whole >= 0.5 ? 1 : 0));
     };
-    // The columns' source positions are the same on every row.
+    // The columns' source offsets and weights are the same on every row.
     struct Column {
-        int x0, x1;
-        double tx;
+        size_t left, right;
+        double keep, take;  // 1 - tx, tx
     };
+    const size_t channels = static_cast<size_t>(ch);
     std::vector<Column> columns(static_cast<size_t>(width));
     for (int x = 0; x < width; ++x) {
         double fx = std::clamp((x + 0.5) * p.width / width - 0.5, 0.0, p.width - 1.0);
         int x0 = static_cast<int>(fx);
-        columns[static_cast<size_t>(x)] = {x0, std::min(x0 + 1, p.width - 1), fx - x0};
+        const double tx = fx - x0;
+        columns[static_cast<size_t>(x)] = {static_cast<size_t>(x0) * channels,
+                                           static_cast<size_t>(std::min(x0 + 1, p.width - 1)) * channels,
+                                           1 - tx, tx};
     }
+    const size_t rowBytes = static_cast<size_t>(p.width) * channels;
+    uint8_t* o = out.data.data();
     for (int y = 0; y < height; ++y) {
         double fy = std::clamp((y + 0.5) * p.height / height - 0.5, 0.0, p.height - 1.0);
         int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, p.height - 1);
         double ty = fy - y0;
-        for (int x = 0; x < width; ++x) {
-            const auto [x0, x1, tx] = columns[static_cast<size_t>(x)];
-            for (int c = 0; c < ch; ++c) {
-                double top = sample(x0, y0, c) * (1 - tx) + sample(x1, y0, c) * tx;
-                double bottom = sample(x0, y1, c) * (1 - tx) + sample(x1, y1, c) * tx;
-                out.data[(static_cast<size_t>(y) * width + x) * ch + c] =
-                    rounded(top * (1 - ty) + bottom * ty);
+        const uint8_t* upper = p.data.data() + static_cast<size_t>(y0) * rowBytes;
+        const uint8_t* lower = p.data.data() + static_cast<size_t>(y1) * rowBytes;
+        for (const Column& col : columns) {
+            for (size_t c = 0; c < channels; ++c) {
+                double top = double(upper[col.left + c]) * col.keep + double(upper[col.right + c]) * col.take;
+                double bottom =
+                    double(lower[col.left + c]) * col.keep + double(lower[col.right + c]) * col.take;
+                *o++ = rounded(top * (1 - ty) + bottom * ty);
             }
         }
     }
