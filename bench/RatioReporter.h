@@ -1,10 +1,12 @@
 #pragma once
-// A console reporter that keeps each benchmark's real time per iteration, so a program can
+// A console reporter that keeps each benchmark's real time per iteration (the median over
+// repetitions), so a program can
 // print the ratio of its own code to the reference after the table, and mains that use it:
 // runWithSummaries prints one summary line per comparison (times, ratio, goal).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -15,13 +17,25 @@ namespace vbench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    // Per benchmark: the median of its repetitions' times (one repetition: its time).
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (!r.error_occurred && r.iterations > 0 && r.run_type == Run::RT_Iteration)
-                seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
+        for (const auto& r : runs) {
+            if (!r.error_occurred && r.iterations > 0 && r.run_type == Run::RT_Iteration) {
+                auto& all = repetitions_[r.run_name.function_name];
+                all.push_back(r.real_accumulated_time / double(r.iterations));
+                std::vector<double> sorted = all;
+                std::sort(sorted.begin(), sorted.end());
+                const size_t n = sorted.size();
+                seconds[r.run_name.function_name] =
+                    n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
+
+  private:
+    std::map<std::string, std::vector<double>> repetitions_;
 };
 
 struct PairTimes {

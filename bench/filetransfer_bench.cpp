@@ -98,9 +98,11 @@ struct Fixture {
     }
     // One upload and one download of the file; false when either did not finish.
     double uploadSeconds = 0, downloadSeconds = 0;
-    bool roundTrip(int n) {
+    // A finished task's guid is never transferred again (its row says it is done), so every round
+    // trip of the process, across repetitions too, takes a guid of its own.
+    bool roundTrip() {
         const double t0 = fnd::now();
-        const std::string guid = "bench" + std::to_string(n);
+        const std::string guid = "bench" + std::to_string(nextGuid++);
         auto waiter = std::make_shared<Waiter>();
         auto up = transfer(guid, waiter);
         up->uploadFile(source, kPacket, service->url(), "upload");
@@ -128,6 +130,7 @@ struct Fixture {
     std::unique_ptr<sim::FileService> service;
     std::string source;
     bool ok = false;
+    int nextGuid = 0;
 };
 
 Fixture& fixture() {
@@ -157,9 +160,9 @@ long gOursPeakKiB = -1, gServiceForCurlPeakKiB = -1;
 void BM_Ours(benchmark::State& state) {
     auto& f = fixture();
     resetPeak();
-    int n = 0;
+    f.uploadSeconds = f.downloadSeconds = 0;
     for (auto _ : state) {
-        if (!f.ok || !f.roundTrip(n++)) {
+        if (!f.ok || !f.roundTrip()) {
             state.SkipWithError("the transfer did not finish");
             break;
         }
@@ -213,7 +216,7 @@ BENCHMARK(BM_Curl)->Name(kCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 
 int main(int argc, char** argv) {
     const int status = vbench::runWithSummaries(
-        argc, argv, {{"16 MiB upload + download in 256 KiB packets", kOurs, kCurl, 4.0}});
+        argc, argv, {{"16 MiB upload + download in 256 KiB packets", kOurs, kCurl, 3.0}});
     const std::string curlPeak =
         gCurlPeakKiB < 0 ? "not measured (no /usr/bin/time)" : std::to_string(gCurlPeakKiB / 1024) + " MiB";
     const auto mib = [](long kib) {

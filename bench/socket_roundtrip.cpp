@@ -134,5 +134,5 @@ BENCHMARK(BM_RawClient)->UseRealTime();
 
 int main(int argc, char** argv) {
     return vbench::runWithSummaries(
-        argc, argv, {{"socket request with parameters", "BM_ExchangeClient", "BM_RawClient", 1.5}});
+        argc, argv, {{"socket request with parameters", "BM_ExchangeClient", "BM_RawClient", 1.3}});
 }

@@ -16,6 +16,8 @@ inline constexpr double kMaxRealWait = 60;
 
 // Counts such a request on that loop while it runs (+1 when it starts, -1 when it ends).
 void countRealWork(MainLoop& loop, int delta);
+// Whether such work is counted on that loop now, or a peer says it still owes an answer.
+bool realWorkPending(MainLoop& loop);
 
 // Whether such work runs on that loop now, or a peer still owes an answer (the app host's
 // `settle` waits for neither to be left).

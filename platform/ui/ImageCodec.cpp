@@ -3,11 +3,14 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "foundation/Files.h"
 
@@ -355,12 +358,19 @@ std::optional<std::string> encodePng(const Pixels& pixels) {
     image.width = static_cast<png_uint_32>(pixels.width);
     image.height = static_cast<png_uint_32>(pixels.height);
     image.format = pixels.format == Pixels::Format::Grey8 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data.data(), 0, nullptr))
-        return std::nullopt;
+    // Room for the largest file these pixels can make, so the pixels are compressed once (asking
+    // for the size first compresses them a second time).
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::string out(size, '\0');
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data.data(), 0, nullptr))
-        return std::nullopt;
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data.data(), 0, nullptr)) {
+        // Too small after all: the two-pass way.
+        size = 0;
+        if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data.data(), 0, nullptr))
+            return std::nullopt;
+        out.assign(size, '\0');
+        if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data.data(), 0, nullptr))
+            return std::nullopt;
+    }
     out.resize(size);
     return out;
 }
@@ -414,26 +424,46 @@ Pixels scaled(const Pixels& p, int width, int height) {
     Pixels out;
     out.format = p.format;
     if (p.empty() || !sizeAllowed(width, height)) return out;
+    // At its own size every sample falls on a source pixel: the pixels as they are.
+    if (width == p.width && height == p.height) return p;
     out.width = width;
     out.height = height;
     int ch = p.channels();
     out.data.resize(static_cast<size_t>(width) * height * ch);
-    auto sample = [&](int sx, int sy, int c) {
-        return static_cast<double>(p.data[(static_cast<size_t>(sy) * p.width + sx) * ch + c]);
+    // lround for the non-negative values here, without a library call per channel.
+    auto rounded = [](double v) {
+        const int whole = static_cast<int>(v);
+        return static_cast<uint8_t>(whole + (v - whole >= 0.5 ? 1 : 0));
     };
+    // The columns' source offsets and weights are the same on every row.
+    struct Column {
+        size_t left, right;
+        double keep, take;  // 1 - tx, tx
+    };
+    const size_t channels = static_cast<size_t>(ch);
+    std::vector<Column> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        double fx = std::clamp((x + 0.5) * p.width / width - 0.5, 0.0, p.width - 1.0);
+        int x0 = static_cast<int>(fx);
+        const double tx = fx - x0;
+        columns[static_cast<size_t>(x)] = {static_cast<size_t>(x0) * channels,
+                                           static_cast<size_t>(std::min(x0 + 1, p.width - 1)) * channels,
+                                           1 - tx, tx};
+    }
+    const size_t rowBytes = static_cast<size_t>(p.width) * channels;
+    uint8_t* o = out.data.data();
     for (int y = 0; y < height; ++y) {
         double fy = std::clamp((y + 0.5) * p.height / height - 0.5, 0.0, p.height - 1.0);
         int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, p.height - 1);
         double ty = fy - y0;
-        for (int x = 0; x < width; ++x) {
-            double fx = std::clamp((x + 0.5) * p.width / width - 0.5, 0.0, p.width - 1.0);
-            int x0 = static_cast<int>(fx), x1 = std::min(x0 + 1, p.width - 1);
-            double tx = fx - x0;
-            for (int c = 0; c < ch; ++c) {
-                double top = sample(x0, y0, c) * (1 - tx) + sample(x1, y0, c) * tx;
-                double bottom = sample(x0, y1, c) * (1 - tx) + sample(x1, y1, c) * tx;
-                out.data[(static_cast<size_t>(y) * width + x) * ch + c] =
-                    static_cast<uint8_t>(std::lround(top * (1 - ty) + bottom * ty));
+        const uint8_t* upper = p.data.data() + static_cast<size_t>(y0) * rowBytes;
+        const uint8_t* lower = p.data.data() + static_cast<size_t>(y1) * rowBytes;
+        for (const Column& col : columns) {
+            for (size_t c = 0; c < channels; ++c) {
+                double top = double(upper[col.left + c]) * col.keep + double(upper[col.right + c]) * col.take;
+                double bottom =
+                    double(lower[col.left + c]) * col.keep + double(lower[col.right + c]) * col.take;
+                *o++ = rounded(top * (1 - ty) + bottom * ty);
             }
         }
     }
@@ -474,16 +504,61 @@ ImagePtr placeholder(std::string name, Size size) {
     return Image::make(std::move(name), size, 1);
 }
 
+namespace {
+
+// Pictures decoded from files, kept while the file stays as it was (same file, size and
+// modification time): a page loads its pictures anew each time it opens, and every screen
+// picture draws them, so the same files were decoded over and over.
+std::shared_ptr<const Pixels> decodedFile(const std::string& path) {
+    struct Identity {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        long long seconds, nanoseconds;
+        bool operator==(const Identity&) const = default;
+    };
+    struct Entry {
+        Identity identity;
+        std::shared_ptr<const Pixels> pixels;
+    };
+    constexpr size_t kBudget = 64u << 20;
+    static std::mutex mutex;
+    static std::map<std::string, Entry> cache;
+    static size_t bytes = 0;
+    struct stat st {};
+    const bool known = ::stat(path.c_str(), &st) == 0;
+    const Identity identity{st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec),
+                            static_cast<long long>(st.st_mtim.tv_nsec)};
+    if (known) {
+        std::lock_guard lock(mutex);
+        if (auto it = cache.find(path); it != cache.end()) {
+            if (it->second.identity == identity) return it->second.pixels;
+            bytes -= it->second.pixels->data.size();
+            cache.erase(it);
+        }
+    }
+    auto data = fnd::files::read(path);
+    if (!data) return nullptr;
+    auto p = decode(*data);
+    if (!p) return nullptr;
+    auto pixels = std::make_shared<const Pixels>(std::move(*p));
+    if (known) {
+        std::lock_guard lock(mutex);
+        if (bytes + pixels->data.size() > kBudget) {
+            cache.clear();
+            bytes = 0;
+        }
+        if (cache.emplace(path, Entry{identity, pixels}).second) bytes += pixels->data.size();
+    }
+    return pixels;
+}
+
+}  // namespace
+
 std::shared_ptr<const Pixels> pixelsOf(const ImagePtr& image) {
     if (!image) return nullptr;
     if (image->pixels()) return image->pixels();
-    if (!image->path().empty()) {
-        auto bytes = fnd::files::read(image->path());
-        if (!bytes) return nullptr;
-        auto p = decode(*bytes);
-        if (!p) return nullptr;
-        return std::make_shared<const Pixels>(std::move(*p));
-    }
+    if (!image->path().empty()) return decodedFile(image->path());
     int w = std::max(1, static_cast<int>(std::lround(image->size().width * image->scale())));
     int h = std::max(1, static_cast<int>(std::lround(image->size().height * image->scale())));
     auto flat = Pixels::filled(w, h, {204, 204, 204, 255});

@@ -345,6 +345,38 @@ const Color kTint = Color::rgb255(0, 122, 255);
 const Color kBarColor = Color::rgb255(248, 248, 248);
 const Color kHairline = Color::rgb255(200, 199, 204);
 
+// Pixels stretched to a size, kept from one screen picture to the next: the same pictures are
+// drawn on every picture of a page, and stretching the large ones costs more than the rest of
+// it. Keyed by the source pixels, which an image replaces and never changes; an entry whose
+// source is gone no longer matches. Null when there is nothing to draw.
+std::shared_ptr<const Pixels> stretched(const std::shared_ptr<const Pixels>& source, int w, int h) {
+    if (w == source->width && h == source->height) return source;
+    struct Entry {
+        std::weak_ptr<const Pixels> source;
+        std::shared_ptr<const Pixels> pixels;
+    };
+    constexpr size_t kBudget = 64u << 20;
+    static std::mutex mutex;
+    static std::map<std::tuple<const Pixels*, int, int>, Entry> cache;
+    static size_t bytes = 0;
+    std::lock_guard lock(mutex);
+    const auto key = std::make_tuple(source.get(), w, h);
+    if (auto it = cache.find(key); it != cache.end()) {
+        if (it->second.source.lock() == source) return it->second.pixels;
+        bytes -= it->second.pixels->data.size();
+        cache.erase(it);
+    }
+    auto fitted = std::make_shared<const Pixels>(images::scaled(*source, w, h));
+    if (fitted->empty()) return nullptr;
+    if (bytes + fitted->data.size() > kBudget) {
+        cache.clear();
+        bytes = 0;
+    }
+    bytes += fitted->data.size();
+    cache.emplace(key, Entry{source, fitted});
+    return fitted;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The canvas: premultiplied floating-point pixels with source-over blending.
 
@@ -367,6 +399,14 @@ class Canvas {
         double a = c.a * std::min(coverage, 1.0);
         if (a <= 0) return;
         float* d = &px_[(static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 4];
+        if (a >= 1) {
+            // What the blend below gives for an opaque pixel, without reading what lies under it.
+            d[0] = static_cast<float>(c.r);
+            d[1] = static_cast<float>(c.g);
+            d[2] = static_cast<float>(c.b);
+            d[3] = 1.f;
+            return;
+        }
         d[0] = static_cast<float>(c.r * a + d[0] * (1 - a));
         d[1] = static_cast<float>(c.g * a + d[1] * (1 - a));
         d[2] = static_cast<float>(c.b * a + d[2] * (1 - a));
@@ -376,6 +416,7 @@ class Canvas {
     // Fills polygons (non-zero winding), antialiased with four sample rows a pixel and exact
     // horizontal coverage.
     void fill(const std::vector<Poly>& polys, const Rgba& c, const Clip& clip) {
+        if (fillWholePixelRect(polys, c, clip)) return;
         std::vector<float> mask;
         int mx0, my0, mw, mh;
         if (!cover(polys, clip, mask, mx0, my0, mw, mh)) return;
@@ -435,17 +476,26 @@ class Canvas {
     // Straight-alpha source pixels (already at the target size) with their top left at (x, y);
     // with a tint, only the source's alpha counts and the colour is the tint's (a template image).
     void blit(const Pixels& src, int x, int y, double alpha, const Clip& clip, const Rgba* tint = nullptr) {
-        int cx0 = std::max(x, static_cast<int>(std::floor(clip.x0)));
-        int cy0 = std::max(y, static_cast<int>(std::floor(clip.y0)));
-        int cx1 = std::min(x + src.width, static_cast<int>(std::ceil(clip.x1)));
-        int cy1 = std::min(y + src.height, static_cast<int>(std::ceil(clip.y1)));
-        for (int py = cy0; py < cy1; ++py)
+        // Only the part on the canvas: blend() would drop the rest pixel by pixel.
+        int cx0 = std::max({x, static_cast<int>(std::floor(clip.x0)), 0});
+        int cy0 = std::max({y, static_cast<int>(std::floor(clip.y0)), 0});
+        int cx1 = std::min({x + src.width, static_cast<int>(std::ceil(clip.x1)), w_});
+        int cy1 = std::min({y + src.height, static_cast<int>(std::ceil(clip.y1)), h_});
+        const size_t ch = static_cast<size_t>(src.channels());
+        const bool grey = src.format == Pixels::Format::Grey8;
+        for (int py = cy0; py < cy1; ++py) {
+            // The source row read directly: this loop runs for every pixel of every picture.
+            const uint8_t* row =
+                src.data.data() + static_cast<size_t>(py - y) * static_cast<size_t>(src.width) * ch;
             for (int px = cx0; px < cx1; ++px) {
-                auto s = src.at(px - x, py - y);
-                Rgba c = tint ? Rgba{tint->r, tint->g, tint->b, s[3] / 255.0 * alpha * tint->a}
-                              : Rgba{s[0] / 255.0, s[1] / 255.0, s[2] / 255.0, s[3] / 255.0 * alpha};
+                const uint8_t* q = row + static_cast<size_t>(px - x) * ch;
+                const uint8_t r = q[0], g = grey ? q[0] : q[1], b = grey ? q[0] : q[2], a = grey ? 255 : q[3];
+                if (a == 0) continue;
+                Rgba c = tint ? Rgba{tint->r, tint->g, tint->b, a / 255.0 * alpha * tint->a}
+                              : Rgba{r / 255.0, g / 255.0, b / 255.0, a / 255.0 * alpha};
                 blend(px, py, c, 1, clip);
             }
+        }
     }
 
     // A coverage bitmap (0..255) with its top left at (x, y), e.g. a glyph.
@@ -468,11 +518,21 @@ class Canvas {
         out.height = h_;
         out.format = Pixels::Format::RGBA8;
         out.data.resize(px_.size());
+        // Rounds half away from zero as lround does, for the non-negative values here, without
+        // its library call: this runs four times a pixel.
+        auto to8 = [](double v) {
+            const double x = std::clamp(v, 0.0, 1.0) * 255;
+            const int whole = static_cast<int>(x);
+            return static_cast<uint8_t>(whole + (x - whole >= 0.5 ? 1 : 0));
+        };
         for (size_t i = 0; i < px_.size(); i += 4) {
             float a = px_[i + 3];
-            auto to8 = [](double v) {
-                return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
-            };
+            if (a == 1.f) {
+                for (int k = 0; k < 3; ++k)
+                    out.data[i + static_cast<size_t>(k)] = to8(px_[i + static_cast<size_t>(k)]);
+                out.data[i + 3] = 255;
+                continue;
+            }
             for (int k = 0; k < 3; ++k)
                 out.data[i + static_cast<size_t>(k)] = to8(a > 0 ? px_[i + static_cast<size_t>(k)] / a : 0);
             out.data[i + 3] = to8(a);
@@ -481,6 +541,39 @@ class Canvas {
     }
 
   private:
+    // A rectangle on whole pixels (most backgrounds) covers each pixel of its box fully: what
+    // cover() and composite() give for it, without the sample rows. False for any other shape.
+    bool fillWholePixelRect(const std::vector<Poly>& polys, const Rgba& c, const Clip& clip) {
+        if (polys.size() != 1 || polys[0].size() != 4) return false;
+        const Poly& p = polys[0];
+        const double x0 = p[0].x, y0 = p[0].y, x1 = p[2].x, y1 = p[2].y;
+        if (!(p[1].x == x1 && p[1].y == y0 && p[3].x == x0 && p[3].y == y1 && x0 < x1 && y0 < y1))
+            return false;
+        if (x0 != std::floor(x0) || y0 != std::floor(y0) || x1 != std::floor(x1) || y1 != std::floor(y1))
+            return false;
+        Clip box = clip.intersect(x0, y0, x1, y1).intersect(0, 0, w_, h_);
+        if (box.empty()) return true;
+        const int mx0 = static_cast<int>(std::floor(box.x0)), my0 = static_cast<int>(std::floor(box.y0));
+        const int mx1 = static_cast<int>(std::ceil(box.x1)), my1 = static_cast<int>(std::ceil(box.y1));
+        if (clip.rounds.empty() && c.a >= 1) {
+            const float r = static_cast<float>(c.r), g = static_cast<float>(c.g), b = static_cast<float>(c.b);
+            for (int y = my0; y < my1; ++y) {
+                float* d =
+                    &px_[(static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(mx0)) * 4];
+                for (int x = mx0; x < mx1; ++x, d += 4) {
+                    d[0] = r;
+                    d[1] = g;
+                    d[2] = b;
+                    d[3] = 1.f;
+                }
+            }
+            return true;
+        }
+        for (int y = my0; y < my1; ++y)
+            for (int x = mx0; x < mx1; ++x) blend(x, y, c, 1, clip);
+        return true;
+    }
+
     // Coverage of the polygons inside the clip's box: a mask of mw × mh at (mx0, my0).
     bool cover(const std::vector<Poly>& polys, const Clip& clip, std::vector<float>& mask, int& mx0, int& my0,
                int& mw, int& mh) {
@@ -522,9 +615,20 @@ class Canvas {
                     if (winding == 0) continue;
                     double xa = std::max(xs[i].first, static_cast<double>(mx0));
                     double xb = std::min(xs[i + 1].first, static_cast<double>(mx0 + mw));
-                    for (double x = std::floor(xa); x < xb; x += 1) {
-                        double part = std::min(xb, x + 1) - std::max(xa, x);
-                        if (part > 0) row[static_cast<int>(x) - mx0] += static_cast<float>(part / kRows);
+                    if (!(xa < xb)) continue;
+                    // The pixel the span starts in, the whole pixels (a quarter each), the pixel
+                    // it ends in.
+                    const double first = std::floor(xa), inFrom = std::ceil(xa), inTo = std::floor(xb);
+                    if (first < inFrom) {
+                        double part = std::min(xb, first + 1) - xa;
+                        if (part > 0) row[static_cast<int>(first) - mx0] += static_cast<float>(part / kRows);
+                    }
+                    constexpr float kWhole = static_cast<float>(1.0 / kRows);
+                    for (int x = static_cast<int>(inFrom), end = static_cast<int>(inTo); x < end; ++x)
+                        row[x - mx0] += kWhole;
+                    if (inTo >= inFrom && inTo < xb) {
+                        double part = xb - inTo;
+                        if (part > 0) row[static_cast<int>(inTo) - mx0] += static_cast<float>(part / kRows);
                     }
                 }
             }
@@ -845,8 +949,8 @@ class Renderer {
             std::shared_ptr<const Pixels> pixels;
             if (img->pixels() || (!img->path().empty() && fnd::files::exists(img->path())))
                 pixels = images::pixelsOf(img);
-            std::optional<Pixels> fitted;
-            if (pixels && !pixels->empty()) fitted = images::scaled(*pixels, w, h);
+            std::shared_ptr<const Pixels> fitted;
+            if (pixels && !pixels->empty()) fitted = stretched(pixels, w, h);
             // The image is kept with its entry so its address is not reused while cached.
             it = scaled_.emplace(key, std::make_pair(img, std::move(fitted))).first;
         }
@@ -1175,7 +1279,7 @@ class Renderer {
     std::vector<std::string> placeholders_;
     std::vector<std::string> undrawn_;
     std::vector<const View*> painted_;
-    std::map<std::tuple<const Image*, int, int>, std::pair<ImagePtr, std::optional<Pixels>>> scaled_;
+    std::map<std::tuple<const Image*, int, int>, std::pair<ImagePtr, std::shared_ptr<const Pixels>>> scaled_;
 };
 
 int toPixels(double points, double scale) {

@@ -259,10 +259,12 @@ TEST(RunLoopVirtual, CountedWorkAndABusyPeerHoldVirtualTimeUntilTheAnswer) {
         SCOPED_TRACE(counted ? "counted work" : "busy peer");
         std::atomic<bool> owes{true};
         size_t probe = 0;
+        EXPECT_FALSE(fnd::realWorkPending(loop));
         if (counted)
             fnd::countRealWork(loop, 1);
         else
             probe = fnd::addPeerBusyProbe([&] { return owes.load(); });
+        EXPECT_TRUE(fnd::realWorkPending(loop));
         bool answered = false;
         std::thread peer([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -274,6 +276,7 @@ TEST(RunLoopVirtual, CountedWorkAndABusyPeerHoldVirtualTimeUntilTheAnswer) {
         });
         EXPECT_TRUE(rt.runUntil([&] { return answered; }, 60));
         peer.join();
+        EXPECT_FALSE(fnd::realWorkPending(loop));
         if (probe) fnd::removePeerBusyProbe(probe);
         EXPECT_FALSE(timedOut);
         EXPECT_DOUBLE_EQ(rt.now(), t0);

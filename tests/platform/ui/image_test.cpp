@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +90,29 @@ TEST(Images, PngRoundTripKeepsEveryPixelAndJpegKeepsTheColours) {
     EXPECT_EQ(px[3], 255);
     // Grey pixels encode as one-channel JPEG.
     EXPECT_TRUE(images::encodeJpeg(images::grey(flat), 0.5));
+}
+
+TEST(Images, AFilesPixelsFollowTheFileWhenItIsReplaced) {
+    const std::string dir = vtest::makeTempDir();
+    const std::string path = dir + "/pic.png";
+    ASSERT_TRUE(fnd::files::writeAtomic(path, *images::encodePng(sample())));
+    auto image = ui::Image::fromFile(path);
+    ASSERT_TRUE(image);
+    auto first = images::pixelsOf(image);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, sample());
+    EXPECT_EQ(images::pixelsOf(image), first) << "the unchanged file is decoded once";
+
+    // Replaced as files are written here (a new file renamed over it), and rewritten in place.
+    const Pixels blue = Pixels::filled(2, 2, {0, 0, 255, 255}), red = Pixels::filled(5, 1, {255, 0, 0, 255});
+    ASSERT_TRUE(fnd::files::writeAtomic(path, *images::encodePng(blue)));
+    EXPECT_EQ(*images::pixelsOf(image), blue);
+    {
+        std::ofstream inPlace(path, std::ios::binary | std::ios::trunc);
+        inPlace << *images::encodePng(red);
+    }
+    EXPECT_EQ(*images::pixelsOf(image), red);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Images, GifFramesAndDurationsDecodeAndPlayInTheAnimatedView) {
