@@ -92,7 +92,8 @@ TEST_F(SceneIndexTest, ListsEveryRegisteredSceneWithItsClassAndFile) {
         EXPECT_NE(header.find("class " + unqualified(made)), std::string::npos)
             << found->second.file << " does not declare " << made;
     }
-    for (const auto& [id, row] : index) EXPECT_TRUE(board->hasScene(id)) << "indexed but not registered: " << id;
+    for (const auto& [id, row] : index)
+        EXPECT_TRUE(board->hasScene(id)) << "indexed but not registered: " << id;
 }
 
 }  // namespace
