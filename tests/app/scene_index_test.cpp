@@ -57,6 +57,18 @@ std::string unqualified(const std::string& name) {
     return colons == std::string::npos ? name : name.substr(colons + 2);
 }
 
+// Whether the header defines the class (a forward declaration does not count).
+bool definesClass(const std::string& header, const std::string& name) {
+    std::istringstream lines(header);
+    const std::string head = "class " + name;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(head, 0) != 0 || line.size() == head.size()) continue;
+        const char next = line[head.size()];
+        if ((next == ' ' || next == ':' || next == '{') && line.back() != ';') return true;
+    }
+    return false;
+}
+
 class SceneIndexTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -89,8 +101,8 @@ TEST_F(SceneIndexTest, ListsEveryRegisteredSceneWithItsClassAndFile) {
         EXPECT_EQ(index.count(id), 1u) << "listed more than once";
         EXPECT_EQ(found->second.className, made);
         const std::string header = readFile(VOLMA_SOURCE_DIR "/" + found->second.file);
-        EXPECT_NE(header.find("class " + unqualified(made)), std::string::npos)
-            << found->second.file << " does not declare " << made;
+        EXPECT_TRUE(definesClass(header, unqualified(made)))
+            << found->second.file << " does not define " << made;
     }
     for (const auto& [id, row] : index)
         EXPECT_TRUE(board->hasScene(id)) << "indexed but not registered: " << id;
