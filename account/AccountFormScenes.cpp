@@ -8,7 +8,7 @@
 #include "account/VQEditPhoneViewController.h"
 #include "ui/SceneRegistry.h"
 
-void registerAccountFormScenes(ui::SceneRegistry& storyboard, CodeScannerFactory scanner) {
+void registerAccountFormScenes(ui::SceneRegistry& storyboard) {
     storyboard.registerScene<UserRegistrationTableViewController>(
         UserRegistrationTableViewController::kSceneId);
     storyboard.registerScene<FindbackPasswordTableViewController>(
@@ -18,5 +18,4 @@ void registerAccountFormScenes(ui::SceneRegistry& storyboard, CodeScannerFactory
     storyboard.registerScene<VQEditPhoneViewController>(VQEditPhoneViewController::kSceneId);
     storyboard.registerScene<VQEditEmailViewController>(VQEditEmailViewController::kSceneId);
     ui::SceneRegistry::registerClass<VQEditPersonInfoController>(VQEditPersonInfoController::kClassName);
-    UserRegistrationTableViewController::setScannerFactory(std::move(scanner));
 }

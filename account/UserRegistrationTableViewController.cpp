@@ -14,13 +14,9 @@
 #include "kits/Camera.h"
 #include "ui/Screen.h"
 #include "widgets/Alerts.h"
+#include "widgets/RootViewController.h"
 
 namespace {
-
-UserRegistrationTableViewController::ScannerFactory& scannerFactory() {
-    static UserRegistrationTableViewController::ScannerFactory factory;
-    return factory;
-}
 
 // The profile values sent when the VIN has no member record.
 const char* const kEmptyProfileKeys[] = {
@@ -76,10 +72,6 @@ std::string textOf(const std::weak_ptr<ui::TextField>& weak) {
 }
 
 }  // namespace
-
-void UserRegistrationTableViewController::setScannerFactory(ScannerFactory factory) {
-    scannerFactory() = std::move(factory);
-}
 
 std::shared_ptr<UserRegistrationTableViewController> UserRegistrationTableViewController::self() {
     return std::static_pointer_cast<UserRegistrationTableViewController>(shared_from_this());
@@ -337,8 +329,10 @@ void UserRegistrationTableViewController::scan(ui::Button&) {
         widgets::showAlert(std::string(kCameraDenied), std::nullopt);
         return;
     }
-    if (!scannerFactory()) return;
-    if (auto scanner = scannerFactory()(shared_from_this())) presentViewController(scanner, true);
+    // The scanner writes what it reads into this page's "VINTextField".
+    auto scanner = std::make_shared<RootViewController>();
+    scanner->setUserRVC(shared_from_this());
+    presentViewController(scanner, true);
 }
 
 void UserRegistrationTableViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {

@@ -8,7 +8,6 @@
 // The member record only feeds the request: nothing of it is stored before the new user has
 // logged in, since a refused registration must not leave a half logged-in member behind.
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,11 +57,6 @@ class UserRegistrationTableViewController : public VQPage,
     static constexpr const char* kSeriesK10 = "Velmo K10";
     static constexpr const char* kSeriesM7 = "Velmo M7";
     static constexpr size_t kMaxNameBytes = 36;
-
-    // The scanner page the app supplies: a page that writes the code it reads into the
-    // opener's "VINTextField".
-    using ScannerFactory = std::function<ui::PagePtr(const ui::PagePtr& opener)>;
-    static void setScannerFactory(ScannerFactory factory);
 
     // Outlets.
     std::weak_ptr<ui::TextField> userID, Nickname, phoneTextField, password, passwordCheck, email,

@@ -13,7 +13,6 @@
 #include "ui/SceneRegistry.h"
 #include "ui/TabBarController.h"
 #include "vehicle/VehicleScenes.h"
-#include "widgets/RootViewController.h"
 
 namespace {
 
@@ -60,11 +59,7 @@ void registerMainStoryboard() {
     registerMenuScenes();
     registerDealerScenes();
     registerAccountScenes(*storyboard);
-    registerAccountFormScenes(*storyboard, [](const ui::PagePtr& opener) -> ui::PagePtr {
-        auto scanner = std::make_shared<RootViewController>();
-        scanner->setUserRVC(opener);
-        return scanner;
-    });
+    registerAccountFormScenes(*storyboard);
     registerVehicleScenes(*storyboard);
     registerTripScenes(*storyboard);
     registerOwnerScenes(*storyboard);

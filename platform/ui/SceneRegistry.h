@@ -44,6 +44,12 @@ class SceneRegistry : public std::enable_shared_from_this<SceneRegistry> {
         registerScene(identifier, [] { return std::static_pointer_cast<Page>(std::make_shared<T>()); });
     }
     bool hasScene(const std::string& identifier) const { return scenes_.count(identifier) != 0; }
+    // Every registered scene id, sorted (the scene index test).
+    std::vector<std::string> sceneIds() const {
+        std::vector<std::string> ids;
+        for (const auto& [id, factory] : scenes_) ids.push_back(id);
+        return ids;
+    }
     void setInitialScene(const std::string& identifier) { initial_ = identifier; }
     const std::string& initialScene() const { return initial_; }
     // Nothing for an unknown id.

@@ -99,7 +99,7 @@ class Handlers {
     std::set<std::string> guests_;
 };
 
-// The handler modules, one per area of the app. A page issue fills its area's function.
+// The handler modules, one per area of the app; a new message goes into its area's function.
 void installAccountHandlers(Handlers& table);
 void installLaunchHandlers(Handlers& table);
 void installHomeHandlers(Handlers& table);

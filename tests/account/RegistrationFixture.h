@@ -1,7 +1,7 @@
 #pragma once
 // The account fixture with the registration and code messages on the local service, the
 // dataset's free VINs as members on the HTTP side, and the registration, recovery and change
-// scenes registered (with a stand-in scanner).
+// scenes registered.
 
 #include <memory>
 #include <string>
@@ -14,11 +14,6 @@
 #include "ui/Button.h"
 
 namespace accounttest {
-
-// Stands in for the code scanner: remembers the page it should fill.
-struct FakeScanner : ui::Page {
-    std::weak_ptr<ui::Page> opener;
-};
 
 // The member record of a car that is free to register.
 inline fnd::Value freeCarMember(std::string_view vin) {
@@ -56,12 +51,7 @@ class RegistrationTest : public AccountTest {
         AccountTest::SetUp();
         // The cars that are free to register: papers with the dealer, no account yet.
         for (auto vin : sim::vins::kAccepted) world->addMember(std::string(vin), freeCarMember(vin));
-        registerAccountFormScenes(*board, [this](const ui::PagePtr& opener) -> ui::PagePtr {
-            auto page = std::make_shared<FakeScanner>();
-            page->opener = opener;
-            scanner = page;
-            return page;
-        });
+        registerAccountFormScenes(*board);
     }
     void TearDown() override {
         AccountTest::TearDown();
@@ -77,8 +67,6 @@ class RegistrationTest : public AccountTest {
         auto all = alerts();
         return all.empty() ? std::string() : all.back();
     }
-
-    std::weak_ptr<FakeScanner> scanner;
 };
 
 }  // namespace accounttest

@@ -9,6 +9,7 @@
 #include "account/userLoginViewController.h"
 #include "connection/MemberProfile.h"
 #include "kits/Camera.h"
+#include "widgets/RootViewController.h"
 
 namespace {
 
@@ -252,19 +253,23 @@ TEST_F(RegistrationPageTest, EndOfEditingSeriesSheetAndScanner) {
     EXPECT_EQ(page->carType(), "2");
     EXPECT_EQ(page->cartypeLabel.lock()->text(), "Velmo M7");
 
-    // The scanner: refused camera, then a scanner that fills this page.
+    // 扫描: refused camera, then the code scanner over this page, whose read fills the VIN field.
     kits::cameraStandIn().status = kits::CameraAuthorization::Denied;
     ASSERT_TRUE(driver.tap("scanbt"));
     driver.settle();
     EXPECT_EQ(lastAlert(), "请到设置－隐私中打开相机访问权限|");
     ASSERT_TRUE(driver.answerAlert("确定"));
+    EXPECT_FALSE(page->presentedViewController());
     kits::cameraStandIn().status = kits::CameraAuthorization::NotDetermined;
     ASSERT_TRUE(driver.tap("scanbt"));
     driver.settle();
-    auto shown = scanner.lock();
+    auto shown = std::dynamic_pointer_cast<RootViewController>(driver.topPresentedPage());
     ASSERT_TRUE(shown);
-    EXPECT_EQ(driver.topPresentedPage(), shown);
-    EXPECT_EQ(shown->opener.lock(), page);
+    EXPECT_EQ(shown->userRVC(), page);
+    EXPECT_EQ(kits::cameraStandIn().emitCode(kits::codeTypes::code128, "LVMA1234567890123"), 1);
+    driver.settle();
+    EXPECT_EQ(page->VINTextField.lock()->text(), "LVMA1234567890123");
+    EXPECT_FALSE(page->presentedViewController());
     kits::cameraStandIn().reset();
 }
 

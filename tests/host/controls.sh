@@ -15,10 +15,10 @@ screen
 tap 注册
 expect 扫描 10
 tap 扫描
-wait 1
+settle
 screen
 kit scan VMAAB12C7D4000001
-wait 1
+settle
 screen
 kit move 31.3 -121.5
 kit pick '"$VOLMA_RESOURCES"'/../simulator/host/photo.jpg

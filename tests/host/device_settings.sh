@@ -2,8 +2,8 @@
 # report interval; the local service takes the command and the page goes back.
 source "$(dirname "$0")/common.bash"
 
-script='expect 首页 20\ntab 我的\ntap 个人中心\nexpect 忘记密码 10\ntype userID volma\ntype password volma2026\ntap loginButton\nexpect 我的 10\nwait 1\ntap 系统设置\nexpect OBD设置 10\ntap OBD设置\nexpect 智慧Movaro设置 10\nslide mySlider 62\nexpect 60 10\nscreen\ntap sumit\nexpect 设置成功 20\n'
-run_volma --home "$WORK/home" --script - < <(printf "$PAST_GUIDE$script")
+script='settle\ntab 我的\ntap 系统设置\nexpect OBD设置 10\ntap OBD设置\nexpect 智慧Movaro设置 10\nslide mySlider 62\nexpect 60 10\nscreen\ntap sumit\nexpect 设置成功 20\n'
+run_volma --home "$WORK/home" --script - < <(demo_login; printf "$script")
 [ "$RC" = 0 ] || { cat "$WORK/out" "$WORK/err" >&2; fail "device settings script exited $RC"; }
 expect_in "$WORK/out" 'page: dcmSetTableViewController "智慧Movaro设置"'
 echo ok

@@ -3,8 +3,8 @@
 # route; the remarks button opens the remarks page.
 source "$(dirname "$0")/common.bash"
 
-script='expect 首页 20\ntab 我的\ntap 个人中心\nexpect 忘记密码 10\ntype userID volma\ntype password volma2026\ntap loginButton\nexpect 我的 10\nwait 1\ntab 爱车\ntap 车辆位置\nexpect 801m 20\nexpect 上海市黄浦区人民大道200号 10\nscreen\ntap remaskButton\nexpect 请输入备注信息 10\nscreen\n'
-run_volma --home "$WORK/home" --script - < <(printf "$PAST_GUIDE$script")
+script='settle\ntab 爱车\ntap 车辆位置\nexpect 801m 20\nexpect 上海市黄浦区人民大道200号 10\nscreen\ntap remaskButton\nexpect 请输入备注信息 10\nscreen\n'
+run_volma --home "$WORK/home" --script - < <(demo_login; printf "$script")
 [ "$RC" = 0 ] || { cat "$WORK/out" "$WORK/err" >&2; fail "find car script exited $RC"; }
 expect_in "$WORK/out" 'page: findCarViewController "车辆位置"'
 expect_in "$WORK/out" 'page: remaksViewController'

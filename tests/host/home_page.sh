@@ -3,7 +3,7 @@
 # pages.
 source "$(dirname "$0")/common.bash"
 
-script='wait 2\nexpect 打败全国0％的车主 1\npull myscrollView\nexpect 打败全国72％的车主 20\nexpect 总里程:12345km 5\nwait 1\ntap 车辆状态\nexpect 最后上报时间: 20\nback\ntap addButton\ntap 爱车\ntap 导航\nback\nback\nexpect 导航 10\nscreen\n'
+script='settle\nexpect 打败全国0％的车主 1\npull myscrollView\nexpect 打败全国72％的车主 20\nexpect 总里程:12345km 5\nsettle\ntap 车辆状态\nexpect 最后上报时间: 20\nback\ntap addButton\ntap 爱车\ntap 导航\nback\nback\nexpect 导航 10\nscreen\n'
 run_volma --home "$WORK/home" --script - < <(demo_login; printf "$script")
 [ "$RC" = 0 ] || { cat "$WORK/out" "$WORK/err" >&2; fail "home page script exited $RC"; }
 expect_in "$WORK/out" 'page: HomePageViewController'

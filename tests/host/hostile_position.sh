@@ -18,7 +18,7 @@ else
 fi
 set +e
 "${cap[@]}" "$VOLMA" --home "$WORK/home" --socket "$SOCKET_AT" --http "$HTTP_AT" --script - \
-  < <(demo_login; printf 'wait 1\ntab 爱车\ntap 车辆位置\nexpect 无法获取车辆位置 20\nscreen\n') >"$WORK/out" 2>"$WORK/err"
+  < <(demo_login; printf 'settle\ntab 爱车\ntap 车辆位置\nexpect 无法获取车辆位置 20\nscreen\n') >"$WORK/out" 2>"$WORK/err"
 RC=$?
 set -e
 [ "$RC" = 0 ] || { cat "$WORK/out" "$WORK/err" >&2; fail "find car against a car off the earth exited $RC"; }

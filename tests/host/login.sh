@@ -11,7 +11,7 @@ cat > "$WORK/deploy.plist" <<'PLIST'
 </plist>
 PLIST
 
-script='expect 首页 20\ntab 我的\ntap 个人中心\nexpect 忘记密码 10\ntype userID volma\ntype password Secret-4711\nscreen\ntap loginButton\nexpect 我的 10\nwait 1\ndefaults VOLMAisLogin\ndefaults conversationID\n'
+script='expect 首页 20\ntab 我的\ntap 个人中心\nexpect 忘记密码 10\ntype userID volma\ntype password Secret-4711\nscreen\ntap loginButton\nexpect 我的 10\nsettle\ndefaults VOLMAisLogin\ndefaults conversationID\n'
 run_volma --home "$WORK/home" --deployment "$WORK/deploy.plist" --script - < <(printf "$PAST_GUIDE$script")
 [ "$RC" = 0 ] || { cat "$WORK/err" >&2; fail "login script exited $RC"; }
 expect_in "$WORK/out" "page: userLoginViewController"
@@ -32,7 +32,7 @@ if grep -qF "Secret-4711" "$state"; then fail "the password is in the state file
 script='expect 首页 20
 inbox
 world car 30.5 120.25
-wait 2
+settle
 screen
 defaults VOLMAisLogin
 '

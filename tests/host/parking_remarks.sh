@@ -3,7 +3,7 @@
 # panel with the photo and the note; leaving with "确定" clears them.
 source "$(dirname "$0")/common.bash"
 
-script='tab 爱车\ntap 车辆位置\nexpect 801m 20\ntap remaskButton\nexpect 请输入备注信息 10\ntap remarksButton\nalert 2\ntype myTextField 柱子C12旁\ntap leftImage\nwait 1\ntap 记录\nexpect 记录成功 10\nalert 0\nexpect 紧急救援 10\nscreen\ntap 车辆位置\nexpect 801m 20\nexpect 地下一层 10\nscreen\ntap remaskButton\nexpect 柱子C12旁 10\nscreen\ntap back\nexpect 是否清除备注信息 10\nalert 1\nexpect 紧急救援 10\ntap 车辆位置\nexpect 801m 20\nscreen\n'
+script='tab 爱车\ntap 车辆位置\nexpect 801m 20\ntap remaskButton\nexpect 请输入备注信息 10\ntap remarksButton\nalert 2\ntype myTextField 柱子C12旁\ntap leftImage\nsettle\ntap 记录\nexpect 记录成功 10\nalert 0\nexpect 紧急救援 10\nscreen\ntap 车辆位置\nexpect 801m 20\nexpect 地下一层 10\nscreen\ntap remaskButton\nexpect 柱子C12旁 10\nscreen\ntap back\nexpect 是否清除备注信息 10\nalert 1\nexpect 紧急救援 10\ntap 车辆位置\nexpect 801m 20\nscreen\n'
 run_volma --home "$WORK/home" --script - < <(demo_login; printf "$script")
 [ "$RC" = 0 ] || { cat "$WORK/out" "$WORK/err" >&2; fail "parking remarks script exited $RC"; }
 expect_in "$WORK/out" 'page: VQCarController "爱车"'

@@ -3,8 +3,8 @@
 # explanation, a page of the local service.
 source "$(dirname "$0")/common.bash"
 
-script='expect 首页 20\ntab 我的\ntap 个人中心\nexpect 忘记密码 10\ntype userID volma\ntype password volma2026\ntap loginButton\nexpect 我的 10\nwait 1\ntap 我的蓝币\nexpect \"+ 签到\" 20\nexpect 每日签到 10\ntap \"+ 签到\"\nexpect 130 10\nsegment segmenetcontrol 排行榜\nexpect 你当前的排名是:8 20\nscreen\ntap 任务说明\nexpect 蓝币任务说明 10\nscreen\n'
-run_volma --home "$WORK/home" --script - < <(printf "$PAST_GUIDE$script")
+script='settle\ntab 我的\ntap 我的蓝币\nexpect \"+ 签到\" 20\nexpect 每日签到 10\ntap \"+ 签到\"\nexpect 130 10\nsegment segmenetcontrol 排行榜\nexpect 你当前的排名是:8 20\nscreen\ntap 任务说明\nexpect 蓝币任务说明 10\nscreen\n'
+run_volma --home "$WORK/home" --script - < <(demo_login; printf "$script")
 [ "$RC" = 0 ] || { cat "$WORK/out" "$WORK/err" >&2; fail "points script exited $RC"; }
 expect_in "$WORK/out" 'page: VQMyMoneyController "我的蓝币"'
 expect_in "$WORK/out" "欧*小明"

@@ -4,7 +4,7 @@
 source "$(dirname "$0")/common.bash"
 open_folders() { find "$WORK/home" -type d ! -perm 700; }
 
-run_volma --home "$WORK/home" --script - < <(demo_login; printf 'wait 1\n')
+run_volma --home "$WORK/home" --script - < <(demo_login; printf 'settle\n')
 [ "$RC" = 0 ] || { cat "$WORK/err" >&2; fail "the first start exited $RC"; }
 [ -d "$WORK/home/service" ] || fail "no service folder"
 [ -z "$(open_folders)" ] || fail "folders open to others: $(open_folders)"

@@ -3,8 +3,8 @@
 # call to the hotline ends after a few seconds and the route the call centre prepared is planned.
 source "$(dirname "$0")/common.bash"
 
-script='expect 首页 20\ntab 我的\ntap 个人中心\nexpect 忘记密码 10\ntype userID volma\ntype password volma2026\ntap loginButton\nexpect 我的 10\nwait 1\ntab 爱车\ntap 导航\nscreen\nexpect 请输入目的地 10\ntype 请输入目的地 人民\nexpect 人民广场 10\nscreen\ntap 人民公园\ntap 导航\nexpect 请选择算路方式 10\nscreen\n'
-run_volma --home "$WORK/home" --script - < <(printf "$PAST_GUIDE$script")
+script='settle\ntab 爱车\ntap 导航\nscreen\nexpect 请输入目的地 10\ntype 请输入目的地 人民\nexpect 人民广场 10\nscreen\ntap 人民公园\ntap 导航\nexpect 请选择算路方式 10\nscreen\n'
+run_volma --home "$WORK/home" --script - < <(demo_login; printf "$script")
 [ "$RC" = 0 ] || { cat "$WORK/out" "$WORK/err" >&2; fail "route page script exited $RC"; }
 expect_in "$WORK/out" 'page: BDMPViewController'
 expect_in "$WORK/out" '人民公园'

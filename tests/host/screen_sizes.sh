@@ -13,10 +13,10 @@ walk() {
   fi
 }
 
-home_and_charts='wait 2\npull myscrollView\nexpect 打败全国72％的车主 20\nexpect 总里程:12345km 5\nexpect 急刹车 5\ntap 详细分析\nexpect 行程统计 10\ntap statisticsButton\nexpect 本日行驶 10\nsegment mySegmented 1\nexpect 本周油费 10\nswipe myScrollView 3\nexpect 本周平均分 10\nswipe myScrollView 0\nexpect 本周油费 10\nsegment mySegmented 2\nexpect 本月油费 10\nswipe myScrollView 4\nexpect 本月百公里油耗 10\nscreen\n'
-booking='wait 1\ntab 预约查询\ntap 保养维修预约\nexpect 上海示范4S店 20\nscroll appointTable bottom\ntap 提交\nexpect 请选择预约时间 10\nalert 0\n'
+home_and_charts='settle\npull myscrollView\nexpect 打败全国72％的车主 20\nexpect 总里程:12345km 5\nexpect 急刹车 5\ntap 详细分析\nexpect 行程统计 10\ntap statisticsButton\nexpect 本日行驶 10\nsegment mySegmented 1\nexpect 本周油费 10\nswipe myScrollView 3\nexpect 本周平均分 10\nswipe myScrollView 0\nexpect 本周油费 10\nsegment mySegmented 2\nexpect 本月油费 10\nswipe myScrollView 4\nexpect 本月百公里油耗 10\nscreen\n'
+booking='settle\ntab 预约查询\ntap 保养维修预约\nexpect 上海示范4S店 20\nscroll appointTable bottom\ntap 提交\nexpect 请选择预约时间 10\nalert 0\n'
 # A second start of a logged-in user: the day's data-plan reminder, then its page.
-data_plan='expect 首页 20\nexpect 请及时充值 20\ntap 立即查看\nexpect "已用流量:768 M" 20\ntap 我要加流量\nwait 1\n'
+data_plan='expect 首页 20\nexpect 请及时充值 20\ntap 立即查看\nexpect "已用流量:768 M" 20\ntap 我要加流量\nsettle\n'
 
 for size in 320x480 320x568 375x667 414x736; do
   walk "home and charts" "$size" "$WORK/charts-$size" < <(demo_login; printf "$home_and_charts")

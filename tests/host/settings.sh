@@ -3,8 +3,8 @@
 # then opens the binding page), then logs out there.
 source "$(dirname "$0")/common.bash"
 
-script='expect 首页 20\ntab 我的\ntap 个人中心\nexpect 忘记密码 10\ntype userID volma\ntype password volma2026\ntap loginButton\nexpect 我的 10\nwait 1\ntap 消息中心\nexpect 系统维护通知 20\nscreen\nback\nwait 1\ntap 系统设置\nexpect 提醒设置 10\ntap 提醒设置\nexpect 新版本提醒 10\nscreen\nback\nwait 1\ntap 关于我们\nexpect 当前版本: 10\nscreen\nback\nwait 1\ntap 解除OBD绑定\nexpect 是否解除OBD绑定 10\nalert 1\nexpect 解绑成功 10\nalert 0\ntap 绑定OBD\nwait 1\nscreen\nback\nwait 1\ntap 退出登录\nexpect 是否退出 10\nalert 1\nwait 1\nscreen\ndefaults VOLMAisLogin\n'
-run_volma --home "$WORK/home" --script - < <(printf "$PAST_GUIDE$script")
+script='settle\ntab 我的\ntap 消息中心\nexpect 系统维护通知 20\nscreen\nback\nsettle\ntap 系统设置\nexpect 提醒设置 10\ntap 提醒设置\nexpect 新版本提醒 10\nscreen\nback\nsettle\ntap 关于我们\nexpect 当前版本: 10\nscreen\nback\nsettle\ntap 解除OBD绑定\nexpect 是否解除OBD绑定 10\nalert 1\nexpect 解绑成功 10\nalert 0\ntap 绑定OBD\nsettle\nscreen\nback\nsettle\ntap 退出登录\nexpect 是否退出 10\nalert 1\nsettle\nscreen\ndefaults VOLMAisLogin\n'
+run_volma --home "$WORK/home" --script - < <(demo_login; printf "$script")
 [ "$RC" = 0 ] || { cat "$WORK/out" "$WORK/err" >&2; fail "settings script exited $RC"; }
 expect_in "$WORK/out" 'page: VQNewsCenterController "消息中心"'
 for name in updateVersion activityNotification voilationNotification flowwarnningNotification; do

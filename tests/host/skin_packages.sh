@@ -39,7 +39,7 @@ PY
 export VOLMA_SERVICE_DATA="$WORK/data"
 world 2 skin2.zip
 
-run_volma --home "$WORK/home" --script - < <(printf "$PAST_GUIDE"'expect 首页 20\nwait 3\ndefaults skinVer\ndefaults splashVer\ndefaults gifVer\n')
+run_volma --home "$WORK/home" --script - < <(printf "$PAST_GUIDE"'expect 首页 20\nsettle\ndefaults skinVer\ndefaults splashVer\ndefaults gifVer\n')
 [ "$RC" = 0 ] || { cat "$WORK/out" "$WORK/err" >&2; fail "first start exited $RC"; }
 expect_in "$WORK/out" 'skinVer = "2"'
 expect_in "$WORK/out" 'splashVer = "2"'
@@ -48,7 +48,8 @@ caches="$WORK/home/Library/Caches"
 [ -f "$caches/skinVer/sy41.png" ] && [ -f "$caches/skinVer/qd01.png" ] && [ -f "$caches/skinVer/sy100.gif" ] ||
   fail "the packages are not in the skin folder"
 
-run_volma --home "$WORK/home" --script - < <(printf 'wait 1\nscreen\nexpect 首页 20\nwait 6\nscreen\ndefaults isDisplayGif\n')
+# The splash stays its set time: the wait is for that timer.
+run_volma --home "$WORK/home" --script - < <(printf 'settle\nscreen\nexpect 首页 20\nwait 6\nscreen\ndefaults isDisplayGif\n')
 [ "$RC" = 0 ] || { cat "$WORK/out" "$WORK/err" >&2; fail "second start exited $RC"; }
 expect_in "$WORK/out" "#ADImageView"
 expect_in "$WORK/out" "#smallMonkey"
@@ -59,7 +60,7 @@ expect_in "$WORK/out" 'isDisplayGif = "2"'
 # A hostile skin 3: nothing installed, nothing recorded, nothing outside the folder.
 world 3 skin3.zip
 before=$(md5sum "$caches/skinVer/sy41.png")
-run_volma --home "$WORK/home" --script - < <(printf 'expect 首页 20\nwait 8\ndefaults skinVer\n')
+run_volma --home "$WORK/home" --script - < <(printf 'expect 首页 20\nsettle\ndefaults skinVer\n')
 [ "$RC" = 0 ] || { cat "$WORK/out" "$WORK/err" >&2; fail "third start exited $RC"; }
 expect_in "$WORK/out" 'skinVer = "2"'
 [ "$(md5sum "$caches/skinVer/sy41.png")" = "$before" ] || fail "the refused skin changed the folder"

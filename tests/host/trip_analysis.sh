@@ -3,8 +3,8 @@
 # its driving time.
 source "$(dirname "$0")/common.bash"
 
-script='expect 首页 20\ntab 我的\ntap 个人中心\nexpect 忘记密码 10\ntype userID volma\ntype password volma2026\ntap loginButton\nexpect 我的 10\nwait 1\ntab 首页\npull myscrollView\nexpect 打败全国72％的车主 20\ntab 爱车\ntap 行程分析\nexpect 行程统计 10\nexpect 8小时30分 10\nscroll tableView 400\nexpect 急加速 10\nshot %s\nscreen\n'
-run_volma --home "$WORK/home" --script - < <(printf "$PAST_GUIDE$script" "$WORK/trip.png")
+script='settle\npull myscrollView\nexpect 打败全国72％的车主 20\ntab 爱车\ntap 行程分析\nexpect 行程统计 10\nexpect 8小时30分 10\nscroll tableView 400\nexpect 急加速 10\nshot %s\nscreen\n'
+run_volma --home "$WORK/home" --script - < <(demo_login; printf "$script" "$WORK/trip.png")
 [ "$RC" = 0 ] || { cat "$WORK/out" "$WORK/err" >&2; fail "trip analysis script exited $RC"; }
 expect_in "$WORK/out" 'page: TravelAnalysisTableViewController "行程分析"'
 expect_in "$WORK/out" "急刹车"

@@ -2,8 +2,8 @@
 # come from the local service's car, and the warnings list what the car reports.
 source "$(dirname "$0")/common.bash"
 
-script='expect 首页 20\ntab 我的\ntap 个人中心\nexpect 忘记密码 10\ntype userID volma\ntype password volma2026\ntap loginButton\nexpect 我的 10\nwait 1\ntab 爱车\ntap 车辆状态\nexpect 最后上报时间: 20\ntap mySegmentedControl\nexpect 12346公里 10\nscreen\nsegment mySegmentedControl 2\nexpect 车锁被手动落锁,请注意 10\nexpect 车灯未关闭 5\nscreen\n'
-run_volma --home "$WORK/home" --script - < <(printf "$PAST_GUIDE$script")
+script='settle\ntab 爱车\ntap 车辆状态\nexpect 最后上报时间: 20\ntap mySegmentedControl\nexpect 12346公里 10\nscreen\nsegment mySegmentedControl 2\nexpect 车锁被手动落锁,请注意 10\nexpect 车灯未关闭 5\nscreen\n'
+run_volma --home "$WORK/home" --script - < <(demo_login; printf "$script")
 [ "$RC" = 0 ] || { cat "$WORK/out" "$WORK/err" >&2; fail "vehicle status script exited $RC"; }
 expect_in "$WORK/out" 'page: ParentViewController "车辆状态"'
 expect_in "$WORK/out" "已锁"

@@ -2,8 +2,8 @@
 # the car tab's rescue page lists the car's rescue numbers from the local service.
 source "$(dirname "$0")/common.bash"
 
-script='expect 首页 20\ntab 我的\ntap 个人中心\nexpect 忘记密码 10\ntype userID volma\ntype password volma2026\ntap loginButton\nexpect 我的 10\nwait 1\ntab 预约查询\ntap 违章查询\nexpect 沪A12345 10\ntap 提交\nexpect 违章查询详情 20\nexpect 上海市黄浦区中山东一路南京东路口 10\nback\nback\ntab 爱车\ntap 紧急救援\nexpect \"保险公司 (点击拨打救援电话)\" 20\nexpect 安和财产保险 10\nscreen\n'
-run_volma --home "$WORK/home" --script - < <(printf "$PAST_GUIDE$script")
+script='settle\ntab 预约查询\ntap 违章查询\nexpect 沪A12345 10\ntap 提交\nexpect 违章查询详情 20\nexpect 上海市黄浦区中山东一路南京东路口 10\nback\nback\ntab 爱车\ntap 紧急救援\nexpect \"保险公司 (点击拨打救援电话)\" 20\nexpect 安和财产保险 10\nscreen\n'
+run_volma --home "$WORK/home" --script - < <(demo_login; printf "$script")
 [ "$RC" = 0 ] || { cat "$WORK/out" "$WORK/err" >&2; fail "violations script exited $RC"; }
 expect_in "$WORK/out" 'page: RescueViewController "紧急救援"'
 expect_in "$WORK/out" "上海示范4S店"

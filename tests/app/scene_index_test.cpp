@@ -1,0 +1,111 @@
+// The scene index of docs/ARCHITECTURE.md against the storyboard the app registers: every scene
+// is listed once, with the class it makes and the file that declares that class, and the index
+// lists no scene the app does not register.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/MainStoryboard.h"
+#include "kits/HostDefaults.h"
+#include "support/TestRuntime.h"
+#include "ui/SceneRegistry.h"
+
+namespace {
+
+struct IndexRow {
+    std::string className;
+    std::string file;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string trimmed(std::string cell) {
+    auto drop = [](char c) { return c == ' ' || c == '`'; };
+    while (!cell.empty() && drop(cell.front())) cell.erase(cell.begin());
+    while (!cell.empty() && drop(cell.back())) cell.pop_back();
+    return cell;
+}
+
+// The rows "| `scene id` | `class` | `file` |" of the section "## Scene index".
+std::multimap<std::string, IndexRow> sceneIndex(const std::string& document) {
+    std::multimap<std::string, IndexRow> rows;
+    std::istringstream lines(document);
+    std::string line;
+    bool inIndex = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("## ", 0) == 0) inIndex = line == "## Scene index";
+        if (!inIndex || line.rfind("| `", 0) != 0) continue;
+        std::vector<std::string> cells;
+        std::istringstream row(line.substr(1));
+        for (std::string cell; std::getline(row, cell, '|');) cells.push_back(trimmed(cell));
+        if (cells.size() >= 3) rows.emplace(cells[0], IndexRow{cells[1], cells[2]});
+    }
+    return rows;
+}
+
+std::string unqualified(const std::string& name) {
+    const auto colons = name.rfind("::");
+    return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+
+// Whether the header defines the class (a forward declaration does not count).
+bool definesClass(const std::string& header, const std::string& name) {
+    std::istringstream lines(header);
+    const std::string head = "class " + name;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(head, 0) != 0 || line.size() == head.size()) continue;
+        const char next = line[head.size()];
+        if ((next == ' ' || next == ':' || next == '{') && line.back() != ';') return true;
+    }
+    return false;
+}
+
+class SceneIndexTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        kits::resetStandIns();
+        registerMainStoryboard();
+    }
+    void TearDown() override { rt.runUntilIdle(); }
+
+    vtest::TestRuntime rt;
+};
+
+TEST_F(SceneIndexTest, ListsEveryRegisteredSceneWithItsClassAndFile) {
+    const std::string document = readFile(VOLMA_SOURCE_DIR "/docs/ARCHITECTURE.md");
+    ASSERT_FALSE(document.empty());
+    const auto index = sceneIndex(document);
+    auto board = ui::SceneRegistry::named("Main");
+    const auto ids = board->sceneIds();
+    ASSERT_FALSE(ids.empty());
+
+    for (const auto& id : ids) {
+        SCOPED_TRACE(id);
+        auto page = board->instantiateViewControllerWithIdentifier(id);
+        ASSERT_TRUE(page);
+        const std::string made = page->className();
+        const auto found = index.find(id);
+        if (found == index.end()) {
+            ADD_FAILURE() << "not in the scene index; its row: | `" << id << "` | `" << made << "` | |";
+            continue;
+        }
+        EXPECT_EQ(index.count(id), 1u) << "listed more than once";
+        EXPECT_EQ(found->second.className, made);
+        const std::string header = readFile(VOLMA_SOURCE_DIR "/" + found->second.file);
+        EXPECT_TRUE(definesClass(header, unqualified(made)))
+            << found->second.file << " does not define " << made;
+    }
+    for (const auto& [id, row] : index)
+        EXPECT_TRUE(board->hasScene(id)) << "indexed but not registered: " << id;
+}
+
+}  // namespace
