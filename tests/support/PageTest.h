@@ -34,8 +34,8 @@
 
 namespace vtest {
 
-// Holds the service's replies back while closed: the service's thread waits in the handler, as
-// a slow service would, until the test opens the gate.
+// While closed, the service's thread waits at it (in a handler, or before a reply's next chunk)
+// as a slow service would, until the test opens it.
 class ReplyGate {
   public:
     void open() {
