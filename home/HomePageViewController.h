@@ -16,29 +16,23 @@
 #include "connection/defaultScoketDelegate.h"
 #include "foundation/Notifications.h"
 #include "home/BJGridItem.h"
-#include "home/HomeRules.h"
-#include "home/SkinPackages.h"
-#include "kits/LocationManager.h"
-#include "kits/MapKit.h"
-#include "net/HttpClient.h"
+#include "home/HomeDrivingPanel.h"
+#include "home/HomePackages.h"
+#include "home/HomeReminders.h"
+#include "home/HomeTileGrid.h"
 #include "ui/AlertView.h"
-#include "ui/AnimatedImageView.h"
-#include "ui/Button.h"
-#include "ui/Controls.h"
-#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Page.h"
 #include "ui/RefreshControl.h"
 #include "ui/ScrollView.h"
 #include "widgets/MyButton.h"
 
+// The page keeps its life cycle, the bar buttons, the pull and the replies; the panel, the
+// tiles, the reminders and the packages are objects of their own that it owns and forwards to.
 class HomePageViewController : public ui::Page,
                                public defaultScoketDelegate,
                                public BJGridItemDelegate,
-                               public ui::ScrollViewDelegate,
-                               public kits::LocationServiceReceiver,
-                               public kits::GeoCodeSearchReceiver,
-                               public ui::AlertViewDelegate {
+                               public ui::ScrollViewDelegate {
   public:
     static constexpr const char* kSceneId = "HomePageViewController";
 
@@ -50,67 +44,38 @@ class HomePageViewController : public ui::Page,
     // ---- outlets (made in loadView with their design frames) ----
     std::weak_ptr<ui::ScrollView> myscrollView;
     std::weak_ptr<ui::ScrollView> secondScrollView;
-    std::weak_ptr<ui::ImageView> backgroundImageView, roundBackgroundImageView, gasImageView, arrowImageView,
-        littleRoundImageView;
-    std::weak_ptr<ui::Label> totalMileage, currentOilWearWords, oilWearLabel, oilUnitLabel, currentOilWear,
-        wordsLabel, lastPercent, rankLabel, evaluationLabel;
-    std::weak_ptr<ui::Label> rapidAccelerationLabel, sharpTurnLabel, rapidBrakeLabel;
-    std::weak_ptr<ui::Label> RapidAccelerationTimes, SharpTurnTimes, RapidBrakeTimes;
-    std::weak_ptr<ui::Button> detailAnalysisButton;
-    std::vector<std::shared_ptr<ui::ImageView>> starLevel;  // exactly five
-    std::vector<std::shared_ptr<ui::View>> indexViews;      // three boxes
-    std::vector<std::shared_ptr<ui::Label>> labels;         // a third label per box
-    std::weak_ptr<ui::PageControl> myPageControl;
-    std::weak_ptr<BJGridItem> addButton;
     std::weak_ptr<ui::BarButtonItem> leftBarButtonItem, rigthBarButtonItem;
-
-    // ---- state ----
-    std::shared_ptr<MyImageView> redPointImageView;
-    std::vector<std::string> itmeNames;
-    std::optional<fnd::Value> indexArray;
-    bool existSkinver = false;
-    std::optional<std::vector<std::string>> mainMenuArray;  // nothing: "MAIN_MENU" was missing
-    ui::Rect myFrame;
-    bool isEditing = false;
-    std::vector<std::shared_ptr<BJGridItem>> gridItems;
-
-    // ---- position, city and reminders ----
-    std::unique_ptr<kits::LocationManager> locationManager;
-    std::shared_ptr<kits::LocationService> locationService;
-    std::shared_ptr<kits::GeoCodeSearch> searcher;
-    std::string downloadURL;
-
-    // ---- packages ----
-    fnd::Value downLoadDic = fnd::Value::object();
-    net::HttpTaskPtr downloadTask;  // the latest download
-    int downloadsRunning = 0;
-    std::weak_ptr<ui::ImageView> topImageView;
     std::weak_ptr<ui::Label> titleLabel;
+    std::shared_ptr<MyImageView> redPointImageView;
+
+    std::vector<std::string> itmeNames;
+    bool existSkinver = false;
+
+    // The page's parts.
+    HomeDrivingPanel& panel() { return panel_; }
+    HomeTileGrid& grid() { return grid_; }
+    HomeReminders& reminders() { return *reminders_; }
+    HomePackages& packages() { return *packages_; }
 
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
+    // ---- position, city and reminders ----
     void startLocationService();
-    void didUpdateUserLocation(const kits::UserLocation& location) override;
-    void didFailToLocateUser(const kits::KitError&) override {}
     void sendLocation();
-    void onGetReverseGeoCodeResult(kits::GeoCodeSearch& searcher, const kits::ReverseGeoCodeResult& result,
-                                   int errorCode) override;
     void queryReminders();
     void showReminder(const std::optional<fnd::Value>& reply);
-    void alertView(ui::AlertView& alertView, int buttonIndex) override;
+    void alertView(ui::AlertView& alertView, int buttonIndex);
 
+    // ---- packages ----
     void downLoadPics();
-    void startDownload(const std::string& url, home::Package package, const std::string& version);
     void addSmallMonkey();
-    static ui::ImagePtr reSizeImage(const ui::ImagePtr& image, ui::Size size);
-    void removeTopImageViewFromSuperView();
     void addNotification();
     void addGif();
     void addTopGif();
-    void removeGifImageViewFromSuperView(ui::GestureRecognizer& tap);
+    void removeTopImageViewFromSuperView();
 
     void addRefesh();
     bool isRefreshing() const;
@@ -153,14 +118,15 @@ class HomePageViewController : public ui::Page,
     // `report`: from a reply (skin backdrop); otherwise the scene's plain backdrop.
     void showPanel(const home::PanelFill& fill, bool report);
     void refreshPulled();
-    void applyBadges();
     void pushHidingTabBar(const ui::PagePtr& page, bool animated = true);
     ui::PagePtr scene(const std::string& identifier) const;
-    void storeMainMenu();
-    // Scrolls the tiles to that page (the last one when it is gone) and lights its dot.
-    void showTilePage(int page);
-    void packagesReply(const fnd::Bytes& body);
+    // The skin's bar buttons in place of the plain ones.
+    void addSkinBarButtons();
 
+    HomeDrivingPanel panel_;
+    HomeTileGrid grid_;
+    std::shared_ptr<HomeReminders> reminders_;
+    std::shared_ptr<HomePackages> packages_;
     std::shared_ptr<ui::RefreshControl> refresh_;
 };
 
