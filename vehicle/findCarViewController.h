@@ -15,7 +15,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TextView.h"
-#include "widgets/ClickImage.h"
+#include "vehicle/FindCarScene.h"
 #include "widgets/UIViewControllerBackButtonSet.h"
 
 class findCarViewController : public VQPage,
@@ -39,14 +39,9 @@ class findCarViewController : public VQPage,
     static constexpr double kPanelSlide = 0.2;
     static constexpr double kRouteWidth = 3.0;
 
-    // Scene outlets.
-    std::weak_ptr<ui::Button> remaskButton, hiddenBt;
-    std::weak_ptr<ui::Label> remaskLabel, distanceLabel, label1, label2, bottomLabel;
-    std::weak_ptr<ui::View> backview, remaskView;
-    std::weak_ptr<ui::ImageView> locationImage, carImage;
-    std::weak_ptr<ui::ActivityIndicator> myAv;
-    std::weak_ptr<ClickImage> leftImage, rightImage;
-    std::weak_ptr<ui::TextView> remaskTFView;
+    // The scene's views and their outlets (vehicle/FindCarScene).
+    FindCarScene& views() { return scene_; }
+    const FindCarScene& views() const { return scene_; }
     std::weak_ptr<ui::BarButtonItem> refreshItem;
 
     // State.
@@ -115,4 +110,6 @@ class findCarViewController : public VQPage,
     void queueAlert(std::string title, std::optional<std::string> message);
     double parkedCentreY();
     void slidePanel(double centreY);
+
+    FindCarScene scene_;
 };
