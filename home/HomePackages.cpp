@@ -35,9 +35,12 @@ void layOutOverPanel(ui::View& view, const ui::ViewPtr& root) {
 
 }  // namespace
 
-HomePackages::HomePackages(std::weak_ptr<ui::View> root, std::weak_ptr<ui::ScrollView> scroll,
-                           std::weak_ptr<defaultScoketDelegate> replies)
-    : root_(std::move(root)), scroll_(std::move(scroll)), replies_(std::move(replies)) {}
+void HomePackages::attach(std::weak_ptr<ui::View> root, std::weak_ptr<ui::ScrollView> scroll,
+                          std::weak_ptr<defaultScoketDelegate> replies) {
+    root_ = std::move(root);
+    scroll_ = std::move(scroll);
+    replies_ = std::move(replies);
+}
 
 // ---- the request and the reply ----
 

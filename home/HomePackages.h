@@ -18,8 +18,8 @@
 class HomePackages : public std::enable_shared_from_this<HomePackages> {
   public:
     // `root` is the page's view, `scroll` its scroll view; replies go to `replies` (the page).
-    HomePackages(std::weak_ptr<ui::View> root, std::weak_ptr<ui::ScrollView> scroll,
-                 std::weak_ptr<defaultScoketDelegate> replies);
+    void attach(std::weak_ptr<ui::View> root, std::weak_ptr<ui::ScrollView> scroll,
+                std::weak_ptr<defaultScoketDelegate> replies);
 
     void downLoadPics();
     void packagesReply(const fnd::Bytes& body);

@@ -1,59 +1,32 @@
 #include "home/HomePageViewController.h"
 
-#include <algorithm>
 #include <typeinfo>
 
 #include "connection/HomePageHook.h"
 #include "connection/JournalEvents.h"
 #include "connection/Messages.h"
 #include "connection/PageHolders.h"
-#include "connection/ProfileFile.h"
 #include "connection/VehicleDataRequest.h"
 #include "connection/clearLoginState.h"
 #include "connection/defaultSocket.h"
 #include "connection/writeJournal.h"
-#include "foundation/Bundle.h"
-#include "foundation/Clock.h"
-#include "foundation/Device.h"
-#include "foundation/Files.h"
 #include "foundation/Format.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "home/HomeRules.h"
-#include "home/ReminderRules.h"
-#include "home/VQAddInterestsController.h"
+#include "home/HomeTileTaps.h"
 #include "ui/AlertView.h"
-#include "ui/Animation.h"
-#include "ui/Constraints.h"
 #include "ui/Gestures.h"
 #include "ui/Image.h"
-#include "ui/ImageCodec.h"
 #include "ui/NavigationStack.h"
 #include "ui/PageDispatch.h"
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
-#include "widgets/UIButtonCountDown.h"
 
-namespace {
-
-bool loggedIn() {
-    return fnd::defaults().integerForKey("VOLMAisLogin") != 0;
-}
-
-// Only a "dcmNo" that is the empty text means no unit; a missing profile or key does not.
-bool unitUnbound() {
-    auto profile = ProfileFile::read();
-    if (!profile) return false;
-    const auto& dcmNo = fnd::member(*profile, vehicledata::kUnitKey);
-    return dcmNo.is_string() && dcmNo.get_ref<const std::string&>().empty();
-}
-
-void showUnboundAlert() {
-    ui::AlertView::create(home::kUnboundTitle, home::kUnboundMessage, nullptr, home::kOk)->show();
-}
-
-}  // namespace
+using home::loggedIn;
+using home::showUnboundAlert;
+using home::unitUnbound;
 
 std::optional<fnd::Bytes> HomePageViewController::getMainData() {
     return holders::lastVehicleData();
@@ -107,13 +80,13 @@ void HomePageViewController::loadView() {
 
     std::weak_ptr<defaultScoketDelegate> replies = std::static_pointer_cast<defaultScoketDelegate>(self);
     std::weak_ptr<HomePageViewController> weak = self;
-    reminders_ = std::make_shared<HomeReminders>(replies, [weak](const std::string& identifier) {
+    reminders_->attach(replies, [weak](const std::string& identifier) {
         auto page = weak.lock();
         auto nav = page ? page->navigationController() : nullptr;
         if (!nav) return;
         if (auto next = page->scene(identifier)) nav->pushViewController(next, true);
     });
-    packages_ = std::make_shared<HomePackages>(root, scroll, replies);
+    packages_->attach(root, scroll, replies);
 }
 
 void HomePageViewController::viewDidLoad() {
@@ -193,7 +166,7 @@ void HomePageViewController::viewWillAppear(bool) {
 
 void HomePageViewController::viewWillDisappear(bool animated) {
     Page::viewWillDisappear(animated);
-    if (reminders_) reminders_->stopListening();
+    reminders_->stopListening();
 }
 
 // ---- refresh ----
@@ -216,16 +189,6 @@ void HomePageViewController::addRefesh() {
         ui::ControlEvent::ValueChanged);
     // Shown until the first reply; beginning in code runs no refresh.
     refresh_->beginRefreshing();
-}
-
-bool HomePageViewController::isRefreshing() const {
-    return refresh_ && refresh_->isRefreshing();
-}
-void HomePageViewController::beginRefreshing() {
-    if (refresh_) refresh_->beginRefreshing();
-}
-void HomePageViewController::endRefreshing() {
-    if (refresh_) refresh_->endRefreshing();
 }
 
 void HomePageViewController::refreshPulled() {
@@ -277,41 +240,9 @@ void HomePageViewController::rightBarButtonClick() {
 }
 
 void HomePageViewController::gridItemDidClicked(BJGridItem& item) {
-    const auto count = static_cast<long>(grid_.gridItems.size());
-    const bool addTile = item.index == count - 1;
-    const home::TapState state{.loggedIn = loggedIn(),
-                               .unitUnbound = unitUnbound(),
-                               .memberLoggedIn = fnd::defaults().has("KORVION_IS_LOGIN"),
-                               .member = fnd::defaults().integerForKey("ismember") != 0};
-    const auto decision = home::decideTap(
-        addTile ? std::nullopt : std::optional<std::string>(item.menuName.value_or("")), state);
-    if (decision.journal && !addTile) {
-        fnd::log(fnd::format("numStr= %@", *decision.journal));
-        writeJournal::writeJournalWithFirstNo(*decision.journal, "");
-    }
-    fnd::log(fnd::format("%ld,%lud", item.index, count));
-
-    switch (decision.action) {
-        case home::TapAction::AddInterests:
-            writeJournal::writeJournalWithFirstNo(journal::kHomeTileAdded, "");
-            pushHidingTabBar(std::make_shared<VQAddInterestsController>());
-            break;
-        case home::TapAction::Scene:
-            pushHidingTabBar(scene(decision.scene));
-            break;
-        case home::TapAction::Rescue:
-            pushHidingTabBar(ui::SceneRegistry::createPage("RescueViewController"));
-            break;
-        case home::TapAction::UnboundAlert:
-            showUnboundAlert();
-            break;
-        case home::TapAction::MemberLogin:
-            writeJournal::getKorvonData();
-            break;
-        case home::TapAction::MemberAlert:
-            ui::AlertView::create(home::kMemberOnlyTitle, std::nullopt, nullptr, home::kOk)->show();
-            break;
-    }
+    home::tapTile(item, static_cast<long>(grid_.gridItems.size()),
+                  {.push = [this](const ui::PagePtr& page) { pushHidingTabBar(page); },
+                   .scene = [this](const std::string& identifier) { return scene(identifier); }});
 }
 
 // ---- replies ----
@@ -341,49 +272,15 @@ void HomePageViewController::getData(const fnd::Bytes& body, long modelNumber, l
             page.showReminder(reply);
         });
     } else if (msg::querySkinVersions.is(modelNumber, typeNumber)) {
-        if (packages_) packages_->packagesReply(body);
+        packages_->packagesReply(body);
     }
-}
-
-void HomePageViewController::error(const net::SocketError&) {
-    endRefreshing();
-}
-void HomePageViewController::readTimeOut() {
-    endRefreshing();
-}
-void HomePageViewController::writeTimeOut() {
-    endRefreshing();
 }
 
 // ---- the grid ----
 
-void HomePageViewController::addPageController() {
-    grid_.addPageController(*view());
-}
-
 void HomePageViewController::addMenu() {
     const auto bounds = view()->bounds();
     grid_.addMenu({bounds.width() / 3, (bounds.height() / 2 - 64) / 2});
-}
-
-void HomePageViewController::AddbuttonWithName(const std::string& name, int badge, bool save) {
-    grid_.AddbuttonWithName(name, badge, save);
-}
-
-void HomePageViewController::addMenuButton(const fnd::Notification& n) {
-    grid_.addMenuButton(n);
-}
-
-void HomePageViewController::deleteMenuButton(const fnd::Notification& n) {
-    grid_.deleteMenuButton(n);
-}
-
-void HomePageViewController::gridItemDidDeleted(BJGridItem*, long index) {
-    grid_.deleteTile(index);
-}
-
-void HomePageViewController::gridItemDidEnterEditingMode(BJGridItem&) {
-    grid_.enterEditing();
 }
 
 void HomePageViewController::handleSingleTap() {
@@ -391,22 +288,10 @@ void HomePageViewController::handleSingleTap() {
     grid_.endEditing();
 }
 
-void HomePageViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    grid_.scrolled(scrollView);
-}
-
 // ---- the panel ----
 
 void HomePageViewController::initView() {
     panel_.layOut(view(), myscrollView.lock(), secondScrollView.lock(), grid_.myPageControl.lock());
-}
-
-void HomePageViewController::fillDrivingPanel(const fnd::Value& reply) {
-    showPanel(home::panelFill(reply), true);
-}
-
-void HomePageViewController::clearDrivingPanel() {
-    showPanel(home::initialPanel(), false);
 }
 
 void HomePageViewController::showPanel(const home::PanelFill& fill, bool report) {
@@ -428,44 +313,10 @@ void HomePageViewController::buttonClick() {
     setHidesBottomBarWhenPushed(false);
 }
 
-// ---- position, city and reminders ----
-
-void HomePageViewController::startLocationService() {
-    if (reminders_) reminders_->startLocationService();
-}
-void HomePageViewController::sendLocation() {
-    if (reminders_) reminders_->sendLocation();
-}
-void HomePageViewController::queryReminders() {
-    if (reminders_) reminders_->queryReminders();
-}
-void HomePageViewController::showReminder(const std::optional<fnd::Value>& reply) {
-    if (reminders_) reminders_->showReminder(reply);
-}
-void HomePageViewController::alertView(ui::AlertView& alertView, int buttonIndex) {
-    if (reminders_) reminders_->alertView(alertView, buttonIndex);
-}
-
 // ---- packages ----
 
-void HomePageViewController::downLoadPics() {
-    if (packages_) packages_->downLoadPics();
-}
-void HomePageViewController::addNotification() {
-    if (packages_) packages_->addNotification();
-}
-void HomePageViewController::addGif() {
-    if (packages_) packages_->addGif();
-}
-void HomePageViewController::addTopGif() {
-    if (packages_) packages_->addTopGif();
-}
-void HomePageViewController::removeTopImageViewFromSuperView() {
-    if (packages_) packages_->removeTopImageViewFromSuperView();
-}
-
 void HomePageViewController::addSmallMonkey() {
-    if (packages_) packages_->addSmallMonkey();
+    packages_->addSmallMonkey();
     if (auto title = titleLabel.lock()) title->setTextColor(ui::Color::redColor());
     addSkinBarButtons();
 }

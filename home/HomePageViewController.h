@@ -63,54 +63,60 @@ class HomePageViewController : public ui::Page,
     void viewWillDisappear(bool animated) override;
 
     // ---- position, city and reminders ----
-    void startLocationService();
-    void sendLocation();
-    void queryReminders();
-    void showReminder(const std::optional<fnd::Value>& reply);
-    void alertView(ui::AlertView& alertView, int buttonIndex);
+    void startLocationService() { reminders_->startLocationService(); }
+    void sendLocation() { reminders_->sendLocation(); }
+    void queryReminders() { reminders_->queryReminders(); }
+    void showReminder(const std::optional<fnd::Value>& reply) { reminders_->showReminder(reply); }
+    void alertView(ui::AlertView& alert, int index) { reminders_->alertView(alert, index); }
 
     // ---- packages ----
-    void downLoadPics();
+    void downLoadPics() { packages_->downLoadPics(); }
     void addSmallMonkey();
-    void addNotification();
-    void addGif();
-    void addTopGif();
-    void removeTopImageViewFromSuperView();
+    void addNotification() { packages_->addNotification(); }
+    void addGif() { packages_->addGif(); }
+    void addTopGif() { packages_->addTopGif(); }
+    void removeTopImageViewFromSuperView() { packages_->removeTopImageViewFromSuperView(); }
 
     void addRefesh();
-    bool isRefreshing() const;
-    void beginRefreshing();
-    void endRefreshing();
+    bool isRefreshing() const { return refresh_ && refresh_->isRefreshing(); }
+    void beginRefreshing() {
+        if (refresh_) refresh_->beginRefreshing();
+    }
+    void endRefreshing() {
+        if (refresh_) refresh_->endRefreshing();
+    }
     void leftBarButtonClick();
     void rightBarButtonClick();
 
     // ---- the panel ----
     void initView();
-    void fillDrivingPanel(const fnd::Value& reply);
+    void fillDrivingPanel(const fnd::Value& reply) { showPanel(home::panelFill(reply), true); }
     // Back to what the panel shows before any report (after a logout).
-    void clearDrivingPanel();
+    void clearDrivingPanel() { showPanel(home::initialPanel(), false); }
     void buttonClick();
 
     // ---- the grid ----
-    void addPageController();
+    void addPageController() { grid_.addPageController(*view()); }
     void addMenu();
-    void AddbuttonWithName(const std::string& name, int badge, bool save);
-    void addMenuButton(const fnd::Notification& n);
-    void deleteMenuButton(const fnd::Notification& n);
+    void AddbuttonWithName(const std::string& name, int badge, bool save) {
+        grid_.AddbuttonWithName(name, badge, save);
+    }
+    void addMenuButton(const fnd::Notification& n) { grid_.addMenuButton(n); }
+    void deleteMenuButton(const fnd::Notification& n) { grid_.deleteMenuButton(n); }
     void handleSingleTap();
-    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override { grid_.scrolled(scrollView); }
 
     void gridItemDidClicked(BJGridItem& item) override;
-    void gridItemDidEnterEditingMode(BJGridItem& item) override;
-    void gridItemDidDeleted(BJGridItem* item, long index) override;
+    void gridItemDidEnterEditingMode(BJGridItem&) override { grid_.enterEditing(); }
+    void gridItemDidDeleted(BJGridItem*, long index) override { grid_.deleteTile(index); }
     void gridItemDidMoved(BJGridItem&, ui::Point, ui::GestureRecognizer&) override {}
     void gridItemDidEndMoved(BJGridItem&, ui::Point, ui::GestureRecognizer&) override {}
 
     // ---- the socket ----
     void getData(const fnd::Bytes& body, long modelNumber, long typeNumber, long errorNumber) override;
-    void error(const net::SocketError& error) override;
-    void readTimeOut() override;
-    void writeTimeOut() override;
+    void error(const net::SocketError&) override { endRefreshing(); }
+    void readTimeOut() override { endRefreshing(); }
+    void writeTimeOut() override { endRefreshing(); }
 
   private:
     // The vehicle-data request; false when it ended in the alert that no unit is bound.
@@ -125,8 +131,8 @@ class HomePageViewController : public ui::Page,
 
     HomeDrivingPanel panel_;
     HomeTileGrid grid_;
-    std::shared_ptr<HomeReminders> reminders_;
-    std::shared_ptr<HomePackages> packages_;
+    std::shared_ptr<HomeReminders> reminders_ = std::make_shared<HomeReminders>();
+    std::shared_ptr<HomePackages> packages_ = std::make_shared<HomePackages>();
     std::shared_ptr<ui::RefreshControl> refresh_;
 };
 

@@ -12,9 +12,11 @@
 #include "foundation/UserDefaults.h"
 #include "home/ReminderRules.h"
 
-HomeReminders::HomeReminders(std::weak_ptr<defaultScoketDelegate> replies,
-                             std::function<void(const std::string&)> open)
-    : replies_(std::move(replies)), open_(std::move(open)) {}
+void HomeReminders::attach(std::weak_ptr<defaultScoketDelegate> replies,
+                           std::function<void(const std::string&)> open) {
+    replies_ = std::move(replies);
+    open_ = std::move(open);
+}
 
 void HomeReminders::startLocationService() {
     const auto status = kits::LocationManager::authorizationStatus();
@@ -104,7 +106,7 @@ void HomeReminders::alertView(ui::AlertView& alertView, int buttonIndex) {
                                       std::string("确定"))
                     ->show();
             } else {
-                open_(press->scene);
+                if (open_) open_(press->scene);
             }
             break;
     }

@@ -19,7 +19,7 @@ class HomeReminders : public kits::LocationServiceReceiver,
                       public std::enable_shared_from_this<HomeReminders> {
   public:
     // Replies go to `replies` (the page); `open` pushes the scene a reminder's button names.
-    HomeReminders(std::weak_ptr<defaultScoketDelegate> replies, std::function<void(const std::string&)> open);
+    void attach(std::weak_ptr<defaultScoketDelegate> replies, std::function<void(const std::string&)> open);
 
     void startLocationService();
     void sendLocation();
