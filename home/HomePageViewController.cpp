@@ -24,10 +24,6 @@
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
 
-using home::loggedIn;
-using home::showUnboundAlert;
-using home::unitUnbound;
-
 std::optional<fnd::Bytes> HomePageViewController::getMainData() {
     return holders::lastVehicleData();
 }
@@ -127,7 +123,7 @@ void HomePageViewController::viewDidLoad() {
 
     auto delegate = std::static_pointer_cast<defaultScoketDelegate>(self);
     defaultSocket::defaultsocket().requestWithMessageType(msg::queryMenuBadges, 0, fnd::Value(), delegate);
-    if (loggedIn()) requestVehicleData();
+    if (home::loggedIn()) requestVehicleData();
 
     auto bell = ui::Button::create(ui::Button::Type::Custom, {0, 0, 30, 30});
     bell->setName("rightBarButton");
@@ -194,7 +190,7 @@ void HomePageViewController::addRefesh() {
 void HomePageViewController::refreshPulled() {
     writeJournal::writeJournalWithFirstNo(journal::kHomeRefresh, "");
     beginRefreshing();
-    if (!loggedIn()) {
+    if (!home::loggedIn()) {
         pushHidingTabBar(scene(home::kLoginScene), false);
         endRefreshing();
         return;
@@ -203,8 +199,8 @@ void HomePageViewController::refreshPulled() {
 }
 
 bool HomePageViewController::requestVehicleData() {
-    if (unitUnbound()) {
-        showUnboundAlert();
+    if (home::unitUnbound()) {
+        home::showUnboundAlert();
         return false;
     }
     auto self = std::dynamic_pointer_cast<defaultScoketDelegate>(shared_from_this());
@@ -231,12 +227,12 @@ void HomePageViewController::pushHidingTabBar(const ui::PagePtr& page, bool anim
 
 void HomePageViewController::leftBarButtonClick() {
     writeJournal::writeJournalWithFirstNo(journal::kHomeLeftBarButton, "");
-    pushHidingTabBar(scene(loggedIn() ? home::kPersonalScene : home::kLoginScene));
+    pushHidingTabBar(scene(home::loggedIn() ? home::kPersonalScene : home::kLoginScene));
 }
 
 void HomePageViewController::rightBarButtonClick() {
     writeJournal::writeJournalWithFirstNo(journal::kHomeRightBarButton, "");
-    pushHidingTabBar(scene(loggedIn() ? home::kMessagesScene : home::kLoginScene));
+    pushHidingTabBar(scene(home::loggedIn() ? home::kMessagesScene : home::kLoginScene));
 }
 
 void HomePageViewController::gridItemDidClicked(BJGridItem& item) {
@@ -259,7 +255,7 @@ void HomePageViewController::getData(const fnd::Bytes& body, long modelNumber, l
         fnd::dispatchMain([weak, body, reply = *reply] {
             auto page = weak.lock();
             // A report that lands after a logout belongs to the previous user.
-            if (!page || !loggedIn()) return;
+            if (!page || !home::loggedIn()) return;
             holders::setLastVehicleData(body);
             page->fillDrivingPanel(reply);
         });
@@ -303,10 +299,10 @@ void HomePageViewController::buttonClick() {
     writeJournal::writeJournalWithFirstNo(journal::kHomeButton, "");
     auto nav = navigationController();
     setHidesBottomBarWhenPushed(true);
-    if (!loggedIn()) {
+    if (!home::loggedIn()) {
         if (auto page = scene(home::kLoginScene); page && nav) nav->pushViewController(page, true);
-    } else if (unitUnbound()) {
-        showUnboundAlert();
+    } else if (home::unitUnbound()) {
+        home::showUnboundAlert();
     } else if (auto page = scene(home::kTripScene); page && nav) {
         nav->pushViewController(page, true);
     }
