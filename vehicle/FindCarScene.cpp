@@ -1,6 +1,9 @@
 #include "vehicle/FindCarScene.h"
 
+#include "foundation/UserDefaults.h"
+#include "ui/Animation.h"
 #include "ui/Layer.h"
+#include "vehicle/ParkingRemarks.h"
 
 namespace {
 
@@ -117,4 +120,41 @@ void FindCarScene::typeSeting(ui::View& root) const {
                                  bottomLabel.lock(), remaskView.lock()};
     for (const auto& v : front)
         if (v) root.bringSubviewToFront(v);
+}
+
+double FindCarScene::parkedCentreY(double rootHeight) const {
+    auto panel = remaskView.lock();
+    return rootHeight + (panel ? panel->bounds().height() / 2 : 0);
+}
+
+void FindCarScene::parkPanel(double rootHeight) const {
+    if (auto panel = remaskView.lock()) panel->setCenter({panel->center().x, parkedCentreY(rootHeight)});
+}
+
+void FindCarScene::slidePanel(double centreY) const {
+    auto panel = remaskView.lock();
+    if (!panel) return;
+    std::weak_ptr<ui::View> weakPanel = panel;
+    ui::animate(
+        kPanelSlide, 0, ui::Curve::Linear,
+        [&] {
+            panel->setCenter({panel->center().x, centreY});
+        },
+        [weakPanel, centreY](bool) {
+            if (auto p = weakPanel.lock()) p->setCenter({p->center().x, centreY});
+        });
+}
+
+void FindCarScene::showRemarks() const {
+    const std::weak_ptr<ClickImage> views[] = {leftImage, rightImage};
+    for (size_t i = 0; i < parkingremarks::kPhotoTags.size(); ++i) {
+        // A missing or unreadable file leaves the view as the scene made it.
+        auto photo = ClickImage::parkingPhoto(parkingremarks::kPhotoTags[i]);
+        auto imageView = views[i].lock();
+        if (!photo || !imageView) continue;
+        imageView->setImage(photo);
+        imageView->canClickIt(true);
+        imageView->setDuration(0.2f);
+    }
+    if (auto note = remaskTFView.lock()) note->setText(fnd::defaults().stringForKey(parkingremarks::kNote));
 }

@@ -14,11 +14,19 @@
 
 struct FindCarScene {
     static constexpr double kPanelHeight = 230;
+    static constexpr double kPanelSlide = 0.2;  // seconds
 
     // Makes the views inside `root` with their design frames; outlets keep their names.
     void build(ui::View& root);
     // Rounded corners, the note's border, and the panels brought over the map.
     void typeSeting(ui::View& root) const;
+    // The stored photos and note in the remarks panel; a missing photo leaves its view as made.
+    void showRemarks() const;
+    // The remarks panel's centre while parked below the bottom edge of a root that high.
+    double parkedCentreY(double rootHeight) const;
+    void slidePanel(double centreY) const;
+    // Puts the panel back below the bottom edge at once.
+    void parkPanel(double rootHeight) const;
 
     std::weak_ptr<ui::Button> remaskButton, hiddenBt;
     std::weak_ptr<ui::Label> remaskLabel, distanceLabel, label1, label2, bottomLabel;

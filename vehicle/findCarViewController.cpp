@@ -97,10 +97,6 @@ void findCarViewController::viewDidLoad() {
     typeSeting();
 }
 
-void findCarViewController::typeSeting() {
-    scene_.typeSeting(*view());
-}
-
 void findCarViewController::startLocationService() {
     const auto status = kits::LocationManager::authorizationStatus();
     if (status == kits::LocationAuthorization::Restricted || status == kits::LocationAuthorization::Denied) {
@@ -145,15 +141,6 @@ void findCarViewController::viewWillDisappear(bool) {
     if (searcher) searcher->setReceiver({});
     mapView->setReceiver({});
     if (locationService) locationService->setReceiver({});
-}
-
-double findCarViewController::parkedCentreY() {
-    auto panel = scene_.remaskView.lock();
-    return view()->bounds().height() + (panel ? panel->bounds().height() / 2 : 0);
-}
-
-void findCarViewController::viewDidLayoutSubviews() {
-    if (auto panel = scene_.remaskView.lock()) panel->setCenter({panel->center().x, parkedCentreY()});
 }
 
 // ---- the car's position ----
@@ -201,10 +188,6 @@ void findCarViewController::readTimeOut() {
     requestEnded();
 }
 
-void findCarViewController::writeTimeOut() {
-    readTimeOut();
-}
-
 void findCarViewController::reloadDCMWithData(const fnd::Bytes& body) {
     const auto fix = findcar::carFixOf(body).value_or(findcar::CarFix{});
     const auto mapped = findcar::mapCoordinateOf(kits::gpsToMapCoordinate({fix.lat, fix.lng}, 0));
@@ -215,15 +198,6 @@ void findCarViewController::reloadDCMWithData(const fnd::Bytes& body) {
     }
     carCoor = mapped;
     sendLocation();
-}
-
-std::optional<std::string> findCarViewController::textFromBase64String(
-    const std::optional<std::string>& text) {
-    return base64text::textFromBase64String(text);
-}
-
-std::optional<fnd::Bytes> findCarViewController::dataWithBase64EncodedString(const std::string& text) {
-    return base64text::dataWithBase64EncodedString(text);
 }
 
 // ---- the marker ----
@@ -332,16 +306,6 @@ void findCarViewController::drawRoute(const kits::RouteResult& result, int error
         }
 }
 
-void findCarViewController::onGetWalkingRouteResult(kits::RouteSearch&, const kits::RouteResult& result,
-                                                    int errorCode) {
-    drawRoute(result, errorCode, true);
-}
-
-void findCarViewController::onGetDrivingRouteResult(kits::RouteSearch&, const kits::RouteResult& result,
-                                                    int errorCode) {
-    drawRoute(result, errorCode, false);
-}
-
 std::shared_ptr<kits::OverlayView> findCarViewController::viewForOverlay(kits::MapView&,
                                                                          const kits::OverlayPtr& overlay) {
     if (!std::dynamic_pointer_cast<kits::Polyline>(overlay)) return nullptr;
@@ -360,40 +324,8 @@ void findCarViewController::remarksInfomation() {
         return;
     }
     if (auto panel = scene_.remaskView.lock())
-        slidePanel(view()->bounds().height() - panel->bounds().height() / 2 - bottomLayoutGuideLength());
-}
-
-void findCarViewController::hidden() {
-    slidePanel(parkedCentreY());
-}
-
-void findCarViewController::slidePanel(double centreY) {
-    auto panel = scene_.remaskView.lock();
-    if (!panel) return;
-    std::weak_ptr<ui::View> weakPanel = panel;
-    ui::animate(
-        kPanelSlide, 0, ui::Curve::Linear,
-        [&] {
-            panel->setCenter({panel->center().x, centreY});
-        },
-        [weakPanel, centreY](bool) {
-            if (auto p = weakPanel.lock()) p->setCenter({p->center().x, centreY});
-        });
-}
-
-void findCarViewController::getImage() {
-    const std::weak_ptr<ClickImage> views[] = {scene_.leftImage, scene_.rightImage};
-    for (size_t i = 0; i < parkingremarks::kPhotoTags.size(); ++i) {
-        // A missing or unreadable file leaves the view as the scene made it.
-        auto photo = ClickImage::parkingPhoto(parkingremarks::kPhotoTags[i]);
-        auto imageView = views[i].lock();
-        if (!photo || !imageView) continue;
-        imageView->setImage(photo);
-        imageView->canClickIt(true);
-        imageView->setDuration(0.2f);
-    }
-    if (auto note = scene_.remaskTFView.lock())
-        note->setText(fnd::defaults().stringForKey(parkingremarks::kNote));
+        scene_.slidePanel(view()->bounds().height() - panel->bounds().height() / 2 -
+                          bottomLayoutGuideLength());
 }
 
 void findCarViewController::clickImage(ui::GestureRecognizer& sender) {
