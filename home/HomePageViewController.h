@@ -16,29 +16,23 @@
 #include "connection/defaultScoketDelegate.h"
 #include "foundation/Notifications.h"
 #include "home/BJGridItem.h"
-#include "home/HomeRules.h"
-#include "home/SkinPackages.h"
-#include "kits/LocationManager.h"
-#include "kits/MapKit.h"
-#include "net/HttpClient.h"
+#include "home/HomeDrivingPanel.h"
+#include "home/HomePackages.h"
+#include "home/HomeReminders.h"
+#include "home/HomeTileGrid.h"
 #include "ui/AlertView.h"
-#include "ui/AnimatedImageView.h"
-#include "ui/Button.h"
-#include "ui/Controls.h"
-#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Page.h"
 #include "ui/RefreshControl.h"
 #include "ui/ScrollView.h"
 #include "widgets/MyButton.h"
 
+// The page keeps its life cycle, the bar buttons, the pull and the replies; the panel, the
+// tiles, the reminders and the packages are objects of their own that it owns and forwards to.
 class HomePageViewController : public ui::Page,
                                public defaultScoketDelegate,
                                public BJGridItemDelegate,
-                               public ui::ScrollViewDelegate,
-                               public kits::LocationServiceReceiver,
-                               public kits::GeoCodeSearchReceiver,
-                               public ui::AlertViewDelegate {
+                               public ui::ScrollViewDelegate {
   public:
     static constexpr const char* kSceneId = "HomePageViewController";
 
@@ -50,102 +44,79 @@ class HomePageViewController : public ui::Page,
     // ---- outlets (made in loadView with their design frames) ----
     std::weak_ptr<ui::ScrollView> myscrollView;
     std::weak_ptr<ui::ScrollView> secondScrollView;
-    std::weak_ptr<ui::ImageView> backgroundImageView, roundBackgroundImageView, gasImageView, arrowImageView,
-        littleRoundImageView;
-    std::weak_ptr<ui::Label> totalMileage, currentOilWearWords, oilWearLabel, oilUnitLabel, currentOilWear,
-        wordsLabel, lastPercent, rankLabel, evaluationLabel;
-    std::weak_ptr<ui::Label> rapidAccelerationLabel, sharpTurnLabel, rapidBrakeLabel;
-    std::weak_ptr<ui::Label> RapidAccelerationTimes, SharpTurnTimes, RapidBrakeTimes;
-    std::weak_ptr<ui::Button> detailAnalysisButton;
-    std::vector<std::shared_ptr<ui::ImageView>> starLevel;  // exactly five
-    std::vector<std::shared_ptr<ui::View>> indexViews;      // three boxes
-    std::vector<std::shared_ptr<ui::Label>> labels;         // a third label per box
-    std::weak_ptr<ui::PageControl> myPageControl;
-    std::weak_ptr<BJGridItem> addButton;
     std::weak_ptr<ui::BarButtonItem> leftBarButtonItem, rigthBarButtonItem;
-
-    // ---- state ----
-    std::shared_ptr<MyImageView> redPointImageView;
-    std::vector<std::string> itmeNames;
-    std::optional<fnd::Value> indexArray;
-    bool existSkinver = false;
-    std::optional<std::vector<std::string>> mainMenuArray;  // nothing: "MAIN_MENU" was missing
-    ui::Rect myFrame;
-    bool isEditing = false;
-    std::vector<std::shared_ptr<BJGridItem>> gridItems;
-
-    // ---- position, city and reminders ----
-    std::unique_ptr<kits::LocationManager> locationManager;
-    std::shared_ptr<kits::LocationService> locationService;
-    std::shared_ptr<kits::GeoCodeSearch> searcher;
-    std::string downloadURL;
-
-    // ---- packages ----
-    fnd::Value downLoadDic = fnd::Value::object();
-    net::HttpTaskPtr downloadTask;  // the latest download
-    int downloadsRunning = 0;
-    std::weak_ptr<ui::ImageView> topImageView;
     std::weak_ptr<ui::Label> titleLabel;
+    std::shared_ptr<MyImageView> redPointImageView;
+
+    std::vector<std::string> itmeNames;
+    bool existSkinver = false;
+
+    // The page's parts.
+    HomeDrivingPanel& panel() { return panel_; }
+    HomeTileGrid& grid() { return grid_; }
+    HomeReminders& reminders() { return *reminders_; }
+    HomePackages& packages() { return *packages_; }
 
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    void startLocationService();
-    void didUpdateUserLocation(const kits::UserLocation& location) override;
-    void didFailToLocateUser(const kits::KitError&) override {}
-    void sendLocation();
-    void onGetReverseGeoCodeResult(kits::GeoCodeSearch& searcher, const kits::ReverseGeoCodeResult& result,
-                                   int errorCode) override;
-    void queryReminders();
-    void showReminder(const std::optional<fnd::Value>& reply);
-    void alertView(ui::AlertView& alertView, int buttonIndex) override;
+    // ---- position, city and reminders ----
+    void startLocationService() { reminders_->startLocationService(); }
+    void sendLocation() { reminders_->sendLocation(); }
+    void queryReminders() { reminders_->queryReminders(); }
+    void showReminder(const std::optional<fnd::Value>& reply) { reminders_->showReminder(reply); }
+    void alertView(ui::AlertView& alert, int index) { reminders_->alertView(alert, index); }
 
-    void downLoadPics();
-    void startDownload(const std::string& url, home::Package package, const std::string& version);
+    // ---- packages ----
+    void downLoadPics() { packages_->downLoadPics(); }
     void addSmallMonkey();
-    static ui::ImagePtr reSizeImage(const ui::ImagePtr& image, ui::Size size);
-    void removeTopImageViewFromSuperView();
-    void addNotification();
-    void addGif();
-    void addTopGif();
-    void removeGifImageViewFromSuperView(ui::GestureRecognizer& tap);
+    void addNotification() { packages_->addNotification(); }
+    void addGif() { packages_->addGif(); }
+    void addTopGif() { packages_->addTopGif(); }
+    void removeTopImageViewFromSuperView() { packages_->removeTopImageViewFromSuperView(); }
 
     void addRefesh();
-    bool isRefreshing() const;
-    void beginRefreshing();
-    void endRefreshing();
+    bool isRefreshing() const { return refresh_ && refresh_->isRefreshing(); }
+    void beginRefreshing() {
+        if (refresh_) refresh_->beginRefreshing();
+    }
+    void endRefreshing() {
+        if (refresh_) refresh_->endRefreshing();
+    }
     void leftBarButtonClick();
     void rightBarButtonClick();
 
     // ---- the panel ----
     void initView();
-    void fillDrivingPanel(const fnd::Value& reply);
+    void fillDrivingPanel(const fnd::Value& reply) { showPanel(home::panelFill(reply), true); }
     // Back to what the panel shows before any report (after a logout).
-    void clearDrivingPanel();
+    void clearDrivingPanel() { showPanel(home::initialPanel(), false); }
     void buttonClick();
 
     // ---- the grid ----
-    void addPageController();
+    void addPageController() { grid_.addPageController(*view()); }
     void addMenu();
-    void AddbuttonWithName(const std::string& name, int badge, bool save);
-    void addMenuButton(const fnd::Notification& n);
-    void deleteMenuButton(const fnd::Notification& n);
+    void AddbuttonWithName(const std::string& name, int badge, bool save) {
+        grid_.AddbuttonWithName(name, badge, save);
+    }
+    void addMenuButton(const fnd::Notification& n) { grid_.addMenuButton(n); }
+    void deleteMenuButton(const fnd::Notification& n) { grid_.deleteMenuButton(n); }
     void handleSingleTap();
-    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override { grid_.scrolled(scrollView); }
 
     void gridItemDidClicked(BJGridItem& item) override;
-    void gridItemDidEnterEditingMode(BJGridItem& item) override;
-    void gridItemDidDeleted(BJGridItem* item, long index) override;
+    void gridItemDidEnterEditingMode(BJGridItem&) override { grid_.enterEditing(); }
+    void gridItemDidDeleted(BJGridItem*, long index) override { grid_.deleteTile(index); }
     void gridItemDidMoved(BJGridItem&, ui::Point, ui::GestureRecognizer&) override {}
     void gridItemDidEndMoved(BJGridItem&, ui::Point, ui::GestureRecognizer&) override {}
 
     // ---- the socket ----
     void getData(const fnd::Bytes& body, long modelNumber, long typeNumber, long errorNumber) override;
-    void error(const net::SocketError& error) override;
-    void readTimeOut() override;
-    void writeTimeOut() override;
+    void error(const net::SocketError&) override { endRefreshing(); }
+    void readTimeOut() override { endRefreshing(); }
+    void writeTimeOut() override { endRefreshing(); }
 
   private:
     // The vehicle-data request; false when it ended in the alert that no unit is bound.
@@ -153,14 +124,15 @@ class HomePageViewController : public ui::Page,
     // `report`: from a reply (skin backdrop); otherwise the scene's plain backdrop.
     void showPanel(const home::PanelFill& fill, bool report);
     void refreshPulled();
-    void applyBadges();
     void pushHidingTabBar(const ui::PagePtr& page, bool animated = true);
     ui::PagePtr scene(const std::string& identifier) const;
-    void storeMainMenu();
-    // Scrolls the tiles to that page (the last one when it is gone) and lights its dot.
-    void showTilePage(int page);
-    void packagesReply(const fnd::Bytes& body);
+    // The skin's bar buttons in place of the plain ones.
+    void addSkinBarButtons();
 
+    HomeDrivingPanel panel_;
+    HomeTileGrid grid_;
+    std::shared_ptr<HomeReminders> reminders_ = std::make_shared<HomeReminders>();
+    std::shared_ptr<HomePackages> packages_ = std::make_shared<HomePackages>();
     std::shared_ptr<ui::RefreshControl> refresh_;
 };
 

@@ -36,28 +36,9 @@ constexpr const char* kOk = "确定";
 constexpr const char* kCancel = "取消";
 
 const ui::Color kRouteColour = ui::Color::rgb(0.5, 0, 0.5, 1.0);
-constexpr double kPanelHeight = 230;
 
 void showAlert(std::string title, std::optional<std::string> message) {
     ui::AlertView::create(std::move(title), std::move(message), nullptr, kOk)->show();
-}
-
-std::shared_ptr<ui::Label> makeLabel(const std::string& name, ui::Rect frame, const std::string& text,
-                                     double size) {
-    auto label = ui::Label::create(frame);
-    label->setName(name);
-    label->setText(text);
-    label->setFont(ui::Font::system(size));
-    return label;
-}
-
-std::shared_ptr<ui::Button> makeButton(const std::string& name, ui::Rect frame, const std::string& title) {
-    auto button = ui::Button::create(ui::Button::Type::Custom, frame);
-    button->setName(name);
-    button->setTitle(title);
-    button->setTitleColor(ui::Color::whiteColor());
-    button->setBackgroundColor(ui::Color::rgb255(0, 122, 204));
-    return button;
 }
 
 }  // namespace
@@ -69,88 +50,23 @@ void findCarViewController::loadView() {
     auto self = std::static_pointer_cast<findCarViewController>(shared_from_this());
     const auto& root = view();
     root->setBackgroundColor(ui::Color::whiteColor());
-    const double w = root->bounds().width(), h = root->bounds().height();
 
-    // The top panel: the distance to the car and the floor it stands on.
-    auto top = ui::View::create({0, 64, w, 64});
-    top->setName("backview");
-    top->setBackgroundColor(ui::Color::whiteColor().withAlpha(0.9));
-    root->addSubview(top);
-    backview = top;
-    auto tap = ui::TapGestureRecognizer::create();
-    tap->addTarget(
-        self, "clickImage:", [](findCarViewController& p, ui::GestureRecognizer& g) { p.clickImage(g); });
-    top->addGestureRecognizer(tap);
-
-    auto where = ui::ImageView::create({10, 76, 16, 16});
-    where->setName("locationImage");
-    where->setBackgroundColor(ui::Color::rgb255(0, 122, 204));
-    root->addSubview(where);
-    locationImage = where;
-    auto first = makeLabel("label1", {30, 72, 60, 24}, "距爱车", 14);
-    root->addSubview(first);
-    label1 = first;
-    auto distance = makeLabel("distanceLabel", {90, 72, 90, 24}, "", 16);
-    distance->setTextColor(ui::Color::rgb255(0, 122, 204));
-    root->addSubview(distance);
-    distanceLabel = distance;
-    auto car = ui::ImageView::create({10, 104, 16, 16});
-    car->setName("carImage");
-    car->setBackgroundColor(ui::Color::rgb255(230, 90, 30));
-    root->addSubview(car);
-    carImage = car;
-    auto second = makeLabel("label2", {30, 100, 60, 24}, "停车楼层", 14);
-    root->addSubview(second);
-    label2 = second;
-    auto floor = makeLabel("remaskLabel", {90, 100, 120, 24}, "", 14);
-    root->addSubview(floor);
-    remaskLabel = floor;
-    auto remarks = makeButton("remaskButton", {w - 90, 80, 80, 32}, "停车备注");
-    remarks->addTarget(
-        self, "remarksInfomation:", [](findCarViewController& p) { p.remarksInfomation(); },
-        ui::ControlEvent::TouchUpInside);
-    root->addSubview(remarks);
-    remaskButton = remarks;
-    auto bottom = makeLabel("bottomLabel", {0, h - 24, w, 24}, "", 12);
-    bottom->setBackgroundColor(ui::Color::whiteColor().withAlpha(0.8));
-    root->addSubview(bottom);
-    bottomLabel = bottom;
-
-    // The remarks panel, parked below the bottom edge until asked for.
-    auto panel = ui::View::create({0, h, w, kPanelHeight});
-    panel->setName("remaskView");
-    panel->setBackgroundColor(ui::Color::whiteColor());
-    root->addSubview(panel);
-    remaskView = panel;
-    auto left = ClickImage::create({10, 10, (w - 30) / 2, 110});
-    left->setName("leftImage");
-    left->setTag(1);
-    left->setBackgroundColor(ui::Color::groupTableBackgroundColor());
-    panel->addSubview(left);
-    leftImage = left;
-    auto right = ClickImage::create({20 + (w - 30) / 2, 10, (w - 30) / 2, 110});
-    right->setName("rightImage");
-    right->setTag(2);
-    right->setBackgroundColor(ui::Color::groupTableBackgroundColor());
-    panel->addSubview(right);
-    rightImage = right;
-    auto note = ui::TextView::create({10, 130, w - 20, 50});
-    note->setName("remaskTFView");
-    note->setEditable(false);
-    panel->addSubview(note);
-    remaskTFView = note;
-    auto hide = makeButton("hiddenBt", {w / 2 - 40, 188, 80, 32}, "收起");
-    hide->addTarget(
-        self, "hidden:", [](findCarViewController& p) { p.hidden(); }, ui::ControlEvent::TouchUpInside);
-    panel->addSubview(hide);
-    hiddenBt = hide;
-
-    auto indicator = ui::ActivityIndicator::create(ui::ActivityIndicator::Style::Gray);
-    indicator->setName("myAv");
-    indicator->setFrame({w / 2 - 10, h / 2 - 10, 20, 20});
-    indicator->setHidesWhenStopped(true);
-    root->addSubview(indicator);
-    myAv = indicator;
+    scene_.build(*root);
+    if (auto top = scene_.backview.lock()) {
+        auto tap = ui::TapGestureRecognizer::create();
+        tap->addTarget(
+            self, "clickImage:", [](findCarViewController& p, ui::GestureRecognizer& g) { p.clickImage(g); });
+        top->addGestureRecognizer(tap);
+    }
+    if (auto remarks = scene_.remaskButton.lock()) {
+        remarks->addTarget(
+            self, "remarksInfomation:", [](findCarViewController& p) { p.remarksInfomation(); },
+            ui::ControlEvent::TouchUpInside);
+    }
+    if (auto hide = scene_.hiddenBt.lock()) {
+        hide->addTarget(
+            self, "hidden:", [](findCarViewController& p) { p.hidden(); }, ui::ControlEvent::TouchUpInside);
+    }
 
     auto item = ui::BarButtonItem::withTitle("刷新");
     item->setName("refresh");
@@ -169,7 +85,7 @@ void findCarViewController::viewDidLoad() {
     backItem->setName("back");
     backItem->setTarget(self, "back", [](findCarViewController& p) { p.back(); });
     navigationItem().setLeftBarButtonItem(backItem);
-    if (auto indicator = myAv.lock()) {
+    if (auto indicator = scene_.myAv.lock()) {
         view()->bringSubviewToFront(indicator);
         indicator->setHidden(true);
     }
@@ -179,25 +95,6 @@ void findCarViewController::viewDidLoad() {
     mapView->setName("mapView");
     view()->addSubview(mapView);
     typeSeting();
-}
-
-void findCarViewController::typeSeting() {
-    const ui::ViewPtr rounded[] = {remaskButton.lock(), remaskTFView.lock(), remaskView.lock(),
-                                   hiddenBt.lock()};
-    for (const auto& v : rounded) {
-        if (!v) continue;
-        v->layer()->setCornerRadius(5);
-        v->setClipsToBounds(true);
-    }
-    if (auto note = remaskTFView.lock()) {
-        note->layer()->setBorderColor(ui::Color::lightGrayColor());
-        note->layer()->setBorderWidth(1);
-    }
-    const ui::ViewPtr front[] = {backview.lock(),    label1.lock(),        label2.lock(),
-                                 remaskLabel.lock(), distanceLabel.lock(), remaskButton.lock(),
-                                 bottomLabel.lock(), remaskView.lock()};
-    for (const auto& v : front)
-        if (v) view()->bringSubviewToFront(v);
 }
 
 void findCarViewController::startLocationService() {
@@ -223,7 +120,7 @@ void findCarViewController::viewWillAppear(bool) {
         locationService->setReceiver(std::static_pointer_cast<kits::LocationServiceReceiver>(self));
         locationService->startUserLocationService();
     }
-    if (auto floor = remaskLabel.lock())
+    if (auto floor = scene_.remaskLabel.lock())
         floor->setText(fnd::defaults().stringForKey(parkingremarks::kParking));
     if (parkingremarks::exist()) getImage();
     getDcmState();
@@ -246,15 +143,6 @@ void findCarViewController::viewWillDisappear(bool) {
     if (locationService) locationService->setReceiver({});
 }
 
-double findCarViewController::parkedCentreY() {
-    auto panel = remaskView.lock();
-    return view()->bounds().height() + (panel ? panel->bounds().height() / 2 : 0);
-}
-
-void findCarViewController::viewDidLayoutSubviews() {
-    if (auto panel = remaskView.lock()) panel->setCenter({panel->center().x, parkedCentreY()});
-}
-
 // ---- the car's position ----
 
 void findCarViewController::getDcmState() {
@@ -266,12 +154,12 @@ void findCarViewController::getDcmState() {
 void findCarViewController::refresh(ui::BarButtonItem& sender) {
     writeJournal::writeJournalWithFirstNo(journal::kFindCarRefresh, "");
     sender.setEnabled(false);
-    if (auto indicator = myAv.lock()) indicator->startAnimating();
+    if (auto indicator = scene_.myAv.lock()) indicator->startAnimating();
     getDcmState();
 }
 
 void findCarViewController::requestEnded() {
-    if (auto indicator = myAv.lock()) indicator->stopAnimating();
+    if (auto indicator = scene_.myAv.lock()) indicator->stopAnimating();
     if (auto item = refreshItem.lock()) item->setEnabled(true);
 }
 
@@ -300,10 +188,6 @@ void findCarViewController::readTimeOut() {
     requestEnded();
 }
 
-void findCarViewController::writeTimeOut() {
-    readTimeOut();
-}
-
 void findCarViewController::reloadDCMWithData(const fnd::Bytes& body) {
     const auto fix = findcar::carFixOf(body).value_or(findcar::CarFix{});
     const auto mapped = findcar::mapCoordinateOf(kits::gpsToMapCoordinate({fix.lat, fix.lng}, 0));
@@ -314,15 +198,6 @@ void findCarViewController::reloadDCMWithData(const fnd::Bytes& body) {
     }
     carCoor = mapped;
     sendLocation();
-}
-
-std::optional<std::string> findCarViewController::textFromBase64String(
-    const std::optional<std::string>& text) {
-    return base64text::textFromBase64String(text);
-}
-
-std::optional<fnd::Bytes> findCarViewController::dataWithBase64EncodedString(const std::string& text) {
-    return base64text::dataWithBase64EncodedString(text);
 }
 
 // ---- the marker ----
@@ -376,7 +251,7 @@ std::shared_ptr<kits::AnnotationView> findCarViewController::viewForAnnotation(
 
 void findCarViewController::showDistanceTo(kits::Coordinate user) {
     const std::string text = findcar::distanceText(findcar::distanceBetween(carCoor, user));
-    std::weak_ptr<ui::Label> label = distanceLabel;
+    std::weak_ptr<ui::Label> label = scene_.distanceLabel;
     fnd::dispatchMain([label, text] {
         if (auto l = label.lock()) l->setText(text);
     });
@@ -431,16 +306,6 @@ void findCarViewController::drawRoute(const kits::RouteResult& result, int error
         }
 }
 
-void findCarViewController::onGetWalkingRouteResult(kits::RouteSearch&, const kits::RouteResult& result,
-                                                    int errorCode) {
-    drawRoute(result, errorCode, true);
-}
-
-void findCarViewController::onGetDrivingRouteResult(kits::RouteSearch&, const kits::RouteResult& result,
-                                                    int errorCode) {
-    drawRoute(result, errorCode, false);
-}
-
 std::shared_ptr<kits::OverlayView> findCarViewController::viewForOverlay(kits::MapView&,
                                                                          const kits::OverlayPtr& overlay) {
     if (!std::dynamic_pointer_cast<kits::Polyline>(overlay)) return nullptr;
@@ -458,40 +323,9 @@ void findCarViewController::remarksInfomation() {
         performSegueWithIdentifier(kRemarksSegue);
         return;
     }
-    if (auto panel = remaskView.lock())
-        slidePanel(view()->bounds().height() - panel->bounds().height() / 2 - bottomLayoutGuideLength());
-}
-
-void findCarViewController::hidden() {
-    slidePanel(parkedCentreY());
-}
-
-void findCarViewController::slidePanel(double centreY) {
-    auto panel = remaskView.lock();
-    if (!panel) return;
-    std::weak_ptr<ui::View> weakPanel = panel;
-    ui::animate(
-        kPanelSlide, 0, ui::Curve::Linear,
-        [&] {
-            panel->setCenter({panel->center().x, centreY});
-        },
-        [weakPanel, centreY](bool) {
-            if (auto p = weakPanel.lock()) p->setCenter({p->center().x, centreY});
-        });
-}
-
-void findCarViewController::getImage() {
-    const std::weak_ptr<ClickImage> views[] = {leftImage, rightImage};
-    for (size_t i = 0; i < parkingremarks::kPhotoTags.size(); ++i) {
-        // A missing or unreadable file leaves the view as the scene made it.
-        auto photo = ClickImage::parkingPhoto(parkingremarks::kPhotoTags[i]);
-        auto imageView = views[i].lock();
-        if (!photo || !imageView) continue;
-        imageView->setImage(photo);
-        imageView->canClickIt(true);
-        imageView->setDuration(0.2f);
-    }
-    if (auto note = remaskTFView.lock()) note->setText(fnd::defaults().stringForKey(parkingremarks::kNote));
+    if (auto panel = scene_.remaskView.lock())
+        scene_.slidePanel(view()->bounds().height() - panel->bounds().height() / 2 -
+                          bottomLayoutGuideLength());
 }
 
 void findCarViewController::clickImage(ui::GestureRecognizer& sender) {

@@ -15,7 +15,8 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TextView.h"
-#include "widgets/ClickImage.h"
+#include "vehicle/Base64Text.h"
+#include "vehicle/FindCarScene.h"
 #include "widgets/UIViewControllerBackButtonSet.h"
 
 class findCarViewController : public VQPage,
@@ -36,17 +37,12 @@ class findCarViewController : public VQPage,
     static constexpr int kClearAlertTag = 1000;
     static constexpr double kMarkerSpan = 0.05;
     static constexpr double kUserSpan = 0.3;
-    static constexpr double kPanelSlide = 0.2;
+    static constexpr double kPanelSlide = FindCarScene::kPanelSlide;
     static constexpr double kRouteWidth = 3.0;
 
-    // Scene outlets.
-    std::weak_ptr<ui::Button> remaskButton, hiddenBt;
-    std::weak_ptr<ui::Label> remaskLabel, distanceLabel, label1, label2, bottomLabel;
-    std::weak_ptr<ui::View> backview, remaskView;
-    std::weak_ptr<ui::ImageView> locationImage, carImage;
-    std::weak_ptr<ui::ActivityIndicator> myAv;
-    std::weak_ptr<ClickImage> leftImage, rightImage;
-    std::weak_ptr<ui::TextView> remaskTFView;
+    // The scene's views and their outlets (vehicle/FindCarScene).
+    FindCarScene& views() { return scene_; }
+    const FindCarScene& views() const { return scene_; }
     std::weak_ptr<ui::BarButtonItem> refreshItem;
 
     // State.
@@ -63,12 +59,12 @@ class findCarViewController : public VQPage,
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void viewDidLayoutSubviews() override;
+    void viewDidLayoutSubviews() override { scene_.parkPanel(view()->bounds().height()); }
 
     // Scene actions.
     void refresh(ui::BarButtonItem& sender);
     void remarksInfomation();
-    void hidden();
+    void hidden() { scene_.slidePanel(scene_.parkedCentreY(view()->bounds().height())); }
     void clickImage(ui::GestureRecognizer& sender);
     void back();
     void backTolast() override;
@@ -77,14 +73,20 @@ class findCarViewController : public VQPage,
     void getData(const fnd::Bytes& body, long modelNumber, long typeNumber, long errorNumber) override;
     void error(const net::SocketError& error) override;
     void readTimeOut() override;
-    void writeTimeOut() override;
+    void writeTimeOut() override { readTimeOut(); }
 
     // Map kit callbacks.
     void didUpdateUserLocation(const kits::UserLocation& location) override;
     void didUpdateUserHeading(const kits::UserLocation& location) override;
     void didFailToLocateUser(const kits::KitError& error) override;
-    void onGetWalkingRouteResult(kits::RouteSearch&, const kits::RouteResult& result, int errorCode) override;
-    void onGetDrivingRouteResult(kits::RouteSearch&, const kits::RouteResult& result, int errorCode) override;
+    void onGetWalkingRouteResult(kits::RouteSearch&, const kits::RouteResult& result,
+                                 int errorCode) override {
+        drawRoute(result, errorCode, true);
+    }
+    void onGetDrivingRouteResult(kits::RouteSearch&, const kits::RouteResult& result,
+                                 int errorCode) override {
+        drawRoute(result, errorCode, false);
+    }
     void onGetReverseGeoCodeResult(kits::GeoCodeSearch&, const kits::ReverseGeoCodeResult& result,
                                    int errorCode) override;
     std::shared_ptr<kits::OverlayView> viewForOverlay(kits::MapView&,
@@ -97,13 +99,17 @@ class findCarViewController : public VQPage,
     // Steps of its own.
     void getDcmState();
     void reloadDCMWithData(const fnd::Bytes& body);
-    static std::optional<std::string> textFromBase64String(const std::optional<std::string>& text);
-    static std::optional<fnd::Bytes> dataWithBase64EncodedString(const std::string& text);
+    static std::optional<std::string> textFromBase64String(const std::optional<std::string>& text) {
+        return base64text::textFromBase64String(text);
+    }
+    static std::optional<fnd::Bytes> dataWithBase64EncodedString(const std::string& text) {
+        return base64text::dataWithBase64EncodedString(text);
+    }
     void sendLocation();
     void begin();
     void routeSearch();
-    void getImage();
-    void typeSeting();
+    void getImage() { scene_.showRemarks(); }
+    void typeSeting() { scene_.typeSeting(*view()); }
     void startLocationService();
     void end();
 
@@ -113,6 +119,6 @@ class findCarViewController : public VQPage,
     void drawRoute(const kits::RouteResult& result, int errorCode, bool walking);
     void requestEnded();
     void queueAlert(std::string title, std::optional<std::string> message);
-    double parkedCentreY();
-    void slidePanel(double centreY);
+
+    FindCarScene scene_;
 };

@@ -14,6 +14,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TextView.h"
+#include "vehicle/RemarksScene.h"
 #include "widgets/UIViewControllerBackButtonSet.h"
 
 class remaksViewController : public VQPage,
@@ -33,14 +34,10 @@ class remaksViewController : public VQPage,
     static constexpr double kShortScreenLift = 70;
     static constexpr double kLiftDuration = 0.15;
 
-    // Scene outlets.
-    std::weak_ptr<ui::View> viewOne, viewTwo, viewThree, viewFour, ramaskview;
-    std::weak_ptr<ui::Label> messageLabel, label1, label3;
-    std::weak_ptr<ui::Button> remarksButton, rememberBT;
-    // The note: an editable text view that shows the placeholder while nothing is written.
-    std::weak_ptr<ui::TextView> myTextField;
-    std::weak_ptr<ui::ImageView> currentIV, leftImage, rightImage;
-    std::weak_ptr<ui::TextView> waringTV;
+    // The scene's views and their outlets (vehicle/RemarksScene).
+    RemarksScene& views() { return scene_; }
+    const RemarksScene& views() const { return scene_; }
+    std::weak_ptr<ui::ImageView> currentIV;
     int num = 0;
 
     void loadView() override;
@@ -64,4 +61,5 @@ class remaksViewController : public VQPage,
   private:
     void liftPage(double dy);
     std::shared_ptr<kits::ImagePicker> picker_;
+    RemarksScene scene_;
 };

@@ -129,16 +129,16 @@ class HomeAcrossLoginsTest : public apptest::AppTest {
     }
 
     Panel panel() const {
-        Panel p{home->rankLabel.lock()->text(),
-                home->oilWearLabel.lock()->text(),
-                home->totalMileage.lock()->text(),
-                home->RapidAccelerationTimes.lock()->text(),
-                home->SharpTurnTimes.lock()->text(),
-                home->RapidBrakeTimes.lock()->text(),
-                home->lastPercent.lock()->text(),
-                home->evaluationLabel.lock()->text(),
+        Panel p{home->panel().rankLabel.lock()->text(),
+                home->panel().oilWearLabel.lock()->text(),
+                home->panel().totalMileage.lock()->text(),
+                home->panel().RapidAccelerationTimes.lock()->text(),
+                home->panel().SharpTurnTimes.lock()->text(),
+                home->panel().RapidBrakeTimes.lock()->text(),
+                home->panel().lastPercent.lock()->text(),
+                home->panel().evaluationLabel.lock()->text(),
                 !home->redPointImageView->isHidden() && home->redPointImageView->window() != nullptr};
-        for (const auto& star : home->starLevel)
+        for (const auto& star : home->panel().starLevel)
             if (star->image() && star->image()->name() == "满心.png") ++p.fullStars;
         return p;
     }
@@ -191,8 +191,8 @@ TEST_P(HomeLogoutCases, TheNextPersonSeesNoneOfTheFigures) {
     (this->*GetParam().logOut)();
     EXPECT_EQ(panel(), before);
     EXPECT_FALSE(HomePageViewController::getMainData());
-    EXPECT_EQ(home->roundBackgroundImageView.lock()->image()->name(), "quan.png");
-    EXPECT_EQ(home->backgroundImageView.lock()->backgroundColor(), ui::Color::rgb255(0, 163, 224));
+    EXPECT_EQ(home->panel().roundBackgroundImageView.lock()->image()->name(), "quan.png");
+    EXPECT_EQ(home->panel().backgroundImageView.lock()->backgroundColor(), ui::Color::rgb255(0, 163, 224));
 
     const size_t askedAfterLogout = bodiesOf(msg::queryVehicleData).size();
     EXPECT_LE(askedAfterLogout, asked + 1);  // the forced logout came with a pull

@@ -66,12 +66,12 @@ class HomeTest : public vtest::PageTest {
 
     std::vector<std::string> tileNames() const {
         std::vector<std::string> out;
-        for (const auto& t : home->gridItems) out.push_back(t->menuName.value_or("+"));
+        for (const auto& t : home->grid().gridItems) out.push_back(t->menuName.value_or("+"));
         return out;
     }
     static fnd::Value mainMenu() { return fnd::defaults().object("MAIN_MENU").value_or(nullptr); }
     std::shared_ptr<BJGridItem> tile(const std::string& name) const {
-        for (const auto& t : home->gridItems)
+        for (const auto& t : home->grid().gridItems)
             if (t->menuName == name) return t;
         return nullptr;
     }

@@ -19,7 +19,7 @@ class FavouritesTest : public HomeTest {
   protected:
     template <class T>
     std::shared_ptr<T> openGroup(int row) {
-        EXPECT_TRUE(driver.tap(home->addButton.lock()->button));
+        EXPECT_TRUE(driver.tap(home->grid().addButton.lock()->button));
         driver.settle();
         auto groups = std::dynamic_pointer_cast<VQAddInterestsController>(top());
         EXPECT_TRUE(groups);
@@ -37,7 +37,7 @@ class FavouritesTest : public HomeTest {
 
 TEST_F(FavouritesTest, GroupPageAndFirstStates) {
     open();
-    ASSERT_TRUE(driver.tap(home->addButton.lock()->button));
+    ASSERT_TRUE(driver.tap(home->grid().addButton.lock()->button));
     driver.settle();
     auto groups = std::dynamic_pointer_cast<VQAddInterestsController>(top());
     ASSERT_TRUE(groups);

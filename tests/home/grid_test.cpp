@@ -15,15 +15,15 @@ class HomeGridTest : public HomeTest {
   protected:
     static ui::Point origin(const std::shared_ptr<BJGridItem>& t) { return t->frame().origin; }
     ui::Point slot(int position) const {
-        return home::tileFrame(position, home->myFrame.size, home->secondScrollView.lock()->bounds().width())
+        return home::tileFrame(position, home->grid().myFrame.size, home->secondScrollView.lock()->bounds().width())
             .origin;
     }
     void expectInvariant() const {
-        for (size_t i = 0; i < home->gridItems.size(); ++i) {
-            EXPECT_EQ(home->gridItems[i]->index, static_cast<long>(i));
-            EXPECT_EQ(origin(home->gridItems[i]), slot(static_cast<int>(i))) << i;
+        for (size_t i = 0; i < home->grid().gridItems.size(); ++i) {
+            EXPECT_EQ(home->grid().gridItems[i]->index, static_cast<long>(i));
+            EXPECT_EQ(origin(home->grid().gridItems[i]), slot(static_cast<int>(i))) << i;
         }
-        EXPECT_EQ(home->gridItems.back(), home->addButton.lock());
+        EXPECT_EQ(home->grid().gridItems.back(), home->grid().addButton.lock());
     }
 };
 
@@ -31,10 +31,10 @@ TEST_F(HomeGridTest, DefaultListThenASecondPage) {
     auto page = open();
     EXPECT_EQ(tileNames(), (std::vector<std::string>{"行程分析", "车辆状态", "车辆位置", "违章查询", "+"}));
     expectInvariant();
-    auto dots = page->myPageControl.lock();
+    auto dots = page->grid().myPageControl.lock();
     auto area = page->secondScrollView.lock();
     EXPECT_EQ(dots->numberOfPages(), 1);
-    EXPECT_EQ(page->myFrame.size, (ui::Size{320.0 / 3, (568.0 / 2 - 64) / 2}));
+    EXPECT_EQ(page->grid().myFrame.size, (ui::Size{320.0 / 3, (568.0 / 2 - 64) / 2}));
 
     driver.postNotification("ADD_MENU_BUTTON", "导航");
     EXPECT_EQ(dots->numberOfPages(), 1);
@@ -66,7 +66,7 @@ TEST_P(HomeGridPageTest, TheGridShowsAnExistingPageAndItsDot) {
     fnd::defaults().set("MAIN_MENU", fnd::Value(c.menu));
     auto page = open();
     auto area = page->secondScrollView.lock();
-    auto dots = page->myPageControl.lock();
+    auto dots = page->grid().myPageControl.lock();
     for (const auto& step : c.steps) {
         if (step == "<") {
             area->setContentOffset({0, 0}, false);
@@ -82,7 +82,7 @@ TEST_P(HomeGridPageTest, TheGridShowsAnExistingPageAndItsDot) {
     EXPECT_EQ(area->contentOffset().x, c.page * width);
     EXPECT_EQ(dots->currentPage(), c.page);
     int onScreen = 0;
-    for (const auto& t : page->gridItems)
+    for (const auto& t : page->grid().gridItems)
         if (t->frame().intersects(area->bounds())) ++onScreen;
     EXPECT_GT(onScreen, 0);
 }
@@ -123,24 +123,24 @@ TEST_F(HomeGridTest, ThirtySixPositionsAtMost) {
     for (int i = 0; i < 34; ++i) names.push_back("条目" + std::to_string(i));
     fnd::defaults().set("MAIN_MENU", fnd::Value(names));
     auto page = open();
-    EXPECT_EQ(page->gridItems.size(), 35u);
+    EXPECT_EQ(page->grid().gridItems.size(), 35u);
     EXPECT_EQ(page->secondScrollView.lock()->contentOffset().x, 5 * 320);  // opens on the last page
     driver.postNotification("ADD_MENU_BUTTON", "导航");
-    EXPECT_EQ(page->gridItems.size(), 36u);
+    EXPECT_EQ(page->grid().gridItems.size(), 36u);
     EXPECT_FALSE(rt.runtime().log().contains("不能创建更多页面"));
     driver.postNotification("ADD_MENU_BUTTON", "泊车指引");
-    EXPECT_EQ(page->gridItems.size(), 36u);
+    EXPECT_EQ(page->grid().gridItems.size(), 36u);
     EXPECT_EQ(mainMenu().size(), 35u);
     EXPECT_TRUE(rt.runtime().log().contains("不能创建更多页面"));
     expectInvariant();
-    EXPECT_EQ(page->myPageControl.lock()->numberOfPages(), 6);
+    EXPECT_EQ(page->grid().myPageControl.lock()->numberOfPages(), 6);
 }
 
 TEST_F(HomeGridTest, DeleteSlidesTheOthersOverAFifthOfASecond) {
     auto page = open();
     auto first = tile("行程分析");
     tile("车辆状态")->gestureRecognizers().front()->feed(ui::GestureRecognizer::State::Began, {10, 10});
-    EXPECT_TRUE(page->isEditing);
+    EXPECT_TRUE(page->grid().isEditing);
     EXPECT_EQ(tile("车辆状态")->point, (ui::Point{10, 10}));
     ASSERT_TRUE(driver.tap(first->deleteButton));
     // The tile fades and shrinks towards 50 points right and down, then leaves.
@@ -159,11 +159,11 @@ TEST_F(HomeGridTest, DeleteSlidesTheOthersOverAFifthOfASecond) {
     // Still editing: the others keep shaking.
     EXPECT_TRUE(tile("车辆状态")->layer()->animationForKey("shakeAnimation") ||
                 tile("车辆状态")->button->layer()->animationForKey("shakeAnimation"));
-    EXPECT_TRUE(page->isEditing);
+    EXPECT_TRUE(page->grid().isEditing);
 
     // A name that is not on the grid changes nothing.
     driver.postNotification("DELETE_MENU_BUTTON", "导航");
-    EXPECT_EQ(page->gridItems.size(), 4u);
+    EXPECT_EQ(page->grid().gridItems.size(), 4u);
 }
 
 TEST_F(HomeGridTest, DuplicateNamesDeleteOnlyTheirOwnEntry) {
@@ -171,7 +171,7 @@ TEST_F(HomeGridTest, DuplicateNamesDeleteOnlyTheirOwnEntry) {
     auto page = open();
     // The entry that is no text got no tile and left the page's list.
     EXPECT_EQ(tileNames(), (std::vector<std::string>{"导航", "导航", "违章查询", "+"}));
-    page->gridItemDidDeleted(page->gridItems[1].get(), 1);
+    page->gridItemDidDeleted(page->grid().gridItems[1].get(), 1);
     EXPECT_EQ(mainMenu(), fnd::Value::array({"导航", "违章查询"}));
     driver.postNotification("DELETE_MENU_BUTTON", "导航");
     rt.advance(0.2);
@@ -184,7 +184,7 @@ TEST_F(HomeGridTest, MissingListStaysMissing) {
     fnd::defaults().remove("MAIN_MENU");
     auto page = open();
     EXPECT_EQ(tileNames(), (std::vector<std::string>{"+"}));
-    EXPECT_EQ(page->myPageControl.lock()->numberOfPages(), 1);
+    EXPECT_EQ(page->grid().myPageControl.lock()->numberOfPages(), 1);
     driver.postNotification("ADD_MENU_BUTTON", "导航");
     EXPECT_EQ(tileNames(), (std::vector<std::string>{"导航", "+"}));
     EXPECT_FALSE(fnd::defaults().has("MAIN_MENU"));
@@ -192,10 +192,10 @@ TEST_F(HomeGridTest, MissingListStaysMissing) {
 
 TEST_F(HomeGridTest, EditingInAndOut) {
     auto page = open();
-    auto add = page->addButton.lock();
+    auto add = page->grid().addButton.lock();
     auto status = tile("车辆状态");
     ASSERT_TRUE(driver.longPress("addButton", {ui::GestureRecognizer::State::Began}));
-    for (const auto& t : page->gridItems) {
+    for (const auto& t : page->grid().gridItems) {
         const bool isAdd = t == add;
         EXPECT_EQ(t->isEditing, !isAdd);
         EXPECT_FALSE(t->button->isEnabled());
@@ -218,9 +218,9 @@ TEST_F(HomeGridTest, EditingInAndOut) {
     EXPECT_FALSE(driver.tap(status->button));
     driver.settle();
     EXPECT_EQ(stack->viewControllers().size(), 1u);
-    EXPECT_TRUE(page->isEditing);
+    EXPECT_TRUE(page->grid().isEditing);
     EXPECT_TRUE(ui::tapAt(page->myscrollView.lock(), {5, 5}));
-    for (const auto& t : page->gridItems) {
+    for (const auto& t : page->grid().gridItems) {
         EXPECT_FALSE(t->isEditing);
         EXPECT_TRUE(t->button->isEnabled());
         EXPECT_FALSE(t->button->layer()->animationForKey("shakeAnimation"));
@@ -228,7 +228,7 @@ TEST_F(HomeGridTest, EditingInAndOut) {
             EXPECT_TRUE(t->deleteButton->isHidden());
         }
     }
-    EXPECT_FALSE(page->isEditing);
+    EXPECT_FALSE(page->grid().isEditing);
 }
 
 }  // namespace

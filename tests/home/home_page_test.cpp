@@ -81,31 +81,31 @@ INSTANTIATE_TEST_SUITE_P(States, HomeLoadTest,
 TEST_F(HomePageTest, DemoDriverPanelAndBadges) {
     logIn();
     auto page = open();
-    EXPECT_EQ(page->rankLabel.lock()->text(), "打败全国72％的车主");
-    EXPECT_EQ(page->oilWearLabel.lock()->text(), "7.9L");
-    EXPECT_EQ(page->totalMileage.lock()->text(), "总里程:12345km");
-    EXPECT_EQ(page->lastPercent.lock()->text(), "6.0％");
-    EXPECT_EQ(page->arrowImageView.lock()->image()->name(), "下箭头");
+    EXPECT_EQ(page->panel().rankLabel.lock()->text(), "打败全国72％的车主");
+    EXPECT_EQ(page->panel().oilWearLabel.lock()->text(), "7.9L");
+    EXPECT_EQ(page->panel().totalMileage.lock()->text(), "总里程:12345km");
+    EXPECT_EQ(page->panel().lastPercent.lock()->text(), "6.0％");
+    EXPECT_EQ(page->panel().arrowImageView.lock()->image()->name(), "下箭头");
     std::vector<std::string> stars;
-    for (const auto& s : page->starLevel) stars.push_back(s->image()->name());
+    for (const auto& s : page->panel().starLevel) stars.push_back(s->image()->name());
     EXPECT_EQ(stars, (std::vector<std::string>{"满心.png", "满心.png", "满心.png", "满心.png", "空星.png"}));
-    EXPECT_EQ(page->backgroundImageView.lock()->backgroundColor(), ui::Color::rgb255(64, 185, 62));
-    EXPECT_EQ(page->roundBackgroundImageView.lock()->image()->name(), "绿色水滴.png");
+    EXPECT_EQ(page->panel().backgroundImageView.lock()->backgroundColor(), ui::Color::rgb255(64, 185, 62));
+    EXPECT_EQ(page->panel().roundBackgroundImageView.lock()->image()->name(), "绿色水滴.png");
     EXPECT_FALSE(page->redPointImageView->isHidden());
-    EXPECT_EQ(page->RapidAccelerationTimes.lock()->text(), "3");
-    EXPECT_EQ(page->RapidBrakeTimes.lock()->text(), "2");
+    EXPECT_EQ(page->panel().RapidAccelerationTimes.lock()->text(), "3");
+    EXPECT_EQ(page->panel().RapidBrakeTimes.lock()->text(), "2");
     ASSERT_TRUE(HomePageViewController::getMainData());
     EXPECT_EQ(fnd::parseJson(*HomePageViewController::getMainData()).value_or(nullptr)["avgOilWear"], 7.86);
 
     // No badge list in this world: every badge hidden, also those the build gave by position.
-    for (const auto& t : page->gridItems) EXPECT_TRUE(t->rightTopImageView->isHidden());
+    for (const auto& t : page->grid().gridItems) EXPECT_TRUE(t->rightTopImageView->isHidden());
 }
 
 TEST_F(HomePageTest, ReplyDispatchQueuesTheVehicleDataAndShowsBadgesAfterHidingAll) {
     auto page = open();
     ASSERT_FALSE(HomePageViewController::getMainData());
     logIn();  // after the load, which therefore asked for no report
-    const auto badges = page->indexArray;  // the service's list, empty in this world
+    const auto badges = page->grid().indexArray;  // the service's list, empty in this world
     ASSERT_EQ(badges, fnd::Value::array());
     page->beginRefreshing();
 
@@ -117,7 +117,7 @@ TEST_F(HomePageTest, ReplyDispatchQueuesTheVehicleDataAndShowsBadgesAfterHidingA
     EXPECT_FALSE(page->isRefreshing());
     EXPECT_EQ(HomePageViewController::getMainData(), good);
     EXPECT_TRUE(page->redPointImageView->isHidden());
-    EXPECT_EQ(page->rankLabel.lock()->text(), "打败全国50％的车主");
+    EXPECT_EQ(page->panel().rankLabel.lock()->text(), "打败全国50％的车主");
 
     // Error codes, bad bodies and other pairs change nothing but the indicator.
     for (const auto& [body, type, function] : std::vector<std::tuple<std::string, long, long>>{
@@ -131,9 +131,9 @@ TEST_F(HomePageTest, ReplyDispatchQueuesTheVehicleDataAndShowsBadgesAfterHidingA
         rt.runUntilIdle();
         EXPECT_FALSE(page->isRefreshing()) << body;
         EXPECT_EQ(HomePageViewController::getMainData(), good) << body;
-        EXPECT_EQ(page->rankLabel.lock()->text(), "打败全国50％的车主") << body;
+        EXPECT_EQ(page->panel().rankLabel.lock()->text(), "打败全国50％的车主") << body;
     }
-    EXPECT_EQ(page->indexArray, badges);
+    EXPECT_EQ(page->grid().indexArray, badges);
 
     // The substitute body of an unreadable scrambled reply counts as success.
     page->getData(R"({"errCode":"0","errDesc":""})", 105, 1, 0);
@@ -149,7 +149,7 @@ TEST_F(HomePageTest, ReplyDispatchQueuesTheVehicleDataAndShowsBadgesAfterHidingA
     page->getData(R"({"errCode":"0","listInfo":[{"functionName":"违章查询","flag":"2"},)"
                   R"({"functionName":"车辆位置","flag":"0"},{"functionName":"违章查询","flag":"1"}]})",
                   104, 9, 0);
-    for (const auto& t : page->gridItems) EXPECT_TRUE(t->rightTopImageView->isHidden());
+    for (const auto& t : page->grid().gridItems) EXPECT_TRUE(t->rightTopImageView->isHidden());
     rt.runUntilIdle();
     EXPECT_FALSE(violation->rightTopImageView->isHidden());
     EXPECT_EQ(violation->rightTopImageView->image()->name(), "hot.png");
@@ -187,7 +187,7 @@ TEST_F(HomePageTest, PanelColourBySkin) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.colour) + (c.skin ? " skin" : ""));
-        auto backdrop = page->backgroundImageView.lock();
+        auto backdrop = page->panel().backgroundImageView.lock();
         backdrop->setImage(nullptr);
         backdrop->setBackgroundColor(ui::Color::rgb255(0, 163, 224));
         page->existSkinver = c.skin;
@@ -199,7 +199,7 @@ TEST_F(HomePageTest, PanelColourBySkin) {
         } else {
             EXPECT_EQ(image, "");
         }
-        EXPECT_EQ(page->roundBackgroundImageView.lock()->image()->name(), c.gauge);
+        EXPECT_EQ(page->panel().roundBackgroundImageView.lock()->image()->name(), c.gauge);
     }
 }
 
@@ -219,12 +219,12 @@ TEST_F(HomePageTest, LayoutSplitsAt568) {
         auto scroll = page->myscrollView.lock();
         EXPECT_EQ(scroll->frame().y(), c.scroll.y());
         EXPECT_EQ(scroll->frame().height(), c.scroll.height());
-        EXPECT_EQ(page->roundBackgroundImageView.lock()->frame().width(), c.gauge);
-        EXPECT_EQ(page->detailAnalysisButton.lock()->frame().height(), c.detailHeight);
-        const auto backdrop = page->backgroundImageView.lock()->frame();
+        EXPECT_EQ(page->panel().roundBackgroundImageView.lock()->frame().width(), c.gauge);
+        EXPECT_EQ(page->panel().detailAnalysisButton.lock()->frame().height(), c.detailHeight);
+        const auto backdrop = page->panel().backgroundImageView.lock()->frame();
         EXPECT_EQ(backdrop.height(), c.height / 2 - 64);
-        EXPECT_EQ(page->littleRoundImageView.lock()->frame().maxY(), backdrop.maxY() - c.dotBottomGap);
-        EXPECT_EQ(page->myFrame.height(), (c.height / 2 - 64) / 2);
+        EXPECT_EQ(page->panel().littleRoundImageView.lock()->frame().maxY(), backdrop.maxY() - c.dotBottomGap);
+        EXPECT_EQ(page->grid().myFrame.height(), (c.height / 2 - 64) / 2);
         EXPECT_EQ(page->secondScrollView.lock()->frame().y(), backdrop.maxY());
         rt.runUntil([] { return defaultSocket::defaultsocket().scoketdelegates().empty(); });
     }
@@ -241,14 +241,14 @@ TEST_F(HomePageTest, CountBoxesStandApartOnEveryScreen) {
             board->instantiateViewControllerWithIdentifier(HomePageViewController::kSceneId));
         page->loadViewIfNeeded();
         page->view()->layoutIfNeeded();
-        const auto rank = page->rankLabel.lock()->frame();
-        const auto backdrop = page->backgroundImageView.lock()->frame();
-        ASSERT_EQ(page->indexViews.size(), 3u);
+        const auto rank = page->panel().rankLabel.lock()->frame();
+        const auto backdrop = page->panel().backgroundImageView.lock()->frame();
+        ASSERT_EQ(page->panel().indexViews.size(), 3u);
         for (size_t i = 0; i < 3; ++i) {
-            const auto box = page->indexViews[i]->frame();
+            const auto box = page->panel().indexViews[i]->frame();
             EXPECT_LE(box.maxX(), backdrop.maxX()) << i;
             if (i > 0) {
-                EXPECT_GE(box.minX(), page->indexViews[i - 1]->frame().maxX() + 10) << i;
+                EXPECT_GE(box.minX(), page->panel().indexViews[i - 1]->frame().maxX() + 10) << i;
             }
             if (screen.width == 320) {
                 EXPECT_DOUBLE_EQ(box.width(), (320.0 / 2 - 30) / 3) << i;

@@ -16,7 +16,7 @@ class HomeNavigationTest : public HomeTest {
     // Taps the tile and returns the class of the page on top afterwards ("" when nothing moved).
     std::string tapTile(const std::string& name) {
         const size_t depth = stack->viewControllers().size();
-        auto t = name == "+" ? home->addButton.lock() : tile(name);
+        auto t = name == "+" ? home->grid().addButton.lock() : tile(name);
         EXPECT_TRUE(t) << name;
         if (!t) return "?";
         // A finger reaches only the page of tiles on screen.

@@ -11,6 +11,7 @@
 #include "foundation/Text.h"
 #include "home/SkinPackages.h"
 #include "service/ContentServer.h"
+#include "ui/AnimatedImageView.h"
 #include "ui/Gestures.h"
 #include "widgets/UIButtonCountDown.h"
 
@@ -59,7 +60,7 @@ class PackagesTest : public HomeTest {
     // Loads the home page and waits for its downloads.
     void load() {
         open();
-        ASSERT_TRUE(rt.runUntil([&] { return home->downloadsRunning == 0; }));
+        ASSERT_TRUE(rt.runUntil([&] { return home->packages().downloadsRunning == 0; }));
         driver.settle();
     }
     static std::string stored(const char* key) {
@@ -127,7 +128,7 @@ TEST_F(PackagesTest, NewPackagesLandInTheSkinFolderAndAreRecorded) {
     // button, red title, the skin's bar buttons.
     load();
     EXPECT_TRUE(home->existSkinver);
-    auto top = home->topImageView.lock();
+    auto top = home->packages().topImageView.lock();
     ASSERT_TRUE(top);
     EXPECT_EQ(top->superview(), home->myscrollView.lock());
     EXPECT_EQ(home->titleLabel.lock()->textColor(), ui::Color::redColor());
@@ -220,12 +221,12 @@ TEST_F(PackagesTest, BadRepliesAndFailedDownloadsChangeNothing) {
     for (const char* body : {"<html>", "[1,2]", R"({"skinVer":"5","skinUrl":"file:///etc/passwd"})",
                              R"({"skinVer":"5","skinUrl":"ftp://127.0.0.1/skin.zip"})"}) {
         home->getData(body, msg::querySkinVersions.type, msg::querySkinVersions.function, 0);
-        EXPECT_EQ(home->downloadsRunning, 0) << body;
+        EXPECT_EQ(home->packages().downloadsRunning, 0) << body;
     }
     // A download that cannot connect.
     home->getData(R"({"skinVer":"5","skinUrl":"http://127.0.0.1:1/skin.zip"})", msg::querySkinVersions.type,
                   msg::querySkinVersions.function, 0);
-    ASSERT_TRUE(rt.runUntil([&] { return home->downloadsRunning == 0; }));
+    ASSERT_TRUE(rt.runUntil([&] { return home->packages().downloadsRunning == 0; }));
     EXPECT_EQ(stored("skinVer"), "1");
     EXPECT_EQ(stored("splashVer"), "1");
     EXPECT_FALSE(fnd::files::exists(home::skinFolder()));

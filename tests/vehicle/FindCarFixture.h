@@ -56,7 +56,7 @@ class FindCarTest : public StatusTest {
         service->socket().script(msg::queryVehicleData, r);
     }
     static std::string distanceOf(const findCarViewController& page) {
-        return page.distanceLabel.lock()->text();
+        return page.views().distanceLabel.lock()->text();
     }
 };
 

@@ -109,8 +109,8 @@ TEST_F(FindCarTest, ADrivingResultWithTwoRoutesDrawsEveryStepAndKeepsEarlierLine
     const auto searched = kits::mapKitStandIn().routes.pending();
     ASSERT_EQ(searched.size(), 1u);
     EXPECT_EQ(searched[0].kind, kits::RouteKind::Driving);
-    EXPECT_EQ(page->distanceLabel.lock()->text().back(), 'm');
-    EXPECT_NE(page->distanceLabel.lock()->text().find("km"), std::string::npos);
+    EXPECT_EQ(page->views().distanceLabel.lock()->text().back(), 'm');
+    EXPECT_NE(page->views().distanceLabel.lock()->text().find("km"), std::string::npos);
     ASSERT_TRUE(kits::mapKitStandIn().routes.answer(routesOfThreeSteps(kits::hostDefaultPosition(), far, 2)));
     driver.settle();
     EXPECT_EQ(page->mapView->overlays().size(), 6u);
@@ -182,14 +182,14 @@ TEST_F(FindCarTest, RepliesWithoutAPositionAndFailedExchangesAlertAndEnableRefre
         const size_t before = alerts().size();
         ASSERT_TRUE(driver.pressBarButton("refresh"));
         EXPECT_FALSE(page->refreshItem.lock()->isEnabled());
-        EXPECT_TRUE(page->myAv.lock()->isAnimating());
+        EXPECT_TRUE(page->views().myAv.lock()->isAnimating());
         finishExchanges();
         const auto shown = alerts();
         ASSERT_GT(shown.size(), before);
         // A time-out may be followed by the connection error.
         EXPECT_EQ(shown[before], c.alert) << testing::PrintToString(shown);
         EXPECT_TRUE(page->refreshItem.lock()->isEnabled());
-        EXPECT_FALSE(page->myAv.lock()->isAnimating());
+        EXPECT_FALSE(page->views().myAv.lock()->isAnimating());
         EXPECT_TRUE(page->mapView->annotations().empty());
         EXPECT_EQ(page->carCoor, (kits::Coordinate{0, 0}));
         while (driver.answerAlert(0)) {
@@ -218,7 +218,7 @@ TEST_F(FindCarTest, TheRemarksButtonAndBackFollowWhetherRemarksExist) {
         else
             fnd::defaults().remove("isLocation");
         auto page = openFindCar();
-        auto panel = page->remaskView.lock();
+        auto panel = page->views().remaskView.lock();
         const double parked = 568 + panel->bounds().height() / 2;
         EXPECT_EQ(panel->center().y, parked);
         const size_t alertsBefore = alerts().size();
@@ -272,11 +272,11 @@ TEST_F(FindCarTest, ClearingRemovesTheRemarksAndPhotosButKeepsTheChosenFloor) {
     ASSERT_TRUE(fnd::files::writeAtomic(parkingremarks::photoPath(2), "not an archive"));
 
     auto page = openFindCar();
-    EXPECT_EQ(page->remaskLabel.lock()->text(), "地下二层");
-    EXPECT_EQ(page->remaskTFView.lock()->text(), "B2 靠近电梯");
-    EXPECT_EQ(page->leftImage.lock()->image()->size(), (ui::Size{3, 2}));
-    EXPECT_EQ(page->leftImage.lock()->duration(), 0.2f);
-    EXPECT_FALSE(page->rightImage.lock()->image());
+    EXPECT_EQ(page->views().remaskLabel.lock()->text(), "地下二层");
+    EXPECT_EQ(page->views().remaskTFView.lock()->text(), "B2 靠近电梯");
+    EXPECT_EQ(page->views().leftImage.lock()->image()->size(), (ui::Size{3, 2}));
+    EXPECT_EQ(page->views().leftImage.lock()->duration(), 0.2f);
+    EXPECT_FALSE(page->views().rightImage.lock()->image());
 
     ASSERT_TRUE(driver.pressBarButton("back"));
     ASSERT_TRUE(driver.answerAlert("确定"));

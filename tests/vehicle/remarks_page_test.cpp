@@ -36,7 +36,7 @@ class RemarksPageTest : public FindCarTest {
 
 TEST_F(RemarksPageTest, TheFloorChoiceStoresTheFloorAndCancelChangesNothing) {
     auto page = openRemarks();
-    EXPECT_EQ(page->myTextField.lock()->text(), "请输入备注信息");
+    EXPECT_EQ(page->views().myTextField.lock()->text(), "请输入备注信息");
     ASSERT_TRUE(driver.tap("remarksButton"));
     const auto alert = driver.alertLog().back();
     EXPECT_EQ(alert.title, std::nullopt);
@@ -44,12 +44,12 @@ TEST_F(RemarksPageTest, TheFloorChoiceStoresTheFloorAndCancelChangesNothing) {
                                                        "地面二层", "其他"}));
     ASSERT_TRUE(driver.answerAlert(0));
     EXPECT_FALSE(fnd::defaults().has("REMARKS"));
-    EXPECT_EQ(page->remarksButton.lock()->currentTitle(), "选择楼层");
+    EXPECT_EQ(page->views().remarksButton.lock()->currentTitle(), "选择楼层");
 
     ASSERT_TRUE(driver.tap("remarksButton"));
     ASSERT_TRUE(driver.answerAlert(3));
     EXPECT_EQ(fnd::defaults().stringForKey("REMARKS"), "地面");
-    EXPECT_EQ(page->remarksButton.lock()->currentTitle(), "地面");
+    EXPECT_EQ(page->views().remarksButton.lock()->currentTitle(), "地面");
     // Leaving without recording keeps the choice and records nothing.
     ASSERT_TRUE(driver.back());
     driver.settle();
@@ -96,7 +96,7 @@ TEST_F(RemarksPageTest, RecordingStoresTheNoteAndTheButtonsTitleAndReturnsToTheR
 
 TEST_F(RemarksPageTest, APhotoIsKeptAtOnceAndShownByTheFindCarPage) {
     auto page = openRemarks();
-    auto right = page->rightImage.lock();
+    auto right = page->views().rightImage.lock();
     ASSERT_EQ(right->tag(), 2);
     tapPhoto(right);
     auto picker = kits::imagePickerStandIn().presentedPicker();
@@ -115,25 +115,25 @@ TEST_F(RemarksPageTest, APhotoIsKeptAtOnceAndShownByTheFindCarPage) {
     ASSERT_TRUE(driver.answerAlert("确定"));
     driver.settle();
     auto findCar = openFindCar();
-    auto shown = findCar->rightImage.lock()->image();
+    auto shown = findCar->views().rightImage.lock()->image();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->size(), (ui::Size{4, 3}));
     ASSERT_TRUE(shown->pixels());
     EXPECT_EQ(shown->pixels()->data, photo->pixels()->data);
-    EXPECT_FALSE(findCar->leftImage.lock()->image());
+    EXPECT_FALSE(findCar->views().leftImage.lock()->image());
 }
 
 TEST_F(RemarksPageTest, NoCameraOrNoCameraAccessIsSaid) {
     auto page = openRemarks();
     kits::cameraStandIn().hasCamera = false;
-    tapPhoto(page->leftImage.lock());
+    tapPhoto(page->views().leftImage.lock());
     EXPECT_EQ(alerts().back(), "相机不可用|");
     EXPECT_FALSE(kits::imagePickerStandIn().presentedPicker());
     ASSERT_TRUE(driver.answerAlert(0));
 
     kits::cameraStandIn().hasCamera = true;
     kits::cameraStandIn().status = kits::CameraAuthorization::Denied;
-    tapPhoto(page->leftImage.lock());
+    tapPhoto(page->views().leftImage.lock());
     EXPECT_TRUE(kits::imagePickerStandIn().presentedPicker());
     EXPECT_EQ(alerts().back(), "请到设置－隐私中打开相机访问权限|");
 }
@@ -145,7 +145,7 @@ TEST_F(RemarksPageTest, OnAShortScreenTheNoteLiftsThePage) {
         fnd::defaults().remove("isLocation");
         auto page = openRemarks();
         const double y = page->view()->center().y;
-        auto note = page->myTextField.lock();
+        auto note = page->views().myTextField.lock();
         ASSERT_TRUE(note->becomeFirstResponder());
         rt.advance(0.2);
         EXPECT_EQ(page->view()->center().y, height < 568 ? y - 70 : y);

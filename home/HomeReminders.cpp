@@ -1,5 +1,4 @@
-// The home page's position, city and daily reminder: one position per loading, its city kept
-// for the other pages, then 104/12 and at most one alert per reply.
+#include "home/HomeReminders.h"
 
 #include "connection/Messages.h"
 #include "connection/PageHolders.h"
@@ -11,11 +10,15 @@
 #include "foundation/Device.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
-#include "home/HomePageViewController.h"
 #include "home/ReminderRules.h"
-#include "ui/NavigationStack.h"
 
-void HomePageViewController::startLocationService() {
+void HomeReminders::attach(std::weak_ptr<defaultScoketDelegate> replies,
+                           std::function<void(const std::string&)> open) {
+    replies_ = std::move(replies);
+    open_ = std::move(open);
+}
+
+void HomeReminders::startLocationService() {
     const auto status = kits::LocationManager::authorizationStatus();
     if (status == kits::LocationAuthorization::Restricted || status == kits::LocationAuthorization::Denied)
         return;
@@ -27,64 +30,59 @@ void HomePageViewController::startLocationService() {
     locationManager->setDesiredAccuracy(kits::LocationManager::kAccuracyBest);
     locationManager->setDistanceFilter(10);
     if (!locationService) locationService = kits::LocationService::make();
-    locationService->setReceiver(
-        std::dynamic_pointer_cast<kits::LocationServiceReceiver>(shared_from_this()));
+    locationService->setReceiver(weak_from_this());
     locationService->stopUserLocationService();
     locationService->startUserLocationService();
 }
 
-void HomePageViewController::didUpdateUserLocation(const kits::UserLocation& location) {
+void HomeReminders::didUpdateUserLocation(const kits::UserLocation& location) {
     // A first fix at latitude 0 is no position yet.
     if (location.coordinate.latitude == 0.0) return;
     sendLocation();
     if (locationService) locationService->stopUserLocationService();
 }
 
-void HomePageViewController::sendLocation() {
+void HomeReminders::sendLocation() {
     if (!locationService) return;
     searcher = kits::GeoCodeSearch::make();
-    searcher->setReceiver(std::dynamic_pointer_cast<kits::GeoCodeSearchReceiver>(shared_from_this()));
+    searcher->setReceiver(weak_from_this());
     const bool accepted = searcher->reverseGeoCode(locationService->userLocation().coordinate);
     fnd::log(accepted ? "反geo检索发送成功" : "反geo检索发送失败");
 }
 
-void HomePageViewController::onGetReverseGeoCodeResult(kits::GeoCodeSearch&,
-                                                       const kits::ReverseGeoCodeResult& result,
-                                                       int errorCode) {
+void HomeReminders::onGetReverseGeoCodeResult(kits::GeoCodeSearch&, const kits::ReverseGeoCodeResult& result,
+                                              int errorCode) {
     holders::setCurrentCity(home::cityFromGeocode(result.addressDetail.city, errorCode));
     queryReminders();
 }
 
-void HomePageViewController::queryReminders() {
+void HomeReminders::queryReminders() {
     const bool loggedIn = fnd::defaults().integerForKey("VOLMAisLogin") != 0;
     const auto params = home::reminderParams(loggedIn, loggedIn ? ProfileFile::read() : std::nullopt,
                                              fnd::mainBundle().buildVersion(), holders::currentCity());
-    defaultSocket::defaultsocket().requestWithMessageType(
-        msg::queryReminders, 0, params, std::dynamic_pointer_cast<defaultScoketDelegate>(shared_from_this()));
+    defaultSocket::defaultsocket().requestWithMessageType(msg::queryReminders, 0, params, replies_.lock());
 }
 
-void HomePageViewController::viewWillDisappear(bool animated) {
-    Page::viewWillDisappear(animated);
+void HomeReminders::stopListening() {
     if (locationService) locationService->setReceiver({});
     if (searcher) searcher->setReceiver({});
 }
 
-void HomePageViewController::showReminder(const std::optional<fnd::Value>& reply) {
+void HomeReminders::showReminder(const std::optional<fnd::Value>& reply) {
     const auto* kind = home::reminderKind(reply);
     if (!kind) return;
     auto& store = fnd::defaults();
     const auto alert = home::reminderAlert(reply, store.integerForKey(kind->switchKey),
                                            store.stringForKey(kind->dayKey), home::reminderDay(fnd::now()));
     if (!alert) return;
-    auto view = ui::AlertView::create(alert->title, std::nullopt,
-                                      std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this()),
-                                      std::nullopt, alert->buttons);
+    auto view = ui::AlertView::create(alert->title, std::nullopt, weak_from_this().lock(), std::nullopt,
+                                      alert->buttons);
     view->setTag(alert->tag);
     if (alert->downloadUrl) downloadURL = *alert->downloadUrl;
     view->show();
 }
 
-void HomePageViewController::alertView(ui::AlertView& alertView, int buttonIndex) {
+void HomeReminders::alertView(ui::AlertView& alertView, int buttonIndex) {
     const auto press = home::reminderPress(alertView.tag(), buttonIndex);
     if (!press) return;
     writeJournal::writeJournalWithFirstNo(press->journal, "");
@@ -107,8 +105,8 @@ void HomePageViewController::alertView(ui::AlertView& alertView, int buttonIndex
                 ui::AlertView::create(std::string(home::kLoginFirstTitle), std::nullopt, nullptr,
                                       std::string("确定"))
                     ->show();
-            } else if (auto nav = navigationController()) {
-                if (auto page = scene(press->scene)) nav->pushViewController(page, true);
+            } else {
+                if (open_) open_(press->scene);
             }
             break;
     }

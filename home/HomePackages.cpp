@@ -1,6 +1,4 @@
-// The home page's skin, splash and animated-image packages: 104/13, the downloads (each
-// installed and recorded by its own completion), the skin's images on the page and the
-// animated image after the splash.
+#include "home/HomePackages.h"
 
 #include "connection/Messages.h"
 #include "connection/defaultSocket.h"
@@ -8,9 +6,9 @@
 #include "foundation/Log.h"
 #include "foundation/Notifications.h"
 #include "foundation/UserDefaults.h"
-#include "home/HomePageViewController.h"
+#include "ui/AnimatedImageView.h"
+#include "ui/Button.h"
 #include "ui/Constraints.h"
-#include "ui/Gestures.h"
 #include "ui/ImageCodec.h"
 #include "ui/Screen.h"
 #include "widgets/UIButtonCountDown.h"
@@ -21,10 +19,6 @@ std::optional<std::string> storedText(const char* key) {
     auto v = fnd::defaults().object(key);
     if (!v) return std::nullopt;
     return fnd::textOf(*v);
-}
-
-std::string skinFile(const char* name) {
-    return fnd::format("%@/%@", home::skinFolder(), name);
 }
 
 // The floating image's and the animated image's place: the page's left edge, the top of the
@@ -41,17 +35,22 @@ void layOutOverPanel(ui::View& view, const ui::ViewPtr& root) {
 
 }  // namespace
 
-// ---- the request and the reply ----
-
-void HomePageViewController::downLoadPics() {
-    const auto params =
-        home::skinVersionParams(storedText("skinVer"), storedText("splashVer"), ui::screen::pixelSize());
-    defaultSocket::defaultsocket().requestWithMessageType(
-        msg::querySkinVersions, 0, params,
-        std::dynamic_pointer_cast<defaultScoketDelegate>(shared_from_this()));
+void HomePackages::attach(std::weak_ptr<ui::View> root, std::weak_ptr<ui::ScrollView> scroll,
+                          std::weak_ptr<defaultScoketDelegate> replies) {
+    root_ = std::move(root);
+    scroll_ = std::move(scroll);
+    replies_ = std::move(replies);
 }
 
-void HomePageViewController::packagesReply(const fnd::Bytes& body) {
+// ---- the request and the reply ----
+
+void HomePackages::downLoadPics() {
+    const auto params =
+        home::skinVersionParams(storedText("skinVer"), storedText("splashVer"), ui::screen::pixelSize());
+    defaultSocket::defaultsocket().requestWithMessageType(msg::querySkinVersions, 0, params, replies_.lock());
+}
+
+void HomePackages::packagesReply(const fnd::Bytes& body) {
     auto reply = fnd::parseJson(body);
     downLoadDic = reply && reply->is_object() ? *reply : fnd::Value::object();
     auto& store = fnd::defaults();
@@ -62,15 +61,13 @@ void HomePageViewController::packagesReply(const fnd::Bytes& body) {
     store.synchronize();
 }
 
-void HomePageViewController::startDownload(const std::string& url, home::Package package,
-                                           const std::string& version) {
+void HomePackages::startDownload(const std::string& url, home::Package package, const std::string& version) {
     // Each download installs and records only its own package; that does not need the page.
-    std::weak_ptr<HomePageViewController> weak =
-        std::static_pointer_cast<HomePageViewController>(shared_from_this());
+    std::weak_ptr<HomePackages> weak = weak_from_this();
     ++downloadsRunning;
     downloadTask =
         net::download(url, [weak, package, version](net::HttpTask&, const net::DownloadResult& result) {
-            if (auto page = weak.lock()) --page->downloadsRunning;
+            if (auto packages = weak.lock()) --packages->downloadsRunning;
             if (!result.response.ok || result.file.empty()) {
                 fnd::log(fnd::format("skin package download failed: %@", result.response.error));
                 return;
@@ -81,29 +78,29 @@ void HomePageViewController::startDownload(const std::string& url, home::Package
 
 // ---- the skin's images ----
 
-void HomePageViewController::addSmallMonkey() {
-    auto self = std::static_pointer_cast<HomePageViewController>(shared_from_this());
+void HomePackages::addSmallMonkey() {
+    auto self = shared_from_this();
+    auto root = root_.lock();
+    if (!root) return;
     const auto screen = ui::screen::bounds();
     auto monkey = ui::ImageView::create({screen.width() * 2 / 3 - 40, screen.height() - 49 - 80, 80, 80});
     monkey->setName("smallMonkey");
     monkey->setImage(ui::Image::fromFile(skinFile("sy41.png")));
     monkey->setContentMode(ui::ContentMode::AspectFit);
-    view()->addSubview(monkey);
-
-    if (auto title = titleLabel.lock()) title->setTextColor(ui::Color::redColor());
+    root->addSubview(monkey);
 
     auto top = ui::ImageView::create();
     top->setName("topImageView");
     top->setImage(ui::Image::fromFile(skinFile("syd01_float.png")));
     top->setContentMode(ui::ContentMode::ScaleToFill);
     top->setUserInteractionEnabled(true);
-    if (auto scroll = myscrollView.lock()) scroll->addSubview(top);
-    layOutOverPanel(*top, view());
+    if (auto scroll = scroll_.lock()) scroll->addSubview(top);
+    layOutOverPanel(*top, root);
     auto tap = ui::TapGestureRecognizer::create();
     tap->numberOfTapsRequired = 1;
     tap->numberOfTouchesRequired = 1;
     tap->addTarget(self, "removeTopImageViewFromSuperView",
-                   [](HomePageViewController& page) { page.removeTopImageViewFromSuperView(); });
+                   [](HomePackages& packages) { packages.removeTopImageViewFromSuperView(); });
     top->addGestureRecognizer(tap);
     topImageView = top;
 
@@ -113,56 +110,36 @@ void HomePageViewController::addSmallMonkey() {
     close->setUserInteractionEnabled(true);
     close->addTarget(
         self, "removeTopImageViewFromSuperView",
-        [](HomePageViewController& page) { page.removeTopImageViewFromSuperView(); },
+        [](HomePackages& packages) { packages.removeTopImageViewFromSuperView(); },
         ui::ControlEvent::AllEvents);
     top->addSubview(close);
-
-    const auto barButton = [&](const char* name, const char* image, const char* selector,
-                               void (HomePageViewController::*action)()) {
-        auto button = ui::Button::create(ui::Button::Type::Custom, {0, 0, 30, 30});
-        button->setName(name);
-        button->setBackgroundImage(ui::Image::fromFile(skinFile(image)));
-        button->addTarget(
-            self, selector, [action](HomePageViewController& page) { (page.*action)(); },
-            ui::ControlEvent::TouchUpInside);
-        return ui::BarButtonItem::withCustomView(button);
-    };
-    auto right = barButton("rightBarButton", "sy04.png",
-                           "rightBarButtonClick:", &HomePageViewController::rightBarButtonClick);
-    navigationItem().setRightBarButtonItem(right);
-    rigthBarButtonItem = right;
-    auto left = barButton("leftBarButton", "sy03.png",
-                          "leftBarButtonClick:", &HomePageViewController::leftBarButtonClick);
-    navigationItem().setLeftBarButtonItem(left);
-    leftBarButtonItem = left;
 }
 
-ui::ImagePtr HomePageViewController::reSizeImage(const ui::ImagePtr& image, ui::Size size) {
+ui::ImagePtr HomePackages::reSizeImage(const ui::ImagePtr& image, ui::Size size) {
     return ui::images::resized(image, size, 1);
 }
 
-void HomePageViewController::removeTopImageViewFromSuperView() {
+void HomePackages::removeTopImageViewFromSuperView() {
     if (auto top = topImageView.lock(); top && top->superview()) top->removeFromSuperview();
 }
 
 // ---- the animated image ----
 
-void HomePageViewController::addNotification() {
-    std::weak_ptr<HomePageViewController> weak =
-        std::static_pointer_cast<HomePageViewController>(shared_from_this());
+void HomePackages::addNotification() {
+    std::weak_ptr<HomePackages> weak = weak_from_this();
     fnd::notifications().addObserver(std::weak_ptr<void>(weak.lock()), kAddGifNotification,
                                      [weak](const fnd::Notification&) {
-                                         if (auto page = weak.lock()) page->addGif();
+                                         if (auto packages = weak.lock()) packages->addGif();
                                      });
 }
 
-void HomePageViewController::addGif() {
+void HomePackages::addGif() {
     auto& store = fnd::defaults();
     if (home::gifIsNew(store.stringForKey("gifVer"), store.stringForKey(home::kDisplayedGifKey))) addTopGif();
 }
 
-void HomePageViewController::addTopGif() {
-    auto self = std::static_pointer_cast<HomePageViewController>(shared_from_this());
+void HomePackages::addTopGif() {
+    auto self = shared_from_this();
     auto gif = ui::AnimatedImageView::create();
     gif->setName("gifImageView");
     // A file that is missing or does not decode leaves the layer empty.
@@ -171,13 +148,13 @@ void HomePageViewController::addTopGif() {
     auto tap = ui::TapGestureRecognizer::create();
     tap->numberOfTapsRequired = 1;
     tap->numberOfTouchesRequired = 1;
-    tap->addTarget(
-        self, "removeGifImageViewFromSuperView:", [](HomePageViewController& page, ui::GestureRecognizer& g) {
-            page.removeGifImageViewFromSuperView(g);
-        });
+    tap->addTarget(self,
+                   "removeGifImageViewFromSuperView:", [](HomePackages& packages, ui::GestureRecognizer& g) {
+                       packages.removeGifImageViewFromSuperView(g);
+                   });
     gif->addGestureRecognizer(tap);
-    if (auto scroll = myscrollView.lock()) scroll->addSubview(gif);
-    layOutOverPanel(*gif, view());
+    if (auto scroll = scroll_.lock()) scroll->addSubview(gif);
+    layOutOverPanel(*gif, root_.lock());
 
     const double W = ui::screen::bounds().width();
     auto skip = ui::Button::create(ui::Rect{W - 40 - 10, 10, 40, 40});
@@ -194,7 +171,11 @@ void HomePageViewController::addTopGif() {
     store.synchronize();
 }
 
-void HomePageViewController::removeGifImageViewFromSuperView(ui::GestureRecognizer& tap) {
+void HomePackages::removeGifImageViewFromSuperView(ui::GestureRecognizer& tap) {
     auto view = tap.view();
     if (view && view->superview()) view->removeFromSuperview();
+}
+
+std::string skinFile(const char* name) {
+    return fnd::format("%@/%@", home::skinFolder(), name);
 }
