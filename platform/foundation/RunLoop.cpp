@@ -199,6 +199,11 @@ class LoopImpl final : public MainLoop {
                     log("MainLoop: real work still pending after " + std::to_string(kMaxRealWait) +
                         " s; virtual time moves on");
                     stalledSince.reset();
+                } else if (io_.poll_one() > 0) {
+                    // A peer hands its answer over before it stops owing it: one that stopped
+                    // between the wait above and the check has its answer queued already.
+                    stalledSince.reset();
+                    continue;
                 }
             }
             auto next = nextFireDate();

@@ -7,6 +7,7 @@
 #include "dealer/MyBookingRows.h"
 #include "fuzz/FuzzRuntime.h"
 #include "fuzz/PageReply.h"
+#include "widgets/PhoneDial.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Home::get();
@@ -55,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (v->is_string()) {
             const std::string text = v->get<std::string>();
             dealerlist::shownNumber(text);
-            dealerlist::dialNumber(text);
-            dealerlist::dialUrl(text);
+            phonedial::dialNumber(text);
+            phonedial::dialUrl(text);
         }
     }
     fuzz::endInput();
