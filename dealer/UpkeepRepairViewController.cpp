@@ -1,5 +1,7 @@
 #include "dealer/UpkeepRepairViewController.h"
 
+#include <tuple>
+
 #include "VQ.IOS.SDK/VQSession.h"
 #include "connection/Messages.h"
 #include "dealer/AppointmentTimeViewController.h"
@@ -15,7 +17,6 @@
 #include "foundation/UserDefaults.h"
 #include "ui/Animation.h"
 #include "ui/Color.h"
-#include "ui/Font.h"
 #include "ui/Gestures.h"
 #include "ui/Layer.h"
 #include "ui/NavigationStack.h"
@@ -32,50 +33,12 @@ constexpr const char* kSuccessMessage = "预约成功,稍后工作人员会联�
 constexpr const char* kFailureTitle = "预约失败!";
 constexpr double kDay = 86400;
 
-const ui::Color kBorderBlue = ui::Color::rgb255(0, 122, 255);
 const ui::Color kModeTint = ui::Color::rgb255(61, 143, 255);
-
-// Frames for a 320-point screen: a title column, a value column and a button column, one row
-// every 32 points.
-constexpr double kTop = 20, kRowHeight = 24;
-constexpr double kTitleX = 10, kTitleWidth = 85;
-constexpr double kValueX = 100, kValueWidth = 150;
-constexpr double kButtonX = 258, kButtonWidth = 50;
-constexpr int kMileageRow = 5, kRemarkRow = 6;
-constexpr double kRemarkHeight = 100, kSubmitHeight = 44;
 constexpr double kPickerHeight = 260, kPickerRise = 245;
-
-double rowY(int row) {
-    return kTop + UpkeepRepairViewController::kRowPitch * row;
-}
 
 std::string profileText(const char* key) {
     const auto value = fnd::defaults().object(key);
     return value && !value->is_null() ? fnd::textOf(*value) : std::string();
-}
-
-ui::LabelPtr addLabel(const ui::ViewPtr& parent, const char* name, const ui::Rect& frame,
-                      const std::string& text, const ui::Font& font) {
-    auto label = ui::Label::create(frame);
-    label->setName(name);
-    label->setFont(font);
-    label->setText(text);
-    parent->addSubview(label);
-    return label;
-}
-
-void boxed(const ui::ViewPtr& view) {
-    view->layer()->setBorderWidth(1);
-    view->layer()->setBorderColor(kBorderBlue);
-    view->layer()->setCornerRadius(5);
-}
-
-ui::ButtonPtr imageButton(const char* name, const ui::Rect& frame, const char* normal, const char* pressed) {
-    auto button = ui::Button::create(ui::Button::Type::Custom, frame);
-    button->setName(name);
-    button->setImage(ui::Image::named(normal), ui::ControlState::Normal);
-    button->setImage(ui::Image::named(pressed), ui::ControlState::Highlighted);
-    return button;
 }
 
 }  // namespace
@@ -112,21 +75,10 @@ void UpkeepRepairViewController::prepare() {
 
 void UpkeepRepairViewController::viewDidLoad() {
     addtoolBar();
-    const ui::Rect bounds = view()->bounds();
-    scrollView = ui::ScrollView::create({0, 0, bounds.width(), bounds.height()});
-    scrollView->setName("scrollView");
-    scrollView->setContentSize({bounds.width(), kContentHeight});
-    scrollView->setShowsVerticalScrollIndicator(false);
-    scrollView->setShowsHorizontalScrollIndicator(false);
-    view()->addSubview(scrollView);
-    dealerviews::addBackdrop(view(), dealerviews::bookingBackdropName());
-
-    auto tap = ui::TapGestureRecognizer::create();
-    tap->addTarget(self(), "tapGesture", [](UpkeepRepairViewController& page) { page.tapGesture(); });
-    scrollView->addGestureRecognizer(tap);
-
-    buildRows();
     const std::string dealerName = fnd::textOf(fnd::member(dlrDic, "DLR_SHORT_NAME"));
+    scene_.build(view(),
+                 {labelArr, profileText("name"), profileText("license"), profileText("phone"), dealerName});
+    wireScene();
     repairStoreString = dealerName;
     upkeepDLR_CODE = repairDLR_CODE = fnd::textOf(fnd::member(dlrDic, "DLR_CODE"));
     initUpkeep();
@@ -142,93 +94,22 @@ void UpkeepRepairViewController::viewDidLoad() {
                                      });
 }
 
-void UpkeepRepairViewController::buildRows() {
-    const auto& content = scrollView;
+void UpkeepRepairViewController::wireScene() {
     auto me = self();
-    const char* titleNames[] = {"nameTitle", "carnoTitle", "phoneTitle", "storeTitle", "timeTitle"};
-    for (int row = 0; row < 5; ++row)
-        addLabel(content, titleNames[row], {kTitleX, rowY(row), kTitleWidth, kRowHeight}, labelArr[row],
-                 ui::Font::named("Optima", 16));
-    const ui::Rect value{kValueX, 0, kValueWidth, kRowHeight};
-
-    nameTextField1 = addLabel(content, "nameTextField1", value.offsetBy(0, rowY(0)), profileText("name"),
-                              ui::Font::system(16));
-    boxed(nameTextField1);
-    auto displayField = [&](const char* name, int row, const char* key) {
-        auto field = ui::TextField::create(value.offsetBy(0, rowY(row)));
-        field->setName(name);
-        field->setFont(ui::Font::system(16));
-        field->setText(profileText(key));
-        field->setEnabled(false);
-        field->setDelegate(me);
-        boxed(field);
-        content->addSubview(field);
-        return field;
-    };
-    carnoTextField1 = displayField("carnoTextField1", 1, "license");
-    phoneTextField1 = displayField("phoneTextField1", 2, "phone");
-
-    upKeepstoreLabel = addLabel(content, "upKeepstoreLabel", value.offsetBy(0, rowY(3)),
-                                fnd::textOf(fnd::member(dlrDic, "DLR_SHORT_NAME")), ui::Font::system(12));
-    boxed(upKeepstoreLabel);
-    upKeepStoreBtn = imageButton("upKeepStoreBtn", {kButtonX, rowY(3), kButtonWidth, kRowHeight},
-                                 "store_us.png", "store_s.png");
-    upKeepStoreBtn->addTarget(me, "storeBtnClick", &UpkeepRepairViewController::storeBtnClick,
-                              ui::ControlEvent::TouchUpInside);
-    content->addSubview(upKeepStoreBtn);
-
-    preLabel1 = addLabel(content, "preLabel1", value.offsetBy(0, rowY(4)), "", ui::Font::system(14));
-    boxed(preLabel1);
-    preBtn1 =
-        imageButton("preBtn1", {kButtonX, rowY(4), kButtonWidth, kRowHeight}, "date_us.png", "date_s.png");
-    preBtn1->addTarget(me, "preBtn1Click:", &UpkeepRepairViewController::preBtn1Click,
-                       ui::ControlEvent::TouchUpInside);
-    content->addSubview(preBtn1);
-
-    milDescriplabel =
-        addLabel(content, "milDescriplabel", {kTitleX, rowY(kMileageRow), kTitleWidth, kRowHeight},
-                 labelArr[5], ui::Font::named("Optima", 16));
-    milButton = ui::Button::create(ui::Button::Type::Custom, value.offsetBy(0, rowY(kMileageRow)));
-    milButton->setName("milButton");
-    boxed(milButton);
-    milButton->addTarget(me, "milButtonClick", &UpkeepRepairViewController::milButtonClick,
-                         ui::ControlEvent::TouchUpInside);
-    milLabel =
-        addLabel(milButton, "milLabel", {5, 0, kValueWidth - 30, kRowHeight}, "", ui::Font::system(14));
-    milLabel->setUserInteractionEnabled(false);
-    milButtonView = ui::ImageView::create({kValueWidth - 22, 2, 20, 20});
-    milButtonView->setName("milButtonView");
-    milButtonView->setImage(ui::Image::named("servicebtn_us.png"));
-    milButtonView->setUserInteractionEnabled(false);
-    milButton->addSubview(milButtonView);
-    content->addSubview(milButton);
-    priceBtn = imageButton("priceBtn", {kButtonX, rowY(kMileageRow), kButtonWidth, kRowHeight},
-                           "price_us.png", "price_s.png");
-    priceBtn->addTarget(me, "priceButtonClick", &UpkeepRepairViewController::priceButtonClick,
-                        ui::ControlEvent::TouchUpInside);
-    content->addSubview(priceBtn);
-
-    descriplabel = addLabel(content, "descriplabel", {}, labelArr[6], ui::Font::named("Optima", 16));
-    tipLabel = addLabel(content, "tipLabel", {}, "(内容限定在50字以内)", ui::Font::system(12));
-    remarkTextView = ui::TextView::create();
-    remarkTextView->setName("remarkTextView");
-    remarkTextView->setFont(ui::Font::system(14));
-    remarkTextView->setDelegate(me);
-    boxed(remarkTextView);
-    content->addSubview(remarkTextView);
-    preButton = imageButton("preButton", {}, "charge_us.png", "charge_s.png");
-    preButton->addTarget(me, "precontractClick:", &UpkeepRepairViewController::precontractClick,
-                         ui::ControlEvent::TouchUpInside);
-    content->addSubview(preButton);
-}
-
-// The remark title, tip, box and submit button sit under the mileage row, or in its place.
-void UpkeepRepairViewController::placeRemarkBlock() {
-    const double y = rowY(upKeepNow ? kRemarkRow : kMileageRow);
-    descriplabel->setFrame({kTitleX, y, kTitleWidth, kRowHeight});
-    tipLabel->setFrame({kValueX, y, 200, kRowHeight});
-    remarkTextView->setFrame({kTitleX, y + kRowPitch, 300, kRemarkHeight});
-    preButton->setFrame({kTitleX, y + kRowPitch + kRemarkHeight + 16, 300, kSubmitHeight});
+    auto tap = ui::TapGestureRecognizer::create();
+    tap->addTarget(me, "tapGesture", [](UpkeepRepairViewController& page) { page.tapGesture(); });
+    scene_.scrollView->addGestureRecognizer(tap);
+    for (const auto& field : {scene_.carnoTextField1, scene_.phoneTextField1}) field->setDelegate(me);
+    scene_.remarkTextView->setDelegate(me);
+    using Action = void (UpkeepRepairViewController::*)();
+    const std::tuple<ui::ButtonPtr, const char*, Action> actions[] = {
+        {scene_.upKeepStoreBtn, "storeBtnClick", &UpkeepRepairViewController::storeBtnClick},
+        {scene_.preBtn1, "preBtn1Click:", &UpkeepRepairViewController::preBtn1Click},
+        {scene_.milButton, "milButtonClick", &UpkeepRepairViewController::milButtonClick},
+        {scene_.priceBtn, "priceButtonClick", &UpkeepRepairViewController::priceButtonClick},
+        {scene_.preButton, "precontractClick:", &UpkeepRepairViewController::precontractClick}};
+    for (const auto& [button, selector, action] : actions)
+        button->addTarget(me, selector, action, ui::ControlEvent::TouchUpInside);
 }
 
 void UpkeepRepairViewController::viewWillAppear(bool) {
@@ -259,10 +140,7 @@ void UpkeepRepairViewController::initUpkeep() {
     if (upkeepBT) upkeepBT->setTintColor(kModeTint);
     if (repairBT) repairBT->setTintColor(ui::Color::lightGrayColor());
     setTitle(kUpkeepTitle);
-    if (!milButton) return;
-    for (const ui::ViewPtr& v : {ui::ViewPtr(milDescriplabel), ui::ViewPtr(milButton), ui::ViewPtr(priceBtn)})
-        v->setHidden(false);
-    placeRemarkBlock();
+    scene_.showMode(true);
 }
 
 void UpkeepRepairViewController::initRepair() {
@@ -270,30 +148,27 @@ void UpkeepRepairViewController::initRepair() {
     if (repairBT) repairBT->setTintColor(kModeTint);
     if (upkeepBT) upkeepBT->setTintColor(ui::Color::lightGrayColor());
     setTitle(kRepairTitle);
-    if (!milButton) return;
-    for (const ui::ViewPtr& v : {ui::ViewPtr(milDescriplabel), ui::ViewPtr(milButton), ui::ViewPtr(priceBtn)})
-        v->setHidden(true);
-    placeRemarkBlock();
+    scene_.showMode(false);
 }
 
 // Not wired: the toolbar switches with initUpkeep and initRepair, which keep the entries shown.
 void UpkeepRepairViewController::goKeep() {
-    repairStoreString = upKeepstoreLabel->text();
-    repairDateString = preLabel1->text();
-    repairRemarkString = remarkTextView->text();
-    upKeepstoreLabel->setText(upkeepStoreString);
-    preLabel1->setText(upkeepDateString);
-    remarkTextView->setText(upkeepRemarkString);
+    repairStoreString = scene_.upKeepstoreLabel->text();
+    repairDateString = scene_.preLabel1->text();
+    repairRemarkString = scene_.remarkTextView->text();
+    scene_.upKeepstoreLabel->setText(upkeepStoreString);
+    scene_.preLabel1->setText(upkeepDateString);
+    scene_.remarkTextView->setText(upkeepRemarkString);
     initUpkeep();
 }
 
 void UpkeepRepairViewController::goRepair() {
-    upkeepStoreString = upKeepstoreLabel->text();
-    upkeepDateString = preLabel1->text();
-    upkeepRemarkString = remarkTextView->text();
-    upKeepstoreLabel->setText(repairStoreString);
-    preLabel1->setText(repairDateString);
-    remarkTextView->setText(repairRemarkString);
+    upkeepStoreString = scene_.upKeepstoreLabel->text();
+    upkeepDateString = scene_.preLabel1->text();
+    upkeepRemarkString = scene_.remarkTextView->text();
+    scene_.upKeepstoreLabel->setText(repairStoreString);
+    scene_.preLabel1->setText(repairDateString);
+    scene_.remarkTextView->setText(repairRemarkString);
     initRepair();
 }
 
@@ -318,9 +193,9 @@ void UpkeepRepairViewController::storeLabelChange(const fnd::Value& dealer) {
     dlrDic = dealer;
     // Both modes book the dealer shown, whichever mode it was picked in.
     upkeepDLR_CODE = repairDLR_CODE = fnd::textOf(fnd::member(dlrDic, "DLR_CODE"));
-    if (!upKeepstoreLabel) return;
-    upKeepstoreLabel->setTextColor(ui::Color::blackColor());
-    upKeepstoreLabel->setText(fnd::textOf(fnd::member(dlrDic, "DLR_SHORT_NAME")));
+    if (!scene_.upKeepstoreLabel) return;
+    scene_.upKeepstoreLabel->setTextColor(ui::Color::blackColor());
+    scene_.upKeepstoreLabel->setText(fnd::textOf(fnd::member(dlrDic, "DLR_SHORT_NAME")));
 }
 
 // ---- the day and the slot ----
@@ -330,7 +205,7 @@ void UpkeepRepairViewController::preBtn1Click() {
 }
 
 void UpkeepRepairViewController::show() {
-    if (remarkTextView) remarkTextView->resignFirstResponder();
+    if (scene_.remarkTextView) scene_.remarkTextView->resignFirstResponder();
     const ui::Rect bounds = view()->bounds();
     const ui::Rect shown{0, bounds.height() - kPickerRise, bounds.width(), kPickerHeight};
     if (!myDatePicker) {
@@ -388,8 +263,8 @@ void UpkeepRepairViewController::confirm() {
 }
 
 void UpkeepRepairViewController::keepupDate(const fnd::Value& time) {
-    if (!time.is_string() || !preLabel1) return;
-    preLabel1->setText(time.get<std::string>());
+    if (!time.is_string() || !scene_.preLabel1) return;
+    scene_.preLabel1->setText(time.get<std::string>());
 }
 
 // ---- the mileage and its prices ----
@@ -410,18 +285,18 @@ void UpkeepRepairViewController::didSelectRow(ui::ListPopover& list, const ui::I
     if (ip.row < 0 || ip.row >= static_cast<int>(arr.size())) return;
     selectedIndexPath = ip.row;
     dealerviews::markMileageRow(list, ip, true);
-    milLabel->setText(arr[static_cast<size_t>(ip.row)]);
+    scene_.milLabel->setText(arr[static_cast<size_t>(ip.row)]);
     list.dismiss();
 }
 
 void UpkeepRepairViewController::didDeselectRow(ui::ListPopover& list, const ui::IndexPath& ip) {
     if (ip.row < 0 || ip.row >= static_cast<int>(arr.size())) return;
     dealerviews::markMileageRow(list, ip, false);
-    milLabel->setText(arr[static_cast<size_t>(ip.row)]);
+    scene_.milLabel->setText(arr[static_cast<size_t>(ip.row)]);
 }
 
 void UpkeepRepairViewController::priceButtonClick() {
-    const std::string mileage = milLabel ? milLabel->text() : std::string();
+    const std::string mileage = scene_.milLabel ? scene_.milLabel->text() : std::string();
     if (mileage.empty()) {
         dealerviews::showAlert(std::string(), std::string(booking::kChooseMileage), nullptr);
         return;
@@ -439,15 +314,15 @@ void UpkeepRepairViewController::priceButtonClick() {
 void UpkeepRepairViewController::precontractClick() {
     booking::Form form;
     form.kind = upKeepNow ? booking::kMaintenance : booking::kRepair;
-    form.plate = carnoTextField1->text();
-    form.name = nameTextField1->text();
-    form.phone = phoneTextField1->text();
-    form.dealerName = upKeepstoreLabel->text();
+    form.plate = scene_.carnoTextField1->text();
+    form.name = scene_.nameTextField1->text();
+    form.phone = scene_.phoneTextField1->text();
+    form.dealerName = scene_.upKeepstoreLabel->text();
     // Each mode sends its own code.
     form.dlrDic = fnd::Value{{"DLR_CODE", upKeepNow ? upkeepDLR_CODE : repairDLR_CODE}};
-    form.time = preLabel1->text();
-    form.mileage = milLabel->text();
-    form.remark = remarkTextView->text();
+    form.time = scene_.preLabel1->text();
+    form.mileage = scene_.milLabel->text();
+    form.remark = scene_.remarkTextView->text();
     auto me = self();
     if (auto failure = booking::firstFailureOlder(form)) {
         dealerviews::showAlert(failure->title, failure->message, me);
@@ -493,9 +368,7 @@ void UpkeepRepairViewController::alertView(ui::AlertView& alertView, int buttonI
 // ---- the keyboard ----
 
 void UpkeepRepairViewController::tapGesture() {
-    for (const auto& field : {carnoTextField1, phoneTextField1})
-        if (field) field->resignFirstResponder();
-    if (remarkTextView) remarkTextView->resignFirstResponder();
+    scene_.endEditing();
 }
 
 bool UpkeepRepairViewController::textFieldShouldReturn(ui::TextField& field) {
@@ -504,18 +377,10 @@ bool UpkeepRepairViewController::textFieldShouldReturn(ui::TextField& field) {
 }
 
 bool UpkeepRepairViewController::textViewShouldBeginEditing(ui::TextView& textView) {
-    if (&textView == remarkTextView.get()) liftRootViews(-kKeyboardLift);
+    if (&textView == scene_.remarkTextView.get()) UpkeepRepairScene::liftRoot(*view(), -kKeyboardLift);
     return true;
 }
 
 void UpkeepRepairViewController::textViewDidEndEditing(ui::TextView&) {
-    liftRootViews(kKeyboardLift);
-}
-
-// Every direct subview of the root view moves, so the remark box clears the keyboard.
-void UpkeepRepairViewController::liftRootViews(double dy) {
-    const std::vector<ui::ViewPtr> views = view()->subviews();
-    ui::animate(0.3, [views, dy] {
-        for (const auto& v : views) v->setFrame(v->frame().offsetBy(0, dy));
-    });
+    UpkeepRepairScene::liftRoot(*view(), kKeyboardLift);
 }

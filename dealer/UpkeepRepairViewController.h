@@ -15,17 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "dealer/UpkeepRepairScene.h"
 #include "foundation/Value.h"
 #include "ui/AlertView.h"
-#include "ui/Button.h"
 #include "ui/DatePicker.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
 #include "ui/ListPopover.h"
 #include "ui/Page.h"
-#include "ui/ScrollView.h"
-#include "ui/TextField.h"
-#include "ui/TextView.h"
 #include "widgets/VQIdentifiedPage.h"
 
 class UpkeepRepairViewController : public ui::Page,
@@ -40,8 +35,8 @@ class UpkeepRepairViewController : public ui::Page,
     static constexpr const char* kListClassName = "UpkeepRepairInfoViewController";
     static constexpr const char* kFromUpInfo = "fromUpInfo";  // the list opened this page
     static constexpr const char* kFromKeepVC = "fromkeepVC";  // this page opened the list
-    static constexpr double kContentHeight = 594;
-    static constexpr double kRowPitch = 32;  // what the remark block moves up in repair mode
+    static constexpr double kContentHeight = UpkeepRepairScene::kContentHeight;
+    static constexpr double kRowPitch = UpkeepRepairScene::kRowPitch;
     static constexpr double kKeyboardLift = 110;
 
     // init: the same preparation as awakeFromNib.
@@ -98,14 +93,10 @@ class UpkeepRepairViewController : public ui::Page,
     std::optional<int> selectedIndexPath;
     bool fromUpInfo = false;
 
-    std::shared_ptr<ui::ScrollView> scrollView;
-    ui::LabelPtr nameTextField1, upKeepstoreLabel, preLabel1, milLabel, milDescriplabel, descriplabel,
-        tipLabel;
-    std::shared_ptr<ui::TextField> carnoTextField1, phoneTextField1;
-    ui::ButtonPtr upKeepStoreBtn, preBtn1, milButton, priceBtn, preButton;
+    // The scene's views and their outlets (dealer/UpkeepRepairScene).
+    UpkeepRepairScene& views() { return scene_; }
+    const UpkeepRepairScene& views() const { return scene_; }
     ui::ButtonPtr upKeepcancelBtn, upKeepconfirmBtn;
-    std::shared_ptr<ui::ImageView> milButtonView;
-    std::shared_ptr<ui::TextView> remarkTextView;
     std::shared_ptr<ui::DatePicker> myDatePicker;
     std::shared_ptr<ui::ListPopover> listView;
     ui::BarButtonItemPtr upkeepBT, repairBT;
@@ -116,8 +107,7 @@ class UpkeepRepairViewController : public ui::Page,
         return std::static_pointer_cast<P>(shared_from_this());
     }
     void prepare();
-    void buildRows();
-    void placeRemarkBlock();
-    void liftRootViews(double dy);
+    void wireScene();
     void pushWithBackItem(const ui::PagePtr& page, bool blackBar);
+    UpkeepRepairScene scene_;
 };

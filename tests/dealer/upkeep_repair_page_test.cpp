@@ -112,16 +112,16 @@ TEST_F(OlderBookingTest, PreparedFromTheProfileInMaintenanceMode) {
     EXPECT_EQ(page->labelArr.size(), 7u);
     EXPECT_EQ(page->labelArr[3], " 专 营 店:");
     EXPECT_EQ(page->disDic.at("2/6万公里"), "C");
-    EXPECT_EQ(page->nameTextField1->text(), "王伟");
-    EXPECT_EQ(page->carnoTextField1->text(), "沪A12345");
-    EXPECT_FALSE(page->carnoTextField1->isEnabled());
-    EXPECT_EQ(page->phoneTextField1->text(), "13800000000");
-    EXPECT_EQ(page->upKeepstoreLabel->text(), "上海示范4S店");
+    EXPECT_EQ(page->views().nameTextField1->text(), "王伟");
+    EXPECT_EQ(page->views().carnoTextField1->text(), "沪A12345");
+    EXPECT_FALSE(page->views().carnoTextField1->isEnabled());
+    EXPECT_EQ(page->views().phoneTextField1->text(), "13800000000");
+    EXPECT_EQ(page->views().upKeepstoreLabel->text(), "上海示范4S店");
     EXPECT_EQ(page->upkeepDLR_CODE, "D001");
     EXPECT_EQ(page->repairDLR_CODE, "D001");
-    EXPECT_EQ(page->preLabel1->text(), "");
-    EXPECT_EQ(page->milLabel->text(), "");
-    EXPECT_EQ(page->scrollView->contentSize().height, UpkeepRepairViewController::kContentHeight);
+    EXPECT_EQ(page->views().preLabel1->text(), "");
+    EXPECT_EQ(page->views().milLabel->text(), "");
+    EXPECT_EQ(page->views().scrollView->contentSize().height, UpkeepRepairViewController::kContentHeight);
     // The toolbar with both modes, the current one tinted.
     EXPECT_FALSE(stack->isToolbarHidden());
     ASSERT_EQ(stack->toolbar()->items().size(), 5u);
@@ -144,22 +144,22 @@ TEST_F(OlderBookingTest, TheDealerShownIsTheDealerBooked) {
     EXPECT_FALSE(page->upKeepNow);
     pickDealer(1);
     ASSERT_EQ(stack->topViewController(), page);
-    EXPECT_EQ(page->upKeepstoreLabel->text(), "上海浦东示范4S店");
+    EXPECT_EQ(page->views().upKeepstoreLabel->text(), "上海浦东示范4S店");
     EXPECT_FALSE(stack->isToolbarHidden());  // back on top, the modes can be switched again
     ASSERT_TRUE(driver.pressBarButton("保养预约"));
-    EXPECT_EQ(page->upKeepstoreLabel->text(), "上海浦东示范4S店");
+    EXPECT_EQ(page->views().upKeepstoreLabel->text(), "上海浦东示范4S店");
     pickTime();
     pickMileage(0);
     submit();
     const auto sent = paramsOf(kSubmit);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(fnd::stringMember(sent[0], "DLR_CODE"), "D002");
-    EXPECT_EQ(page->upKeepstoreLabel->text(), "上海浦东示范4S店");
+    EXPECT_EQ(page->views().upKeepstoreLabel->text(), "上海浦东示范4S店");
     // What the pickers post in another form changes nothing.
     driver.postNotification("Keepup", "D004");
     driver.postNotification("keepup", 5);
-    EXPECT_EQ(page->upKeepstoreLabel->text(), "上海浦东示范4S店");
-    EXPECT_EQ(page->preLabel1->text(), tomorrow() + " 08:30:00");
+    EXPECT_EQ(page->views().upKeepstoreLabel->text(), "上海浦东示范4S店");
+    EXPECT_EQ(page->views().preLabel1->text(), tomorrow() + " 08:30:00");
 }
 
 TEST_F(OlderBookingTest, BooksEachKindWithItsEightTextsAndTheProfilesUser) {
@@ -194,7 +194,7 @@ TEST_F(OlderBookingTest, BooksEachKindWithItsEightTextsAndTheProfilesUser) {
         if (c.repair) {
             ASSERT_TRUE(driver.pressBarButton("维修预约"));
         }
-        page->remarkTextView->setText(c.remark);
+        page->views().remarkTextView->setText(c.remark);
         VQSession::setSessionUserId(c.sessionBefore);
         submit();
         const auto sent = paramsOf(kSubmit);
@@ -259,8 +259,8 @@ TEST_F(OlderBookingTest, ChecksRefusalsAndUnreadableAnswers) {
     EXPECT_NE(std::find(shown.begin(), shown.end(), "预约失败!|"), shown.end());
     // The failures lead nowhere and the entries stay.
     EXPECT_EQ(stack->topViewController(), page);
-    EXPECT_EQ(page->milLabel->text(), "每5000公里");
-    EXPECT_EQ(page->preLabel1->text(), tomorrow() + " 08:30:00");
+    EXPECT_EQ(page->views().milLabel->text(), "每5000公里");
+    EXPECT_EQ(page->views().preLabel1->text(), tomorrow() + " 08:30:00");
     EXPECT_TRUE(world->snapshot()["bookings"].empty());
 }
 
@@ -268,26 +268,26 @@ TEST_F(OlderBookingTest, RepairHidesTheMileageRowAndKeepsTheEntries) {
     auto page = open();
     ASSERT_TRUE(page);
     pickMileage(2);
-    page->remarkTextView->setText("异响");
-    const ui::Rect remark = page->remarkTextView->frame(), button = page->preButton->frame(),
-                   title = page->descriplabel->frame();
+    page->views().remarkTextView->setText("异响");
+    const ui::Rect remark = page->views().remarkTextView->frame(), button = page->views().preButton->frame(),
+                   title = page->views().descriplabel->frame();
     ASSERT_TRUE(driver.pressBarButton("维修预约"));
     EXPECT_EQ(page->title(), "维修预约");
     EXPECT_EQ(page->repairBT->tintColor(), ui::Color::rgb255(61, 143, 255));
     EXPECT_EQ(page->upkeepBT->tintColor(), ui::Color::lightGrayColor());
-    for (const auto& v :
-         {ui::ViewPtr(page->milDescriplabel), ui::ViewPtr(page->milButton), ui::ViewPtr(page->priceBtn)})
+    for (const auto& v : {ui::ViewPtr(page->views().milDescriplabel), ui::ViewPtr(page->views().milButton),
+                          ui::ViewPtr(page->views().priceBtn)})
         EXPECT_TRUE(v->isHidden()) << v->name();
-    EXPECT_EQ(page->remarkTextView->frame(), remark.offsetBy(0, -32));
-    EXPECT_EQ(page->preButton->frame(), button.offsetBy(0, -32));
-    EXPECT_EQ(page->descriplabel->frame(), title.offsetBy(0, -32));
-    EXPECT_EQ(page->milLabel->text(), "2/6万公里");
-    EXPECT_EQ(page->remarkTextView->text(), "异响");
-    EXPECT_EQ(page->upKeepstoreLabel->text(), "上海示范4S店");
+    EXPECT_EQ(page->views().remarkTextView->frame(), remark.offsetBy(0, -32));
+    EXPECT_EQ(page->views().preButton->frame(), button.offsetBy(0, -32));
+    EXPECT_EQ(page->views().descriplabel->frame(), title.offsetBy(0, -32));
+    EXPECT_EQ(page->views().milLabel->text(), "2/6万公里");
+    EXPECT_EQ(page->views().remarkTextView->text(), "异响");
+    EXPECT_EQ(page->views().upKeepstoreLabel->text(), "上海示范4S店");
     ASSERT_TRUE(driver.pressBarButton("保养预约"));
-    EXPECT_FALSE(page->milButton->isHidden());
-    EXPECT_EQ(page->remarkTextView->frame(), remark);
-    EXPECT_EQ(page->milLabel->text(), "2/6万公里");
+    EXPECT_FALSE(page->views().milButton->isHidden());
+    EXPECT_EQ(page->views().remarkTextView->frame(), remark);
+    EXPECT_EQ(page->views().milLabel->text(), "2/6万公里");
 }
 
 TEST_F(OlderBookingTest, PriceBoardNeedsAMileage) {
@@ -327,16 +327,16 @@ TEST_F(OlderBookingTest, EditingTheRemarkLiftsEveryRootViewAndTheTapLowersThem) 
     };
     const auto before = frames();
     ASSERT_GE(before.size(), 4u);
-    ASSERT_TRUE(page->remarkTextView->becomeFirstResponder());
+    ASSERT_TRUE(page->views().remarkTextView->becomeFirstResponder());
     driver.settle();
     const auto lifted = frames();
     ASSERT_EQ(lifted.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(lifted[i], before[i].offsetBy(0, -110)) << i;
     // A tap on the scroll area ends the editing.
-    auto tap = page->scrollView->gestureRecognizers().front();
+    auto tap = page->views().scrollView->gestureRecognizers().front();
     std::dynamic_pointer_cast<ui::TapGestureRecognizer>(tap)->tap({160, 500});
     driver.settle();
-    EXPECT_FALSE(page->remarkTextView->isEditing());
+    EXPECT_FALSE(page->views().remarkTextView->isEditing());
     EXPECT_EQ(frames(), before);
 }
 
