@@ -12,7 +12,7 @@ fi
 script="expect 首页 20\nsettle\nscreen\nshot $WORK/home.png\n"
 script+="tab 爱车\nexpect 行程分析 10\nshot $WORK/car.png\ntab 预约查询\nexpect 代办预约 10\nshot $WORK/query.png\n"
 script+="tab 我的\nexpect 个人中心 10\nshot $WORK/mine.png\ntap 个人中心\nexpect 忘记密码 10\nshot $WORK/login.png\n"
-script+="type userID volma\ntype password volma2026\ntap loginButton\nexpect 我的 10\nsettle\n"
+script+="$(demo_sign_in)\nsettle\n"
 script+="tab 爱车\ntap 车辆状态\nexpect 最后上报时间: 20\nshot $WORK/status.png\n"
 script+="tap mySegmentedControl\nexpect 12346公里 10\nshot $WORK/instruments.png\nback\n"
 script+="tap 车辆位置\nexpect 801m 20\nshot $WORK/map.png\nscreen\n"

@@ -33,7 +33,13 @@ fi
 # 我的 → 个人中心 and come back to the home tab; a script goes on from there:
 #   run_volma --home "$WORK/home" --script - < <(demo_login; printf "$script")
 demo_login() {
-  printf "${PAST_GUIDE}"'expect 首页 20\ntab 我的\ntap 个人中心\nexpect 忘记密码 10\ntype userID volma\ntype password volma2026\ntap loginButton\nexpect 我的 10\ntab 首页\n'
+  printf "${PAST_GUIDE}"'expect 首页 20\ntab 我的\ntap 个人中心\nexpect 忘记密码 10\n'
+  demo_sign_in
+  printf 'tab 首页\n'
+}
+# Prints the commands that sign the demo account in on the open login page, back to 我的.
+demo_sign_in() {
+  printf 'type userID volma\ntype password volma2026\ntap loginButton\nexpect 我的 10\n'
 }
 # Starts a separate volma-service with the arguments (stopped at exit) and waits for its
 # addresses: $SOCKET_AT and $HTTP_AT, HOST:PORT each.
