@@ -90,7 +90,7 @@ class HttpService {
     // Queued per function code; a scripted reply is used (once) before the handler table.
     void script(const std::string& functionCode, Scripted reply);
     void script(const HttpFunction& f, Scripted reply) { script(f.code, std::move(reply)); }
-    // Forgets every session key, so the next post of a member answers "20010001".
+    // Forgets every session key, so the next post of a member answers `msg::kHttpSessionExpired`.
     void expireSessions();
     // The key a member's session holds now; nothing when none.
     std::optional<std::string> sessionKeyOf(const std::string& userId) const;
