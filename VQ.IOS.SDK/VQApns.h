@@ -5,6 +5,8 @@
 
 class VQApns {
   public:
-    // The stored "DeviceTokenString" ("" until the push kit hands one over).
+    // User-defaults key of the token.
+    static constexpr const char* kDeviceTokenKey = "DeviceTokenString";
+    // The stored token ("" until the push kit hands one over).
     static std::string getDeviceToken();
 };

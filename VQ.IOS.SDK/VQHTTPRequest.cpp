@@ -130,9 +130,9 @@ std::optional<fnd::Value> VQHTTPRequest::GetServiceData(const std::string&, cons
 
 std::string VQHTTPRequest::endpoint() {
     auto& store = VQCommon::getAppSetting();
-    std::string host = fnd::trim(store.stringForKey("ServersURL"));
+    std::string host = fnd::trim(store.stringForKey(kHostKey));
     if (host.empty()) host = VQCommon::serverIP().value_or("");
-    long port = store.integerForKey("ServersPort");
+    long port = store.integerForKey(kPortKey);
     if (port == 0) port = fnd::integerValue(VQCommon::serverPort().value_or(""));
     return fnd::percentEscapeUrlIllegal(fnd::format(kEndpointFormat, host, port));
 }

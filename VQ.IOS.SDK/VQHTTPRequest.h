@@ -12,6 +12,9 @@ class VQHTTPRequest {
   public:
     static constexpr double kTimeout = 30;
     static constexpr const char* kEndpointFormat = "http://%@:%d//VQAPPServer//WSDLServices";
+    // User-defaults keys of the HTTP server.
+    static constexpr const char* kHostKey = "ServersURL";
+    static constexpr const char* kPortKey = "ServersPort";
 
     // Decodes a raw reply text as a post does; on an envelope error shows "错误码:%@".
     static std::optional<fnd::Value> PostGetJSON(std::string_view replyText);

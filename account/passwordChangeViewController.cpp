@@ -3,6 +3,7 @@
 #include "connection/ErrCode.h"
 #include "connection/JournalEvents.h"
 #include "connection/MessageHeader.h"
+#include "connection/Messages.h"
 #include "connection/ProfileFile.h"
 #include "connection/SHAHelper.h"
 #include "connection/clearLoginState.h"
@@ -116,7 +117,7 @@ void passwordChangeViewController::getData(const fnd::Bytes& body, long, long, l
         const std::string code = errCodeOf(fnd::parseJson(body));
         if (code == "0") {
             widgets::showAlert(std::string(kChanged), std::nullopt, page);
-        } else if (code == "102002001") {
+        } else if (code == msg::kErrWrongPassword) {
             widgets::showAlert(std::string(kWrongOldPassword), std::nullopt);
         } else {
             widgets::showAlert(std::string(kChangeFailed), std::nullopt);

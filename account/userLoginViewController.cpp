@@ -1,12 +1,15 @@
 #include "account/userLoginViewController.h"
 
+#include "VQ.IOS.SDK/VQApns.h"
 #include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "VQ.IOS.SDK/VQSession.h"
 #include "connection/ErrCode.h"
 #include "connection/MemberProfile.h"
 #include "connection/MessageHeader.h"
+#include "connection/Messages.h"
 #include "connection/ProfileFile.h"
 #include "connection/SHAHelper.h"
+#include "connection/SessionKeys.h"
 #include "connection/defaultSocket.h"
 #include "connection/writeJournal.h"
 #include "foundation/Bundle.h"
@@ -34,7 +37,7 @@ userLoginViewController::Outcome userLoginViewController::outcomeOf(const fnd::B
     auto reply = fnd::parseJson(body);
     const std::string code = errCodeOf(reply);
     if (code == "0") return reply->size() > kMinimumKeys ? Outcome::LoggedIn : Outcome::TooFewKeys;
-    if (code == "101000001001" || code == "102002001") return Outcome::WrongPassword;
+    if (code == msg::kErrUnknownUser || code == msg::kErrWrongPassword) return Outcome::WrongPassword;
     return Outcome::Failed;
 }
 
@@ -191,7 +194,7 @@ void userLoginViewController::send(const std::string& user, const std::string& d
     if (!params.is_object()) params = fnd::Value::object();
     params["userId"] = user;
     params["passWord"] = digest;
-    params["channelId"] = fnd::defaults().stringForKey("DeviceTokenString");
+    params["channelId"] = fnd::defaults().stringForKey(VQApns::kDeviceTokenKey);
     auto self = std::dynamic_pointer_cast<defaultScoketDelegate>(shared_from_this());
     defaultSocket::defaultsocket().requestWithMessageType(msg::loginUser, 0, params, self);
 }
@@ -223,8 +226,8 @@ void userLoginViewController::getData(const fnd::Bytes& body, long, long, long) 
     }
     auto reply = fnd::parseJson(body);
     auto& store = fnd::defaults();
-    if (reply->contains("session")) store.set("conversationID", (*reply)["session"]);
-    store.set("VOLMAisLogin", "1");
+    if (reply->contains("session")) store.set(session::kConversationIdKey, (*reply)["session"]);
+    store.set(session::kLoggedInKey, "1");
     store.synchronize();
     writeJournal::getKorvonData();
     std::weak_ptr<ui::Page> weak = shared_from_this();

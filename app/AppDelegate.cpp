@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "VQ.IOS.SDK/VQApns.h"
 #include "connection/BodySummary.h"
 #include "foundation/Bundle.h"
 #include "foundation/Clock.h"
@@ -13,6 +14,8 @@
 #include "foundation/Notifications.h"
 #include "foundation/Plist.h"
 #include "foundation/UserDefaults.h"
+#include "home/HomeRules.h"
+#include "home/SkinPackages.h"
 #include "kits/Navigation.h"
 #include "kits/PushChannel.h"
 #include "kits/Sharing.h"
@@ -77,7 +80,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& app,
     navigation.startServicesAsync({}, {});
 
     auto& store = fnd::defaults();
-    store.set(appkeys::kDeviceTokenString, "");
+    store.set(VQApns::kDeviceTokenKey, "");
 
     if (fnd::device().systemVersionValue() >= 8.0)
         app.registerUserNotificationSettings(ui::Application::kNotificationTypesAll);
@@ -98,8 +101,8 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& app,
 
     if (!store.has(appkeys::kSuspenMenu)) initMainViewOrder();
 
-    const auto splashVer = store.stringForKey(appkeys::kSplashVer);
-    const auto skinVer = store.stringForKey(appkeys::kSkinVer);
+    const auto splashVer = store.stringForKey(home::kSplashVerKey);
+    const auto skinVer = store.stringForKey(home::kSkinVerKey);
     if (versionAboveOne(skinVer)) setViewOwnControllers();
     // After the own window, so the splash lies over whichever window is shown.
     if (versionAboveOne(splashVer)) addADImageView();
@@ -108,7 +111,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& app,
 
 void AppDelegate::initMainViewOrder() {
     auto& store = fnd::defaults();
-    store.set(appkeys::kMainMenu, fnd::Value::array({"行程分析", "车辆状态", "车辆位置", "违章查询"}));
+    store.set(home::kMainMenuKey, fnd::Value::array({"行程分析", "车辆状态", "车辆位置", "违章查询"}));
     for (const char* key : {appkeys::kUpdataVersionWarnning, appkeys::kActivityWarnning,
                             appkeys::kVolationWarnning, appkeys::kFlowWarnning})
         store.set(key, 1);

@@ -24,15 +24,11 @@
 
 // User-defaults keys the shell reads and writes.
 namespace appkeys {
-inline constexpr const char* kDeviceTokenString = "DeviceTokenString";
 inline constexpr const char* kSuspenMenu = "SUSPEN_MENU";
-inline constexpr const char* kMainMenu = "MAIN_MENU";
 inline constexpr const char* kUpdataVersionWarnning = "updataVersionWarnning";
 inline constexpr const char* kActivityWarnning = "activityWarnning";
 inline constexpr const char* kVolationWarnning = "volationWarnning";
 inline constexpr const char* kFlowWarnning = "flowWarnning";
-inline constexpr const char* kSkinVer = "skinVer";
-inline constexpr const char* kSplashVer = "splashVer";
 }  // namespace appkeys
 
 // The launch options' entry holding the payload of a notification the app was started from.

@@ -5,6 +5,7 @@
 #include "app/MainStoryboard.h"
 #include "connection/BodySummary.h"
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "connection/completeTask.h"
 #include "connection/defaultSocket.h"
 #include "connection/writeJournal.h"
@@ -243,7 +244,7 @@ void OpenViewController::upLoadChannelId() {
 }
 
 void OpenViewController::getActivityImage() {
-    if (!fnd::defaults().has(kLoginKey)) return;
+    if (!fnd::defaults().has(session::kLoggedInKey)) return;
     auto profile = ProfileFile::read();
     if (!profile || !profile->contains("userId")) return;
     send(msg::queryActivityImage, {{"userId", fnd::stringMember(*profile, "userId")}});
@@ -265,7 +266,7 @@ void OpenViewController::getAppversion() {
 }
 
 void OpenViewController::updateVeison() {
-    if (fnd::defaults().integerForKey(kLoginKey) == 0) return;
+    if (fnd::defaults().integerForKey(session::kLoggedInKey) == 0) return;
     auto profile = ProfileFile::read();
     if (!profile) return;
     completeTask(fnd::stringMember(*profile, "userId"), tasks::kUpdate, self());

@@ -33,7 +33,6 @@ class OpenViewController : public ui::Page,
     static constexpr const char* kSecondKey = "Second";
     static constexpr const char* kAppVersionKey = "APP_VERSION";
     static constexpr const char* kImgUrlKey = "imgUrl";
-    static constexpr const char* kLoginKey = "VOLMAisLogin";
 
     // Texts and resources.
     static constexpr const char* kUpdateTitle = "有新版本";

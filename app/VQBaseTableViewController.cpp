@@ -4,6 +4,7 @@
 #include "VQ.IOS.SDK/VQSession.h"
 #include "connection/MemberProfile.h"
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "connection/writeJournal.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
@@ -124,7 +125,7 @@ int VQBaseTableViewController::row(const ui::IndexPath& ip) const {
 }
 
 bool VQBaseTableViewController::isLoggedIn() {
-    return fnd::defaults().integerForKey("VOLMAisLogin") != 0;
+    return fnd::defaults().integerForKey(session::kLoggedInKey) != 0;
 }
 
 ui::PagePtr VQBaseTableViewController::instantiateScene(const std::string& identifier) const {

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "connection/MemberProfile.h"
 #include "connection/defaultSocket.h"
 #include "foundation/RealWork.h"
 #include "foundation/RunLoop.h"
@@ -95,7 +96,7 @@ class Bench {
                 return false;
             }
         }
-        host_.runUntil([] { return fnd::defaults().has("KORVION_IS_LOGIN"); }, 30);
+        host_.runUntil([] { return fnd::defaults().has(loginByVin::kKorvionIsLogin); }, 30);
         settle();
         return true;
     }

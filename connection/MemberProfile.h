@@ -30,7 +30,7 @@ struct Store {
     bool korvionFlag = true;    // also set "KORVION_IS_LOGIN" to "1"
     bool sessionValues = true;  // also set the eight session values
 };
-// The success handling: on "20010000" writes the profile keys (a missing field removes its key),
+// The success handling: on `msg::kHttpSuccess` writes the profile keys (a missing field removes its key),
 // the flag, synchronises, and sets the session values, unless a logout happened since
 // `generation` was read. True when stored.
 bool storeSuccess(const fnd::Value& reply, Store what, uint64_t generation);

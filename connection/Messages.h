@@ -89,7 +89,25 @@ inline constexpr HttpFunction queryCities{kService, "20010051", "queryCities"};
 // The business reply's "error" codes every HTTP function shares.
 inline constexpr const char* kHttpSuccess = "20010000";
 inline constexpr const char* kHttpSessionExpired = "20010001";  // log in by VIN again, then repeat
+inline constexpr const char* kHttpUnknownMember = "20010002";   // no member of that VIN or card
 inline constexpr const char* kHttpRepeat = "20010006";          // repeat without storing the login
+inline constexpr const char* kHttpNoData = "20019001";          // nothing found; the result is a text
+
+// The socket replies' "errCode" refusals that the app or the local service names.
+inline constexpr const char* kErrUnknownUser = "101000001001";
+inline constexpr const char* kErrRegisterRefused = "102001001";
+inline constexpr const char* kErrWrongPassword = "102002001";
+inline constexpr const char* kErrBindRefused = "102003001";
+inline constexpr const char* kErrUpdateRefused = "102006001";
+inline constexpr const char* kErrResetRefused = "102007001";
+inline constexpr const char* kErrMailRefused = "102008001";
+inline constexpr const char* kErrSmsRefused = "102009001";
+inline constexpr const char* kErrEmailChangeRefused = "102010001";
+inline constexpr const char* kErrPhoneChangeRefused = "102011001";
+inline constexpr const char* kErrNoRoute = "103004001";
+inline constexpr const char* kErrUnknownCard = "104010001";
+inline constexpr const char* kErrUnknownUnit = "105001001";
+inline constexpr const char* kErrCommandRefused = "105003001";
 
 // Every entry above, in order, for lookups and the service's "unknown message" check.
 std::span<const SocketMessage> socketMessages();

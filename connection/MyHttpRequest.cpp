@@ -1,6 +1,7 @@
 #include "connection/MyHttpRequest.h"
 
 #include "VQ.IOS.SDK/VQAlertRoute.h"
+#include "VQ.IOS.SDK/VQApns.h"
 #include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "VQ.IOS.SDK/VQSession.h"
 #include "connection/MemberProfile.h"
@@ -22,7 +23,7 @@ std::optional<fnd::Value> MyHttpRequest::MyHttpRequestServiceCode(fnd::Value& pa
     auto& store = fnd::defaults();
     const uint64_t generation = VQSession::generation();
     fnd::Value relogin = loginByVin::request(store.object("vin").value_or(fnd::Value()),
-                                             store.stringForKey("DeviceTokenString"));
+                                             store.stringForKey(VQApns::kDeviceTokenKey));
     auto login = VQHTTPRequest::PostServiceData(msg::loginByVin.service, msg::loginByVin.code, relogin);
     const std::string code = login ? loginByVin::errorOf(*login) : std::string();
     if (code == msg::kHttpSuccess) {

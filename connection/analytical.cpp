@@ -1,6 +1,7 @@
 #include "connection/analytical.h"
 
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "foundation/UserDefaults.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 // The conversation field: the session id, else the profile's user id, else nothing.
 std::string conversationField() {
     auto& defaults = fnd::defaults();
-    if (auto conv = defaults.object(analytical::kConversationIdKey); conv && fnd::holdsValue(*conv)) {
+    if (auto conv = defaults.object(session::kConversationIdKey); conv && fnd::holdsValue(*conv)) {
         return conv->is_string() ? conv->get<std::string>() : fnd::textOf(*conv);
     }
     if (auto profile = ProfileFile::read()) {
@@ -26,16 +27,16 @@ fnd::Bytes analytical::dataWithRequestOfMessageType(int8_t messageType, uint16_t
     auto& defaults = fnd::defaults();
     MessageHeader h;
     h.totalLength = andLength + static_cast<uint32_t>(MessageHeader::kLength);
-    h.encryptByte = defaults.has(kIsLoginKey) ? 0 : MessageHeader::kNotLoggedInBit;
+    h.encryptByte = defaults.has(session::kLoggedInKey) ? 0 : MessageHeader::kNotLoggedInBit;
     h.messageType = messageType;
     h.function = function;
-    h.messageID = static_cast<uint16_t>(defaults.integerForKey(kMessageIdKey));
+    h.messageID = static_cast<uint16_t>(defaults.integerForKey(session::kMessageIdKey));
     h.conversationID = conversationField();
     h.bodyLength = andLength;
 
     // The store keeps the counter as a signed 16-bit number: 32767 is followed by -32768.
     auto next = static_cast<int16_t>(static_cast<uint16_t>(h.messageID + 1));
-    defaults.set(kMessageIdKey, static_cast<int>(next));
+    defaults.set(session::kMessageIdKey, static_cast<int>(next));
     if (flush) defaults.synchronize();
     return h.encode();
 }

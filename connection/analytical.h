@@ -12,11 +12,6 @@
 
 class analytical {
   public:
-    // User-defaults keys the header is built from.
-    static constexpr const char* kMessageIdKey = "VOLMA_MESSAGEID";
-    static constexpr const char* kConversationIdKey = "conversationID";
-    static constexpr const char* kIsLoginKey = "VOLMAisLogin";
-
     // A fresh 71-byte request header. The message id argument is not used: the stored counter
     // fills the field and moves on by one (wrapping in 16 bits), flushed to disk at once. A caller
     // making several headers before any goes out may pass flush = false for all but the last.

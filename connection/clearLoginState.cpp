@@ -1,7 +1,9 @@
 #include "connection/clearLoginState.h"
 
 #include "VQ.IOS.SDK/VQSession.h"
+#include "connection/MemberProfile.h"
 #include "connection/PageHolders.h"
+#include "connection/SessionKeys.h"
 #include "foundation/Files.h"
 #include "foundation/Format.h"
 #include "foundation/Log.h"
@@ -10,8 +12,8 @@
 
 namespace {
 
-const char* const kLoginFlagKeys[] = {"VOLMAisLogin", "conversationID", "KORVION_IS_LOGIN",
-                                      "VOLMA_MESSAGEID"};
+const char* const kLoginFlagKeys[] = {session::kLoggedInKey, session::kConversationIdKey,
+                                      loginByVin::kKorvionIsLogin, session::kMessageIdKey};
 
 }  // namespace
 

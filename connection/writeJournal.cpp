@@ -8,6 +8,7 @@
 #include "VQ.IOS.SDK/VQSession.h"
 #include "connection/MemberProfile.h"
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "foundation/Clock.h"
 #include "foundation/Dates.h"
 #include "foundation/Deployment.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kLoginKey = "VOLMAisLogin";
 constexpr const char* kWmiSetting = "worldManufacturerIdentifier";
 constexpr const char* kRecordTimePattern = "yyyy-MM-dd HH:mm:ss";
 constexpr const char* kNameTimePattern = "yyyyMMddHHmmss";
@@ -76,7 +76,7 @@ std::optional<std::string> writeJournal::currentJournalName() {
 
 void writeJournal::writeJournalWithFirstNo(std::string_view firstNo, std::string_view secondNo) {
     auto& store = fnd::defaults();
-    if (store.integerForKey(kLoginKey) == 0) return;
+    if (store.integerForKey(session::kLoggedInKey) == 0) return;
 
     std::lock_guard lock(gJournalMutex);
     // A missing profile still gets its line: an empty user id and the placeholder VIN.
@@ -114,7 +114,7 @@ void writeJournal::getKorvonData() {
     fnd::dispatchBackground([] {
         auto& store = fnd::defaults();
         if (store.has(loginByVin::kKorvionIsLogin)) return;
-        if (store.integerForKey(kLoginKey) == 0) return;
+        if (store.integerForKey(session::kLoggedInKey) == 0) return;
         // Without a VIN there is nothing to log in with; an empty login would only fail.
         const std::string vin = ProfileFile::stringValue("vin");
         if (vin.empty()) return;

@@ -53,7 +53,7 @@ struct Alert {
     bool operator==(const Alert&) const = default;
 };
 std::optional<Alert> submitFailure(const std::string& serviceText, const std::string& remark);
-// The alert of a submit's answer; `booked` for "20010000".
+// The alert of a submit's answer; `booked` for `msg::kHttpSuccess`.
 struct Answer {
     std::string message;
     bool booked = false;

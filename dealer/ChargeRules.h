@@ -24,7 +24,7 @@ inline constexpr int kNameTag = 101;
 inline constexpr int kPhoneTag = 102;
 inline constexpr double kKeyboardLift = 110;
 
-// The service rows a query leaves on the page: those of a successful reply ("20010000"; its
+// The service rows a query leaves on the page: those of a successful reply (`msg::kHttpSuccess`; its
 // objects in order, possibly none). Nothing for a refusal or no reply: the rows held stay, so a
 // filled form still has its dealer and service codes.
 std::optional<fnd::Value> servicesAfterQuery(const DealerRequests::Reply& reply);

@@ -7,6 +7,7 @@
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "home/HomeRules.h"
+#include "home/SkinPackages.h"
 #include "ui/Animation.h"
 #include "widgets/TileSkinLatch.h"
 
@@ -16,7 +17,7 @@ ui::ImagePtr tileImage(const std::string& imageName) {
     auto& latch = TileSkinLatch::current();
     if (!latch.isFirstInitButtonImageSet()) {
         latch.setFirstInitButtonImage(true);
-        latch.setSkinString(fnd::defaults().stringForKey("skinVer"));
+        latch.setSkinString(fnd::defaults().stringForKey(home::kSkinVerKey));
     }
     if (fnd::floatValue(latch.skinString()) > 1.0f) {
         auto file = BJGridItem::storeImagePath(imageName);

@@ -6,6 +6,7 @@
 #include "foundation/Log.h"
 #include "foundation/Notifications.h"
 #include "foundation/UserDefaults.h"
+#include "home/SkinPackages.h"
 #include "ui/AnimatedImageView.h"
 #include "ui/Button.h"
 #include "ui/Constraints.h"
@@ -45,8 +46,8 @@ void HomePackages::attach(std::weak_ptr<ui::View> root, std::weak_ptr<ui::Scroll
 // ---- the request and the reply ----
 
 void HomePackages::downLoadPics() {
-    const auto params =
-        home::skinVersionParams(storedText("skinVer"), storedText("splashVer"), ui::screen::pixelSize());
+    const auto params = home::skinVersionParams(storedText(home::kSkinVerKey),
+                                                storedText(home::kSplashVerKey), ui::screen::pixelSize());
     defaultSocket::defaultsocket().requestWithMessageType(msg::querySkinVersions, 0, params, replies_.lock());
 }
 
@@ -135,7 +136,8 @@ void HomePackages::addNotification() {
 
 void HomePackages::addGif() {
     auto& store = fnd::defaults();
-    if (home::gifIsNew(store.stringForKey("gifVer"), store.stringForKey(home::kDisplayedGifKey))) addTopGif();
+    if (home::gifIsNew(store.stringForKey(home::kGifVerKey), store.stringForKey(home::kDisplayedGifKey)))
+        addTopGif();
 }
 
 void HomePackages::addTopGif() {
@@ -167,7 +169,7 @@ void HomePackages::addTopGif() {
                                      ui::Color::rgb255(153, 149, 157, 0.3));
 
     auto& store = fnd::defaults();
-    store.set(home::kDisplayedGifKey, store.stringForKey("gifVer"));
+    store.set(home::kDisplayedGifKey, store.stringForKey(home::kGifVerKey));
     store.synchronize();
 }
 

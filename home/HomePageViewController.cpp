@@ -16,6 +16,7 @@
 #include "foundation/UserDefaults.h"
 #include "home/HomeRules.h"
 #include "home/HomeTileTaps.h"
+#include "home/SkinPackages.h"
 #include "ui/AlertView.h"
 #include "ui/Gestures.h"
 #include "ui/Image.h"
@@ -143,7 +144,7 @@ void HomePageViewController::viewDidLoad() {
     itmeNames.assign(home::kMenuNames.begin(), home::kMenuNames.end());
 
     existSkinver = false;
-    const auto skin = fnd::defaults().stringForKey("skinVer");
+    const auto skin = fnd::defaults().stringForKey(home::kSkinVerKey);
     if (!skin.empty() && fnd::floatValue(skin) > 1.0f) {
         existSkinver = true;
         addSmallMonkey();

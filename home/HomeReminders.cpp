@@ -3,6 +3,7 @@
 #include "connection/Messages.h"
 #include "connection/PageHolders.h"
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "connection/defaultSocket.h"
 #include "connection/writeJournal.h"
 #include "foundation/Bundle.h"
@@ -57,7 +58,7 @@ void HomeReminders::onGetReverseGeoCodeResult(kits::GeoCodeSearch&, const kits::
 }
 
 void HomeReminders::queryReminders() {
-    const bool loggedIn = fnd::defaults().integerForKey("VOLMAisLogin") != 0;
+    const bool loggedIn = fnd::defaults().integerForKey(session::kLoggedInKey) != 0;
     const auto params = home::reminderParams(loggedIn, loggedIn ? ProfileFile::read() : std::nullopt,
                                              fnd::mainBundle().buildVersion(), holders::currentCity());
     defaultSocket::defaultsocket().requestWithMessageType(msg::queryReminders, 0, params, replies_.lock());
@@ -101,7 +102,7 @@ void HomeReminders::alertView(ui::AlertView& alertView, int buttonIndex) {
             if (!downloadURL.empty()) fnd::urlOpener().open(downloadURL);
             break;
         case home::ReminderAction::Push:
-            if (press->needsLogin && store.integerForKey("VOLMAisLogin") == 0) {
+            if (press->needsLogin && store.integerForKey(session::kLoggedInKey) == 0) {
                 ui::AlertView::create(std::string(home::kLoginFirstTitle), std::nullopt, nullptr,
                                       std::string("确定"))
                     ->show();

@@ -1,7 +1,9 @@
 #include "home/HomeTileTaps.h"
 
 #include "connection/JournalEvents.h"
+#include "connection/MemberProfile.h"
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "connection/VehicleDataRequest.h"
 #include "connection/writeJournal.h"
 #include "foundation/Format.h"
@@ -12,7 +14,7 @@
 #include "ui/SceneRegistry.h"
 
 bool home::loggedIn() {
-    return fnd::defaults().integerForKey("VOLMAisLogin") != 0;
+    return fnd::defaults().integerForKey(session::kLoggedInKey) != 0;
 }
 
 bool home::unitUnbound() {
@@ -29,7 +31,7 @@ void home::showUnboundAlert() {
 void home::tapTile(const BJGridItem& item, long count, const TileTapActions& actions) {
     const TapState state{.loggedIn = loggedIn(),
                          .unitUnbound = unitUnbound(),
-                         .memberLoggedIn = fnd::defaults().has("KORVION_IS_LOGIN"),
+                         .memberLoggedIn = fnd::defaults().has(loginByVin::kKorvionIsLogin),
                          .member = fnd::defaults().integerForKey("ismember") != 0};
     const bool addTile = item.index == count - 1;
     const auto decision = home::decideTap(

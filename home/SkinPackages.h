@@ -14,6 +14,11 @@
 
 namespace home {
 
+// The stored package versions (the reply names them the same).
+inline constexpr const char* kSkinVerKey = "skinVer";
+inline constexpr const char* kSplashVerKey = "splashVer";
+inline constexpr const char* kGifVerKey = "gifVer";
+
 enum class Package { Skin, Splash, Gif };
 struct PackageInfo {
     Package package;
@@ -22,9 +27,9 @@ struct PackageInfo {
     const char* marker;      // the file in the skin folder that shows the package is installed
 };
 inline constexpr std::array<PackageInfo, 3> kPackages = {{
-    {Package::Skin, "skinVer", "skinUrl", "sy41.png"},
-    {Package::Splash, "splashVer", "splashUrl", "qd01.png"},
-    {Package::Gif, "gifVer", "gifUrl", "sy100.gif"},
+    {Package::Skin, kSkinVerKey, "skinUrl", "sy41.png"},
+    {Package::Splash, kSplashVerKey, "splashUrl", "qd01.png"},
+    {Package::Gif, kGifVerKey, "gifUrl", "sy100.gif"},
 }};
 const PackageInfo& packageInfo(Package p);
 inline constexpr const char* kDisplayedGifKey = "isDisplayGif";

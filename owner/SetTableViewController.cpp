@@ -3,6 +3,7 @@
 #include "connection/JournalEvents.h"
 #include "connection/Messages.h"
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "connection/clearLoginState.h"
 #include "connection/defaultSocket.h"
 #include "connection/writeJournal.h"
@@ -82,7 +83,7 @@ void SetTableViewController::confirm(const char* title, int tag) {
 
 void SetTableViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& ip) {
     table.deselectRow(ip, true);
-    const bool loggedIn = fnd::defaults().integerForKey("VOLMAisLogin") != 0;
+    const bool loggedIn = fnd::defaults().integerForKey(session::kLoggedInKey) != 0;
     const auto profile = ProfileFile::read();
     const auto row = settings::rowAction(ip.section, ip.row, loggedIn, settings::isBound(profile));
     if (row.journal) writeJournal::writeJournalWithFirstNo(row.journal, "");

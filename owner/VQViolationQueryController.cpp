@@ -3,6 +3,7 @@
 #include "connection/JournalEvents.h"
 #include "connection/Messages.h"
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "connection/analytical.h"
 #include "connection/defaultSocket.h"
 #include "connection/writeJournal.h"
@@ -22,7 +23,7 @@ const ui::Color kBackground = ui::Color::rgb255(244, 249, 253);
 const ui::Color kButtonBlue = ui::Color::rgb255(0, 174, 239);
 
 bool loggedIn() {
-    return fnd::defaults().integerForKey(analytical::kIsLoginKey) != 0;
+    return fnd::defaults().integerForKey(session::kLoggedInKey) != 0;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "trip/TripSharing.h"
 
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "connection/completeTask.h"
 #include "connection/writeJournal.h"
 #include "foundation/Deployment.h"
@@ -36,7 +37,7 @@ void shareTripPage(const std::shared_ptr<ui::Page>& page, const std::weak_ptr<ki
     kits::SocialShare::setQzoneUrl(download);
     kits::SocialShare::setQQUrl(download);
 
-    if (fnd::defaults().integerForKey("VOLMAisLogin") == 0) return;
+    if (fnd::defaults().integerForKey(session::kLoggedInKey) == 0) return;
     auto profile = ProfileFile::read();
     if (!profile) return;
     completeTask(fnd::stringMember(*profile, "userId"), tasks::kShare);

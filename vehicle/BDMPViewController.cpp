@@ -5,6 +5,7 @@
 #include "connection/JournalEvents.h"
 #include "connection/PlainFrame.h"
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "connection/defaultSocket.h"
 #include "connection/scoketDelegate.h"
 #include "connection/writeJournal.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr const char* kNoRoute = "获取坐标失败";
 constexpr const char* kNotLoggedIn = "您还没有登录";
 constexpr const char* kPleaseLogIn = "请先登录";
-constexpr const char* kLoginKey = "VOLMAisLogin";
 
 // The profile's "userId"; nothing without a profile or the key.
 std::optional<std::string> profileUserId() {
@@ -363,7 +363,7 @@ void BDMPViewController::beginWithPoints(const std::vector<kits::Coordinate>& vi
 void BDMPViewController::right() {
     writeJournal::writeJournalWithFirstNo(journal::kRouteRightButton, "");
     // Login is the key's presence here, whatever its value.
-    if (!fnd::defaults().has(kLoginKey)) {
+    if (!fnd::defaults().has(session::kLoggedInKey)) {
         widgets::showAlert(std::string(kNotLoggedIn), std::string(kPleaseLogIn),
                            std::static_pointer_cast<ui::AlertViewDelegate>(self()));
         return;

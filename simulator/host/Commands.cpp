@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "VQ.IOS.SDK/VQHTTPRequest.h"
+#include "connection/scoketDelegate.h"
 #include "foundation/Clock.h"
 #include "foundation/Dates.h"
 #include "foundation/UserDefaults.h"
@@ -735,7 +737,8 @@ Interpreter::Outcome Interpreter::defaults(const std::vector<std::string>& w) {
     std::vector<std::string> keys;
     for (auto it = stored.begin(); it != stored.end(); ++it) keys.push_back(it.key());
     // The server settings the host points at its service live in the volatile layer.
-    for (const char* k : {"VolMaServersURL", "VolMaServersPort", "ServersURL", "ServersPort"})
+    for (const char* k : {scoketDelegate::kHostKey, scoketDelegate::kPortKey, VQHTTPRequest::kHostKey,
+                          VQHTTPRequest::kPortKey})
         if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
     std::sort(keys.begin(), keys.end());
     for (auto& k : keys)

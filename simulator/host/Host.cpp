@@ -9,8 +9,10 @@
 
 #include <cstdlib>
 
+#include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "connection/Encryption.h"
 #include "connection/defaultSocket.h"
+#include "connection/scoketDelegate.h"
 #include "foundation/Clock.h"
 #include "foundation/DefaultsSync.h"
 #include "foundation/Deployment.h"
@@ -40,10 +42,10 @@ namespace host {
 
 namespace {
 
-constexpr const char* kSocketHostKey = "VolMaServersURL";
-constexpr const char* kSocketPortKey = "VolMaServersPort";
-constexpr const char* kHttpHostKey = "ServersURL";
-constexpr const char* kHttpPortKey = "ServersPort";
+constexpr const char* kSocketHostKey = scoketDelegate::kHostKey;
+constexpr const char* kSocketPortKey = scoketDelegate::kPortKey;
+constexpr const char* kHttpHostKey = VQHTTPRequest::kHostKey;
+constexpr const char* kHttpPortKey = VQHTTPRequest::kPortKey;
 constexpr const char* kLoopback = "127.0.0.1";
 
 struct FtpTarget {

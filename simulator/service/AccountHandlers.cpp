@@ -5,6 +5,7 @@
 #include <random>
 
 #include "connection/MessageHeader.h"
+#include "connection/Messages.h"
 #include "foundation/Dates.h"
 #include "foundation/Text.h"
 #include "service/Handlers.h"
@@ -12,18 +13,6 @@
 namespace sim {
 
 namespace {
-
-constexpr const char* kUnknownUser = "101000001001";
-constexpr const char* kWrongPassword = "102002001";
-constexpr const char* kRegisterRefused = "102001001";
-constexpr const char* kUpdateRefused = "102006001";
-constexpr const char* kResetRefused = "102007001";
-constexpr const char* kMailRefused = "102008001";
-constexpr const char* kSmsRefused = "102009001";
-constexpr const char* kEmailChangeRefused = "102010001";
-constexpr const char* kPhoneChangeRefused = "102011001";
-constexpr const char* kCommandRefused = "105003001";
-constexpr const char* kBindRefused = "102003001";
 
 std::string randomText(const char* format, unsigned modulo) {
     std::random_device rd;
@@ -101,12 +90,12 @@ std::string nextUserId(const fnd::Value& data) {
 }
 
 SocketReply login(Request& r) {
-    if (!r.bodyIsObject) return refuse(kUnknownUser, "用户名或者密码错误");
+    if (!r.bodyIsObject) return refuse(msg::kErrUnknownUser, "用户名或者密码错误");
     auto* user = r.world.userByName(r.data, r.text("userId"));
-    if (!user) return refuse(kUnknownUser, "用户不存在");
+    if (!user) return refuse(msg::kErrUnknownUser, "用户不存在");
     const std::string digest = r.text("passWord");
     if (digest.empty() || digest != fnd::stringMember(*user, "passwordDigest"))
-        return refuse(kWrongPassword, "密码错误");
+        return refuse(msg::kErrWrongPassword, "密码错误");
     // A new login ends the session held elsewhere.
     (*user)["session"] = randomText("S%08x%08x%08x", 0xFFFFFFFFu);
     fnd::Value reply{{"session", (*user)["session"]}};
@@ -119,16 +108,16 @@ SocketReply changePassword(Request& r) {
     if (!r.user) return sessionEnded();
     if (!r.bodyNamesUser()) return refuse("1", "用户不存在");
     if (r.text("passWord") != fnd::stringMember(*r.user, "passwordDigest"))
-        return refuse(kWrongPassword, "旧密码错误");
+        return refuse(msg::kErrWrongPassword, "旧密码错误");
     if (r.text("passWordNew").empty()) return refuse("1", "新密码无效");
     (*r.user)["passwordDigest"] = r.text("passWordNew");
     return ok();
 }
 
 SocketReply updateUserInfo(Request& r) {
-    if (!r.bodyIsObject) return refuse(kUpdateRefused, "资料格式错误");
+    if (!r.bodyIsObject) return refuse(msg::kErrUpdateRefused, "资料格式错误");
     if (!r.user) return sessionEnded();
-    if (!r.bodyNamesUser()) return refuse(kUpdateRefused, "用户不存在");
+    if (!r.bodyNamesUser()) return refuse(msg::kErrUpdateRefused, "用户不存在");
     // The account's own numbers are not the profile's to change.
     static const char* const kFixed[] = {"userId", "userName", "vin",     "dcmNo",
                                          "cardNo", "session",  "errCode", "errDesc"};
@@ -141,12 +130,12 @@ SocketReply updateUserInfo(Request& r) {
 }
 
 SocketReply sendUnitCommand(Request& r) {
-    if (!r.bodyIsObject) return refuse(kCommandRefused, "指令格式错误");
+    if (!r.bodyIsObject) return refuse(msg::kErrCommandRefused, "指令格式错误");
     if (!r.user) return sessionEnded();
     // The device settings page sends without "userId": the session names the account then.
-    if (r.body.contains("userId") && !r.bodyNamesUser()) return refuse(kCommandRefused, "用户不存在");
+    if (r.body.contains("userId") && !r.bodyNamesUser()) return refuse(msg::kErrCommandRefused, "用户不存在");
     if (r.text("dcmNo").empty() || r.text("dcmNo") != r.profile("dcmNo"))
-        return refuse(kCommandRefused, "设备未绑定");
+        return refuse(msg::kErrCommandRefused, "设备未绑定");
     r.data["unitCommands"].push_back({{"userId", r.userId()},
                                       {"dcmNo", r.text("dcmNo")},
                                       {"cmdType", r.text("cmdType")},
@@ -156,18 +145,18 @@ SocketReply sendUnitCommand(Request& r) {
 
 // Bind ("0") gives the account a unit and its SIM card; unbind ("1") takes them back.
 SocketReply bindUnit(Request& r) {
-    if (!r.bodyIsObject) return refuse(kBindRefused, "请求无效");
+    if (!r.bodyIsObject) return refuse(msg::kErrBindRefused, "请求无效");
     if (!r.user) return sessionEnded();
-    if (!r.bodyNamesUser()) return refuse(kBindRefused, "用户不存在");
+    if (!r.bodyNamesUser()) return refuse(msg::kErrBindRefused, "用户不存在");
     const std::string unit = fnd::toUpperAscii(r.text("dcmNo")), card = r.text("cardNo");
-    if (unit.empty() || card.empty()) return refuse(kBindRefused, "Movaro编号或流量卡号为空");
+    if (unit.empty() || card.empty()) return refuse(msg::kErrBindRefused, "Movaro编号或流量卡号为空");
     auto& profile = profileOf(*r.user);
     const std::string type = r.text("bindType");
     if (type == "0") {
-        if (!r.profile("dcmNo").empty()) return refuse(kBindRefused, "该账号已绑定Movaro");
+        if (!r.profile("dcmNo").empty()) return refuse(msg::kErrBindRefused, "该账号已绑定Movaro");
         for (const auto& u : r.data["users"]) {
             if (&u != r.user && fnd::toUpperAscii(field(u, "dcmNo")) == unit)
-                return refuse(kBindRefused, "该Movaro已被其他账号绑定");
+                return refuse(msg::kErrBindRefused, "该Movaro已被其他账号绑定");
         }
         profile["dcmNo"] = unit;
         profile["cardNo"] = card;
@@ -175,23 +164,24 @@ SocketReply bindUnit(Request& r) {
     }
     if (type == "1") {
         if (fnd::toUpperAscii(r.profile("dcmNo")) != unit || r.profile("cardNo") != card)
-            return refuse(kBindRefused, "该账号未绑定此Movaro");
+            return refuse(msg::kErrBindRefused, "该账号未绑定此Movaro");
         profile["dcmNo"] = "";
         profile["cardNo"] = "";
         return ok();
     }
-    return refuse(kBindRefused, "绑定类型错误");
+    return refuse(msg::kErrBindRefused, "绑定类型错误");
 }
 
 SocketReply registerUser(Request& r) {
-    if (!r.bodyIsObject) return refuse(kRegisterRefused, "注册信息格式错误");
+    if (!r.bodyIsObject) return refuse(msg::kErrRegisterRefused, "注册信息格式错误");
     const std::string name = r.text("userId"), vin = r.text("vin");
     if (name.empty() || vin.empty() || r.text("passWord").empty() || r.text("phoneNo").empty() ||
         r.text("email").empty())
-        return refuse(kRegisterRefused, "注册信息不完整");
+        return refuse(msg::kErrRegisterRefused, "注册信息不完整");
     for (const auto& u : r.data["users"]) {
-        if (fnd::stringMember(u, "userName") == name) return refuse(kRegisterRefused, "用户名已存在");
-        if (sameVin(fnd::stringMember(u, "vin"), vin)) return refuse(kRegisterRefused, "该VIN码已注册");
+        if (fnd::stringMember(u, "userName") == name) return refuse(msg::kErrRegisterRefused, "用户名已存在");
+        if (sameVin(fnd::stringMember(u, "vin"), vin))
+            return refuse(msg::kErrRegisterRefused, "该VIN码已注册");
     }
     AccountUser user{name, fnd::toUpperAscii(vin), r.text("passWord"), newProfile(nextUserId(r.data), r.body),
                      ""};
@@ -207,7 +197,7 @@ SocketReply sendSmsCode(Request& r) {
         const bool account = userId.empty() || field(u, "userId") == userId;
         known = known || (account && !phone.empty() && phoneOf(u) == phone);
     }
-    if (!known) return refuse(kSmsRefused, "此号码未注册");
+    if (!known) return refuse(msg::kErrSmsRefused, "此号码未注册");
     sendCode(r, phone);
     return ok();
 }
@@ -220,15 +210,15 @@ SocketReply sendMailCode(Request& r) {
                                             : field(u, "userId") == userId;
         known = known || (account && !mail.empty() && field(u, "email") == mail);
     }
-    if (!known) return refuse(kMailRefused, userId.empty() ? "VIN码与邮箱不匹配" : "此邮箱未注册");
+    if (!known) return refuse(msg::kErrMailRefused, userId.empty() ? "VIN码与邮箱不匹配" : "此邮箱未注册");
     sendCode(r, mail);
     return ok();
 }
 
 SocketReply resetPassword(Request& r) {
-    if (!r.bodyIsObject) return refuse(kResetRefused, "请求无效");
+    if (!r.bodyIsObject) return refuse(msg::kErrResetRefused, "请求无效");
     const std::string phone = fnd::trim(r.text("phone")), mail = fnd::trim(r.text("mail"));
-    if (r.text("passWord").empty()) return refuse(kResetRefused, "新密码无效");
+    if (r.text("passWord").empty()) return refuse(msg::kErrResetRefused, "新密码无效");
     // The account first: a code is spent only on a request that names a real account.
     fnd::Value* account = nullptr;
     for (auto& u : r.data["users"]) {
@@ -237,32 +227,34 @@ SocketReply resetPassword(Request& r) {
                                                 sameVin(fnd::stringMember(u, "vin"), r.text("userVin"));
         if (match && !account) account = &u;
     }
-    if (!account) return refuse(kResetRefused, "账号不存在");
-    if (!redeem(r, phone.empty() ? mail : phone, r.text("sign"))) return refuse(kResetRefused, "验证码错误");
+    if (!account) return refuse(msg::kErrResetRefused, "账号不存在");
+    if (!redeem(r, phone.empty() ? mail : phone, r.text("sign")))
+        return refuse(msg::kErrResetRefused, "验证码错误");
     (*account)["passwordDigest"] = r.text("passWord");
     return ok();
 }
 
 SocketReply changeEmail(Request& r) {
-    if (!r.bodyIsObject) return refuse(kEmailChangeRefused, "请求无效");
+    if (!r.bodyIsObject) return refuse(msg::kErrEmailChangeRefused, "请求无效");
     const std::string phone = fnd::trim(r.text("phone")), mail = fnd::trim(r.text("mail"));
-    if (mail.empty()) return refuse(kEmailChangeRefused, "邮箱无效");
-    if (!r.world.userById(r.data, r.text("userId"))) return refuse(kEmailChangeRefused, "用户不存在");
+    if (mail.empty()) return refuse(msg::kErrEmailChangeRefused, "邮箱无效");
+    if (!r.world.userById(r.data, r.text("userId"))) return refuse(msg::kErrEmailChangeRefused, "用户不存在");
     if (!r.bodyNamesUser()) return sessionEnded();
     if (phoneOf(*r.user) != phone || !redeem(r, phone, r.text("sign")))
-        return refuse(kEmailChangeRefused, "验证码错误");
+        return refuse(msg::kErrEmailChangeRefused, "验证码错误");
     profileOf(*r.user)["email"] = mail;
     return ok();
 }
 
 SocketReply changePhone(Request& r) {
-    if (!r.bodyIsObject) return refuse(kPhoneChangeRefused, "请求无效");
+    if (!r.bodyIsObject) return refuse(msg::kErrPhoneChangeRefused, "请求无效");
     const std::string phone = fnd::trim(r.text("phone"));
-    if (phone.empty()) return refuse(kPhoneChangeRefused, "手机号无效");
-    if (!r.world.userById(r.data, r.text("userId"))) return refuse(kPhoneChangeRefused, "用户不存在");
+    if (phone.empty()) return refuse(msg::kErrPhoneChangeRefused, "手机号无效");
+    if (!r.world.userById(r.data, r.text("userId"))) return refuse(msg::kErrPhoneChangeRefused, "用户不存在");
     if (!r.bodyNamesUser()) return sessionEnded();
     // The code went to the account's e-mail address.
-    if (!redeem(r, r.profile("email"), r.text("sign"))) return refuse(kPhoneChangeRefused, "验证码错误");
+    if (!redeem(r, r.profile("email"), r.text("sign")))
+        return refuse(msg::kErrPhoneChangeRefused, "验证码错误");
     profileOf(*r.user)["commonPhone"] = phone;
     profileOf(*r.user)["phoneNo"] = phone;
     return ok();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "connection/Messages.h"
 #include "foundation/Dates.h"
 #include "service/Handlers.h"
 
@@ -12,8 +13,8 @@ namespace sim {
 
 namespace {
 
-constexpr const char* kNoData = "20019001";
-constexpr const char* kUnknownCard = "20010002";
+constexpr const char* kNoData = msg::kHttpNoData;
+constexpr const char* kUnknownCard = msg::kHttpUnknownMember;
 constexpr int kFirstLoadSize = 10;
 
 fnd::Value textResult(const std::string& message) {

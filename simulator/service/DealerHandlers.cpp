@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "connection/Messages.h"
 #include "foundation/Dates.h"
 #include "foundation/Format.h"
 #include "service/Handlers.h"
@@ -16,7 +17,7 @@ namespace sim {
 
 namespace {
 
-constexpr const char* kNoData = "20019001";
+constexpr const char* kNoData = msg::kHttpNoData;
 constexpr const char* kDayPattern = "yyyy-MM-dd";
 constexpr const char* kBookingTimePattern = "yyyy-MM-dd HH:mm:ss";
 
@@ -99,7 +100,7 @@ fnd::Value queryDealers(HttpCall& c) {
 fnd::Value submitBooking(HttpCall& c) {
     const std::string vin = c.parameter("VIN");
     if (vin.empty() || !fnd::member(fnd::member(c.data, "members"), vin).is_object())
-        return httpRefuse("20010002", "未查询到该车辆的会员信息");
+        return httpRefuse(msg::kHttpUnknownMember, "未查询到该车辆的会员信息");
     const fnd::Value* dealer = dealerByCode(c, c.parameter("DLR_CODE"));
     if (!dealer) return httpRefuse(kNoData, "专营店不存在");
     const std::string type = c.parameter("BOOKING_TYPE");

@@ -66,7 +66,7 @@ struct HttpCall {
     std::string parameter(std::string_view key) const { return fnd::stringMember(parameters, key); }
 };
 
-// {"error":"20010000","errormessage":"","result":result}.
+// {"error":msg::kHttpSuccess,"errormessage":"","result":result}.
 fnd::Value httpOk(const fnd::Value& result = fnd::Value::object());
 // {"error":code,"errormessage":message}.
 fnd::Value httpRefuse(const std::string& code, const std::string& message);

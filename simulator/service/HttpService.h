@@ -45,7 +45,7 @@ class HttpService {
     static constexpr const char* kLoginByVin = msg::loginByVin.code;
     static constexpr const char* kSuccess = msg::kHttpSuccess;
     static constexpr const char* kSessionExpired = msg::kHttpSessionExpired;
-    static constexpr const char* kUnknownMember = "20010002";
+    static constexpr const char* kUnknownMember = msg::kHttpUnknownMember;
     static constexpr const char* kRepeat = msg::kHttpRepeat;
 
     // The business reply for a request.
@@ -84,11 +84,13 @@ class HttpService {
     // "userid", "usernickname", ...). Each login adds a fresh "dynamickey".
     void addMember(const std::string& vin, fnd::Value fields);
     void setHandler(const std::string& functionCode, Handler handler);
+    void setHandler(const HttpFunction& f, Handler handler) { setHandler(f.code, std::move(handler)); }
     // A function anyone may call without a member session (the public dealer directory).
     void openToGuests(const std::string& functionCode);
     // Queued per function code; a scripted reply is used (once) before the handler table.
     void script(const std::string& functionCode, Scripted reply);
-    // Forgets every session key, so the next post of a member answers "20010001".
+    void script(const HttpFunction& f, Scripted reply) { script(f.code, std::move(reply)); }
+    // Forgets every session key, so the next post of a member answers `msg::kHttpSessionExpired`.
     void expireSessions();
     // The key a member's session holds now; nothing when none.
     std::optional<std::string> sessionKeyOf(const std::string& userId) const;

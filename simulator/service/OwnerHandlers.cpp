@@ -5,6 +5,7 @@
 // the ledger; a claim is also kept in "taskClaims". The message centre reads "messages" (one
 // record per message, with its user id and whether it was read); feedback goes to "feedback".
 
+#include "connection/Messages.h"
 #include "foundation/Dates.h"
 #include "foundation/Text.h"
 #include "service/Handlers.h"
@@ -38,7 +39,7 @@ fnd::Value queryRescuePhones(HttpCall& c) {
     const fnd::Value& records = fnd::member(fnd::member(c.data, "rescue"), c.parameter("VIN"));
     if (!records.is_array() || records.empty())
         return fnd::Value{
-            {"error", "20019001"}, {"errormessage", "暂无救援电话"}, {"result", "暂无救援电话"}};
+            {"error", msg::kHttpNoData}, {"errormessage", "暂无救援电话"}, {"result", "暂无救援电话"}};
     return httpOk(records);
 }
 

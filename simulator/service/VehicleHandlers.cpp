@@ -2,6 +2,7 @@
 // docs/ARCHITECTURE.md for how a page adds its data and its handlers.
 
 #include "connection/MessageHeader.h"
+#include "connection/Messages.h"
 #include "connection/VehicleDataRequest.h"
 #include "service/Handlers.h"
 
@@ -23,7 +24,7 @@ const fnd::Value* carWithUnit(const fnd::Value& data, const std::string& dcmNo) 
 // The unit's latest report: the car's status fields and its position.
 SocketReply queryVehicleData(Request& r) {
     const auto* car = carWithUnit(r.data, r.text(vehicledata::kUnitKey));
-    if (!car) return refuse("105001001", "未找到该Movaro设备");
+    if (!car) return refuse(msg::kErrUnknownUnit, "未找到该Movaro设备");
     fnd::Value report = fnd::member(*car, "status");
     if (!report.is_object()) report = fnd::Value::object();
     const auto& position = fnd::member(*car, "position");
@@ -46,14 +47,14 @@ SocketReply queryDataPlan(Request& r) {
             if (plan.is_object() && !plan.empty()) return ok(plan);
         }
     }
-    return refuse("104010001", "未找到该流量卡");
+    return refuse(msg::kErrUnknownCard, "未找到该流量卡");
 }
 
 // The route the call centre prepared, for a user the world knows.
 SocketReply queryServiceRoute(Request& r) {
     const fnd::Value& route = fnd::member(r.data, "serviceRoute");
     if (!r.world.userById(r.data, r.text("userId")) || !route.is_object())
-        return refuse("103004001", "暂无客服规划路线");
+        return refuse(msg::kErrNoRoute, "暂无客服规划路线");
     return ok(route);
 }
 

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "VQ.IOS.SDK/VQAlertRoute.h"
+#include "VQ.IOS.SDK/VQApns.h"
 #include "VQ.IOS.SDK/VQCommon.h"
 #include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
 #include "VQ.IOS.SDK/VQSession.h"
+#include "connection/Messages.h"
 #include "foundation/Bundle.h"
 #include "foundation/Deployment.h"
 #include "foundation/Device.h"
@@ -30,8 +32,8 @@ class EnvelopeTest : public ::testing::Test {
         VQAlertRoute::clearShown();
         net::reachability::force(net::NetworkStatus::ReachableViaWiFi);
         ASSERT_GT(service.start(), 0);
-        fnd::defaults().set("ServersURL", " 127.0.0.1\n");
-        fnd::defaults().set("ServersPort", std::to_string(service.port()));
+        fnd::defaults().set(VQHTTPRequest::kHostKey, " 127.0.0.1\n");
+        fnd::defaults().set(VQHTTPRequest::kPortKey, std::to_string(service.port()));
         service.setHandler("20010099", [](const sim::HttpServiceRequest& r) {
             fnd::Value reply = obj(R"({"error":"20010000","errormessage":""})");
             reply["echo"] = r.parameters;
@@ -58,11 +60,11 @@ TEST_F(EnvelopeTest, EnvelopeTextIsEscapedTwiceOnTheWire) {
 
 TEST_F(EnvelopeTest, FirstPostGoesUnderTheDefaultKeyWithTheDeviceFields) {
     fnd::device().idiom = fnd::DeviceInfo::Idiom::Pad;
-    fnd::defaults().set("DeviceTokenString", "tok");
+    fnd::defaults().set(VQApns::kDeviceTokenKey, "tok");
     fnd::Value params = obj(R"({"devicetype":"2","CITY":"上海"})");
     auto reply = VQHTTPRequest::PostServiceData("2001", "20010099", params);  // no session: asks for a login
     ASSERT_TRUE(reply);
-    EXPECT_EQ((*reply)["error"], "20010001");
+    EXPECT_EQ((*reply)["error"], msg::kHttpSessionExpired);
 
     // The caller's own dictionary carries the additions.
     EXPECT_EQ(params["devicetype"], "3");
@@ -89,7 +91,7 @@ TEST_F(EnvelopeTest, ReplyMarkedDefaultOpensWithTheDefaultKeyWhileASessionKeyIsS
     VQSession::setSessionUserId("U1");
     auto reply = post();
     ASSERT_TRUE(reply);
-    EXPECT_EQ((*reply)["error"], "20010001");
+    EXPECT_EQ((*reply)["error"], msg::kHttpSessionExpired);
     ASSERT_EQ(service.received().size(), 1u);
     EXPECT_EQ(service.received()[0].isDefault, "0");
     EXPECT_EQ(service.received()[0].user, "U1");
@@ -161,8 +163,8 @@ TEST_F(EnvelopeTest, NoNetworkSendsNothing) {
 }
 
 TEST_F(EnvelopeTest, EndpointFallsBackToTheLibraryHostAndPort) {
-    fnd::defaults().remove("ServersURL");
-    fnd::defaults().remove("ServersPort");
+    fnd::defaults().remove(VQHTTPRequest::kHostKey);
+    fnd::defaults().remove(VQHTTPRequest::kPortKey);
     VQCommon::SetServerIP("127.0.0.1");
     VQCommon::SetServerPort(std::to_string(service.port()));
     EXPECT_EQ(VQHTTPRequest::endpoint(),

@@ -8,7 +8,10 @@
 #include "AccountFixture.h"
 #include "account/VQPersonInfoController.h"
 #include "account/userLoginViewController.h"
+#include "connection/MemberProfile.h"
+#include "connection/Messages.h"
 #include "connection/SHAHelper.h"
+#include "connection/SessionKeys.h"
 #include "connection/writeJournal.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
@@ -69,16 +72,16 @@ TEST_P(LoginOutcomeTest, ReplyDecidesLoginAndAlert) {
     finishExchanges();
 
     EXPECT_EQ(alerts(), c.alert.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.alert});
-    EXPECT_EQ(fnd::defaults().has("VOLMAisLogin"), c.loggedIn);
+    EXPECT_EQ(fnd::defaults().has(session::kLoggedInKey), c.loggedIn);
     EXPECT_EQ(fnd::files::exists(ProfileFile::path()), c.loggedIn);
     EXPECT_EQ(onRoot(), c.loggedIn);
     EXPECT_TRUE(buttonEnabled());
     if (c.loggedIn) {
         const bool hasSession = fnd::parseJson(c.body)->contains("session");
-        EXPECT_EQ(fnd::defaults().has("conversationID"), hasSession);
+        EXPECT_EQ(fnd::defaults().has(session::kConversationIdKey), hasSession);
         EXPECT_EQ(fnd::notifications().posted("USERLOGIN").size(), 1u);
     } else {
-        EXPECT_FALSE(fnd::defaults().has("conversationID"));
+        EXPECT_FALSE(fnd::defaults().has(session::kConversationIdKey));
     }
 }
 
@@ -88,10 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"ElevenKeys", successBody(11, true), true, ""},
         OutcomeCase{"ElevenKeysWithoutSession", successBody(11, false), true, ""},
         OutcomeCase{"ExactlyTenKeys", successBody(10, true), false, "登录失败|请使用用户名或者VIN码重新登录"},
-        OutcomeCase{"UnknownUserCode", R"({"errCode":"101000001001","errDesc":"x"})", false,
-                    "用户名或者密码错误|"},
-        OutcomeCase{"WrongPasswordCode", R"({"errCode":"102002001","errDesc":"x"})", false,
-                    "用户名或者密码错误|"},
+        OutcomeCase{"UnknownUserCode", fnd::toJson({{"errCode", msg::kErrUnknownUser}, {"errDesc", "x"}}),
+                    false, "用户名或者密码错误|"},
+        OutcomeCase{"WrongPasswordCode", fnd::toJson({{"errCode", msg::kErrWrongPassword}, {"errDesc", "x"}}),
+                    false, "用户名或者密码错误|"},
         OutcomeCase{"OtherCode", R"({"errCode":"5","errDesc":"x"})", false, "登录失败|请核对用户名和密码"},
         OutcomeCase{"NoErrCode", R"({"errDesc":"x"})", false, "登录失败|请核对用户名和密码"},
         OutcomeCase{"NotJson", "<html>busy</html>", false, "登录失败|请核对用户名和密码"}),
@@ -102,13 +105,13 @@ TEST_F(LoginTest, RealLoginStoresSessionFileAsSentAndStartsMemberLogin) {
     finishExchanges();
     ASSERT_TRUE(alerts().empty()) << alerts().front();
     EXPECT_TRUE(onRoot());
-    EXPECT_EQ(fnd::defaults().stringForKey("VOLMAisLogin"), "1");
-    EXPECT_EQ(fnd::defaults().stringForKey("conversationID"), world->findUser(kUserName)->session);
+    EXPECT_EQ(fnd::defaults().stringForKey(session::kLoggedInKey), "1");
+    EXPECT_EQ(fnd::defaults().stringForKey(session::kConversationIdKey), world->findUser(kUserName)->session);
     auto profile = ProfileFile::read();
     ASSERT_TRUE(profile);
     EXPECT_EQ(fnd::stringMember(*profile, "dcmNo"), "860000000000777");
     // The member login by VIN runs in the background with the profile's VIN.
-    ASSERT_TRUE(rt.runUntil([&] { return fnd::defaults().has("KORVION_IS_LOGIN"); }));
+    ASSERT_TRUE(rt.runUntil([&] { return fnd::defaults().has(loginByVin::kKorvionIsLogin); }));
     auto posts = service->http().received();
     ASSERT_FALSE(posts.empty());
     EXPECT_EQ(posts.front().functionCode, msg::loginByVin.code);
@@ -125,7 +128,7 @@ TEST_F(LoginTest, ProfileFileHoldsTheReplyBytesExactly) {
     typeAndTap(kUserName, kPassword);
     finishExchanges();
     EXPECT_EQ(fnd::files::read(ProfileFile::path()).value_or(""), reply.body);
-    EXPECT_EQ(fnd::defaults().stringForKey("conversationID"), "S9");
+    EXPECT_EQ(fnd::defaults().stringForKey(session::kConversationIdKey), "S9");
 }
 
 TEST_F(LoginTest, PasswordLeavesOnlyAsItsDigest) {
@@ -149,7 +152,7 @@ TEST_F(LoginTest, WrongPasswordAtTheServiceShowsItsAlertAndStoresNothing) {
     typeAndTap(kUserName, "not-it");
     finishExchanges();
     EXPECT_EQ(alerts(), std::vector<std::string>{"用户名或者密码错误|"});
-    EXPECT_FALSE(fnd::defaults().has("VOLMAisLogin"));
+    EXPECT_FALSE(fnd::defaults().has(session::kLoggedInKey));
     EXPECT_FALSE(ProfileFile::read());
 }
 
@@ -159,8 +162,8 @@ TEST_F(LoginTest, ProfileNotWrittenLeavesNoHalfLogin) {
     typeAndTap(kUserName, kPassword);
     finishExchanges();
     EXPECT_EQ(alerts(), std::vector<std::string>{"获取登录信息失败|"});
-    EXPECT_FALSE(fnd::defaults().has("VOLMAisLogin"));
-    EXPECT_FALSE(fnd::defaults().has("conversationID"));
+    EXPECT_FALSE(fnd::defaults().has(session::kLoggedInKey));
+    EXPECT_FALSE(fnd::defaults().has(session::kConversationIdKey));
     EXPECT_FALSE(onRoot());
     rt.runUntilIdle();
     EXPECT_TRUE(service->http().received().empty());
@@ -210,7 +213,7 @@ TEST_F(LoginTest, NothingIsSentWithoutNetworkOrWithAnEmptyField) {
 
 TEST_F(LoginTest, PasswordOfBlanksIsSentAndRegistrationLoginLeavesTheButton) {
     sim::SocketReply refused;
-    refused.body = R"({"errCode":"102002001"})";
+    refused.body = fnd::toJson({{"errCode", msg::kErrWrongPassword}});
     service->socket().script(msg::loginUser, refused);
     typeAndTap(kUserName, "   ");
     finishExchanges();
@@ -256,7 +259,7 @@ namespace {
 TEST_F(LoginTest, FilesALoginLeavesAreReadableByTheUserOnly) {
     typeAndTap(kUserName, kPassword);
     finishExchanges();
-    ASSERT_TRUE(rt.runUntil([&] { return fnd::defaults().has("KORVION_IS_LOGIN"); }));
+    ASSERT_TRUE(rt.runUntil([&] { return fnd::defaults().has(loginByVin::kKorvionIsLogin); }));
     open<VQPersonInfoController>(VQPersonInfoController::kSceneId);  // its first usage record
     finishExchanges();
     fnd::defaults().synchronize();

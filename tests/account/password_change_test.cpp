@@ -6,6 +6,7 @@
 #include "AccountFixture.h"
 #include "account/passwordChangeViewController.h"
 #include "connection/SHAHelper.h"
+#include "connection/SessionKeys.h"
 
 namespace {
 
@@ -80,11 +81,11 @@ TEST_F(PasswordChangeTest, AcceptedChangeLogsOutAfterTheAlert) {
 
     EXPECT_EQ(alerts(), std::vector<std::string>{"修改成功,请重新登录|"});
     // Logged in until the button is tapped.
-    EXPECT_TRUE(fnd::defaults().has("VOLMAisLogin"));
+    EXPECT_TRUE(fnd::defaults().has(session::kLoggedInKey));
     ASSERT_TRUE(driver.answerAlert("确定"));
     driver.settle();
-    EXPECT_FALSE(fnd::defaults().has("VOLMAisLogin"));
-    EXPECT_FALSE(fnd::defaults().has("conversationID"));
+    EXPECT_FALSE(fnd::defaults().has(session::kLoggedInKey));
+    EXPECT_FALSE(fnd::defaults().has(session::kConversationIdKey));
     EXPECT_FALSE(ProfileFile::read());
     EXPECT_EQ(stack->viewControllers().size(), 1u);
 }
@@ -112,7 +113,7 @@ TEST_F(PasswordChangeTest, RefusalsKeepTheSession) {
         EXPECT_EQ(alerts().back(), c.alert);
         ASSERT_TRUE(driver.answerAlert("确定"));
         driver.settle();
-        EXPECT_TRUE(fnd::defaults().has("VOLMAisLogin"));
+        EXPECT_TRUE(fnd::defaults().has(session::kLoggedInKey));
         EXPECT_TRUE(ProfileFile::read());
         EXPECT_TRUE(page->sendUPbutton.lock()->isEnabled());
         EXPECT_EQ(stack->viewControllers().size(), 2u);

@@ -6,6 +6,7 @@
 #include "RegistrationFixture.h"
 #include "account/FindbackPassWordMailTableViewController.h"
 #include "account/FindbackPasswordTableViewController.h"
+#include "connection/Messages.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST_F(RecoveryTest, MailFormLiesOverThePageAndItsRefusalsCanBeClosed) {
     finishExchanges();
     EXPECT_EQ(lastAlert(), "密码修改成功|");
     EXPECT_EQ(digestOfUser(), SHAHelper::getSha512("mailpass9"));
-    const auto reset = bodiesOf(MessageTypeUser, 7).back();
+    const auto reset = bodiesOf(msg::resetPassword).back();
     std::vector<std::string> keys;
     for (const auto& [key, value] : reset.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"mail", "sign", "passWord", "userVin"}));

@@ -8,6 +8,8 @@
 #include "account/UserRegistrationTableViewController.h"
 #include "account/userLoginViewController.h"
 #include "connection/MemberProfile.h"
+#include "connection/Messages.h"
+#include "connection/SessionKeys.h"
 #include "kits/Camera.h"
 #include "widgets/RootViewController.h"
 
@@ -178,7 +180,7 @@ TEST_F(RegistrationPageTest, ANewUserRegistersAndIsLoggedInByTheLoginPage) {
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_EQ(logins[0]["userId"], "newuser");
     EXPECT_EQ(logins[0]["passWord"], SHAHelper::getSha512("abc123"));
-    EXPECT_EQ(fnd::defaults().stringForKey("VOLMAisLogin"), "1");
+    EXPECT_EQ(fnd::defaults().stringForKey(session::kLoggedInKey), "1");
     auto profile = ProfileFile::read();
     ASSERT_TRUE(profile);
     EXPECT_EQ(fnd::stringMember(*profile, "userName"), "newuser");
@@ -202,15 +204,17 @@ TEST_F(RegistrationPageTest, TheMemberRecordIsNotStoredWhenTheRegistrationIsRefu
     submit();
     EXPECT_EQ(lastAlert(), "注册失败|");
     EXPECT_FALSE(anyMemberKeyStored());
-    EXPECT_FALSE(fnd::defaults().has("VOLMAisLogin") && fnd::defaults().stringForKey("VOLMAisLogin") == "1");
+    EXPECT_FALSE(fnd::defaults().has(session::kLoggedInKey) &&
+                 fnd::defaults().stringForKey(session::kLoggedInKey) == "1");
 }
 
 TEST_F(RegistrationPageTest, AVinWithoutMemberRecordRegistersWithEmptyProfileValues) {
     auto page = open<Page>(Page::kSceneId);
     Form f;
     fill(page, f);
-    service->http().script(msg::loginByVin.code, sim::HttpService::business(fnd::Value{
-                                                     {"error", "20010002"}, {"errormessage", "会员不存在"}}));
+    service->http().script(msg::loginByVin.code,
+                           sim::HttpService::business(fnd::Value{{"error", msg::kHttpUnknownMember},
+                                                                 {"errormessage", "会员不存在"}}));
     submit();
     auto bodies = bodiesOf(msg::registerUser);
     ASSERT_EQ(bodies.size(), 1u);

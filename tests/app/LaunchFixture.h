@@ -75,7 +75,6 @@ class LaunchTest : public vtest::PageTest {
         return page;
     }
     // The requests of one (type, function) the service took, as JSON.
-    std::vector<fnd::Value> received(int type, int function) const { return bodiesOf(type, function); }
     std::vector<fnd::Value> received(const SocketMessage& m) const { return bodiesOf(m); }
     bool tabBarPresented() const {
         return page &&

@@ -11,6 +11,8 @@
 
 #include "app/MainStoryboard.h"
 #include "app/VQBaseTableViewController.h"
+#include "connection/MemberProfile.h"
+#include "connection/SessionKeys.h"
 #include "connection/writeJournal.h"
 #include "foundation/Files.h"
 #include "foundation/UserDefaults.h"
@@ -45,8 +47,8 @@ class MenuTest : public vtest::PageTest {
         return menu;
     }
     static void logIn(bool member = true) {
-        fnd::defaults().set("VOLMAisLogin", "1");
-        fnd::defaults().set("KORVION_IS_LOGIN", "1");
+        fnd::defaults().set(session::kLoggedInKey, "1");
+        fnd::defaults().set(loginByVin::kKorvionIsLogin, "1");
         fnd::defaults().set("ismember", member ? "1" : "0");
     }
     // Taps the row; names what opened on top of the menu: its scene id, else its class ("" when

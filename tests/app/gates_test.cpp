@@ -5,7 +5,9 @@
 #include "VQ.IOS.SDK/VQAlertRoute.h"
 #include "VQ.IOS.SDK/VQSession.h"
 #include "connection/MemberProfile.h"
+#include "connection/Messages.h"
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "foundation/Deployment.h"
 #include "foundation/Text.h"
 #include "net/Reachability.h"
@@ -23,7 +25,7 @@ class GateTest : public menutest::MenuTest {
         VQAlertRoute::clearShown();
         net::reachability::force(net::NetworkStatus::ReachableViaWiFi);
         world->addMember(kVin, fnd::Value{{"userid", "U1"}, {"ISMEMBER", "1"}});
-        fnd::defaults().set("VOLMAisLogin", "1");
+        fnd::defaults().set(session::kLoggedInKey, "1");
     }
     void TearDown() override {
         MenuTest::TearDown();
@@ -52,7 +54,7 @@ TEST_F(GateTest, MemberLoginRunsBeforeTheBookingPagesAndOpensThemOnlyOnSuccess) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fnd::defaults().remove("KORVION_IS_LOGIN");
+        fnd::defaults().remove(loginByVin::kKorvionIsLogin);
         fnd::defaults().remove("ismember");
         ProfileFile::remove();
         if (c.profileVin) {
@@ -65,7 +67,7 @@ TEST_F(GateTest, MemberLoginRunsBeforeTheBookingPagesAndOpensThemOnlyOnSuccess) 
         EXPECT_EQ(tapRow(c.section, c.row), c.opened);
         // The member login first; what the opened page asks for comes after it.
         ASSERT_GE(http().received().size(), 1u);
-        EXPECT_EQ(http().received()[0].functionCode, "20010001");
+        EXPECT_EQ(http().received()[0].functionCode, msg::loginByVin.code);
         const auto params = http().received()[0].parameters;
         if (c.profileVin) {
             EXPECT_EQ(params["LOGIN"], fnd::toUpper(c.profileVin));
@@ -73,7 +75,7 @@ TEST_F(GateTest, MemberLoginRunsBeforeTheBookingPagesAndOpensThemOnlyOnSuccess) 
             EXPECT_FALSE(params.contains("LOGIN"));
         }
         EXPECT_EQ(params["devicetype"], "2");
-        EXPECT_EQ(fnd::defaults().has("KORVION_IS_LOGIN"), c.loggedIn);
+        EXPECT_EQ(fnd::defaults().has(loginByVin::kKorvionIsLogin), c.loggedIn);
         EXPECT_FALSE(menu->MYactivity()->isAnimating());
         const auto log = driver.alertLog();
         if (c.loggedIn) {
@@ -91,7 +93,7 @@ TEST_F(GateTest, MemberLoginRunsBeforeTheBookingPagesAndOpensThemOnlyOnSuccess) 
 
 TEST_F(GateTest, LaterTapsSkipTheMemberLoginAndANonMemberGetsTheMembershipAlert) {
     ASSERT_TRUE(ProfileFile::write({{"vin", kVin}}));
-    fnd::defaults().set("KORVION_IS_LOGIN", "1");
+    fnd::defaults().set(loginByVin::kKorvionIsLogin, "1");
     fnd::defaults().set("ismember", "0");
     show("VQQueryController");
     EXPECT_EQ(tapRow(0, 0), "");
@@ -107,7 +109,7 @@ TEST_F(GateTest, LaterTapsSkipTheMemberLoginAndANonMemberGetsTheMembershipAlert)
 }
 
 TEST_F(GateTest, NotLoggedInOpensTheLoginPageWithoutAnyRequest) {
-    fnd::defaults().remove("VOLMAisLogin");
+    fnd::defaults().remove(session::kLoggedInKey);
     show("VQMyController");
     EXPECT_EQ(tapRow(0, 2), "登录");
     EXPECT_TRUE(http().received().empty());

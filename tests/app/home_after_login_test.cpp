@@ -7,6 +7,7 @@
 #include "AppFixture.h"
 #include "connection/Messages.h"
 #include "connection/SHAHelper.h"
+#include "connection/SessionKeys.h"
 #include "connection/clearLoginState.h"
 #include "home/HomePageViewController.h"
 #include "service/Handlers.h"
@@ -80,7 +81,7 @@ class HomeAcrossLoginsTest : public apptest::AppTest {
         ASSERT_TRUE(driver.type("password", kPassword).ok);
         ASSERT_TRUE(driver.tap("loginButton").ok);
         finishExchanges();
-        ASSERT_EQ(fnd::defaults().integerForKey("VOLMAisLogin"), 1);
+        ASSERT_EQ(fnd::defaults().integerForKey(session::kLoggedInKey), 1);
         backToHome();
     }
 
@@ -93,7 +94,7 @@ class HomeAcrossLoginsTest : public apptest::AppTest {
         tapRow("退出登录");
         ASSERT_TRUE(driver.answerAlert(1).ok);
         driver.settle();
-        ASSERT_EQ(fnd::defaults().integerForKey("VOLMAisLogin"), 0);
+        ASSERT_EQ(fnd::defaults().integerForKey(session::kLoggedInKey), 0);
         backToHome();
     }
 
@@ -106,7 +107,7 @@ class HomeAcrossLoginsTest : public apptest::AppTest {
         ASSERT_TRUE(driver.answerAlert("确定").ok);
         driver.settle();
         service->socket().clearScripts();
-        ASSERT_EQ(fnd::defaults().integerForKey("VOLMAisLogin"), 0);
+        ASSERT_EQ(fnd::defaults().integerForKey(session::kLoggedInKey), 0);
     }
 
   protected:

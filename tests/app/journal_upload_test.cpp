@@ -12,7 +12,9 @@
 #include "LaunchFixture.h"
 #include "app/AppDelegate.h"
 #include "app/JournalUploader.h"
+#include "connection/MemberProfile.h"
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "connection/writeJournal.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
@@ -40,8 +42,8 @@ class JournalUploadTest : public launchtest::LaunchTest {
         fnd::mainLoop().setIoGrace(10);  // uploads are real I/O on the client's own thread
         // Logged in, with the member login already done: journal lines get written.
         ASSERT_TRUE(ProfileFile::write({{"userId", "10000001"}, {"vin", "VMAAB12C7D4000001"}}));
-        fnd::defaults().set("VOLMAisLogin", "1");
-        fnd::defaults().set("KORVION_IS_LOGIN", "1");
+        fnd::defaults().set(session::kLoggedInKey, "1");
+        fnd::defaults().set(loginByVin::kKorvionIsLogin, "1");
     }
 
     std::string remoteFolder() const { return root + "/uploadFiles/ViewLog"; }

@@ -5,6 +5,7 @@
 
 #include "LaunchFixture.h"
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "connection/writeJournal.h"
 #include "foundation/Device.h"
 #include "foundation/Files.h"
@@ -110,7 +111,7 @@ class LoggedInLaunchTest : public LaunchTest {
         LaunchTest::SetUp();
         // No VIN: the background member login has nothing to do here.
         ASSERT_TRUE(ProfileFile::write({{"userId", "10000001"}, {"userName", "volma"}}));
-        fnd::defaults().set("VOLMAisLogin", "1");
+        fnd::defaults().set(session::kLoggedInKey, "1");
     }
 };
 

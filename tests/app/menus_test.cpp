@@ -6,6 +6,7 @@
 #include "app/VQCarController.h"
 #include "app/VQMyController.h"
 #include "app/VQQueryController.h"
+#include "connection/SessionKeys.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_F(MenuTest, TabIdentityAndJournalOfEachAppearanceAndRow) {
         const char* image;
         std::vector<std::string> appear;
     };
-    fnd::defaults().set("VOLMAisLogin", "1");  // the journal takes events of a logged-in user only
+    fnd::defaults().set(session::kLoggedInKey, "1");  // the journal takes events of a logged-in user only
     for (const auto& t : {Tab{"VQCarController", "爱车", "爱车.png", {"sy26", "ac01"}},
                           Tab{"VQQueryController", "预约查询", "预约查询.png", {"sy27", "yy01"}},
                           Tab{"VQMyController", "我的", "我的.png", {"sy28", "wd01"}}}) {
@@ -151,7 +152,7 @@ TEST_F(MenuTest, RescueWritesItsEventAndOpensByLoginState) {
     EXPECT_TRUE(newJournalEvents().empty());  // a guest's use is not journalled
 
     backToMenu();
-    fnd::defaults().set("VOLMAisLogin", "1");
+    fnd::defaults().set(session::kLoggedInKey, "1");
     car->rescue();
     driver.settle();
     EXPECT_EQ(nav->topViewController()->className(), "RescueViewController");

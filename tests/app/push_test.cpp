@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "VQ.IOS.SDK/VQApns.h"
 #include "app/PushPayload.h"
 #include "foundation/Device.h"
 #include "foundation/Log.h"
 #include "foundation/Notifications.h"
 #include "foundation/RunLoop.h"
+#include "home/SkinPackages.h"
 #include "kits/PushChannel.h"
 #include "kits/Sharing.h"
 
@@ -169,7 +171,7 @@ TEST_F(WaitTest, OfTwoWaitingPayloadsOnlyTheLatestActsAndOnlyOnce) {
 }
 
 TEST_F(AppTest, OnTheOwnWindowTheTabBarRootCountsAsReady) {
-    fnd::defaults().set("skinVer", "2.0");
+    fnd::defaults().set(home::kSkinVerKey, "2.0");
     launch();
     driver.enterBackground();
     driver.receiveRemoteNotification(payloadOf(2));
@@ -184,7 +186,7 @@ TEST_F(AppTest, TokenLocalNotificationAndURLsGoToTheirKits) {
     auto push = kits::pushStandIn().calls.named("registerDeviceToken");
     ASSERT_EQ(push.size(), 1u);
     EXPECT_TRUE(fnd::Runtime::current().log().contains("test:<01ab00ff>"));
-    EXPECT_EQ(fnd::defaults().stringForKey("DeviceTokenString"), "");  // the token is kept nowhere
+    EXPECT_EQ(fnd::defaults().stringForKey(VQApns::kDeviceTokenKey), "");  // the token is kept nowhere
 
     app.deliverRegistrationError("no network");
     EXPECT_TRUE(fnd::Runtime::current().log().contains("DeviceToken 获取失败，原因：no network"));

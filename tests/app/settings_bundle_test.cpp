@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "app/AppDelegate.h"
+#include "connection/scoketDelegate.h"
 #include "foundation/Files.h"
 #include "foundation/Plist.h"
 #include "foundation/UserDefaults.h"
@@ -104,17 +106,17 @@ TEST(SettingsBundle, TheShippedBundleOffersOnlyTheFourServerKeysAndAStoredValueW
     vtest::TestRuntime rt;
     auto delegate = std::make_shared<AppDelegate>();
     auto defaults = delegate->defaultsFromPlistNamed("Root");
-    EXPECT_EQ(defaults, (fnd::Value{{"VolMaServersURL", "127.0.0.1"},
-                                    {"VolMaServersPort", "9001"},
-                                    {"ServersURL", "127.0.0.1"},
-                                    {"ServersPort", "9002"}}));
+    EXPECT_EQ(defaults, (fnd::Value{{scoketDelegate::kHostKey, "127.0.0.1"},
+                                    {scoketDelegate::kPortKey, "9001"},
+                                    {VQHTTPRequest::kHostKey, "127.0.0.1"},
+                                    {VQHTTPRequest::kPortKey, "9002"}}));
 
     delegate->registerDefaultsFromSettingsBundle();
     auto& store = fnd::defaults();
-    store.set("VolMaServersURL", "10.0.0.8");
-    EXPECT_EQ(store.stringForKey("VolMaServersURL"), "10.0.0.8");
-    store.remove("VolMaServersURL");
-    EXPECT_EQ(store.stringForKey("VolMaServersURL"), "127.0.0.1");
+    store.set(scoketDelegate::kHostKey, "10.0.0.8");
+    EXPECT_EQ(store.stringForKey(scoketDelegate::kHostKey), "10.0.0.8");
+    store.remove(scoketDelegate::kHostKey);
+    EXPECT_EQ(store.stringForKey(scoketDelegate::kHostKey), "127.0.0.1");
 }
 
 }  // namespace

@@ -6,14 +6,20 @@
 
 #include "AppFixture.h"
 #include "LaunchFixture.h"
+#include "VQ.IOS.SDK/VQApns.h"
+#include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "app/MainStoryboard.h"
 #include "app/OpenViewController.h"
+#include "connection/MemberProfile.h"
+#include "connection/SessionKeys.h"
 #include "connection/scoketDelegate.h"
 #include "foundation/Deployment.h"
 #include "foundation/Device.h"
 #include "foundation/Log.h"
 #include "foundation/Notifications.h"
 #include "foundation/RunLoop.h"
+#include "home/HomeRules.h"
+#include "home/SkinPackages.h"
 #include "kits/MapKit.h"
 #include "kits/Navigation.h"
 #include "kits/PushChannel.h"
@@ -49,23 +55,26 @@ TEST_F(AppTest, FirstStartRegistersDefaultsWritesFirstRunValuesAndCallsTheKitsIn
     auto& store = fnd::defaults();
 
     // Only the four server keys come from the settings bundle, and none of them is stored.
-    EXPECT_EQ(store.stringForKey("VolMaServersURL"), "127.0.0.1");
-    EXPECT_EQ(store.integerForKey("VolMaServersPort"), 9001);
-    EXPECT_EQ(store.stringForKey("ServersURL"), "127.0.0.1");
-    EXPECT_EQ(store.integerForKey("ServersPort"), 9002);
+    EXPECT_EQ(store.stringForKey(scoketDelegate::kHostKey), "127.0.0.1");
+    EXPECT_EQ(store.integerForKey(scoketDelegate::kPortKey), 9001);
+    EXPECT_EQ(store.stringForKey(VQHTTPRequest::kHostKey), "127.0.0.1");
+    EXPECT_EQ(store.integerForKey(VQHTTPRequest::kPortKey), 9002);
     auto stored = store.storedSnapshot();
-    for (const char* key : {"VolMaServersURL", "VolMaServersPort", "ServersURL", "ServersPort"})
+    for (const char* key : {scoketDelegate::kHostKey, scoketDelegate::kPortKey, VQHTTPRequest::kHostKey,
+                            VQHTTPRequest::kPortKey})
         EXPECT_FALSE(stored.contains(key)) << key;
-    for (const char* key : {"VOLMAisLogin", "KORVION_IS_LOGIN", "skinVer", "splashVer"})
+    for (const char* key :
+         {session::kLoggedInKey, loginByVin::kKorvionIsLogin, home::kSkinVerKey, home::kSplashVerKey})
         EXPECT_FALSE(store.has(key)) << key;
     // "Second" is written by the launch page once the guide shows, never registered.
     EXPECT_EQ(stored["Second"], "YES");
 
-    EXPECT_EQ(stored["MAIN_MENU"], fnd::Value::array({"行程分析", "车辆状态", "车辆位置", "违章查询"}));
+    EXPECT_EQ(stored[home::kMainMenuKey],
+              fnd::Value::array({"行程分析", "车辆状态", "车辆位置", "违章查询"}));
     for (const char* key :
          {"updataVersionWarnning", "activityWarnning", "volationWarnning", "flowWarnning", "SUSPEN_MENU"})
         EXPECT_EQ(stored[key], 1) << key;
-    EXPECT_EQ(stored["DeviceTokenString"], "");
+    EXPECT_EQ(stored[VQApns::kDeviceTokenKey], "");
     EXPECT_GE(store.flushCount(), 1);  // the first-run values are on disk at once
 
     auto& app = ui::Application::shared();
@@ -125,18 +134,18 @@ TEST_F(AppTest, FirstStartRegistersDefaultsWritesFirstRunValuesAndCallsTheKitsIn
 TEST_F(AppTest, SecondStartKeepsTheUsersValuesAndClearsTheDeviceToken) {
     launch();
     auto& store = fnd::defaults();
-    store.set("MAIN_MENU", fnd::Value::array({"违章查询"}));
+    store.set(home::kMainMenuKey, fnd::Value::array({"违章查询"}));
     store.set("flowWarnning", 0);
-    store.set("DeviceTokenString", "left over");
+    store.set(VQApns::kDeviceTokenKey, "left over");
     store.synchronize();
 
     restart();
     auto& again = fnd::defaults();
-    EXPECT_EQ(again.arrayForKey("MAIN_MENU"), fnd::Value::array({"违章查询"}));
+    EXPECT_EQ(again.arrayForKey(home::kMainMenuKey), fnd::Value::array({"违章查询"}));
     EXPECT_EQ(again.integerForKey("flowWarnning"), 0);
     EXPECT_EQ(again.integerForKey("updataVersionWarnning"), 1);
-    EXPECT_EQ(again.stringForKey("DeviceTokenString"), "");
-    EXPECT_EQ(again.stringForKey("VolMaServersURL"), "127.0.0.1");  // registered again
+    EXPECT_EQ(again.stringForKey(VQApns::kDeviceTokenKey), "");
+    EXPECT_EQ(again.stringForKey(scoketDelegate::kHostKey), "127.0.0.1");  // registered again
     // The guide was seen on the first start: the launch page waits, then shows the tab bar.
     EXPECT_FALSE(driver.find("mySV"));
     EXPECT_FALSE(driver.visibleTabBarController());
@@ -154,9 +163,9 @@ TEST_F(AppTest, StoredSkinVersionChoosesTheWindow) {
              {nullptr, false}, {"", false}, {"1", false}, {"1.0", false}, {"1.01", true}, {"2", true}}) {
         auto& store = fnd::defaults();
         if (c.skinVer)
-            store.set("skinVer", c.skinVer);
+            store.set(home::kSkinVerKey, c.skinVer);
         else
-            store.remove("skinVer");
+            store.remove(home::kSkinVerKey);
         store.set("Second", "YES");  // past the guide, so a launch page presents after its wait
         store.synchronize();
         restart();
@@ -220,7 +229,7 @@ TEST_F(AppTest, LaunchFromANotificationHandsThePayloadToThePushKit) {
 }
 
 TEST_F(AppTest, SplashCountsFiveSecondsOverTheLaunchPageAndPostsWhenItGoes) {
-    fnd::defaults().set("splashVer", "1.5");
+    fnd::defaults().set(home::kSplashVerKey, "1.5");
     writeSkinFile("qd01.png");
     launch();
     auto window = driver.keyWindow();
@@ -247,8 +256,8 @@ TEST_F(AppTest, SplashCountsFiveSecondsOverTheLaunchPageAndPostsWhenItGoes) {
 }
 
 TEST_F(AppTest, TappingTheSplashClosesItAtOnceAndTheCountPostsAgainLater) {
-    fnd::defaults().set("splashVer", "2");
-    fnd::defaults().set("skinVer", "2");
+    fnd::defaults().set(home::kSplashVerKey, "2");
+    fnd::defaults().set(home::kSkinVerKey, "2");
     launch();  // no qd01.png: a transparent cover that still takes the taps
     auto window = driver.keyWindow();
     EXPECT_TRUE(std::dynamic_pointer_cast<VQRootViewController>(window->rootViewController()));
@@ -320,7 +329,7 @@ TEST_F(BundleAddressTest, TheLaunchPageReachesTheServiceAtTheBundlesAddress) {
 }
 
 TEST_F(BundleAddressTest, ASkinStartNeverLoadsTheLaunchPageAndSendsNothing) {
-    fnd::defaults().set("skinVer", "2");
+    fnd::defaults().set(home::kSkinVerKey, "2");
     // Even where the user has set the server in the settings app.
     fnd::defaults().set(scoketDelegate::kHostKey, "127.0.0.1");
     fnd::defaults().set(scoketDelegate::kPortKey, static_cast<int>(service->socketPort()));

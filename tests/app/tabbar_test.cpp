@@ -9,9 +9,12 @@
 #include "app/MainStoryboard.h"
 #include "app/TSTabBar.h"
 #include "app/VQMyController.h"
+#include "connection/MemberProfile.h"
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "dealer/VQMyAppointController.h"
 #include "home/HomePageViewController.h"
+#include "home/SkinPackages.h"
 #include "ui/DriverTables.h"
 #include "ui/ImageCodec.h"
 #include "ui/Label.h"
@@ -47,7 +50,7 @@ TEST_F(AppTest, SkinRootShowsFourTabsWithSkinIconsAtTheScreensScale) {
     for (const auto& c : std::vector<Case>{{2.0, 2.0}, {3.0, 1.0}, {1.0, 1.0}}) {
         ui::screen::set(320, 568, c.screenScale);
         for (const char* file : {"sy25.png", "sy26.png", "sy27.png", "sy28.png"}) writeSkinFile(file);
-        fnd::defaults().set("skinVer", "1.2");
+        fnd::defaults().set(home::kSkinVerKey, "1.2");
         fnd::defaults().synchronize();
         restart();
         auto root = std::dynamic_pointer_cast<VQRootViewController>(driver.keyWindow()->rootViewController());
@@ -82,7 +85,7 @@ TEST_F(AppTest, SkinRootShowsFourTabsWithSkinIconsAtTheScreensScale) {
 }
 
 TEST_F(AppTest, AMissingSkinIconLeavesATransparentIconAndOpeningATabPutsItsOwnImages) {
-    fnd::defaults().set("skinVer", "2");
+    fnd::defaults().set(home::kSkinVerKey, "2");
     launch();
     auto root = std::dynamic_pointer_cast<VQRootViewController>(driver.keyWindow()->rootViewController());
     ASSERT_TRUE(root);
@@ -102,7 +105,7 @@ TEST_F(AppTest, AMissingSkinIconLeavesATransparentIconAndOpeningATabPutsItsOwnIm
 }
 
 TEST_F(AppTest, SetItemImageIgnoresIndexesOutsideTheTabs) {
-    fnd::defaults().set("skinVer", "2");
+    fnd::defaults().set(home::kSkinVerKey, "2");
     launch();
     auto root = std::dynamic_pointer_cast<VQRootViewController>(driver.keyWindow()->rootViewController());
     ASSERT_TRUE(root);
@@ -200,8 +203,8 @@ void expectFirstRowUncovered(ui::Driver& driver, const std::shared_ptr<ui::Table
 }
 
 TEST_F(AppTest, TheFirstRowOfEveryMenuAndOfThePersonalPageRestsUncovered) {
-    fnd::defaults().set("VOLMAisLogin", "1");
-    fnd::defaults().set("KORVION_IS_LOGIN", "1");
+    fnd::defaults().set(session::kLoggedInKey, "1");
+    fnd::defaults().set(loginByVin::kKorvionIsLogin, "1");
     fnd::defaults().set("ismember", "1");
     ASSERT_TRUE(ProfileFile::write({{"userId", "10000001"}, {"userName", "volma"}, {"custName", "李明"}}));
     launchToTabBar();

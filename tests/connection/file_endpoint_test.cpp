@@ -5,6 +5,7 @@
 #include "VQ.IOS.SDK/VQFileTransfer.h"
 #include "VQ.IOS.SDK/VQFileTransferDatabase.h"
 #include "VQ.IOS.SDK/VQFileTransmissionDelegate.h"
+#include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "VQ.IOS.SDK/VQSession.h"
 #include "connection/writeJournal.h"
 #include "foundation/Deployment.h"
@@ -45,8 +46,8 @@ class FileEndpointTest : public ::testing::Test {
         service = std::make_unique<sim::LocalService>(sim::LocalServiceOptions::fromSettings(world));
         std::string error;
         ASSERT_TRUE(service->start(&error)) << error;
-        fnd::defaults().set("ServersURL", "127.0.0.1");
-        fnd::defaults().set("ServersPort", service->httpPort());
+        fnd::defaults().set(VQHTTPRequest::kHostKey, "127.0.0.1");
+        fnd::defaults().set(VQHTTPRequest::kPortKey, service->httpPort());
     }
     void TearDown() override {
         service->stop();

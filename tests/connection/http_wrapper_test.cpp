@@ -5,11 +5,14 @@
 #include <set>
 
 #include "VQ.IOS.SDK/VQAlertRoute.h"
+#include "VQ.IOS.SDK/VQApns.h"
 #include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "VQ.IOS.SDK/VQSession.h"
 #include "connection/MemberProfile.h"
+#include "connection/Messages.h"
 #include "connection/MyHttpRequest.h"
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "connection/clearLoginState.h"
 #include "connection/writeJournal.h"
 #include "foundation/Deployment.h"
@@ -52,8 +55,8 @@ class HttpRoadTest : public ::testing::Test {
         VQAlertRoute::clearShown();
         net::reachability::force(net::NetworkStatus::ReachableViaWiFi);
         ASSERT_GT(service.start(), 0);
-        fnd::defaults().set("ServersURL", "127.0.0.1");
-        fnd::defaults().set("ServersPort", service.port());
+        fnd::defaults().set(VQHTTPRequest::kHostKey, "127.0.0.1");
+        fnd::defaults().set(VQHTTPRequest::kPortKey, service.port());
         service.addMember(kVin, memberFields());
         service.setHandler(kQuery, [](const sim::HttpServiceRequest&) {
             return obj(R"({"error":"20010000","errormessage":"","result":[{"DLR_CODE":"D1"}]})");
@@ -87,7 +90,7 @@ TEST_F(HttpRoadTest, MemberLoginByVinFillsProfileAndSessionThenPostsUnderTheSess
         EXPECT_EQ(store.object(entry.key), fields[entry.field]) << entry.key;
     }
     EXPECT_EQ(memberProfileKeys().size(), 29u);
-    EXPECT_EQ(store.stringForKey("KORVION_IS_LOGIN"), "1");
+    EXPECT_EQ(store.stringForKey(loginByVin::kKorvionIsLogin), "1");
     EXPECT_FALSE(store.has("dynamickey"));
 
     auto s = VQSession::snapshot();
@@ -147,25 +150,25 @@ TEST_F(HttpRoadTest, ReLoginOnExpiredSessionTable) {
          std::nullopt,
          std::nullopt,
          {kQuery, msg::loginByVin.code, kQuery},
-         "20010000",
+         msg::kHttpSuccess,
          true},
         {"login answers 20010006, repeat without storing",
-         HttpService::business(obj(R"({"error":"20010006"})")),
+         HttpService::business({{"error", msg::kHttpRepeat}}),
          std::nullopt,
          {kQuery, msg::loginByVin.code, kQuery},
-         "20010001",
+         msg::kHttpSessionExpired,
          false},
         {"login fails, its reply goes back",
-         HttpService::business(obj(R"({"error":"20010002","errormessage":"会员不存在"})")),
+         HttpService::business({{"error", msg::kHttpUnknownMember}, {"errormessage", "会员不存在"}}),
          std::nullopt,
          {kQuery, msg::loginByVin.code},
-         "20010002",
+         msg::kHttpUnknownMember,
          false},
         {"repeat expires again, no second round",
          std::nullopt,
-         HttpService::business(obj(R"({"error":"20010001"})")),
+         HttpService::business({{"error", msg::kHttpSessionExpired}}),
          {kQuery, msg::loginByVin.code, kQuery},
-         "20010001",
+         msg::kHttpSessionExpired,
          true},
     };
     for (const auto& c : cases) {
@@ -176,12 +179,12 @@ TEST_F(HttpRoadTest, ReLoginOnExpiredSessionTable) {
         auto& store = fnd::defaults();
         for (const auto& entry : memberProfileKeys()) store.remove(entry.key);
         store.set("vin", kVin);
-        store.remove("KORVION_IS_LOGIN");
+        store.remove(loginByVin::kKorvionIsLogin);
 
         if (c.relogin) service.script(msg::loginByVin.code, *c.relogin);
         if (c.repeat) {
             // The first answer is the handler's "session expired" (no session yet); script the second.
-            service.script(kQuery, HttpService::business(obj(R"({"error":"20010001"})")));
+            service.script(kQuery, HttpService::business({{"error", msg::kHttpSessionExpired}}));
             service.script(kQuery, *c.repeat);
         }
         auto reply = query();
@@ -190,7 +193,7 @@ TEST_F(HttpRoadTest, ReLoginOnExpiredSessionTable) {
         EXPECT_EQ(functionCodes(), c.codes);
         EXPECT_EQ(VQSession::isLoggedIn(), c.stored);
         EXPECT_EQ(store.has("userid"), c.stored);
-        EXPECT_FALSE(store.has("KORVION_IS_LOGIN"));  // the re-login never sets it
+        EXPECT_FALSE(store.has(loginByVin::kKorvionIsLogin));  // the re-login never sets it
         if (c.name == "login succeeds, repeat once") {
             EXPECT_EQ((*reply)["result"][0]["DLR_CODE"], "D1");
             EXPECT_EQ(service.received()[1].parameters["LOGIN"], kVin);
@@ -228,8 +231,8 @@ TEST_F(HttpRoadTest, BackgroundLoginRunsOnlyWhenNeeded) {
         SCOPED_TRACE(c.name);
         service.clearReceived();
         auto& store = fnd::defaults();
-        c.korvion ? store.set("KORVION_IS_LOGIN", "1") : store.remove("KORVION_IS_LOGIN");
-        c.volmaLogin ? store.set("VOLMAisLogin", "1") : store.remove("VOLMAisLogin");
+        c.korvion ? store.set(loginByVin::kKorvionIsLogin, "1") : store.remove(loginByVin::kKorvionIsLogin);
+        c.volmaLogin ? store.set(session::kLoggedInKey, "1") : store.remove(session::kLoggedInKey);
         fnd::Value profile = obj(R"({"userId":"7"})");
         if (c.profileVin) profile["vin"] = "lvma1234567890123";
         ASSERT_TRUE(ProfileFile::write(profile));
@@ -237,7 +240,7 @@ TEST_F(HttpRoadTest, BackgroundLoginRunsOnlyWhenNeeded) {
         rt.runUntilIdle();
         EXPECT_EQ(service.received().size(), c.sends ? 1u : 0u);
         if (c.sends) {
-            EXPECT_EQ(store.stringForKey("KORVION_IS_LOGIN"), "1");
+            EXPECT_EQ(store.stringForKey(loginByVin::kKorvionIsLogin), "1");
         }
     }
 }
@@ -251,7 +254,7 @@ TEST_F(HttpRoadTest, LoginFinishingAfterALogoutStoresNothing) {
     writeJournal::startWithVin(kVin);
     EXPECT_FALSE(VQSession::isLoggedIn());
     EXPECT_FALSE(VQSession::sessionDynamicKey());
-    EXPECT_FALSE(fnd::defaults().has("KORVION_IS_LOGIN"));
+    EXPECT_FALSE(fnd::defaults().has(loginByVin::kKorvionIsLogin));
     EXPECT_FALSE(fnd::defaults().has("userid"));
 }
 
@@ -260,10 +263,11 @@ TEST_F(HttpRoadTest, LogoutClearsExactlyWhatItShould) {
     ASSERT_TRUE(VQSession::isLoggedIn());
     auto& store = fnd::defaults();
     for (const auto& key : removedUserDataKeys()) store.set(key, "x");
-    for (const char* key : {"VOLMAisLogin", "conversationID", "VOLMA_MESSAGEID"}) store.set(key, "1");
-    const std::set<std::string> kept = {"DeviceTokenString", "MAIN_MENU",   "SUSPEN_MENU", "uploadFileTime",
-                                        "ServersURL",        "ServersPort", "tcu_version", "tcu_id",
-                                        "navi_id",           "navi_version"};
+    for (const char* key : {session::kLoggedInKey, session::kConversationIdKey, session::kMessageIdKey})
+        store.set(key, "1");
+    const std::set<std::string> kept = {
+        VQApns::kDeviceTokenKey, "MAIN_MENU",   "SUSPEN_MENU", "uploadFileTime", VQHTTPRequest::kHostKey,
+        VQHTTPRequest::kPortKey, "tcu_version", "tcu_id",      "navi_id",        "navi_version"};
     for (const auto& key : kept) {
         if (!store.has(key)) store.set(key, "kept");
     }

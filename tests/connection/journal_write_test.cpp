@@ -4,6 +4,7 @@
 
 #include "connection/JournalEvents.h"
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "connection/writeJournal.h"
 #include "foundation/Files.h"
 #include "foundation/UserDefaults.h"
@@ -17,7 +18,7 @@ constexpr const char* kFirstName = "VMA1A2B37CD450030_20261216080000.txt";
 class JournalTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        fnd::defaults().set("VOLMAisLogin", "1");
+        fnd::defaults().set(session::kLoggedInKey, "1");
         ASSERT_TRUE(ProfileFile::write(fnd::Value{{"userId", "U42"}, {"vin", "VMA1A2B37CD450030"}}));
     }
     std::string documents() const { return fnd::documentsDirectory(); }
@@ -60,10 +61,10 @@ TEST_F(JournalTest, AfterTheUploadDeletesTheFileANewOneStarts) {
 
 TEST_F(JournalTest, NothingIsWrittenWhileLoggedOut) {
     for (const char* state : {"0", ""}) {
-        fnd::defaults().set("VOLMAisLogin", state);
+        fnd::defaults().set(session::kLoggedInKey, state);
         writeJournal::writeJournalWithFirstNo("sy01");
     }
-    fnd::defaults().remove("VOLMAisLogin");
+    fnd::defaults().remove(session::kLoggedInKey);
     writeJournal::writeJournalWithFirstNo("sy01");
     EXPECT_TRUE(journalFiles().empty());
     EXPECT_FALSE(fnd::defaults().has("uploadFileTime"));

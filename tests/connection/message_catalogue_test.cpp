@@ -99,10 +99,29 @@ TEST(MessageCatalogue, UnknownValuesFindNothing) {
     EXPECT_FALSE(msg::queryVehicleData.is(105L, 3L));
 }
 
-TEST(MessageCatalogue, BusinessResultCodes) {
-    EXPECT_EQ(std::string(msg::kHttpSuccess), "20010000");
-    EXPECT_EQ(std::string(msg::kHttpSessionExpired), "20010001");
-    EXPECT_EQ(std::string(msg::kHttpRepeat), "20010006");
+TEST(MessageCatalogue, ReplyCodes) {
+    const std::pair<const char*, const char*> codes[] = {
+        {msg::kHttpSuccess, "20010000"},
+        {msg::kHttpSessionExpired, "20010001"},
+        {msg::kHttpUnknownMember, "20010002"},
+        {msg::kHttpRepeat, "20010006"},
+        {msg::kHttpNoData, "20019001"},
+        {msg::kErrUnknownUser, "101000001001"},
+        {msg::kErrRegisterRefused, "102001001"},
+        {msg::kErrWrongPassword, "102002001"},
+        {msg::kErrBindRefused, "102003001"},
+        {msg::kErrUpdateRefused, "102006001"},
+        {msg::kErrResetRefused, "102007001"},
+        {msg::kErrMailRefused, "102008001"},
+        {msg::kErrSmsRefused, "102009001"},
+        {msg::kErrEmailChangeRefused, "102010001"},
+        {msg::kErrPhoneChangeRefused, "102011001"},
+        {msg::kErrNoRoute, "103004001"},
+        {msg::kErrUnknownCard, "104010001"},
+        {msg::kErrUnknownUnit, "105001001"},
+        {msg::kErrCommandRefused, "105003001"},
+    };
+    for (const auto& [constant, wire] : codes) EXPECT_EQ(std::string(constant), wire);
 }
 
 }  // namespace

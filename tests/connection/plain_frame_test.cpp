@@ -5,6 +5,7 @@
 #include "connection/Encryption.h"
 #include "connection/MessageHeader.h"
 #include "connection/PlainFrame.h"
+#include "connection/SessionKeys.h"
 #include "connection/defaultScoketDelegate.h"
 #include "connection/defaultSocket.h"
 #include "connection/scoketDelegate.h"
@@ -40,9 +41,9 @@ TEST(PlainFrame, HeaderThenTheCompactBodyNeitherScrambled) {
     long counter = 0;
     for (const Case& c : cases) {
         if (c.loggedIn)
-            fnd::defaults().set("VOLMAisLogin", "1");
+            fnd::defaults().set(session::kLoggedInKey, "1");
         else
-            fnd::defaults().remove("VOLMAisLogin");
+            fnd::defaults().remove(session::kLoggedInKey);
         const fnd::Bytes frame = plainframe::frameFor(c.message, c.body);
         auto header = MessageHeader::decode(frame);
         ASSERT_TRUE(header) << c.name;

@@ -10,6 +10,7 @@
 #include "connection/ForcedLogout.h"
 #include "connection/HomePageHook.h"
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "connection/analytical.h"
 #include "connection/defaultSocket.h"
 #include "connection/scoketDelegate.h"
@@ -80,8 +81,8 @@ class ExchangeTest : public ::testing::Test {
 const fnd::Value kParams = {{"userId", "u1"}, {"dcmNo", "D9"}, {"cycleFlag", "2"}};
 
 TEST_F(ExchangeTest, RequestWithParametersGoesScrambledAfterTheHandshake) {
-    fnd::defaults().set("VOLMAisLogin", "1");
-    fnd::defaults().set("VOLMA_MESSAGEID", 41);
+    fnd::defaults().set(session::kLoggedInKey, "1");
+    fnd::defaults().set(session::kMessageIdKey, 41);
     service->setHandler(msg::queryTravelStatistics, sim::echoHandler);
     auto page = std::make_shared<RecordingPage>();
     send(msg::queryTravelStatistics, kParams, page);
@@ -270,8 +271,8 @@ TEST_F(ExchangeTest, ReadTimeOutThenErrorOnTheVirtualClock) {
 }
 
 TEST_F(ExchangeTest, StatusTenLogsOutWithOneAlertAndNoPageCallback) {
-    fnd::defaults().set("VOLMAisLogin", "1");
-    fnd::defaults().set("conversationID", "c1");
+    fnd::defaults().set(session::kLoggedInKey, "1");
+    fnd::defaults().set(session::kConversationIdKey, "c1");
     ASSERT_TRUE(ProfileFile::write(fnd::Value{{"userId", "u1"}}));
     std::vector<defaultScoketDelegate*> hookCalls;
     setHomePageRefreshStopper([&](const std::shared_ptr<defaultScoketDelegate>& p) {
@@ -299,13 +300,13 @@ TEST_F(ExchangeTest, StatusTenLogsOutWithOneAlertAndNoPageCallback) {
     EXPECT_EQ(alert->title(), "账号已退出,请重新登录");
     EXPECT_FALSE(alert->message());
     EXPECT_EQ(alert->buttonTitles(), std::vector<std::string>{"确定"});
-    EXPECT_TRUE(fnd::defaults().has("VOLMAisLogin"));  // nothing happens before the tap
+    EXPECT_TRUE(fnd::defaults().has(session::kLoggedInKey));  // nothing happens before the tap
 
     ASSERT_TRUE(alert->tapButton(0));
     EXPECT_FALSE(alert->tapButton(0));
     EXPECT_TRUE(app.visiblePanels().empty());
-    EXPECT_FALSE(fnd::defaults().has("VOLMAisLogin"));
-    EXPECT_FALSE(fnd::defaults().has("conversationID"));
+    EXPECT_FALSE(fnd::defaults().has(session::kLoggedInKey));
+    EXPECT_FALSE(fnd::defaults().has(session::kConversationIdKey));
     EXPECT_FALSE(ProfileFile::read());
     EXPECT_EQ(hookCalls, std::vector<defaultScoketDelegate*>{page.get()});
     rt.runUntilIdle();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "connection/analytical.h"
 #include "foundation/UserDefaults.h"
 #include "support/TestRuntime.h"
@@ -28,19 +29,19 @@ class HeaderTest : public ::testing::Test {
 
 // Written from the wire layout, not produced by our code.
 TEST_F(HeaderTest, KnownAnswerForALoggedInRequest) {
-    defaults.set("VOLMAisLogin", "1");
-    defaults.set("conversationID", "a1b2c3");
-    defaults.set("VOLMA_MESSAGEID", 5);
+    defaults.set(session::kLoggedInKey, "1");
+    defaults.set(session::kConversationIdKey, "a1b2c3");
+    defaults.set(session::kMessageIdKey, 5);
     fnd::Bytes expected = hex("56 51 00 00 00 79 00 41 01 00 69 00 04 00 05 61 31 62 32 63 33") +
                           fnd::Bytes(40, '\0') + hex("00 00 00 00 00 00 00 32 00 00");
     EXPECT_EQ(analytical::dataWithRequestOfMessageType(105, 4, 0, 50), expected);
-    EXPECT_EQ(defaults.integerForKey("VOLMA_MESSAGEID"), 6);
+    EXPECT_EQ(defaults.integerForKey(session::kMessageIdKey), 6);
 }
 
 TEST_F(HeaderTest, CounterStartsAtZeroAndWrapsInSixteenBits) {
     auto first = analytical::dataWithRequestOfMessageType(101, 1, 0, 0);
     EXPECT_EQ(readBigEndian16(first, 13), 0);
-    EXPECT_EQ(defaults.integerForKey("VOLMA_MESSAGEID"), 1);
+    EXPECT_EQ(defaults.integerForKey(session::kMessageIdKey), 1);
 
     struct Case {
         long stored;
@@ -48,15 +49,15 @@ TEST_F(HeaderTest, CounterStartsAtZeroAndWrapsInSixteenBits) {
         long after;
     };
     for (const Case& c : {Case{32767, 0x7FFF, -32768}, Case{-32768, 0x8000, -32767}, Case{-1, 0xFFFF, 0}}) {
-        defaults.set("VOLMA_MESSAGEID", c.stored);
+        defaults.set(session::kMessageIdKey, c.stored);
         auto h = analytical::dataWithRequestOfMessageType(101, 1, 0, 0);
         EXPECT_EQ(readBigEndian16(h, 13), c.onWire) << c.stored;
-        EXPECT_EQ(defaults.integerForKey("VOLMA_MESSAGEID"), c.after) << c.stored;
+        EXPECT_EQ(defaults.integerForKey(session::kMessageIdKey), c.after) << c.stored;
     }
     // The counter reaches the disk at once.
     rt.runtime().reopenDefaults();
-    ASSERT_TRUE(fnd::defaults().has("VOLMA_MESSAGEID"));
-    EXPECT_EQ(fnd::defaults().integerForKey("VOLMA_MESSAGEID"), 0);
+    ASSERT_TRUE(fnd::defaults().has(session::kMessageIdKey));
+    EXPECT_EQ(fnd::defaults().integerForKey(session::kMessageIdKey), 0);
 }
 
 TEST_F(HeaderTest, ConversationFieldFallsBackToTheProfileUserId) {
@@ -70,9 +71,9 @@ TEST_F(HeaderTest, ConversationFieldFallsBackToTheProfileUserId) {
     EXPECT_EQ(field(), "u123" + fnd::Bytes(42, '\0'));
 
     const std::string exact(46, 'c');
-    defaults.set("conversationID", exact);
+    defaults.set(session::kConversationIdKey, exact);
     EXPECT_EQ(field(), exact);  // fills the field, no terminating zero
-    defaults.set("conversationID", exact + "overflow");
+    defaults.set(session::kConversationIdKey, exact + "overflow");
     EXPECT_EQ(field(), exact);  // cut; later offsets stay fixed
     auto h = analytical::dataWithRequestOfMessageType(104, 4, 0, 7);
     EXPECT_EQ(analytical::length(h), 7u);
@@ -80,7 +81,7 @@ TEST_F(HeaderTest, ConversationFieldFallsBackToTheProfileUserId) {
 
 TEST_F(HeaderTest, LoginFlagFollowsPresenceNotValue) {
     EXPECT_EQ(analytical::dataWithRequestOfMessageType(104, 4, 0, 0)[9], 8);
-    defaults.set("VOLMAisLogin", "0");
+    defaults.set(session::kLoggedInKey, "0");
     EXPECT_EQ(analytical::dataWithRequestOfMessageType(104, 4, 0, 0)[9], 0);
     auto h = analytical::dataWithRequestOfMessageType(104, 4, 0, 0);
     EXPECT_EQ(readBigEndian32(h, 2), 71u);

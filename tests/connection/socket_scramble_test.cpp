@@ -2,6 +2,7 @@
 
 #include "connection/Encryption.h"
 #include "connection/MessageHeader.h"
+#include "connection/SessionKeys.h"
 #include "connection/analytical.h"
 #include "foundation/Device.h"
 #include "foundation/UserDefaults.h"
@@ -90,7 +91,7 @@ TEST(ScrambleTest, TableParsing) {
 TEST(EncryptionTest, RewritesTheRequestHeader) {
     vtest::TestRuntime rt;
     for (bool loggedIn : {false, true}) {
-        if (loggedIn) fnd::defaults().set("VOLMAisLogin", "1");
+        if (loggedIn) fnd::defaults().set(session::kLoggedInKey, "1");
         const fnd::Bytes body = R"({"userId":"u1"})";
         const fnd::Bytes header = analytical::dataWithRequestOfMessageType(105, 4, 0, body.size());
         for (uint32_t draw : {0u, 7u, 14u, 29u}) {

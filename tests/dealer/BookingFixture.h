@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DealerFixture.h"
+#include "connection/SessionKeys.h"
 #include "dealer/DealerScenes.h"
 #include "dealer/VQMaintainQueryController.h"
 #include "dealer/VQProtectController.h"
@@ -29,7 +30,7 @@ class BookingTest : public DealerPageTest {
         setDealerData("slots",
                       {{"times", {"08:30", "09:00", "09:30"}}, {"takenByWeekday", fnd::Value::object()}});
         auto& d = fnd::defaults();
-        d.set("VOLMAisLogin", "1");
+        d.set(session::kLoggedInKey, "1");
         for (const auto& [key, value] :
              std::vector<std::pair<const char*, const char*>>{{"vin", kVin},
                                                               {"name", "王伟"},

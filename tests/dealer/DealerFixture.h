@@ -67,20 +67,6 @@ class DealerPageTest : public vtest::PageTest {
         return page;
     }
 
-    // The page's own parameters of a request: without the fields the HTTP client adds to each.
-    static fnd::Value pageParams(fnd::Value params) {
-        for (const char* key : {"devicetype", "devicetoken", "appname", "appversion", "ipaddress"})
-            params.erase(key);
-        return params;
-    }
-    // The page's parameters of every request of one function code, in order.
-    std::vector<fnd::Value> paramsOf(const std::string& functionCode) {
-        std::vector<fnd::Value> out;
-        for (const auto& r : http().received())
-            if (r.functionCode == functionCode) out.push_back(pageParams(r.parameters));
-        return out;
-    }
-
     // The classes on the navigation stack, bottom first.
     std::vector<std::string> pages() const {
         std::vector<std::string> out;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "DealerFixture.h"
+#include "connection/Messages.h"
+#include "connection/SessionKeys.h"
 #include "dealer/CarStoreQueryViewController.h"
 #include "dealer/DealerList.h"
 #include "dealer/DealerScenes.h"
@@ -21,7 +23,7 @@
 
 namespace querytest {
 
-inline constexpr const char* kQueryDealers = "20010009";
+inline constexpr const HttpFunction& kQueryDealers = msg::queryDealers;
 
 inline fnd::Value dealer(const char* code, const char* name, const char* city, const char* brand,
                          const char* lon, const char* lat, const char* quick = "0") {
@@ -56,7 +58,7 @@ class QueryPageTest : public dealertest::DealerPageTest {
         kits::locationPermissionStandIn().servicesEnabled = false;
         fnd::urlOpener().clear();
         fnd::notifications().clearRecord();
-        fnd::defaults().set("VOLMAisLogin", "1");  // the journal is written for a logged-in user
+        fnd::defaults().set(session::kLoggedInKey, "1");  // the journal is written for a logged-in user
     }
 
     void locationServices(bool on) { kits::locationPermissionStandIn().servicesEnabled = on; }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DealerFixture.h"
+#include "connection/Messages.h"
 #include "dealer/AgencyRules.h"
 #include "dealer/DealerRequests.h"
 
@@ -12,9 +13,11 @@ using Paging = DealerRequests::AgentPaging;
 class AgencyRequestsWire : public dealertest::DealerPageTest {};
 
 TEST_F(AgencyRequestsWire, KeyListsInOrderUntilTheFirstMissingValue) {
-    for (const char* code : {"20010041", "20010003", "20010023"})
-        http().setHandler(code, [](const sim::HttpServiceRequest&) {
-            return fnd::Value{{"error", "20010000"}, {"errormessage", ""}, {"result", fnd::Value::array()}};
+    for (const HttpFunction* f :
+         {&msg::queryAgentServices, &msg::submitAgentBooking, &msg::queryAgentBookings})
+        http().setHandler(*f, [](const sim::HttpServiceRequest&) {
+            return fnd::Value{
+                {"error", msg::kHttpSuccess}, {"errormessage", ""}, {"result", fnd::Value::array()}};
         });
     const DealerRequests::Field card = fnd::Value("880000001"), none;
     DealerRequests::AgentOrder full{fnd::Value("880000001"),  fnd::Value("1"),    fnd::Value("13800000000"),
@@ -34,44 +37,45 @@ TEST_F(AgencyRequestsWire, KeyListsInOrderUntilTheFirstMissingValue) {
         const char* params;
     };
     const Case cases[] = {
-        {"services", [&] { return DealerRequests::queryAgentServices(card); }, "20010041",
+        {"services", [&] { return DealerRequests::queryAgentServices(card); }, msg::queryAgentServices.code,
          R"({"IC_CARD_NO":"880000001","DLR_CODE":""})"},
-        {"services without a card", [&] { return DealerRequests::queryAgentServices(none); }, "20010041",
-         "{}"},
+        {"services without a card", [&] { return DealerRequests::queryAgentServices(none); },
+         msg::queryAgentServices.code, "{}"},
         {"first load", [&] { return DealerRequests::queryAgentBookings(card, Paging::FirstLoad); },
-         "20010023",
+         msg::queryAgentBookings.code,
          R"({"IC_CARD_NO":"880000001","CURRENT_PAGE":"","PAGE_SIZE":"","LAST_ID":"","AGENT_DLR_CODE":"","AGENT_NAME":""})"},
         {"refresh", [&] { return DealerRequests::queryAgentBookings(card, Paging::Refresh, "1009"); },
-         "20010023",
+         msg::queryAgentBookings.code,
          R"({"IC_CARD_NO":"880000001","CURRENT_PAGE":"1","PAGE_SIZE":"8","LAST_ID":"","AGENT_DLR_CODE":"","AGENT_NAME":""})"},
         {"load more", [&] { return DealerRequests::queryAgentBookings(card, Paging::LoadMore, "1009"); },
-         "20010023",
+         msg::queryAgentBookings.code,
          R"({"IC_CARD_NO":"880000001","CURRENT_PAGE":"1","PAGE_SIZE":"8","LAST_ID":"1009","AGENT_DLR_CODE":"","AGENT_NAME":""})"},
         {"first load without a card",
-         [&] { return DealerRequests::queryAgentBookings(none, Paging::FirstLoad); }, "20010023", "{}"},
+         [&] { return DealerRequests::queryAgentBookings(none, Paging::FirstLoad); },
+         msg::queryAgentBookings.code, "{}"},
         {"refresh without a card", [&] { return DealerRequests::queryAgentBookings(none, Paging::Refresh); },
-         "20010023", "{}"},
+         msg::queryAgentBookings.code, "{}"},
         {"load more without a card",
-         [&] { return DealerRequests::queryAgentBookings(none, Paging::LoadMore, "1009"); }, "20010023",
-         "{}"},
-        {"order", [&] { return DealerRequests::submitAgentBooking(full); }, "20010003",
+         [&] { return DealerRequests::queryAgentBookings(none, Paging::LoadMore, "1009"); },
+         msg::queryAgentBookings.code, "{}"},
+        {"order", [&] { return DealerRequests::submitAgentBooking(full); }, msg::submitAgentBooking.code,
          R"({"IC_CARD_NO":"880000001","MEMBER_NO":"1","LINK_TEL":"13800000000","EXPECT_FINISH_DATE":"2026-12-17",)"
          R"("AGENT_DLR_CODE":"D001","LINK_MAN":"王伟","REMARK":"","AGENT_TYPE_CODE":"AG01","AGENT_NAME":"年检代办"})"},
         {"order without the dealer code", [&] { return DealerRequests::submitAgentBooking(noDealer); },
-         "20010003",
+         msg::submitAgentBooking.code,
          R"({"IC_CARD_NO":"880000001","MEMBER_NO":"1","LINK_TEL":"13800000000","EXPECT_FINISH_DATE":"2026-12-17"})"},
         {"order without a service code", [&] { return DealerRequests::submitAgentBooking(noCode); },
-         "20010003",
+         msg::submitAgentBooking.code,
          R"({"IC_CARD_NO":"880000001","MEMBER_NO":"1","LINK_TEL":"13800000000","EXPECT_FINISH_DATE":"2026-12-17",)"
          R"("AGENT_DLR_CODE":"D001","LINK_MAN":"王伟","REMARK":""})"},
-        {"order without a card", [&] { return DealerRequests::submitAgentBooking(noCard); }, "20010003",
-         "{}"},
+        {"order without a card", [&] { return DealerRequests::submitAgentBooking(noCard); },
+         msg::submitAgentBooking.code, "{}"},
     };
     for (const auto& c : cases) {
         http().clearReceived();
         ASSERT_TRUE(c.call()) << c.name;
         ASSERT_EQ(http().received().size(), 1u) << c.name;
-        EXPECT_EQ(http().received()[0].serviceCode, "2001") << c.name;
+        EXPECT_EQ(http().received()[0].serviceCode, msg::kService) << c.name;
         EXPECT_EQ(http().received()[0].functionCode, c.code) << c.name;
         EXPECT_EQ(fnd::toJson(pageParams(http().received()[0].parameters)), c.params) << c.name;
     }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "DealerFixture.h"
+#include "connection/Messages.h"
 #include "dealer/DealerRequests.h"
 #include "foundation/Dates.h"
 
@@ -40,7 +41,7 @@ TEST_F(AgencyServiceTest, TheMemberDealersServicesAndNoneForOtherCards) {
     for (const char* other : {"880009999", "IC450030"}) {
         const auto refused = DealerRequests::queryAgentServices(fnd::Value(other));
         EXPECT_EQ(DealerRequests::resultKind(refused), Kind::Text) << other;
-        EXPECT_NE(fnd::stringMember(*refused, "error"), "20010000") << other;
+        EXPECT_NE(fnd::stringMember(*refused, "error"), msg::kHttpSuccess) << other;
         EXPECT_EQ(DealerRequests::resultKind(
                       DealerRequests::queryAgentBookings(fnd::Value(other), Paging::FirstLoad)),
                   Kind::Text)
@@ -88,12 +89,12 @@ TEST_F(AgencyServiceTest, AnOrderOfAKnownServiceBecomesTheNewestBooking) {
     EXPECT_EQ(DealerRequests::errorMessageOf(unknown), "代办服务不存在");
     order.agentTypeCode = fnd::Value("AG01");
     order.cardNo = fnd::Value("880009999");
-    EXPECT_NE(fnd::stringMember(*DealerRequests::submitAgentBooking(order), "error"), "20010000");
+    EXPECT_NE(fnd::stringMember(*DealerRequests::submitAgentBooking(order), "error"), msg::kHttpSuccess);
 
     order.cardNo = card;
     const auto booked = DealerRequests::submitAgentBooking(order);
     ASSERT_TRUE(booked);
-    EXPECT_EQ(fnd::stringMember(*booked, "error"), "20010000");
+    EXPECT_EQ(fnd::stringMember(*booked, "error"), msg::kHttpSuccess);
     const auto first = DealerRequests::queryAgentBookings(card, Paging::Refresh);
     const fnd::Value& row = DealerRequests::resultOf(first)[0];
     EXPECT_EQ(fnd::stringMember(row, "AGENT_SE_ID"), "1012");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DealerFixture.h"
+#include "connection/Messages.h"
 #include "dealer/AppointmentTimeViewController.h"
 #include "dealer/DealerScenes.h"
 #include "foundation/Format.h"
@@ -15,7 +16,7 @@ namespace {
 using dealertest::DealerPageTest;
 using sim::HttpService;
 
-constexpr const char* kSlots = "20010005";
+constexpr const HttpFunction& kSlots = msg::queryBookingSlots;
 constexpr const char* kDay = "2026-12-18";
 
 // 18 rows "08:30" to "17:00", free where `free` says, cut to `count` rows.
@@ -41,7 +42,7 @@ fnd::Value worldSlots(const std::vector<int>& free) {
 }
 
 fnd::Value ok(fnd::Value result) {
-    return {{"error", "20010000"}, {"errormessage", ""}, {"result", std::move(result)}};
+    return {{"error", msg::kHttpSuccess}, {"errormessage", ""}, {"result", std::move(result)}};
 }
 
 class SlotPageTest : public DealerPageTest {
@@ -155,7 +156,8 @@ TEST_F(SlotPageTest, RefusalsShowTheirTextAndOkReturnsToTheForm) {
          "对不起，只能预约今天以后的工位，请重新选择时间"},
         {"another text", text("系统维护中"), "获取服务数据失败"},
         {"no reply", HttpService::noReply(), "获取服务数据失败"},
-        {"no result", HttpService::business({{"error", "20010000"}, {"errormessage", "预约日期不能为空！"}}),
+        {"no result",
+         HttpService::business({{"error", msg::kHttpSuccess}, {"errormessage", "预约日期不能为空！"}}),
          "获取服务数据失败"},
     };
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "DealerFixture.h"
+#include "connection/Messages.h"
 #include "dealer/BookingChecks.h"
 #include "dealer/DealerRequests.h"
 
@@ -198,13 +199,13 @@ TEST_F(SubmitBookingService, ABookingIsKeptUnconfirmedOrRefusedWithItsReason) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"a member's booking", [](fnd::Value&) {}, "20010000", ""},
-        {"unknown dealer", [](fnd::Value& p) { p["DLR_CODE"] = "D999"; }, "20019001", "专营店不存在"},
-        {"no dealer", [](fnd::Value& p) { p["DLR_CODE"] = ""; }, "20019001", "专营店不存在"},
-        {"bad kind", [](fnd::Value& p) { p["BOOKING_TYPE"] = "3"; }, "20019001", "预约类型有误"},
-        {"bad time", [](fnd::Value& p) { p["PRE_COME_DATE"] = "2026-12-18 08:30"; }, "20019001",
+        {"a member's booking", [](fnd::Value&) {}, msg::kHttpSuccess, ""},
+        {"unknown dealer", [](fnd::Value& p) { p["DLR_CODE"] = "D999"; }, msg::kHttpNoData, "专营店不存在"},
+        {"no dealer", [](fnd::Value& p) { p["DLR_CODE"] = ""; }, msg::kHttpNoData, "专营店不存在"},
+        {"bad kind", [](fnd::Value& p) { p["BOOKING_TYPE"] = "3"; }, msg::kHttpNoData, "预约类型有误"},
+        {"bad time", [](fnd::Value& p) { p["PRE_COME_DATE"] = "2026-12-18 08:30"; }, msg::kHttpNoData,
          "预约时间格式有误"},
-        {"not a member's car", [](fnd::Value& p) { p["VIN"] = "VMA0000000000000X"; }, "20010002",
+        {"not a member's car", [](fnd::Value& p) { p["VIN"] = "VMA0000000000000X"; }, msg::kHttpUnknownMember,
          "未查询到该车辆的会员信息"},
     };
     for (const auto& c : cases) {

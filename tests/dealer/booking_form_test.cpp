@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BookingFixture.h"
+#include "connection/Messages.h"
 #include "dealer/AppointmentTimeViewController.h"
 #include "dealer/CarStoreQueryViewController.h"
 #include "dealer/PriceBoardViewController.h"
@@ -19,7 +20,7 @@ namespace {
 using dealertest::BookingTest;
 using sim::HttpService;
 
-constexpr const char* kSubmit = "20010027";
+constexpr const HttpFunction& kSubmit = msg::submitBooking;
 const char* const kTime = "2026-12-17 08:30:00";
 
 const fnd::Value kBeijing{
@@ -233,11 +234,12 @@ TEST_F(BookingFormTest, FromTheOlderListTheSuccessGoesBackAndFailuresKeepTheForm
          {"预约失败!|"}},
         {"a message that is no text",
          [&] {
-             http().script(kSubmit, HttpService::business({{"error", "20019001"}, {"errormessage", 7}}));
+             http().script(kSubmit,
+                           HttpService::business({{"error", msg::kHttpNoData}, {"errormessage", 7}}));
          },
          {"预约失败!|"}},
         {"a list",
-         [&] { http().script(kSubmit, HttpService::business(fnd::Value::array({"20010000"}))); },
+         [&] { http().script(kSubmit, HttpService::business(fnd::Value::array({msg::kHttpSuccess}))); },
          {"预约失败!|"}},
     };
     for (const auto& c : cases) {

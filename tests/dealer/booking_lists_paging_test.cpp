@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "BookingFixture.h"
+#include "connection/Messages.h"
 #include "dealer/UpkeepRepairInfoViewController.h"
 #include "dealer/VQMyBookingLists.h"
 #include "dealer/VQMyMaintainAppointController.h"
@@ -15,7 +16,7 @@ namespace {
 
 using sim::HttpService;
 
-constexpr const char* kQuery = "20010002";
+constexpr const HttpFunction& kQuery = msg::queryBookings;
 constexpr const char* kAllLoaded = "已全部加载完毕";
 
 // A reply of the demo car's rows given as (id, kind), in this order.
@@ -27,9 +28,9 @@ fnd::Value page(std::initializer_list<std::pair<const char*, const char*>> rows)
                        {"VIN", dealertest::kVin},
                        {"BOOKING_TYPE", kind},
                        {"CONFIRM_STATUE", "0"}});
-    return {{"error", "20010000"}, {"result", out}};
+    return {{"error", msg::kHttpSuccess}, {"result", out}};
 }
-const fnd::Value kNoMore{{"error", "20010000"}, {"result", "没有更多预约信息"}};
+const fnd::Value kNoMore{{"error", msg::kHttpSuccess}, {"result", "没有更多预约信息"}};
 
 // One list on screen, as the tests read and drive it.
 struct Subject {

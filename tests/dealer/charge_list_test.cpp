@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AgencyFixture.h"
+#include "connection/Messages.h"
 #include "connection/MyHttpRequestFailed.h"
 #include "dealer/ChargeInfoViewController.h"
 #include "dealer/ChargeViewController.h"
@@ -14,7 +15,7 @@ namespace {
 
 using sim::HttpService;
 
-constexpr const char* kBookings = "20010023";
+constexpr const HttpFunction& kBookings = msg::queryAgentBookings;
 
 class ChargeListTest : public agencytest::AgencyListTest {
   protected:
@@ -115,7 +116,7 @@ TEST_F(ChargeListTest, RowBoxesGrowWithTheRemarkAndShowTheDateUpToItsBlank) {
                             {"EXPECT_FINISH_DATE", "2015-06-01 09:30:00"}},
                            "not a booking",
                            {{"AGENT_SE_ID", "56"}, {"EXPECT_FINISH_DATE", "2015-06-02"}}});
-    http().script(kBookings, HttpService::business({{"error", "20010000"}, {"result", rows}}));
+    http().script(kBookings, HttpService::business({{"error", msg::kHttpSuccess}, {"result", rows}}));
     open();
     ASSERT_EQ(page->table->numberOfRows(0), 2);
     struct Case {
@@ -150,9 +151,10 @@ TEST_F(ChargeListTest, FailedRefreshesKeepTheRowsUnderATipThatAGoodOneTakesAway)
         const char* tip;
     };
     const Case failures[] = {
-        {"text", HttpService::business({{"error", "20019001"}, {"result", "没有更多代办预约"}}),
+        {"text", HttpService::business({{"error", msg::kHttpNoData}, {"result", "没有更多代办预约"}}),
          "没有查询到相关数据"},
-        {"neither list nor text", HttpService::business({{"error", "20010000"}, {"result", {{"A", "1"}}}}),
+        {"neither list nor text",
+         HttpService::business({{"error", msg::kHttpSuccess}, {"result", {{"A", "1"}}}}),
          "没有查询到相关数据"},
         {"no reply", HttpService::noReply(), "暂时未能加载数据,请检查网络后重试"},
     };

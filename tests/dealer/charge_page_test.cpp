@@ -5,6 +5,7 @@
 
 #include "AgencyFixture.h"
 #include "VQ.IOS.SDK/VQSession.h"
+#include "connection/Messages.h"
 #include "dealer/ChargeInfoViewController.h"
 #include "dealer/ChargeViewController.h"
 #include "dealer/DealerScenes.h"
@@ -17,8 +18,8 @@ namespace {
 
 using sim::HttpService;
 
-constexpr const char* kServices = "20010041";
-constexpr const char* kOrder = "20010003";
+constexpr const HttpFunction& kServices = msg::queryAgentServices;
+constexpr const HttpFunction& kOrder = msg::submitAgentBooking;
 
 // Two services of one name: an order of it carries the later one's code.
 fnd::Value services() {
@@ -64,7 +65,7 @@ class ChargePageTest : public dealertest::DealerPageTest {
     std::string lastOrderUser() {
         std::string user = "(none)";
         for (const auto& r : http().received())
-            if (r.functionCode == kOrder) user = r.user;
+            if (r.functionCode == kOrder.code) user = r.user;
         return user;
     }
     // The page goes under another and comes back: it asks for its services again.
@@ -152,7 +153,7 @@ TEST_F(ChargePageTest, AReQueryThatFailsOrFindsNothingBehindAFilledForm) {
     const Case failures[] = {
         {"no reply", HttpService::noReply()},
         {"refused", HttpService::business(
-                        {{"error", "20019001"}, {"errormessage", "系统繁忙"}, {"result", "系统繁忙"}})},
+                        {{"error", msg::kHttpNoData}, {"errormessage", "系统繁忙"}, {"result", "系统繁忙"}})},
     };
     for (const auto& c : failures) {
         http().script(kServices, c.reply);
@@ -167,7 +168,8 @@ TEST_F(ChargePageTest, AReQueryThatFailsOrFindsNothingBehindAFilledForm) {
     }
 
     const size_t orders = paramsOf(kOrder).size();
-    http().script(kServices, HttpService::business({{"error", "20010000"}, {"result", fnd::Value::array()}}));
+    http().script(kServices,
+                  HttpService::business({{"error", msg::kHttpSuccess}, {"result", fnd::Value::array()}}));
     coverAndReturn();
     EXPECT_EQ(page->storeLabel->text(), "上海示范4S店");
     EXPECT_EQ(page->projArr.size(), 0u);
@@ -210,9 +212,10 @@ TEST_F(ChargePageTest, TheAnswersOfAnOrder) {
         const char* alert;
     };
     const Case cases[] = {
-        {"refused", HttpService::business({{"error", "20019001"}, {"errormessage", "您本月已预约过该服务"}}),
+        {"refused",
+         HttpService::business({{"error", msg::kHttpNoData}, {"errormessage", "您本月已预约过该服务"}}),
          "|您本月已预约过该服务"},
-        {"refused without a message", HttpService::business({{"error", "20019001"}}), "|"},
+        {"refused without a message", HttpService::business({{"error", msg::kHttpNoData}}), "|"},
         {"no reply", HttpService::noReply(), "|您已超过预约次数限制"},
     };
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "DealerFixture.h"
+#include "connection/Messages.h"
 #include "dealer/CityList.h"
 #include "dealer/CitySelectViewController.h"
 #include "dealer/DealerScenes.h"
@@ -16,7 +17,7 @@ namespace {
 using dealertest::DealerPageTest;
 using sim::HttpService;
 
-constexpr const char* kCities = "20010051";
+constexpr const HttpFunction& kCities = msg::queryCities;
 
 // A stand-in for the dealer query page: it only takes the city.
 struct Opener : ui::Page, CityChoiceReceiver {

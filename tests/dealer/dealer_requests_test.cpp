@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DealerFixture.h"
+#include "connection/Messages.h"
 #include "dealer/DealerRequests.h"
 
 namespace {
@@ -38,9 +39,11 @@ TEST(DealerRequestsJudgement, ResultKinds) {
 class DealerRequestsWire : public DealerPageTest {};
 
 TEST_F(DealerRequestsWire, EachFunctionSendsItsKeysInOrderUntilTheFirstMissingValue) {
-    for (const char* code : {"20010005", "20010010", "20010048", "20010051"})
-        http().setHandler(code, [](const sim::HttpServiceRequest&) {
-            return fnd::Value{{"error", "20010000"}, {"errormessage", ""}, {"result", fnd::Value::array()}};
+    for (const HttpFunction* f :
+         {&msg::queryBookingSlots, &msg::queryCarSeries, &msg::queryMaintenancePrices, &msg::queryCities})
+        http().setHandler(*f, [](const sim::HttpServiceRequest&) {
+            return fnd::Value{
+                {"error", msg::kHttpSuccess}, {"errormessage", ""}, {"result", fnd::Value::array()}};
         });
     const std::optional<fnd::Value> none;
     struct Case {
@@ -52,26 +55,28 @@ TEST_F(DealerRequestsWire, EachFunctionSendsItsKeysInOrderUntilTheFirstMissingVa
     const Case cases[] = {
         {"slots",
          [] { return DealerRequests::queryBookingSlots(fnd::Value("D001"), fnd::Value("2026-12-18")); },
-         "20010005", R"({"DLR_CODE":"D001","PRE_COME_DATE":"2026-12-18"})"},
+         msg::queryBookingSlots.code, R"({"DLR_CODE":"D001","PRE_COME_DATE":"2026-12-18"})"},
         {"slots without a dealer",
-         [&] { return DealerRequests::queryBookingSlots(none, fnd::Value("2026-12-18")); }, "20010005", "{}"},
+         [&] { return DealerRequests::queryBookingSlots(none, fnd::Value("2026-12-18")); },
+         msg::queryBookingSlots.code, "{}"},
         {"prices", [] { return DealerRequests::queryMaintenancePrices(fnd::Value("VM"), fnd::Value("C")); },
-         "20010048", R"({"CAR_BRAND_CODE":"VM","COMB_TYPE":"C"})"},
+         msg::queryMaintenancePrices.code, R"({"CAR_BRAND_CODE":"VM","COMB_TYPE":"C"})"},
         {"prices without a brand",
-         [&] { return DealerRequests::queryMaintenancePrices(none, fnd::Value("C")); }, "20010048", "{}"},
+         [&] { return DealerRequests::queryMaintenancePrices(none, fnd::Value("C")); },
+         msg::queryMaintenancePrices.code, "{}"},
         {"series",
          [] {
              return DealerRequests::queryCarSeries(fnd::Value(dealertest::kVin), fnd::Value(""),
                                                    fnd::Value("D001"));
          },
-         "20010010", R"({"VIN":"VMAAB12C7D4000001","CAR_SERIES_CN":"","DLR_CODE":"D001"})"},
+         msg::queryCarSeries.code, R"({"VIN":"VMAAB12C7D4000001","CAR_SERIES_CN":"","DLR_CODE":"D001"})"},
         {"series without a dealer",
          [] {
              return DealerRequests::queryCarSeries(fnd::Value(dealertest::kVin), fnd::Value(""),
                                                    fnd::Value());
          },
-         "20010010", R"({"VIN":"VMAAB12C7D4000001","CAR_SERIES_CN":""})"},
-        {"cities", [] { return DealerRequests::queryCities(); }, "20010051", "{}"},
+         msg::queryCarSeries.code, R"({"VIN":"VMAAB12C7D4000001","CAR_SERIES_CN":""})"},
+        {"cities", [] { return DealerRequests::queryCities(); }, msg::queryCities.code, "{}"},
     };
     for (const auto& c : cases) {
         http().clearReceived();
@@ -79,7 +84,7 @@ TEST_F(DealerRequestsWire, EachFunctionSendsItsKeysInOrderUntilTheFirstMissingVa
         ASSERT_TRUE(reply) << c.name;
         EXPECT_EQ(DealerRequests::resultKind(reply), Kind::List) << c.name;
         ASSERT_EQ(http().received().size(), 1u) << c.name;
-        EXPECT_EQ(http().received()[0].serviceCode, "2001") << c.name;
+        EXPECT_EQ(http().received()[0].serviceCode, msg::kService) << c.name;
         EXPECT_EQ(http().received()[0].functionCode, c.code) << c.name;
         EXPECT_EQ(fnd::toJson(pageParams(http().received()[0].parameters)), c.params) << c.name;
         EXPECT_TRUE(http().received()[0].underSessionKey) << c.name;  // the member's session

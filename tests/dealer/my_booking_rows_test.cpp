@@ -1,6 +1,7 @@
 // The booking lists' rows and paging without views.
 #include <gtest/gtest.h>
 
+#include "connection/Messages.h"
 #include "dealer/MyBookingRows.h"
 
 namespace {
@@ -35,7 +36,7 @@ TEST(MyBookingRows, PagesRunOverBothKinds) {
         fnd::Value out = fnd::Value::array();
         for (const auto& [id, kind] : idsAndKinds)
             out.push_back({{"REPAIR_BOOKING_ID", id}, {"BOOKING_TYPE", kind}});
-        return fnd::Value{{"error", "20010000"}, {"result", out}};
+        return fnd::Value{{"error", msg::kHttpSuccess}, {"result", out}};
     };
     mybookings::Lists lists;
     EXPECT_EQ(mybookings::lastId(lists), "");
@@ -58,7 +59,7 @@ TEST(MyBookingRows, PagesRunOverBothKinds) {
     mybookings::takeFirstPage(lists, fnd::Value{{"result", "没有更多预约信息"}}, "1");
     EXPECT_TRUE(lists.allTableArr.empty());
     mybookings::takeFirstPage(lists, rows({{2, "2"}}), "2");
-    mybookings::takeFirstPage(lists, fnd::Value{{"error", "20010000"}}, "2");
+    mybookings::takeFirstPage(lists, fnd::Value{{"error", msg::kHttpSuccess}}, "2");
     EXPECT_TRUE(lists.tableArr.empty());
     EXPECT_EQ(mybookings::lastId(lists), "");
 }

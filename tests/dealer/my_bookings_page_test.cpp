@@ -5,6 +5,7 @@
 
 #include "BookingFixture.h"
 #include "QueryFixture.h"
+#include "connection/Messages.h"
 #include "dealer/VQMyBookingLists.h"
 #include "dealer/VQMyMaintainAppointController.h"
 #include "foundation/Device.h"
@@ -60,11 +61,11 @@ TEST_F(MyBookingsPageTest, BothKindsPageOnAndAnUnconfirmedBookingIsCancelled) {
     ASSERT_TRUE(ui::drive::pullUp(driver, maintenance->tableView));
     driver.settle();
     EXPECT_EQ(maintenance->footer->statusText(), "已全部加载完毕");
-    const size_t asked = paramsOf("20010002").size();
+    const size_t asked = paramsOf(msg::queryBookings).size();
     ASSERT_TRUE(ui::drive::pullUp(driver, maintenance->tableView));
     driver.settle();
-    EXPECT_EQ(paramsOf("20010002").size(), asked + 1);
-    EXPECT_EQ(paramsOf("20010002").back()["LAST_ID"], "1");
+    EXPECT_EQ(paramsOf(msg::queryBookings).size(), asked + 1);
+    EXPECT_EQ(paramsOf(msg::queryBookings).back()["LAST_ID"], "1");
 
     // The phone row dials the first number.
     ASSERT_TRUE(ui::drive::selectRow(driver, maintenance->tableView, {0, 3}));
@@ -89,7 +90,7 @@ TEST_F(MyBookingsPageTest, BothKindsPageOnAndAnUnconfirmedBookingIsCancelled) {
     driver.settle();
     EXPECT_EQ(lastAlert(), "|取消预约成功!");
     ASSERT_TRUE(driver.answerAlert(0));
-    EXPECT_EQ(paramsOf("20010028").back(), (fnd::Value{{"RESERVE_ORDER_CODE", "YY3"}}));
+    EXPECT_EQ(paramsOf(msg::cancelBooking).back(), (fnd::Value{{"RESERVE_ORDER_CODE", "YY3"}}));
     auto state = repair->tableView->cellForRow({1, 4});
     ASSERT_TRUE(state);
     EXPECT_EQ(state->detailTextLabel()->text(), "已作废");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DealerFixture.h"
+#include "connection/Messages.h"
 #include "dealer/DealerRequests.h"
 
 namespace {
@@ -42,11 +43,11 @@ TEST_F(MyBookingsService, PagesNewestFirstBelowTheLastIdThenAText) {
     EXPECT_EQ(DealerRequests::resultOf(end), "没有更多预约信息");
     EXPECT_EQ(DealerRequests::resultKind(DealerRequests::queryBookings(std::nullopt, fnd::Value(""))),
               DealerRequests::ResultKind::Text);
-    EXPECT_EQ(paramsOf("20010002").at(0), (fnd::Value{{"VIN", dealertest::kVin},
-                                                      {"RESERVE_ORDER_CODE", ""},
-                                                      {"CURRENT_PAGE", "1"},
-                                                      {"PAGE_SIZE", "4"},
-                                                      {"LAST_ID", ""}}));
+    EXPECT_EQ(paramsOf(msg::queryBookings).at(0), (fnd::Value{{"VIN", dealertest::kVin},
+                                                              {"RESERVE_ORDER_CODE", ""},
+                                                              {"CURRENT_PAGE", "1"},
+                                                              {"PAGE_SIZE", "4"},
+                                                              {"LAST_ID", ""}}));
 }
 
 TEST_F(MyBookingsService, ACancelVoidsAnUnconfirmedBookingOnly) {
@@ -55,11 +56,11 @@ TEST_F(MyBookingsService, ACancelVoidsAnUnconfirmedBookingOnly) {
         const char* error;
         const char* message;
     };
-    const Case cases[] = {{"YY2", "20010000", ""},
-                          {"YY2", "20019001", "该预约已确认,不能取消"},
-                          {"YY3", "20019001", "该预约已确认,不能取消"},
-                          {"YY99", "20019001", "预约单不存在"},
-                          {"", "20019001", "预约单不存在"}};
+    const Case cases[] = {{"YY2", msg::kHttpSuccess, ""},
+                          {"YY2", msg::kHttpNoData, "该预约已确认,不能取消"},
+                          {"YY3", msg::kHttpNoData, "该预约已确认,不能取消"},
+                          {"YY99", msg::kHttpNoData, "预约单不存在"},
+                          {"", msg::kHttpNoData, "预约单不存在"}};
     for (const auto& c : cases) {
         auto reply = DealerRequests::cancelBooking(fnd::Value(c.code));
         ASSERT_TRUE(reply) << c.code;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AgencyFixture.h"
+#include "connection/Messages.h"
 #include "dealer/VQMyScheduleController.h"
 #include "foundation/Device.h"
 #include "service/HttpService.h"
@@ -11,10 +12,11 @@ namespace {
 
 using sim::HttpService;
 
-constexpr const char* kBookings = "20010023";
+constexpr const HttpFunction& kBookings = msg::queryAgentBookings;
 
 fnd::Value textReply() {
-    return {{"error", "20019001"}, {"errormessage", "没有更多代办预约"}, {"result", "没有更多代办预约"}};
+    return {
+        {"error", msg::kHttpNoData}, {"errormessage", "没有更多代办预约"}, {"result", "没有更多代办预约"}};
 }
 
 class MySchedulePageTest : public agencytest::AgencyListTest {
@@ -86,7 +88,7 @@ TEST_F(MySchedulePageTest, ARefreshThatFailsKeepsTheRowsUnderATipAndAGoodOneTake
     };
     const Case failures[] = {
         {"text", HttpService::business(textReply()), "没有查询到相关数据"},
-        {"other form", HttpService::business({{"error", "20010000"}, {"result", {{"A", "1"}}}}),
+        {"other form", HttpService::business({{"error", msg::kHttpSuccess}, {"result", {{"A", "1"}}}}),
          "没有查询到相关数据"},
         {"no reply", HttpService::noReply(), "暂时未能加载数据,请检查网络后重试"},
     };

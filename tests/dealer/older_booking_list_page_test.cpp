@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BookingFixture.h"
+#include "connection/Messages.h"
 #include "dealer/UpkeepRepairInfoViewController.h"
 #include "dealer/UpkeepRepairViewController.h"
 #include "foundation/Device.h"
@@ -14,8 +15,8 @@ namespace {
 using sim::HttpService;
 using List = UpkeepRepairInfoViewController;
 
-constexpr const char* kQuery = "20010002";
-constexpr const char* kCancel = "20010028";
+constexpr const HttpFunction& kQuery = msg::queryBookings;
+constexpr const HttpFunction& kCancel = msg::cancelBooking;
 // Two lines of 160 points in the 16-point font within 175.
 const char* const kLongRemark = "每5000公里请提前准备代步车和保养手册谢谢";
 
@@ -187,8 +188,8 @@ TEST_F(OlderListTest, ACancelShowsItsOwnTextsAndReloads) {
     const Case cases[] = {
         {"refused, the service's reason not shown",
          [&] {
-             http().script(kCancel, HttpService::business(
-                                        {{"error", "20019001"}, {"errormessage", "该预约已确认,不能取消"}}));
+             http().script(kCancel, HttpService::business({{"error", msg::kHttpNoData},
+                                                           {"errormessage", "该预约已确认,不能取消"}}));
          },
          "|取消预约失败!", 1, "未确认"},
         {"no reply", [&] { http().script(kCancel, HttpService::noReply()); }, "|取消预约失败!", 1, "未确认"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DealerFixture.h"
+#include "connection/Messages.h"
 #include "dealer/DealerScenes.h"
 #include "dealer/PriceBoardViewController.h"
 #include "ui/Label.h"
@@ -13,11 +14,11 @@ namespace {
 using dealertest::DealerPageTest;
 using sim::HttpService;
 
-constexpr const char* kPrices = "20010048";
-constexpr const char* kSeries = "20010010";
+constexpr const HttpFunction& kPrices = msg::queryMaintenancePrices;
+constexpr const HttpFunction& kSeries = msg::queryCarSeries;
 
 fnd::Value ok(fnd::Value result) {
-    return {{"error", "20010000"}, {"errormessage", ""}, {"result", std::move(result)}};
+    return {{"error", msg::kHttpSuccess}, {"errormessage", ""}, {"result", std::move(result)}};
 }
 
 fnd::Value seriesRow() {
@@ -75,10 +76,10 @@ TEST_F(PriceBoardPageTest, BoardOfTheChosenLetter) {
     EXPECT_TRUE(page->navigationItem().leftBarButtonItem());  // the shared back button
     // Both requests, in turn, with the member's brand and VIN.
     ASSERT_EQ(http().received().size(), 2u);
-    EXPECT_EQ(http().received()[0].functionCode, kPrices);
+    EXPECT_EQ(http().received()[0].functionCode, kPrices.code);
     EXPECT_EQ(fnd::toJson(pageParams(http().received()[0].parameters)),
               R"({"CAR_BRAND_CODE":"VM","COMB_TYPE":"C"})");
-    EXPECT_EQ(http().received()[1].functionCode, kSeries);
+    EXPECT_EQ(http().received()[1].functionCode, kSeries.code);
     EXPECT_EQ(fnd::toJson(pageParams(http().received()[1].parameters)),
               R"({"VIN":"VMAAB12C7D4000001","CAR_SERIES_CN":"","DLR_CODE":"D001"})");
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "QueryFixture.h"
+#include "connection/Messages.h"
 #include "net/Reachability.h"
 
 namespace {
@@ -186,7 +187,7 @@ TEST_F(QueryPageTest, FourLoadsTheirParametersClientsAndFailures) {
             case Reply::List:
                 break;
             case Reply::Text:
-                http().script(kQueryDealers, HttpService::business({{"error", "20019001"},
+                http().script(kQueryDealers, HttpService::business({{"error", msg::kHttpNoData},
                                                                     {"errormessage", "未查询到相关专营店"},
                                                                     {"result", "未查询到相关专营店"}}));
                 break;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "QueryFixture.h"
+#include "connection/SessionKeys.h"
 #include "dealer/CarStoreMapViewController.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -234,7 +235,7 @@ namespace {
 // The booking tab opens the page without a login: the directory answers a guest too.
 TEST_F(QueryPageTest, AGuestWithoutASessionGetsTheDealersAndTheCities) {
     VQSession::resetForTesting();
-    fnd::defaults().remove("VOLMAisLogin");
+    fnd::defaults().remove(session::kLoggedInKey);
     auto page = open();
     EXPECT_TRUE(driver.alertLog().empty());
     EXPECT_EQ(shownNames(*page), "上海示范4S店,上海浦东示范4S店,北京望京4S店,南京河西4S店");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "DealerFixture.h"
+#include "connection/Messages.h"
+#include "connection/SessionKeys.h"
 #include "dealer/DealerScenes.h"
 #include "dealer/VQAppointCell.h"
 #include "dealer/VQMyScheduleController.h"
@@ -20,8 +22,8 @@ namespace {
 
 using sim::HttpService;
 
-constexpr const char* kServices = "20010041";
-constexpr const char* kOrder = "20010003";
+constexpr const HttpFunction& kServices = msg::queryAgentServices;
+constexpr const HttpFunction& kOrder = msg::submitAgentBooking;
 
 fnd::Value services() {
     return *fnd::parseJson(R"([
@@ -37,7 +39,7 @@ class SchedulePageTest : public dealertest::DealerPageTest {
         registerDealerScenes();
         setDealerData("agencyServices", {{"D001", services()}});
         fnd::defaults().set("phone", "13800000000");
-        fnd::defaults().set("VOLMAisLogin", "1");  // the journal is written for a logged-in user
+        fnd::defaults().set(session::kLoggedInKey, "1");  // the journal is written for a logged-in user
     }
 
     std::shared_ptr<VQScheduleController> open() {
@@ -119,7 +121,7 @@ TEST_F(SchedulePageTest, NumericFeesAndRowsThatAreNoObjects) {
     rows[0]["COMMISSION_CHARGE"] = 80;
     rows[0]["COMMISSION_BUSINESS_FEE"] = 12.5;
     rows.insert(rows.begin() + 1, "not a row");
-    fnd::Value reply{{"error", "20010000"}, {"errormessage", ""}, {"result", rows}};
+    fnd::Value reply{{"error", msg::kHttpSuccess}, {"errormessage", ""}, {"result", rows}};
     for (auto& r : reply["result"])
         if (r.is_object()) r["DLR_NAME"] = "上海示范4S店", r["DLR_CODE"] = "D001";
     http().script(kServices, HttpService::business(reply));
@@ -137,9 +139,11 @@ TEST_F(SchedulePageTest, AFetchWithoutRowsOrWithAnErrorLeavesTheFormWithoutDeale
         bool spinnerStops;
     };
     const Case cases[] = {
-        {"no rows", {{"error", "20010000"}, {"errormessage", ""}, {"result", fnd::Value::array()}}, true},
+        {"no rows",
+         {{"error", msg::kHttpSuccess}, {"errormessage", ""}, {"result", fnd::Value::array()}},
+         true},
         {"refused",
-         {{"error", "20019001"},
+         {{"error", msg::kHttpNoData},
           {"errormessage", "未查询到该会员卡信息"},
           {"result", "未查询到该会员卡信息"}},
          false},
@@ -201,8 +205,9 @@ TEST_F(SchedulePageTest, TheAnswersOfAnOrder) {
         int tag;
     };
     const Case cases[] = {
-        {"booked", HttpService::business({{"error", "20010000"}, {"errormessage", ""}}), "|预约成功!", 1001},
-        {"refused", HttpService::business({{"error", "20019001"}, {"errormessage", "代办服务不存在"}}),
+        {"booked", HttpService::business({{"error", msg::kHttpSuccess}, {"errormessage", ""}}), "|预约成功!",
+         1001},
+        {"refused", HttpService::business({{"error", msg::kHttpNoData}, {"errormessage", "代办服务不存在"}}),
          "|代办服务不存在", 0},
         {"no reply", HttpService::noReply(), "|您已超过预约次数限制", 0},
     };

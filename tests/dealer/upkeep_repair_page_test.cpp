@@ -7,6 +7,7 @@
 
 #include "QueryFixture.h"
 #include "VQ.IOS.SDK/VQSession.h"
+#include "connection/Messages.h"
 #include "dealer/PriceBoardViewController.h"
 #include "dealer/UpkeepRepairInfoViewController.h"
 #include "dealer/UpkeepRepairViewController.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kSubmit = "20010027";
+constexpr const HttpFunction& kSubmit = msg::submitBooking;
 constexpr const char* kListClass = "UpkeepRepairInfoViewController";
 
 class OlderBookingTest : public querytest::QueryPageTest {
@@ -97,7 +98,7 @@ class OlderBookingTest : public querytest::QueryPageTest {
     std::vector<std::string> sentUsers() const {
         std::vector<std::string> out;
         for (const auto& r : service->http().received())
-            if (r.functionCode == kSubmit) out.push_back(r.user);
+            if (r.functionCode == kSubmit.code) out.push_back(r.user);
         return out;
     }
 

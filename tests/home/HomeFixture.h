@@ -16,6 +16,7 @@
 #include "foundation/UserDefaults.h"
 #include "home/BJGridItem.h"
 #include "home/HomePageViewController.h"
+#include "home/HomeRules.h"
 #include "support/JournalLog.h"
 #include "support/PageTest.h"
 
@@ -46,7 +47,8 @@ class HomeTest : public vtest::PageTest {
             car["unit"] = {{"dcmNo", kUnit}};
             car["status"] = demoReport();
         });
-        fnd::defaults().set("MAIN_MENU", fnd::Value::array({"行程分析", "车辆状态", "车辆位置", "违章查询"}));
+        fnd::defaults().set(home::kMainMenuKey,
+                            fnd::Value::array({"行程分析", "车辆状态", "车辆位置", "违章查询"}));
     }
 
     // Logs in with that profile (the fixture's user by default).
@@ -69,7 +71,7 @@ class HomeTest : public vtest::PageTest {
         for (const auto& t : home->grid().gridItems) out.push_back(t->menuName.value_or("+"));
         return out;
     }
-    static fnd::Value mainMenu() { return fnd::defaults().object("MAIN_MENU").value_or(nullptr); }
+    static fnd::Value mainMenu() { return fnd::defaults().object(home::kMainMenuKey).value_or(nullptr); }
     std::shared_ptr<BJGridItem> tile(const std::string& name) const {
         for (const auto& t : home->grid().gridItems)
             if (t->menuName == name) return t;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "HomeFixture.h"
+#include "connection/MemberProfile.h"
 #include "home/HomeRules.h"
 #include "home/VQAddInterestsController.h"
 
@@ -38,8 +39,8 @@ class HomeNavigationTest : public HomeTest {
 };
 
 TEST_F(HomeNavigationTest, LoggedOut) {
-    fnd::defaults().set(
-        "MAIN_MENU", fnd::Value::array({"导航", "违章查询", "4S店查询", "紧急救援", "行程分析", "系统设置"}));
+    fnd::defaults().set(home::kMainMenuKey, fnd::Value::array({"导航", "违章查询", "4S店查询", "紧急救援",
+                                                               "行程分析", "系统设置"}));
     open();
     EXPECT_EQ(tapTile("导航"), "导航");
     EXPECT_EQ(tapTile("违章查询"), "违章查询");
@@ -51,8 +52,8 @@ TEST_F(HomeNavigationTest, LoggedOut) {
 }
 
 TEST_F(HomeNavigationTest, LoggedInGatesAndJournal) {
-    fnd::defaults().set("MAIN_MENU", fnd::Value::array({"车辆状态", "导航", "紧急救援", "代办预约",
-                                                        "保养维修预约", "系统设置", "别的"}));
+    fnd::defaults().set(home::kMainMenuKey, fnd::Value::array({"车辆状态", "导航", "紧急救援", "代办预约",
+                                                               "保养维修预约", "系统设置", "别的"}));
     logIn({{"userId", "20000001"}, {"vin", hometest::kVin}, {"dcmNo", ""}});
     open();
     ASSERT_EQ(alerts(), std::vector<std::string>{"您还没有绑定Movaro|请到系统设置里面绑定Movaro"});
@@ -66,12 +67,12 @@ TEST_F(HomeNavigationTest, LoggedInGatesAndJournal) {
     EXPECT_EQ(tapTile("导航"), "导航");
 
     // No member login yet: nothing opens, the login by VIN is queued in the background.
-    fnd::defaults().remove("KORVION_IS_LOGIN");
+    fnd::defaults().remove(loginByVin::kKorvionIsLogin);
     EXPECT_EQ(tapTile("紧急救援"), "");
     EXPECT_EQ(tapTile("保养维修预约"), "");
     EXPECT_EQ(alerts().size(), alertsBefore + 1);
 
-    fnd::defaults().set("KORVION_IS_LOGIN", "1");
+    fnd::defaults().set(loginByVin::kKorvionIsLogin, "1");
     fnd::defaults().set("ismember", "0");
     EXPECT_EQ(tapTile("代办预约"), "");
     EXPECT_EQ(alerts().back(), "对不起,此功能仅对会员开放|");

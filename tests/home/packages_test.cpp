@@ -84,9 +84,9 @@ TEST_F(PackagesTest, FirstStartStoresOneForEachAndEqualVersionsFetchNothing) {
     const auto asked = bodiesOf(msg::querySkinVersions);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(fnd::toJson(asked[0]), R"({"skinVer":"1","splashVer":"1","dpi":"7"})");
-    EXPECT_EQ(stored("skinVer"), "1");
-    EXPECT_EQ(stored("splashVer"), "1");
-    EXPECT_EQ(stored("gifVer"), "1");
+    EXPECT_EQ(stored(home::kSkinVerKey), "1");
+    EXPECT_EQ(stored(home::kSplashVerKey), "1");
+    EXPECT_EQ(stored(home::kGifVerKey), "1");
     EXPECT_EQ(contentRequests(), 0u);
 
     serve("skin2.zip", {{"sy41.png", "skin 2"}});
@@ -120,8 +120,8 @@ TEST_F(PackagesTest, NewPackagesLandInTheSkinFolderAndAreRecorded) {
     EXPECT_EQ(skinFile("tabs/tab1.png"), "tab");
     EXPECT_EQ(skinFile("qd01.png"), "splash 3");
     EXPECT_EQ(skinFile("other.png"), "kept");  // laid over, not replaced
-    EXPECT_EQ(stored("skinVer"), "2");
-    EXPECT_EQ(stored("splashVer"), "3");
+    EXPECT_EQ(stored(home::kSkinVerKey), "2");
+    EXPECT_EQ(stored(home::kSplashVerKey), "3");
     EXPECT_TRUE(fnd::files::exists(fnd::pathJoin(fnd::cachesDirectory(), "skin2.zip")));  // archives stay
 
     // The next loading wears the skin: the small image, the floating image with its close
@@ -140,7 +140,7 @@ TEST_F(PackagesTest, NewPackagesLandInTheSkinFolderAndAreRecorded) {
     offer({{"skinVer", "1.5"}, {"skinUrl", "{content}/skin1b.zip"}, {"splashVer", "3"}, {"gifVer", "1"}});
     load();
     EXPECT_EQ(skinFile("sy41.png"), "older monkey");
-    EXPECT_EQ(stored("skinVer"), "2");
+    EXPECT_EQ(stored(home::kSkinVerKey), "2");
 }
 
 TEST_F(PackagesTest, AVersionIsRecordedOnlyByItsOwnPackage) {
@@ -155,8 +155,8 @@ TEST_F(PackagesTest, AVersionIsRecordedOnlyByItsOwnPackage) {
     store({{"skinVer", "1"}, {"splashVer", "1"}, {"gifVer", "1"}});
     load();
     EXPECT_EQ(contentRequests(), 2u);
-    EXPECT_EQ(stored("splashVer"), "2");
-    EXPECT_EQ(stored("skinVer"), "1");  // asked again at the next loading
+    EXPECT_EQ(stored(home::kSplashVerKey), "2");
+    EXPECT_EQ(stored(home::kSkinVerKey), "1");  // asked again at the next loading
     EXPECT_EQ(skinFile("sy41.png"), "old monkey");
 
     // "2.0" stored against "2" downloads again at every loading and stays "2.0".
@@ -164,7 +164,7 @@ TEST_F(PackagesTest, AVersionIsRecordedOnlyByItsOwnPackage) {
     const size_t before = contentRequests();
     load();
     EXPECT_EQ(contentRequests(), before + 2);
-    EXPECT_EQ(stored("splashVer"), "2.0");
+    EXPECT_EQ(stored(home::kSplashVerKey), "2.0");
 }
 
 TEST_F(PackagesTest, AHostileOrBrokenArchiveInstallsNothing) {
@@ -195,7 +195,7 @@ TEST_F(PackagesTest, AHostileOrBrokenArchiveInstallsNothing) {
         load();
         EXPECT_EQ(contentRequests(), static_cast<size_t>(version - 1));  // fetched, then refused
         EXPECT_EQ(skinFile("sy41.png"), "old monkey");
-        EXPECT_EQ(stored("skinVer"), "1");
+        EXPECT_EQ(stored(home::kSkinVerKey), "1");
         EXPECT_FALSE(fnd::files::exists(fnd::pathJoin(fnd::cachesDirectory(), "escaped.png")));
         EXPECT_EQ(fnd::files::list(home::skinFolder()), std::vector<std::string>{"sy41.png"});
         ++version;
@@ -206,13 +206,13 @@ TEST_F(PackagesTest, ANewerArchiveOfTheSameNameReplacesTheOlder) {
     serve("skin.zip", {{"sy41.png", "monkey 2"}});
     offer({{"skinVer", "2"}, {"skinUrl", "{content}/skin.zip"}, {"splashVer", "1"}, {"gifVer", "1"}});
     load();
-    ASSERT_EQ(stored("skinVer"), "2");
+    ASSERT_EQ(stored(home::kSkinVerKey), "2");
     ASSERT_TRUE(fnd::files::remove(fnd::pathJoin(content, "skin.zip")));
     serve("skin.zip", {{"sy41.png", "monkey 3"}});
     offer({{"skinVer", "3"}, {"skinUrl", "{content}/skin.zip"}, {"splashVer", "1"}, {"gifVer", "1"}});
     load();
     EXPECT_EQ(skinFile("sy41.png"), "monkey 3");
-    EXPECT_EQ(stored("skinVer"), "3");
+    EXPECT_EQ(stored(home::kSkinVerKey), "3");
 }
 
 TEST_F(PackagesTest, BadRepliesAndFailedDownloadsChangeNothing) {
@@ -227,8 +227,8 @@ TEST_F(PackagesTest, BadRepliesAndFailedDownloadsChangeNothing) {
     home->getData(R"({"skinVer":"5","skinUrl":"http://127.0.0.1:1/skin.zip"})", msg::querySkinVersions.type,
                   msg::querySkinVersions.function, 0);
     ASSERT_TRUE(rt.runUntil([&] { return home->packages().downloadsRunning == 0; }));
-    EXPECT_EQ(stored("skinVer"), "1");
-    EXPECT_EQ(stored("splashVer"), "1");
+    EXPECT_EQ(stored(home::kSkinVerKey), "1");
+    EXPECT_EQ(stored(home::kSplashVerKey), "1");
     EXPECT_FALSE(fnd::files::exists(home::skinFolder()));
 }
 
@@ -280,7 +280,7 @@ TEST_F(PackagesTest, TheAnimatedImageAfterTheSplash) {
     }
 
     // A tap takes it away at once; the countdown's end then removes nothing more.
-    fnd::defaults().set("gifVer", "9");
+    fnd::defaults().set(home::kGifVerKey, "9");
     driver.postNotification(kAddGifNotification);
     driver.settle();
     auto gif = home->myscrollView.lock()->findByName("gifImageView");

@@ -6,6 +6,7 @@
 
 #include "HomeFixture.h"
 #include "connection/Messages.h"
+#include "connection/SessionKeys.h"
 #include "foundation/Bundle.h"
 #include "foundation/Clock.h"
 #include "foundation/Device.h"
@@ -210,7 +211,7 @@ TEST_F(RemindersTest, EachButtonOfEachKind) {
         if (c.loggedIn)
             logIn();
         else
-            fnd::defaults().remove("VOLMAisLogin");
+            fnd::defaults().remove(session::kLoggedInKey);
         for (const auto& kind : home::kReminderKinds) {
             fnd::defaults().set(kind.switchKey, 1);
             fnd::defaults().remove(kind.dayKey);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "connection/SessionKeys.h"
+#include "connection/scoketDelegate.h"
 #include "host/ScreenReport.h"
 #include "support/TestRuntime.h"
 #include "ui/AlertView.h"
@@ -186,11 +188,11 @@ TEST(HostCommandWords, DefaultsMaskPasswordsKeysAndSessions) {
     for (const auto& c : std::vector<Case>{
              {"password", "hunter2", "\"******\""},
              {"userPassWord", "x", "\"******\""},
-             {"conversationID", "A1B2", "\"******\""},
+             {session::kConversationIdKey, "A1B2", "\"******\""},
              {"sessionDynamicKey", "0123456789abcdef", "\"******\""},
              {"password", "", "\"\""},
              {"MAIN_MENU", fnd::Value::array({"行程分析", "车辆状态"}), "[\"行程分析\",\"车辆状态\"]"},
-             {"VolMaServersPort", "9001", "\"9001\""},
+             {scoketDelegate::kPortKey, "9001", "\"9001\""},
              {"profile", fnd::Value{{"userName", "volma"}, {"pwd", "x"}},
               "{\"userName\":\"volma\",\"pwd\":\"******\"}"},
          }) {

@@ -90,19 +90,6 @@ class OwnerPageTest : public vtest::PageTest {
         return page;
     }
 
-    // The page's own parameters of each request of one function code, in order.
-    std::vector<fnd::Value> paramsOf(const std::string& functionCode) {
-        std::vector<fnd::Value> out;
-        for (const auto& r : service->http().received()) {
-            if (r.functionCode != functionCode) continue;
-            fnd::Value params = r.parameters;
-            for (const char* key : {"devicetype", "devicetoken", "appname", "appversion", "ipaddress"})
-                params.erase(key);
-            out.push_back(params);
-        }
-        return out;
-    }
-
     // The journal's event codes so far, in order (the journal takes them while logged in).
     std::vector<std::string> journalEvents() const {
         std::vector<std::string> codes;

@@ -2,6 +2,7 @@
 // means, the details texts, and the rescue page's sections, rows and cache decision.
 #include <gtest/gtest.h>
 
+#include "connection/Messages.h"
 #include "owner/RescueRules.h"
 #include "owner/ViolationRules.h"
 
@@ -144,13 +145,13 @@ TEST(RescueRules, RequestCacheKeyAndWhatIsKept) {
     };
     const V one = V::array({V{{"HELP_TYPE", "800"}, {"HELP_PHONE", "1"}}});
     const Case cases[] = {
-        {"good list", V{{"error", "20010000"}, {"result", one}}, true, true},
+        {"good list", V{{"error", msg::kHttpSuccess}, {"result", one}}, true, true},
         {"no reply", std::nullopt, false, false},
-        {"text result", V{{"error", "20019001"}, {"result", "暂无"}}, false, false},
+        {"text result", V{{"error", msg::kHttpNoData}, {"result", "暂无"}}, false, false},
         {"business error with a list", V{{"error", "20019999"}, {"result", one}}, true, false},
-        {"no result", V{{"error", "20010000"}}, true, false},
-        {"empty list", V{{"error", "20010000"}, {"result", V::array()}}, true, false},
-        {"result an object", V{{"error", "20010000"}, {"result", V::object()}}, true, false},
+        {"no result", V{{"error", msg::kHttpSuccess}}, true, false},
+        {"empty list", V{{"error", msg::kHttpSuccess}, {"result", V::array()}}, true, false},
+        {"result an object", V{{"error", msg::kHttpSuccess}, {"result", V::object()}}, true, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(rescue::isShown(c.reply), c.shown) << c.name;

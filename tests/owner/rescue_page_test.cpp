@@ -17,7 +17,7 @@ namespace {
 
 using ownertest::OwnerPageTest;
 using V = fnd::Value;
-const std::string kCode = msg::queryRescuePhones.code;
+constexpr const HttpFunction& kCode = msg::queryRescuePhones;
 
 class RescueTest : public OwnerPageTest {
   protected:
@@ -56,7 +56,7 @@ TEST_F(RescueTest, FirstVisitAsksAndStoresTheSecondSendsNothing) {
     EXPECT_EQ(paramsOf(kCode), (std::vector<V>{V{{"VIN", ownertest::kVin}}}));
     const auto stored = fnd::defaults().object(std::string(ownertest::kVin) + "_rescue");
     ASSERT_TRUE(stored);
-    EXPECT_EQ(fnd::stringMember(*stored, "error"), "20010000");
+    EXPECT_EQ(fnd::stringMember(*stored, "error"), msg::kHttpSuccess);
     EXPECT_FALSE(page->indicatorView.lock()->isAnimating());
     EXPECT_EQ(rows(page->table), std::vector<std::string>{"1 名称：安和财产保险|联系电话：400-861-5501"});
     EXPECT_EQ(page->table->headerView(1)->findByName<ui::Label>("header")->text(),
@@ -74,7 +74,7 @@ TEST_F(RescueTest, FirstVisitAsksAndStoresTheSecondSendsNothing) {
 TEST_F(RescueTest, FourRecordsAsRowsAndDials) {
     service->http().script(
         kCode, sim::HttpService::business(
-                   {{"error", "20010000"},
+                   {{"error", msg::kHttpSuccess},
                     {"errormessage", ""},
                     {"result",
                      V::array({V{{"HELP_TYPE", "800"}, {"HELP_PHONE", "4008001234"}, {"COUNTY_NAME", "客服"}},
@@ -122,9 +122,9 @@ TEST_F(RescueTest, ErrorsAndEmptyListsAreShownButNotKept) {
         V{{"error", "20019999"},
           {"errormessage", "系统繁忙"},
           {"result", V::array({V{{"HELP_TYPE", "insurer"}, {"HELP_PHONE", "1"}, {"COUNTY_NAME", "C"}}})}},
-        V{{"error", "20010000"}, {"errormessage", ""}},
-        V{{"error", "20010000"}, {"errormessage", ""}, {"result", V::array()}},
-        V{{"error", "20019001"}, {"errormessage", "暂无"}, {"result", "暂无"}},
+        V{{"error", msg::kHttpSuccess}, {"errormessage", ""}},
+        V{{"error", msg::kHttpSuccess}, {"errormessage", ""}, {"result", V::array()}},
+        V{{"error", msg::kHttpNoData}, {"errormessage", "暂无"}, {"result", "暂无"}},
     };
     for (const auto& reply : cases) {
         SCOPED_TRACE(fnd::toJson(reply));

@@ -5,6 +5,7 @@
 #include "OwnerFixture.h"
 #include "connection/Messages.h"
 #include "connection/PageHolders.h"
+#include "connection/SessionKeys.h"
 #include "connection/clearLoginState.h"
 #include "foundation/Bundle.h"
 #include "foundation/Deployment.h"
@@ -156,12 +157,12 @@ TEST_F(ServicesPageTest, SettingsRowsForAGuestAndForAUserWithAndWithoutAUnit) {
     const std::pair<int, int> rows[] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.loggedIn ? "logged in, dcmNo " : "guest ") + c.dcmNo);
-        fnd::defaults().remove("VOLMAisLogin");
+        fnd::defaults().remove(session::kLoggedInKey);
         if (c.loggedIn) {
             V profile = demoProfile();
             profile["dcmNo"] = c.dcmNo;
             ASSERT_TRUE(ProfileFile::write(profile));
-            fnd::defaults().set("VOLMAisLogin", "1");
+            fnd::defaults().set(session::kLoggedInKey, "1");
         }
         auto page = open<SetTableViewController>("系统设置");
         for (size_t i = 0; i < std::size(rows); ++i) {
@@ -280,8 +281,8 @@ TEST_F(ServicesPageTest, LogoutClearsTheLoginAndPopsToTheRoot) {
     ASSERT_TRUE(driver.answerAlert("确定").ok);
     driver.settle();
     EXPECT_EQ(stack->viewControllers().size(), 1u);
-    EXPECT_FALSE(fnd::defaults().object("VOLMAisLogin"));
-    EXPECT_FALSE(fnd::defaults().object("conversationID"));
+    EXPECT_FALSE(fnd::defaults().object(session::kLoggedInKey));
+    EXPECT_FALSE(fnd::defaults().object(session::kConversationIdKey));
     EXPECT_FALSE(fnd::files::exists(ProfileFile::path()));
     for (const auto& key : removedUserDataKeys()) EXPECT_FALSE(fnd::defaults().object(key)) << key;
     // What the logout leaves.

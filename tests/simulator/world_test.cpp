@@ -10,6 +10,7 @@
 
 #include "PlainExchange.h"
 #include "connection/MessageHeader.h"
+#include "connection/Messages.h"
 #include "connection/SHAHelper.h"
 #include "connection/writeJournal.h"
 #include "foundation/Dates.h"
@@ -23,9 +24,9 @@
 namespace {
 
 // One plain (unscrambled) request on a fresh connection and its reply body.
-fnd::Value exchange(uint16_t port, int8_t type, uint16_t function, const fnd::Value& body,
+fnd::Value exchange(uint16_t port, const SocketMessage& m, const fnd::Value& body,
                     const std::string& conversation = "", int32_t* status = nullptr) {
-    const auto [head, replyBody] = simtest::plainExchange(port, type, function, body, conversation);
+    const auto [head, replyBody] = simtest::plainExchange(port, m.type, m.function, body, conversation);
     if (status) *status = MessageHeader::decode(head)->status;
     return fnd::parseJson(replyBody).value_or(fnd::Value());
 }
@@ -46,7 +47,7 @@ class WorldTest : public ::testing::Test {
     }
     fnd::Value login(sim::LocalService& service, const std::string& password = "demo-pw") {
         return exchange(
-            service.socketPort(), MessageTypeLogin, 1,
+            service.socketPort(), msg::loginUser,
             {{"userId", sim::World::kDemoUserName}, {"passWord", SHAHelper::getSha512(password)}});
     }
 
@@ -179,7 +180,7 @@ TEST_F(WorldTest, ASecondStartWithTheStateFileKeepsSessionsAndChanges) {
         ASSERT_EQ(reply["errCode"], "0");
         session = fnd::stringMember(reply, "session");
         // A profile edit on that session.
-        auto edit = exchange(first->socketPort(), MessageTypeUser, 6,
+        auto edit = exchange(first->socketPort(), msg::updateUserInfo,
                              {{"userId", "10000001"}, {"personalitySign", "第一次"}}, session);
         ASSERT_EQ(edit["errCode"], "0");
         first->stop();
@@ -196,11 +197,11 @@ TEST_F(WorldTest, ASecondStartWithTheStateFileKeepsSessionsAndChanges) {
     EXPECT_EQ(fnd::stringMember(user->profile, "personalitySign"), "第一次");
     // The stored session still works; another is refused with the logout status.
     int32_t status = -1;
-    auto again = exchange(second->socketPort(), MessageTypeUser, 6,
+    auto again = exchange(second->socketPort(), msg::updateUserInfo,
                           {{"userId", "10000001"}, {"personalitySign", "第二次"}}, session, &status);
     EXPECT_EQ(again["errCode"], "0");
     EXPECT_EQ(status, 0);
-    exchange(second->socketPort(), MessageTypeUser, 6, {{"userId", "10000001"}}, "S-other", &status);
+    exchange(second->socketPort(), msg::updateUserInfo, {{"userId", "10000001"}}, "S-other", &status);
     EXPECT_EQ(status, MessageHeader::kStatusSessionEnded);
     second->stop();
 
@@ -221,7 +222,7 @@ TEST_F(WorldTest, BindingGivesAnAccountOneFreeUnitAndTheDeviceMessagesFollowIt) 
     const std::string session = fnd::stringMember(login(*service), "session");
     const auto port = service->socketPort();
     auto bind = [&](const char* type, const char* unit, const char* card) {
-        return exchange(port, MessageTypeUser, 3,
+        return exchange(port, msg::bindUnit,
                         {{"deviceType", "0"},
                          {"userId", "10000001"},
                          {"dcmNo", unit},
@@ -250,7 +251,7 @@ TEST_F(WorldTest, BindingGivesAnAccountOneFreeUnitAndTheDeviceMessagesFollowIt) 
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
         auto reply = bind(s.type, s.unit, s.card);
-        EXPECT_EQ(reply["errCode"], *s.errDesc ? "102003001" : "0");
+        EXPECT_EQ(reply["errCode"], *s.errDesc ? msg::kErrBindRefused : "0");
         EXPECT_EQ(reply["errDesc"], s.errDesc);
         EXPECT_EQ(fnd::stringMember(profile(), "dcmNo"), s.unitAfter);
     }
@@ -258,30 +259,30 @@ TEST_F(WorldTest, BindingGivesAnAccountOneFreeUnitAndTheDeviceMessagesFollowIt) 
     EXPECT_EQ(fnd::stringMember(service->world().findUser("other")->profile, "dcmNo"), "969400000002");
 
     // A unit command without "userId" is the session's account's.
-    auto command = exchange(port, MessageTypeVehicle, 3,
+    auto command = exchange(port, msg::sendUnitCommand,
                             {{"dcmNo", "9694ABCDEFGH"}, {"cmdType", "3"}, {"cmdValue", "45"}}, session);
     EXPECT_EQ(command["errCode"], "0");
     ASSERT_EQ(service->world().unitCommands().size(), 1u);
     EXPECT_EQ(service->world().unitCommands()[0]["userId"], "10000001");
     auto foreign =
-        exchange(port, MessageTypeVehicle, 3, {{"userId", "10000002"}, {"dcmNo", "9694ABCDEFGH"}}, session);
+        exchange(port, msg::sendUnitCommand, {{"userId", "10000002"}, {"dcmNo", "9694ABCDEFGH"}}, session);
     EXPECT_EQ(foreign["errDesc"], "用户不存在");
 
     // The data plan by card: the demo car's SIM, and an error for any other card.
     auto plan =
-        exchange(port, MessageTypeApp, 10, {{"cardNo", "8986011500000000001"}, {"time", "1"}}, session);
+        exchange(port, msg::queryDataPlan, {{"cardNo", "8986011500000000001"}, {"time", "1"}}, session);
     EXPECT_EQ(plan, (fnd::Value{{"errCode", "0"},
                                 {"errDesc", ""},
                                 {"totalInitValue", "1024"},
                                 {"totalSpareValue", "256"},
                                 {"totalUsedValue", "768"}}));
-    auto unknown = exchange(port, MessageTypeApp, 10, {{"cardNo", "8986000000000000000"}}, session);
-    EXPECT_EQ(unknown["errCode"], "104010001");
+    auto unknown = exchange(port, msg::queryDataPlan, {{"cardNo", "8986000000000000000"}}, session);
+    EXPECT_EQ(unknown["errCode"], msg::kErrUnknownCard);
 }
 
 TEST_F(WorldTest, VerificationCodesAreKeptAsTheTextsThePhoneGets) {
     auto service = startService(demoWorld());
-    auto sent = exchange(service->socketPort(), MessageTypeUser, 9, {{"phone", "13800000001"}});
+    auto sent = exchange(service->socketPort(), msg::sendSmsCode, {{"phone", "13800000001"}});
     ASSERT_EQ(sent["errCode"], "0");
     auto code = service->world().codeFor("13800000001");
     ASSERT_TRUE(code);
@@ -291,8 +292,8 @@ TEST_F(WorldTest, VerificationCodesAreKeptAsTheTextsThePhoneGets) {
     EXPECT_NE(fnd::stringMember(inbox[0], "text").find(*code), std::string::npos);
     EXPECT_EQ(inbox[0]["time"], "2026-12-16 08:00:00");
     // An unknown number gets nothing.
-    EXPECT_EQ(exchange(service->socketPort(), MessageTypeUser, 9, {{"phone", "13999999999"}})["errCode"],
-              "102009001");
+    EXPECT_EQ(exchange(service->socketPort(), msg::sendSmsCode, {{"phone", "13999999999"}})["errCode"],
+              msg::kErrSmsRefused);
     EXPECT_EQ(service->world().inbox().size(), 1u);
 }
 

@@ -21,7 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "VQ.IOS.SDK/VQHTTPRequest.h"
+#include "connection/Messages.h"
 #include "connection/ProfileFile.h"
+#include "connection/SessionKeys.h"
 #include "connection/defaultSocket.h"
 #include "connection/scoketDelegate.h"
 #include "foundation/UserDefaults.h"
@@ -83,8 +86,8 @@ class PageTest : public ::testing::Test {
     virtual void pointAppAtService() {
         fnd::defaults().set(scoketDelegate::kHostKey, "127.0.0.1");
         fnd::defaults().set(scoketDelegate::kPortKey, static_cast<int>(service->socketPort()));
-        fnd::defaults().set("ServersURL", "127.0.0.1");
-        fnd::defaults().set("ServersPort", service->httpPort());
+        fnd::defaults().set(VQHTTPRequest::kHostKey, "127.0.0.1");
+        fnd::defaults().set(VQHTTPRequest::kPortKey, service->httpPort());
     }
     void TearDown() override {
         // A test that failed before opening its gates still ends.
@@ -131,20 +134,33 @@ class PageTest : public ::testing::Test {
         world->editUser(userName, [&](sim::AccountUser& u) { u.session = session; });
         auto user = world->findUser(userName);
         ASSERT_TRUE(user) << userName;
-        fnd::defaults().set("conversationID", session);
-        fnd::defaults().set("VOLMAisLogin", "1");
+        fnd::defaults().set(session::kConversationIdKey, session);
+        fnd::defaults().set(session::kLoggedInKey, "1");
         ASSERT_TRUE(ProfileFile::write(user->profile));
     }
 
     // The bodies of one (type, function) the socket side took, unscrambled, oldest first.
-    std::vector<fnd::Value> bodiesOf(const SocketMessage& m) const { return bodiesOf(m.type, m.function); }
-    std::vector<fnd::Value> bodiesOf(int type, int function) const {
+    std::vector<fnd::Value> bodiesOf(const SocketMessage& m) const {
         std::vector<fnd::Value> out;
         for (const auto& r : service->socket().received()) {
-            if (r.header.messageType != type || r.header.function != function) continue;
+            if (r.header.messageType != m.type || r.header.function != m.function) continue;
             auto parsed = fnd::parseJson(r.body);
             out.push_back(parsed ? *parsed : fnd::Value());
         }
+        return out;
+    }
+
+    // The page's own parameters of a request: without the fields the HTTP client adds to each.
+    static fnd::Value pageParams(fnd::Value params) {
+        for (const char* key : {"devicetype", "devicetoken", "appname", "appversion", "ipaddress"})
+            params.erase(key);
+        return params;
+    }
+    // The page's own parameters of every call of one HTTP function the service took, oldest first.
+    std::vector<fnd::Value> paramsOf(const HttpFunction& f) const {
+        std::vector<fnd::Value> out;
+        for (const auto& r : service->http().received())
+            if (r.functionCode == f.code) out.push_back(pageParams(r.parameters));
         return out;
     }
 

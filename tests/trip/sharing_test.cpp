@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TripFixture.h"
+#include "connection/SessionKeys.h"
 #include "foundation/Deployment.h"
 #include "foundation/Log.h"
 #include "foundation/Runtime.h"
@@ -68,7 +69,7 @@ TEST_F(SharingTest, EveryPressShowsTheSheetAndClaimsTheShareTask) {
 
 TEST_F(SharingTest, LoggedOutTheSheetOpensAndNothingIsClaimed) {
     auto page = open();
-    fnd::defaults().remove("VOLMAisLogin");
+    fnd::defaults().remove(session::kLoggedInKey);
     ASSERT_TRUE(driver.pressBarButton("rightButtonClick"));
     finishExchanges();
     EXPECT_EQ(kits::shareStandIn().sheets().size(), 1u);

@@ -3,6 +3,7 @@
 // value stored) and the Wi-Fi password frame to the unit stand-in (answers, silence, no unit,
 // the password checked at the press).
 #include "DeviceFixture.h"
+#include "connection/SessionKeys.h"
 #include "foundation/Log.h"
 #include "ui/Controls.h"
 #include "vehicle/dcmSetTableViewController.h"
@@ -140,7 +141,7 @@ TEST_F(DeviceSettingsTest, StatusTenLogsOutAndNoServerOrNoUnitShowTheirAlerts) {
     EXPECT_TRUE(page->myav.lock()->isAnimating());
     ASSERT_TRUE(driver.answerAlert("确定").ok);
     driver.settle();
-    EXPECT_FALSE(fnd::defaults().object("VOLMAisLogin"));
+    EXPECT_FALSE(fnd::defaults().object(session::kLoggedInKey));
     EXPECT_FALSE(ProfileFile::read());
     EXPECT_EQ(stack->viewControllers().size(), 1u);
 }

@@ -2,6 +2,7 @@
 // reply, its "errDesc" alert, status 10 and a time-out; the tab bar page keeps exactly the
 // announced body and a refresh drops the running query.
 #include "FindCarFixture.h"
+#include "connection/SessionKeys.h"
 #include "ui/SceneRegistry.h"
 #include "vehicle/carAddressViewController.h"
 #include "vehicle/carStatusTabBarViewController.h"
@@ -101,7 +102,7 @@ TEST_F(OlderPagesTest, ThePositionPageAlertsOnARefusalStatusTenAndATimeOut) {
     EXPECT_EQ(alerts().back(), "您的帐号在别处登陆|请重新登录并尽快修改密码");
     ASSERT_TRUE(driver.answerAlert("确定").ok);
     driver.settle();
-    EXPECT_FALSE(fnd::defaults().object("VOLMAisLogin"));
+    EXPECT_FALSE(fnd::defaults().object(session::kLoggedInKey));
     EXPECT_EQ(stack->viewControllers().size(), 1u);
 }
 
@@ -127,7 +128,7 @@ TEST_F(OlderPagesTest, TheTabBarPageKeepsTheAnnouncedBodyAndARefreshDropsTheRunn
     page->getDcmState();
     rt.runUntil([] { return false; }, 1);
     EXPECT_TRUE(page->dcmData.empty());
-    EXPECT_TRUE(fnd::defaults().object("VOLMAisLogin"));  // this page only logs it
+    EXPECT_TRUE(fnd::defaults().object(session::kLoggedInKey));  // this page only logs it
     EXPECT_TRUE(alerts().empty());
 }
 
