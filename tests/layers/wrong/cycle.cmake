@@ -1,11 +1,4 @@
-# Two folders that link each other.
-set(LAYER_FOLDERS connection widgets)
-set(LAYER_FEATURE_RANK 50)
-set(LAYER_connection_TARGET connection)
-set(LAYER_connection_RANK 30)
-set(LAYER_connection_DIRECT "widgets")
-set(LAYER_connection_LINKS "connection;widgets")
-set(LAYER_widgets_TARGET widgets)
-set(LAYER_widgets_RANK 40)
+# Two folders that link each other: the lower one's wrong link, and the higher one linking it back.
+include(${CMAKE_CURRENT_LIST_DIR}/lower_links_higher.cmake)
 set(LAYER_widgets_DIRECT "connection")
 set(LAYER_widgets_LINKS "widgets;connection")
