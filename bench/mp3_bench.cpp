@@ -17,7 +17,7 @@
 #include <string>
 
 #include "RatioReporter.h"
-#include "VQ.IOS.SDK/VQAudio.h"
+#include "VQ.IOS.SDK/media/VQAudio.h"
 #include "foundation/Runtime.h"
 
 namespace {

@@ -1,9 +1,42 @@
 # cmake -DSOURCE_DIR=<tree> -DMAP=<layers.cmake> -P CheckLayers.cmake
 cmake_policy(VERSION 3.25)
-# Fails, listing each offending line, when a folder's source includes a header of a folder whose
-# target its own target does not link. MAP defines LAYER_FOLDERS and, per folder id,
-# LAYER_<id>_TARGET, LAYER_<id>_PREFIXES and LAYER_<id>_LINKS.
+# Fails, listing each offence, when a folder's target links a target of equal or higher rank (a
+# feature linking another feature among them), when links form a cycle, or when a folder's source
+# includes a header of a folder whose target its own target does not link. MAP defines
+# LAYER_FOLDERS, LAYER_FEATURE_RANK and, per folder id, LAYER_<id>_TARGET, LAYER_<id>_PREFIXES,
+# LAYER_<id>_RANK, LAYER_<id>_DIRECT (the targets it links itself) and LAYER_<id>_LINKS (every
+# target it reaches, itself included).
 include(${MAP})
+
+set(failures "")
+
+# Target -> folder id, for the declared folders.
+foreach(folder IN LISTS LAYER_FOLDERS)
+  string(MAKE_C_IDENTIFIER "${folder}" id)
+  set(folder_of_${LAYER_${id}_TARGET} ${id})
+endforeach()
+
+foreach(folder IN LISTS LAYER_FOLDERS)
+  string(MAKE_C_IDENTIFIER "${folder}" id)
+  set(target ${LAYER_${id}_TARGET})
+  set(rank ${LAYER_${id}_RANK})
+  foreach(link IN LISTS LAYER_${id}_DIRECT)
+    if(NOT DEFINED folder_of_${link})
+      continue()
+    endif()
+    set(other ${folder_of_${link}})
+    set(other_rank ${LAYER_${other}_RANK})
+    if(target IN_LIST LAYER_${other}_LINKS)
+      list(APPEND failures "cycle: ${target} links ${link}, which links ${target} back")
+    endif()
+    if(rank EQUAL LAYER_FEATURE_RANK AND other_rank EQUAL LAYER_FEATURE_RANK)
+      list(APPEND failures "feature ${target} links feature ${link}: no feature links another")
+    elseif(NOT other_rank LESS rank)
+      list(APPEND failures
+        "${target} (rank ${rank}) links ${link} (rank ${other_rank}): a folder links only lower ranks")
+    endif()
+  endforeach()
+endforeach()
 
 # Include prefix -> target of the folder it names.
 set(prefix_targets "")
@@ -14,7 +47,6 @@ foreach(folder IN LISTS LAYER_FOLDERS)
   endforeach()
 endforeach()
 
-set(failures "")
 foreach(folder IN LISTS LAYER_FOLDERS)
   string(MAKE_C_IDENTIFIER "${folder}" id)
   set(allowed ${LAYER_${id}_LINKS})
@@ -47,6 +79,6 @@ endforeach()
 
 if(failures)
   list(JOIN failures "\n  " text)
-  message(FATAL_ERROR "Includes against the layers:\n  ${text}")
+  message(FATAL_ERROR "Links or includes against the layers:\n  ${text}")
 endif()
-message(STATUS "Every include follows the link dependencies.")
+message(STATUS "Every link follows the ranks and every include the links.")

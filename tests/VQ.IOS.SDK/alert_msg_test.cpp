@@ -6,8 +6,8 @@
 #include <atomic>
 #include <memory>
 
-#include "VQ.IOS.SDK/VQAlertMsg.h"
 #include "VQ.IOS.SDK/VQAlertRoute.h"
+#include "VQ.IOS.SDK/media/VQAlertMsg.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"

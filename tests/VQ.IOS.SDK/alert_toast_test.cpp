@@ -2,7 +2,7 @@
 // virtual clock, and what it draws.
 #include <gtest/gtest.h>
 
-#include "VQ.IOS.SDK/VQAlertView.h"
+#include "VQ.IOS.SDK/media/VQAlertView.h"
 #include "foundation/Log.h"
 #include "foundation/Runtime.h"
 #include "support/TestRuntime.h"

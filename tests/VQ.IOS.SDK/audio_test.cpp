@@ -9,7 +9,7 @@
 #include <optional>
 #include <random>
 
-#include "VQ.IOS.SDK/VQAudio.h"
+#include "VQ.IOS.SDK/media/VQAudio.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Runtime.h"

@@ -2,7 +2,7 @@
 // hears back.
 #include <gtest/gtest.h>
 
-#include "VQ.IOS.SDK/VQCallApp.h"
+#include "VQ.IOS.SDK/media/VQCallApp.h"
 #include "foundation/Device.h"
 #include "foundation/Log.h"
 #include "foundation/Runtime.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "VQ.IOS.SDK/UIImageModify.h"
+#include "VQ.IOS.SDK/media/UIImageModify.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Runtime.h"

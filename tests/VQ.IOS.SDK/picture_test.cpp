@@ -2,7 +2,7 @@
 // the title, zoom with spring-back and centring, the bars toggled by a tap.
 #include <gtest/gtest.h>
 
-#include "VQ.IOS.SDK/VQPictureViewController.h"
+#include "VQ.IOS.SDK/media/VQPictureViewController.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Runtime.h"

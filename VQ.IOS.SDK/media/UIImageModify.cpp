@@ -1,4 +1,4 @@
-#include "VQ.IOS.SDK/UIImageModify.h"
+#include "VQ.IOS.SDK/media/UIImageModify.h"
 
 #include <algorithm>
 #include <cmath>

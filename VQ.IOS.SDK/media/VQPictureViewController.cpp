@@ -1,4 +1,4 @@
-#include "VQ.IOS.SDK/VQPictureViewController.h"
+#include "VQ.IOS.SDK/media/VQPictureViewController.h"
 
 #include "foundation/Format.h"
 #include "foundation/Log.h"

@@ -1,4 +1,4 @@
-#include "VQ.IOS.SDK/VQAudio.h"
+#include "VQ.IOS.SDK/media/VQAudio.h"
 
 #include <lame/lame.h>
 

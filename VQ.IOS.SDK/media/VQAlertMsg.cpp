@@ -1,4 +1,4 @@
-#include "VQ.IOS.SDK/VQAlertMsg.h"
+#include "VQ.IOS.SDK/media/VQAlertMsg.h"
 
 #include "VQ.IOS.SDK/VQAlertRoute.h"
 #include "foundation/Bundle.h"

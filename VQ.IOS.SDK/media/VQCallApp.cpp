@@ -1,4 +1,4 @@
-#include "VQ.IOS.SDK/VQCallApp.h"
+#include "VQ.IOS.SDK/media/VQCallApp.h"
 
 #include "foundation/Log.h"
 #include "ui/Application.h"

@@ -1,4 +1,4 @@
-#include "VQ.IOS.SDK/VQAlertView.h"
+#include "VQ.IOS.SDK/media/VQAlertView.h"
 
 #include <algorithm>
 
