@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <system_error>
 
 #include "foundation/Bundle.h"
@@ -72,6 +73,7 @@ struct Runtime::Impl {
     UrlOpener urlOpener;
     SystemSounds sounds;
     RandomSource random;
+    std::mutex attachmentsMutex;
     std::map<std::type_index, std::shared_ptr<void>> attachments;
 };
 
@@ -112,7 +114,11 @@ Runtime::~Runtime() {
     // Attached objects may hold sockets or timers on the loop: they go while it still runs.
     // Moved out first, so one that reaches for another during its destruction finds a map.
     {
-        auto attachments = std::move(impl_->attachments);
+        std::map<std::type_index, std::shared_ptr<void>> attachments;
+        {
+            std::lock_guard lock(impl_->attachmentsMutex);
+            attachments.swap(impl_->attachments);
+        }
         attachments.clear();
     }
     // The loop goes first, while every service its queued blocks and timers may touch is alive.
@@ -130,8 +136,20 @@ Runtime& Runtime::current() {
     return *g_current;
 }
 
-std::shared_ptr<void>& Runtime::attachment(std::type_index type) {
-    return impl_->attachments[type];
+std::shared_ptr<void> Runtime::attachment(std::type_index type, std::shared_ptr<void> (*make)()) {
+    {
+        std::lock_guard lock(impl_->attachmentsMutex);
+        if (auto it = impl_->attachments.find(type); it != impl_->attachments.end()) return it->second;
+    }
+    // Made outside the lock: a constructor may reach for another attachment. When two threads
+    // race to make one, the first to store it wins and the other copy goes.
+    auto made = make();
+    std::shared_ptr<void> kept;
+    {
+        std::lock_guard lock(impl_->attachmentsMutex);
+        kept = impl_->attachments.try_emplace(type, std::move(made)).first->second;
+    }
+    return kept;
 }
 
 bool Runtime::installed() {

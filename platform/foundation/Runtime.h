@@ -79,15 +79,16 @@ class Runtime {
 
     // One object of type T per runtime, made on first use and destroyed with the runtime
     // (before its loop stops), so upper layers keep no process-wide state that outlives it.
+    // Safe from any thread: the kits' stand-ins are reached from background work too.
     template <class T>
     T& attached() {
-        std::shared_ptr<void>& slot = attachment(std::type_index(typeid(T)));
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
+        return *static_cast<T*>(attachment(std::type_index(typeid(T)), [] {
+                                    return std::static_pointer_cast<void>(std::make_shared<T>());
+                                }).get());
     }
 
   private:
-    std::shared_ptr<void>& attachment(std::type_index type);
+    std::shared_ptr<void> attachment(std::type_index type, std::shared_ptr<void> (*make)());
 
     struct Impl;
     RuntimeOptions options_;

@@ -6,14 +6,14 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Files.h"
+#include "foundation/Runtime.h"
 
 namespace kits {
 
 using fnd::Value;
 
 AudioStandIn& audioStandIn() {
-    static AudioStandIn standIn;
-    return standIn;
+    return fnd::Runtime::current().attached<AudioStandIn>();
 }
 
 namespace {
@@ -211,15 +211,6 @@ void AudioStandIn::setRecordingSource(AudioSource source) {
 AudioSource AudioStandIn::recordingSource() const {
     std::lock_guard lock(mutex_);
     return source_ ? *source_ : defaultSource();
-}
-
-void AudioStandIn::reset() {
-    calls.clear();
-    otherFileDuration = 1.0;
-    durations.clear();
-    failRecording = failPlayback = false;
-    std::lock_guard lock(mutex_);
-    source_.reset();
 }
 
 }  // namespace kits

@@ -102,7 +102,6 @@ class AudioStandIn {
     std::map<std::string, double> durations;  // per path, overrides the rest
     // prepare/record/play answer false while set.
     bool failRecording = false, failPlayback = false;
-    void reset();
 
   private:
     mutable std::mutex mutex_;

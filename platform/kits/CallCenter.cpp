@@ -1,12 +1,12 @@
 #include "kits/CallCenter.h"
 
 #include "foundation/RunLoop.h"
+#include "foundation/Runtime.h"
 
 namespace kits {
 
 CallStandIn& callStandIn() {
-    static CallStandIn standIn;
-    return standIn;
+    return fnd::Runtime::current().attached<CallStandIn>();
 }
 
 const char* callStateName(CallState s) {
@@ -63,12 +63,6 @@ int CallStandIn::fireCallState(CallState state, const std::string& callId) {
         });
     }
     return static_cast<int>(live.size());
-}
-
-void CallStandIn::reset() {
-    calls.clear();
-    std::lock_guard lock(mutex_);
-    centers_.clear();
 }
 
 }  // namespace kits

@@ -36,7 +36,6 @@ class CallStandIn {
     // Reports a state change to every live observer on a background thread. Returns how many
     // observers there were.
     int fireCallState(CallState state, const std::string& callId = "call-1");
-    void reset();
 
   private:
     friend class CallCenter;

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "foundation/Device.h"
+#include "foundation/Runtime.h"
 
 namespace kits {
 
 using fnd::Value;
 
 CameraStandIn& cameraStandIn() {
-    static CameraStandIn standIn;
-    return standIn;
+    return fnd::Runtime::current().attached<CameraStandIn>();
 }
 
 bool CameraStandIn::cameraAvailable() const {
@@ -132,14 +132,6 @@ int CameraStandIn::emitCodes(const std::vector<MachineCode>& codes) {
         });
     }
     return n;
-}
-
-void CameraStandIn::reset() {
-    calls.clear();
-    status = CameraAuthorization::Authorized;
-    hasCamera.reset();
-    std::lock_guard lock(mutex_);
-    running_.clear();
 }
 
 }  // namespace kits

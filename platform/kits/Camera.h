@@ -118,7 +118,6 @@ class CameraStandIn {
     int emitCodes(const std::vector<MachineCode>& codes);
     int emitCode(const std::string& type, const std::string& text) { return emitCodes({{type, text}}); }
     std::vector<std::shared_ptr<CaptureSession>> runningSessions() const;
-    void reset();
 
   private:
     friend class CaptureSession;

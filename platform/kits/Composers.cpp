@@ -1,14 +1,14 @@
 #include "kits/Composers.h"
 
 #include "foundation/Device.h"
+#include "foundation/Runtime.h"
 
 namespace kits {
 
 using fnd::Value;
 
 ComposerStandIn& composerStandIn() {
-    static ComposerStandIn standIn;
-    return standIn;
+    return fnd::Runtime::current().attached<ComposerStandIn>();
 }
 
 bool MessageComposer::canSendText() {
@@ -102,15 +102,6 @@ bool ComposerStandIn::finishMail(MailComposeResult result, std::optional<KitErro
         if (auto r = m->receiver_.lock()) r->mailComposeDidFinish(*m, result, error);
     });
     return true;
-}
-
-void ComposerStandIn::reset() {
-    calls.clear();
-    canSendText.reset();
-    canSendMail.reset();
-    std::lock_guard lock(mutex_);
-    lastMessage_.reset();
-    lastMail_.reset();
 }
 
 }  // namespace kits

@@ -79,7 +79,6 @@ class ComposerStandIn {
     bool finishMail(MailComposeResult result, std::optional<KitError> error = std::nullopt);
     std::shared_ptr<MessageComposer> presentedMessageComposer() const;
     std::shared_ptr<MailComposer> presentedMailComposer() const;
-    void reset();
 
   private:
     friend class MessageComposer;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <numbers>
 
+#include "foundation/Runtime.h"
 #include "kits/Codec.h"
 
 namespace kits {
@@ -19,8 +20,15 @@ struct GeoHooks {
     std::function<double(MapPoint, MapPoint)> distance;
 };
 GeoHooks& hooks() {
-    static GeoHooks h;
-    return h;
+    return fnd::Runtime::current().attached<GeoHooks>();
+}
+// A hook as set now; none without a runtime, so the conversions also serve on their own.
+template <class F>
+F hook(F GeoHooks::*member) {
+    if (!fnd::Runtime::installed()) return {};
+    auto& h = hooks();
+    std::lock_guard lock(h.mutex);
+    return h.*member;
 }
 
 std::string shortestText(double v) {
@@ -39,11 +47,7 @@ double degrees(double rad) {
 }  // namespace
 
 fnd::Value gpsToMapCoordinate(Coordinate gps, int /*sourceType*/) {
-    std::function<Coordinate(Coordinate)> converter;
-    {
-        std::lock_guard lock(hooks().mutex);
-        converter = hooks().converter;
-    }
+    const auto converter = hook(&GeoHooks::converter);
     Coordinate map = converter ? converter(gps) : gps;
     fnd::Value out = fnd::Value::object();
     out["x"] = base64Encode(shortestText(map.longitude));
@@ -52,8 +56,9 @@ fnd::Value gpsToMapCoordinate(Coordinate gps, int /*sourceType*/) {
 }
 
 void setGpsConverter(std::function<Coordinate(Coordinate)> converter) {
-    std::lock_guard lock(hooks().mutex);
-    hooks().converter = std::move(converter);
+    auto& h = hooks();
+    std::lock_guard lock(h.mutex);
+    h.converter = std::move(converter);
 }
 
 MapPoint coordinateToMapPoint(Coordinate c) {
@@ -83,18 +88,15 @@ double haversineMetres(Coordinate a, Coordinate b) {
 }
 
 double mapPointDistance(MapPoint a, MapPoint b) {
-    std::function<double(MapPoint, MapPoint)> distance;
-    {
-        std::lock_guard lock(hooks().mutex);
-        distance = hooks().distance;
-    }
+    const auto distance = hook(&GeoHooks::distance);
     if (distance) return distance(a, b);
     return haversineMetres(mapPointToCoordinate(a), mapPointToCoordinate(b));
 }
 
 void setDistanceOverride(std::function<double(MapPoint, MapPoint)> distance) {
-    std::lock_guard lock(hooks().mutex);
-    hooks().distance = std::move(distance);
+    auto& h = hooks();
+    std::lock_guard lock(h.mutex);
+    h.distance = std::move(distance);
 }
 
 fnd::Value toValue(Coordinate c) {

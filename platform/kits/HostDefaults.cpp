@@ -6,17 +6,12 @@
 #include "foundation/Device.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Runtime.h"
-#include "kits/Audio.h"
 #include "kits/CallCenter.h"
 #include "kits/Camera.h"
-#include "kits/Composers.h"
-#include "kits/ImagePicker.h"
 #include "kits/LocationManager.h"
 #include "kits/MapKit.h"
 #include "kits/Navigation.h"
 #include "kits/PushChannel.h"
-#include "kits/Sharing.h"
-#include "kits/Speech.h"
 #include "kits/WebPages.h"
 
 namespace kits {
@@ -99,27 +94,6 @@ void installHostDefaults() {
         return PushStandIn::BindAnswer{defaultPushBinding(), std::nullopt};
     });
     installWebEngine();
-}
-
-void resetStandIns() {
-    mapKitStandIn().reset();
-    navigationStandIn().reset();
-    locationPermissionStandIn().reset();
-    pushStandIn().reset();
-    shareStandIn().reset();
-    cameraStandIn().reset();
-    imagePickerStandIn().reset();
-    PhotoAlbum::reset();
-    audioStandIn().reset();
-    speechStandIn().reset();
-    callStandIn().reset();
-    if (fnd::Runtime::installed()) fnd::urlOpener().setHandler(nullptr);
-    composerStandIn().reset();
-    clearPresentations();
-    setPresentationHook(nullptr);
-    setGpsConverter(nullptr);
-    setDistanceOverride(nullptr);
-    ui::WebView::setEngine(nullptr);
 }
 
 }  // namespace kits

@@ -1,6 +1,6 @@
 #pragma once
-// The answers the kits give in the app host, where no test drives them, and a reset of every
-// stand-in.
+// The answers the kits give in the app host, where no test drives them. Every stand-in belongs
+// to the runtime (fnd::Runtime::attached), so each runtime starts with them empty.
 //
 // Host defaults:
 // - map kit: network state 0; every location service that starts gets, on the main loop, the
@@ -24,7 +24,5 @@ namespace kits {
 
 Coordinate hostDefaultPosition();
 void installHostDefaults();
-// Every stand-in back to its empty state (records, answers, responders, settings).
-void resetStandIns();
 
 }  // namespace kits

@@ -1,5 +1,6 @@
 #include "kits/ImagePicker.h"
 
+#include "foundation/Runtime.h"
 #include "kits/Camera.h"
 
 namespace kits {
@@ -7,8 +8,7 @@ namespace kits {
 using fnd::Value;
 
 ImagePickerStandIn& imagePickerStandIn() {
-    static ImagePickerStandIn standIn;
-    return standIn;
+    return fnd::Runtime::current().attached<ImagePickerStandIn>();
 }
 
 bool ImagePicker::isSourceTypeAvailable(ImageSource source) {
@@ -93,22 +93,13 @@ void ImagePickerStandIn::setNextAnswer(std::optional<Answer> answer) {
     next_ = std::move(answer);
 }
 
-void ImagePickerStandIn::reset() {
-    calls.clear();
-    std::lock_guard lock(mutex_);
-    last_.reset();
-    standing_.reset();
-    next_.reset();
-}
-
 namespace {
 struct Album {
     std::mutex mutex;
     std::vector<ui::ImagePtr> images;
 };
 Album& album() {
-    static Album a;
-    return a;
+    return fnd::Runtime::current().attached<Album>();
 }
 }  // namespace
 
@@ -122,12 +113,6 @@ std::vector<ui::ImagePtr> PhotoAlbum::saved() {
     auto& a = album();
     std::lock_guard lock(a.mutex);
     return a.images;
-}
-
-void PhotoAlbum::reset() {
-    auto& a = album();
-    std::lock_guard lock(a.mutex);
-    a.images.clear();
 }
 
 }  // namespace kits

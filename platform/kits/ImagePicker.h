@@ -68,7 +68,6 @@ class ImagePickerStandIn {
     void setStandingAnswer(std::optional<Answer> answer);
     void setNextAnswer(std::optional<Answer> answer);
     std::shared_ptr<ImagePicker> presentedPicker() const;
-    void reset();
 
   private:
     friend class ImagePicker;
@@ -85,7 +84,6 @@ class PhotoAlbum {
   public:
     static void saveImage(const ui::ImagePtr& image);
     static std::vector<ui::ImagePtr> saved();
-    static void reset();
 };
 
 }  // namespace kits

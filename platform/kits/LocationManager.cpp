@@ -1,10 +1,11 @@
 #include "kits/LocationManager.h"
 
+#include "foundation/Runtime.h"
+
 namespace kits {
 
 LocationPermissionStandIn& locationPermissionStandIn() {
-    static LocationPermissionStandIn standIn;
-    return standIn;
+    return fnd::Runtime::current().attached<LocationPermissionStandIn>();
 }
 
 LocationAuthorization LocationManager::authorizationStatus() {
@@ -30,12 +31,6 @@ void LocationManager::setDesiredAccuracy(double metres) {
 void LocationManager::setDistanceFilter(double metres) {
     distanceFilter_ = metres;
     locationPermissionStandIn().calls.add("setDistanceFilter", fnd::Value::array({metres}));
-}
-
-void LocationPermissionStandIn::reset() {
-    calls.clear();
-    status = LocationAuthorization::WhenInUse;
-    servicesEnabled = true;
 }
 
 }  // namespace kits

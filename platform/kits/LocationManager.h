@@ -33,7 +33,6 @@ class LocationPermissionStandIn {
     CallRecord calls;
     LocationAuthorization status = LocationAuthorization::WhenInUse;
     bool servicesEnabled = true;
-    void reset();
 };
 
 LocationPermissionStandIn& locationPermissionStandIn();

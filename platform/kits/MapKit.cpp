@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "foundation/Runtime.h"
+
 namespace kits {
 
 using fnd::Value;
 
 MapKitStandIn& mapKitStandIn() {
-    static MapKitStandIn standIn;
-    return standIn;
+    return fnd::Runtime::current().attached<MapKitStandIn>();
 }
 
 fnd::Value toValue(const NearbySearchOption& o) {
@@ -213,19 +214,6 @@ void MapKitStandIn::deliverHeading(const UserLocation& l) {
 }
 void MapKitStandIn::deliverLocationFailure(const KitError& e) {
     toRunning(*this, [e](LocationService& s) { s.deliverFailure(e); });
-}
-
-void MapKitStandIn::reset() {
-    calls.clear();
-    geocodes.clear();
-    routes.clear();
-    places.clear();
-    refuseGeocode = refuseRouteSearch = refusePoiSearch = false;
-    std::lock_guard lock(mutex_);
-    networkState_ = 0;
-    startFix_.reset();
-    repeatInterval_ = 0;
-    running_.clear();
 }
 
 }  // namespace kits

@@ -226,9 +226,6 @@ class MapKitStandIn {
     AnswerDesk<RouteRequest, RouteAnswer> routes;
     AnswerDesk<NearbySearchOption, PoiAnswer> places;
 
-    // Forgets everything: records, answers, services, settings.
-    void reset();
-
     // Internal: services register while running.
     void serviceStarted(const std::shared_ptr<LocationService>& s);
     void serviceStopped(const LocationService* s);

@@ -1,17 +1,17 @@
 #include "kits/Navigation.h"
 
+#include "foundation/Runtime.h"
+
 namespace kits {
 
 using fnd::Value;
 
 NavigationStandIn& navigationStandIn() {
-    static NavigationStandIn standIn;
-    return standIn;
+    return fnd::Runtime::current().attached<NavigationStandIn>();
 }
 
 NavigationService& NavigationService::shared() {
-    static NavigationService service;
-    return service;
+    return fnd::Runtime::current().attached<NavigationService>();
 }
 
 fnd::Value toValue(const RoutePlanNode& n) {
@@ -31,8 +31,9 @@ void NavigationService::startServicesAsync(std::function<void()> success, std::f
     auto& s = navigationStandIn();
     s.calls.add("startServicesAsync", Value::array({static_cast<bool>(success), static_cast<bool>(fail)}));
     bool ok = s.startSucceeds;
-    fnd::dispatchMain([this, ok, success = std::move(success), fail = std::move(fail)] {
-        running_ = ok;
+    // The service is the runtime's: the block finds it again rather than hold on to it.
+    fnd::dispatchMain([ok, success = std::move(success), fail = std::move(fail)] {
+        shared().running_ = ok;
         if (ok && success) success();
         if (!ok && fail) fail();
     });
@@ -82,14 +83,6 @@ void NavigationService::showNaviUI(int type, std::weak_ptr<NaviUIReceiver> recei
 std::vector<RoutePlan> NavigationStandIn::recordedPlans() const {
     std::lock_guard lock(mutex_);
     return recorded_;
-}
-
-void NavigationStandIn::reset() {
-    calls.clear();
-    plans.clear();
-    startSucceeds = true;
-    std::lock_guard lock(mutex_);
-    recorded_.clear();
 }
 
 }  // namespace kits

@@ -82,7 +82,6 @@ class NavigationStandIn {
     int startCount() const { return static_cast<int>(calls.count("startServicesAsync")); }
     int stopCount() const { return static_cast<int>(calls.count("stopServices")); }
     std::vector<RoutePlan> recordedPlans() const;
-    void reset();
 
   private:
     friend class NavigationService;

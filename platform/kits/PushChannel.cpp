@@ -1,12 +1,13 @@
 #include "kits/PushChannel.h"
 
+#include "foundation/Runtime.h"
+
 namespace kits {
 
 using fnd::Value;
 
 PushStandIn& pushStandIn() {
-    static PushStandIn standIn;
-    return standIn;
+    return fnd::Runtime::current().attached<PushStandIn>();
 }
 
 fnd::Value defaultPushBinding() {
@@ -74,14 +75,6 @@ bool PushStandIn::deliverRemoteNotification(const fnd::Value& payload) {
 std::vector<LocalNotification> PushStandIn::scheduled() const {
     std::lock_guard lock(mutex_);
     return scheduled_;
-}
-
-void PushStandIn::reset() {
-    calls.clear();
-    binds.clear();
-    std::lock_guard lock(mutex_);
-    handler_ = nullptr;
-    scheduled_.clear();
 }
 
 }  // namespace kits

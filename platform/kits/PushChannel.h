@@ -52,7 +52,6 @@ class PushStandIn {
     // Delivered on the main loop; false when nobody receives them.
     bool deliverRemoteNotification(const fnd::Value& payload);
     std::vector<LocalNotification> scheduled() const;
-    void reset();
 
   private:
     friend class PushChannel;

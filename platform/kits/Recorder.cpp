@@ -1,5 +1,7 @@
 #include "kits/Recorder.h"
 
+#include "foundation/Runtime.h"
+
 namespace kits {
 
 void CallRecord::add(std::string op, fnd::Value args) {
@@ -47,8 +49,7 @@ struct PresentationLog {
     std::function<void(const Presentation&)> hook;
 };
 PresentationLog& presentationLog() {
-    static PresentationLog log;
-    return log;
+    return fnd::Runtime::current().attached<PresentationLog>();
 }
 }  // namespace
 
@@ -74,12 +75,6 @@ std::vector<Presentation> presentations(const std::string& kit) {
     for (auto& p : presentations())
         if (p.kit == kit) out.push_back(p);
     return out;
-}
-
-void clearPresentations() {
-    auto& log = presentationLog();
-    std::lock_guard lock(log.mutex);
-    log.shown.clear();
 }
 
 void setPresentationHook(std::function<void(const Presentation&)> hook) {

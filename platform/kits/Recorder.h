@@ -54,7 +54,6 @@ struct Presentation {
 void recordPresentation(Presentation p);
 std::vector<Presentation> presentations();
 std::vector<Presentation> presentations(const std::string& kit);
-void clearPresentations();
 void setPresentationHook(std::function<void(const Presentation&)> hook);
 
 // One kind of request that a kit answers later, always on the main loop. When the responder

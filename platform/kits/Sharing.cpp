@@ -1,5 +1,6 @@
 #include "kits/Sharing.h"
 
+#include "foundation/Runtime.h"
 #include "foundation/Text.h"
 
 namespace kits {
@@ -7,8 +8,7 @@ namespace kits {
 using fnd::Value;
 
 ShareStandIn& shareStandIn() {
-    static ShareStandIn standIn;
-    return standIn;
+    return fnd::Runtime::current().attached<ShareStandIn>();
 }
 
 // Credentials are deployment settings: recorded for tests, never logged.
@@ -109,17 +109,6 @@ bool ShareStandIn::finishShare(const ShareResponse& response) {
         if (auto r = receiver.lock()) r->didFinishShare(response);
     });
     return true;
-}
-
-void ShareStandIn::reset() {
-    calls.clear();
-    handlesUrls.reset();
-    qzoneUrl.clear();
-    qqUrl.clear();
-    std::lock_guard lock(mutex_);
-    sheets_.clear();
-    open_ = false;
-    schemes_.clear();
 }
 
 }  // namespace kits

@@ -76,7 +76,6 @@ class ShareStandIn {
     // no sheet is open.
     bool finishShare(const ShareResponse& response);
     bool cancelShare() { return finishShare({ShareResponse::kCancelled, fnd::Value::object()}); }
-    void reset();
 
   private:
     friend class SocialShare;

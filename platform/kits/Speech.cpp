@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "foundation/Runtime.h"
 #include "foundation/Text.h"
 
 namespace kits {
 
 SpeechStandIn& speechStandIn() {
-    static SpeechStandIn standIn;
-    return standIn;
+    return fnd::Runtime::current().attached<SpeechStandIn>();
 }
 
 void SpeechSynthesizer::speak(const Utterance& u) {
@@ -57,14 +57,6 @@ void SpeechSynthesizer::next() {
 std::vector<Utterance> SpeechStandIn::spoken() const {
     std::lock_guard lock(mutex_);
     return spoken_;
-}
-
-void SpeechStandIn::reset() {
-    calls.clear();
-    speaking.reset();
-    utteranceSeconds.reset();
-    std::lock_guard lock(mutex_);
-    spoken_.clear();
 }
 
 }  // namespace kits

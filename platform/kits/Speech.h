@@ -39,7 +39,6 @@ class SpeechStandIn {
     std::optional<bool> speaking;
     // Seconds one utterance lasts; nothing: the length rule above.
     std::optional<double> utteranceSeconds;
-    void reset();
 
   private:
     friend class SpeechSynthesizer;

@@ -84,39 +84,34 @@ fnd::Value masked(const std::string& key, const fnd::Value& v) {
     return v;
 }
 
-const char* kUsage =
-    "commands:\n"
-    "  screen                 what is on screen now\n"
-    "  tap TARGET             outlet name, or visible text of a button, row, tile, tab or bar item\n"
-    "  type TARGET TEXT       replaces what a field holds with TEXT\n"
-    "  clear TARGET           empties a field\n"
-    "  toggle TARGET          flips a switch\n"
-    "  slide TARGET VALUE     moves a slider to VALUE\n"
-    "  segment TARGET N|TITLE selects a segment\n"
-    "  pick TARGET|- ROW|TITLE [WHEEL]  turns a picker's wheel to a row\n"
-    "  pick TARGET|- DATE     sets a date picker (yyyy-MM-dd, yyyy-MM-dd HH:mm or HH:mm)\n"
-    "  kit pick FILE          the photo picker or camera picks the picture (the open one, else the next)\n"
-    "  kit cancel             the photo picker or camera is cancelled (the open one, else the next)\n"
-    "  kit scan CODE          the open code scanner reads CODE\n"
-    "  kit move LAT LON       the phone moves to that position\n"
-    "  alert N                presses button N of the alert or sheet on top\n"
-    "  back                   goes back one page\n"
-    "  tab N|TITLE            selects a tab\n"
-    "  swipe TARGET|- N       swipes a paging view to page N\n"
-    "  scroll TARGET Y|bottom scrolls a scroll view or table to offset Y, or to its end (a list loads more)\n"
-    "  press TARGET           a long press (home tiles: the editing mode)\n"
-    "  pull TARGET            pulls to refresh\n"
-    "  wait SECONDS           runs the app for that long\n"
-    "  settle [SECONDS]       runs the app until nothing is queued, loading or moving (at most 10 s)\n"
-    "  expect TEXT [SECONDS]  waits for TEXT on screen (default 10 s)\n"
-    "  shot FILE.png          saves the screen as a picture (naming boxes and undrawn views)\n"
-    "  defaults [KEY]         user-defaults values (secrets masked)\n"
-    "  service                the service's addresses\n"
-    "  inbox                  texts the built-in service sent (verification codes)\n"
-    "  world car LAT LON      moves the demo car in the built-in service's world\n"
-    "  quit\n";
+// A time in seconds at word i, else the default; nothing when the word is not one.
+std::optional<double> secondsAt(const std::vector<std::string>& w, size_t i, double otherwise) {
+    if (w.size() <= i) return otherwise;
+    auto s = number(w[i]);
+    if (!s || *s < 0) return std::nullopt;
+    return s;
+}
+
+std::string_view firstWord(std::string_view name) {
+    return name.substr(0, name.find(' '));
+}
 
 }  // namespace
+
+struct Interpreter::Command {
+    struct HelpLine {
+        std::string_view form, text;
+    };
+    using Act = Outcome (*)(Interpreter&, const std::vector<std::string>&, std::string&);
+
+    std::string_view name;       // one word, or a group's word and the command's own ("kit pick")
+    size_t least, most;          // words after the name
+    std::vector<HelpLine> help;  // its lines in `help`; none for an alias
+    std::string_view usageForm;  // in usage errors when not the first help line's form
+    Act act;
+
+    std::string_view form() const { return usageForm.empty() ? help.front().form : usageForm; }
+};
 
 bool Interpreter::isSecretKey(const std::string& key) {
     std::string k = lower(key);
@@ -178,136 +173,276 @@ Interpreter::Outcome Interpreter::run(const std::string& raw, std::string& messa
         return Outcome::BadUsage;
     }
     if (w.empty()) return Outcome::Ok;
-    const std::string& cmd = w[0];
-    auto args = [&](size_t lo, size_t hi) { return w.size() - 1 >= lo && w.size() - 1 <= hi; };
-    auto bad = [&](const std::string& form) {
-        message = "usage: " + form;
+    const Command* chosen = nullptr;
+    std::string forms;  // of every command under the first word
+    for (const auto& c : commands()) {
+        if (firstWord(c.name) != w[0]) continue;
+        forms += (forms.empty() ? "" : " | ") + std::string(c.form());
+        if (c.name == w[0] || (w.size() > 1 && c.name == w[0] + " " + w[1])) chosen = &c;
+    }
+    if (forms.empty()) {
+        message = "unknown command \"" + w[0] + "\" (try help)";
         return Outcome::BadUsage;
-    };
-    auto& d = host_.driver();
+    }
+    // A group's word alone or with a word of none of its commands: the group's forms.
+    if (!chosen) return usage(forms, message);
+    const size_t given = w.size() - (chosen->name == w[0] ? 1 : 2);
+    if (given < chosen->least || given > chosen->most) return usage(chosen->form(), message);
+    return chosen->act(*this, w, message);
+}
 
-    if (cmd == "screen") {
-        if (!args(0, 0)) return bad("screen");
-        out_ << screenReport(d);
-        return Outcome::Ok;
-    }
-    if (cmd == "tap") {
-        if (!args(1, 1)) return bad("tap TARGET");
-        return tap(w[1], message);
-    }
-    if (cmd == "type" || cmd == "clear") {
-        if (cmd == "type" ? w.size() < 2 : !args(1, 1))
-            return bad(cmd == "type" ? "type TARGET TEXT" : "clear TARGET");
-        // The text is the rest of the words, one blank between them (quote it to keep more).
-        std::string text;
-        for (size_t i = 2; i < w.size(); ++i) text += (i > 2 ? " " : "") + w[i];
-        ui::ViewPtr view;
-        if (auto o = oneTarget(cmd, w[1], view, message); o != Outcome::Ok) return o;
-        return finish(cmd + " " + w[1], cmd == "type" ? d.replaceText(view, text) : d.clearText(view),
-                      message);
-    }
-    if (cmd == "toggle" || cmd == "slide" || cmd == "segment") {
-        if (cmd == "toggle" ? !args(1, 1) : !args(2, 2))
-            return bad(cmd == "toggle"  ? "toggle TARGET"
-                       : cmd == "slide" ? "slide TARGET VALUE"
-                                        : "segment TARGET N|TITLE");
-        return control(w, message);
-    }
-    if (cmd == "pick") {
-        if (!args(2, 3)) return bad("pick TARGET|- ROW|TITLE|DATE [WHEEL]");
-        return pick(w, message);
-    }
-    if (cmd == "kit") return kit(w, message);
-    if (cmd == "alert") {
-        if (!args(1, 1)) return bad("alert N");
-        return alert(w[1], message);
-    }
-    if (cmd == "back") {
-        if (!args(0, 0)) return bad("back");
-        auto r = d.back();
-        host_.settle();
-        if (!r) message = "back: " + r.reason;
-        return r ? Outcome::Ok : Outcome::Failed;
-    }
-    if (cmd == "tab") {
-        if (!args(1, 1)) return bad("tab N|TITLE");
-        return tab(w[1], message);
-    }
-    if (cmd == "swipe" || cmd == "scroll" || cmd == "pull") {
-        if (cmd == "pull" ? !args(1, 1) : !args(2, 2))
-            return bad(cmd == "swipe"    ? "swipe TARGET|- N"
-                       : cmd == "scroll" ? "scroll TARGET Y|bottom"
-                                         : "pull TARGET");
-        return scrollAct(cmd, w, message);
-    }
-    if (cmd == "press") {
-        if (!args(1, 1)) return bad("press TARGET");
-        ui::ViewPtr view;
-        if (auto o = oneTarget(cmd, w[1], view, message); o != Outcome::Ok) return o;
-        // A finger held down, then lifted.
-        using State = ui::GestureRecognizer::State;
-        return finish("press " + w[1], d.longPress(view, {State::Began, State::Ended}), message);
-    }
-    // A time in seconds at that word, else the default; nothing when the word is not one.
-    auto secondsAt = [&](size_t i, double otherwise) -> std::optional<double> {
-        if (w.size() <= i) return otherwise;
-        auto s = number(w[i]);
-        if (!s || *s < 0) return std::nullopt;
-        return s;
-    };
-    if (cmd == "settle") {
-        auto given = secondsAt(1, kSettleDefaultSeconds);
-        if (!args(0, 1) || !given) return bad("settle [SECONDS]");
-        const double seconds = *given;
-        auto still = host_.settleFully(seconds);
-        // Not a failure: a page may keep a spinner for good. The script sees what it waited for.
-        if (!still.empty())
-            out_ << "settle: still busy after " << seconds << " s: " << joinList(still) << "\n";
-        return Outcome::Ok;
-    }
-    if (cmd == "wait") {
-        auto s = secondsAt(1, -1);
-        if (!args(1, 1) || !s) return bad("wait SECONDS");
-        host_.runFor(*s);
-        host_.settle();
-        return Outcome::Ok;
-    }
-    if (cmd == "expect") {
-        auto seconds = secondsAt(2, kExpectDefaultSeconds);
-        if (!args(1, 2) || !seconds) return bad("expect TEXT [SECONDS]");
-        return expect(w[1], *seconds, message);
-    }
-    if (cmd == "shot") {
-        if (!args(1, 1)) return bad("shot FILE.png");
-        return shot(w[1], message);
-    }
-    if (cmd == "defaults") {
-        if (!args(0, 1)) return bad("defaults [KEY]");
-        return defaults(w);
-    }
-    if (cmd == "service") {
-        if (!args(0, 0)) return bad("service");
-        out_ << host_.serviceReport();
-        return Outcome::Ok;
-    }
-    if (cmd == "inbox") {
-        if (!args(0, 0)) return bad("inbox");
-        return inbox(message);
-    }
-    if (cmd == "world") {
-        if (!args(3, 3) || w[1] != "car") return bad("world car LAT LON");
-        return worldCar(w[2], w[3], message);
-    }
-    if (cmd == "quit" || cmd == "exit") {
-        if (!args(0, 0)) return bad("quit");
-        return Outcome::Quit;
-    }
-    if (cmd == "help") {
-        out_ << kUsage;
-        return Outcome::Ok;
-    }
-    message = "unknown command \"" + cmd + "\" (try help)";
+Interpreter::Outcome Interpreter::usage(std::string_view form, std::string& message) {
+    message = "usage: " + std::string(form);
     return Outcome::BadUsage;
+}
+
+std::string Interpreter::help() {
+    std::string out = "commands:\n";
+    for (const auto& c : commands())
+        for (const auto& line : c.help) {
+            out += "  " + std::string(line.form);
+            // The descriptions stand in one column; a longer form takes two blanks before its own.
+            if (!line.text.empty())
+                out += std::string(line.form.size() < 23 ? 23 - line.form.size() : 2, ' ') +
+                       std::string(line.text);
+            out += "\n";
+        }
+    return out;
+}
+
+const std::vector<Interpreter::Command>& Interpreter::commands() {
+    using W = const std::vector<std::string>&;
+    constexpr size_t kAny = static_cast<size_t>(-1);
+    // In the order `help` lists them.
+    static const std::vector<Command> table = {
+        {"screen",
+         0,
+         0,
+         {{"screen", "what is on screen now"}},
+         {},
+         [](Interpreter& i, W, std::string&) {
+             i.out_ << screenReport(i.host_.driver());
+             return Outcome::Ok;
+         }},
+        {"tap",
+         1,
+         1,
+         {{"tap TARGET", "outlet name, or visible text of a button, row, tile, tab or bar item"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.tap(w[1], m); }},
+        {"type",
+         1,
+         kAny,
+         {{"type TARGET TEXT", "replaces what a field holds with TEXT"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.editText(w, m); }},
+        {"clear",
+         1,
+         1,
+         {{"clear TARGET", "empties a field"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.editText(w, m); }},
+        {"toggle",
+         1,
+         1,
+         {{"toggle TARGET", "flips a switch"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.control(w, m); }},
+        {"slide",
+         2,
+         2,
+         {{"slide TARGET VALUE", "moves a slider to VALUE"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.control(w, m); }},
+        {"segment",
+         2,
+         2,
+         {{"segment TARGET N|TITLE", "selects a segment"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.control(w, m); }},
+        {"pick",
+         2,
+         3,
+         {{"pick TARGET|- ROW|TITLE [WHEEL]", "turns a picker's wheel to a row"},
+          {"pick TARGET|- DATE", "sets a date picker (yyyy-MM-dd, yyyy-MM-dd HH:mm or HH:mm)"}},
+         "pick TARGET|- ROW|TITLE|DATE [WHEEL]",
+         [](Interpreter& i, W w, std::string& m) { return i.pick(w, m); }},
+        {"kit pick",
+         1,
+         1,
+         {{"kit pick FILE", "the photo picker or camera picks the picture (the open one, else the next)"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.kitAnswer(w, m); }},
+        {"kit cancel",
+         0,
+         0,
+         {{"kit cancel", "the photo picker or camera is cancelled (the open one, else the next)"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.kitAnswer(w, m); }},
+        {"kit scan",
+         1,
+         1,
+         {{"kit scan CODE", "the open code scanner reads CODE"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.kitScan(w[2], m); }},
+        {"kit move",
+         2,
+         2,
+         {{"kit move LAT LON", "the phone moves to that position"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.kitMove(w[2], w[3], m); }},
+        {"alert",
+         1,
+         1,
+         {{"alert N", "presses button N of the alert or sheet on top"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.alert(w[1], m); }},
+        {"back",
+         0,
+         0,
+         {{"back", "goes back one page"}},
+         {},
+         [](Interpreter& i, W, std::string& m) { return i.finish("back", i.host_.driver().back(), m); }},
+        {"tab",
+         1,
+         1,
+         {{"tab N|TITLE", "selects a tab"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.tab(w[1], m); }},
+        {"swipe",
+         2,
+         2,
+         {{"swipe TARGET|- N", "swipes a paging view to page N"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.scrollAct(w, m); }},
+        {"scroll",
+         2,
+         2,
+         {{"scroll TARGET Y|bottom",
+           "scrolls a scroll view or table to offset Y, or to its end (a list loads more)"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.scrollAct(w, m); }},
+        {"press",
+         1,
+         1,
+         {{"press TARGET", "a long press (home tiles: the editing mode)"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.press(w[1], m); }},
+        {"pull",
+         1,
+         1,
+         {{"pull TARGET", "pulls to refresh"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.scrollAct(w, m); }},
+        {"wait",
+         1,
+         1,
+         {{"wait SECONDS", "runs the app for that long"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) {
+             auto seconds = secondsAt(w, 1, -1);
+             if (!seconds) return usage(formOf("wait"), m);
+             i.host_.runFor(*seconds);
+             i.host_.settle();
+             return Outcome::Ok;
+         }},
+        {"settle",
+         0,
+         1,
+         {{"settle [SECONDS]", "runs the app until nothing is queued, loading or moving (at most 10 s)"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) {
+             auto seconds = secondsAt(w, 1, kSettleDefaultSeconds);
+             if (!seconds) return usage(formOf("settle"), m);
+             return i.settleFully(*seconds);
+         }},
+        {"expect",
+         1,
+         2,
+         {{"expect TEXT [SECONDS]", "waits for TEXT on screen (default 10 s)"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) {
+             auto seconds = secondsAt(w, 2, kExpectDefaultSeconds);
+             if (!seconds) return usage(formOf("expect"), m);
+             return i.expect(w[1], *seconds, m);
+         }},
+        {"shot",
+         1,
+         1,
+         {{"shot FILE.png", "saves the screen as a picture (naming boxes and undrawn views)"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.shot(w[1], m); }},
+        {"defaults",
+         0,
+         1,
+         {{"defaults [KEY]", "user-defaults values (secrets masked)"}},
+         {},
+         [](Interpreter& i, W w, std::string&) { return i.defaults(w); }},
+        {"service",
+         0,
+         0,
+         {{"service", "the service's addresses"}},
+         {},
+         [](Interpreter& i, W, std::string&) {
+             i.out_ << i.host_.serviceReport();
+             return Outcome::Ok;
+         }},
+        {"inbox",
+         0,
+         0,
+         {{"inbox", "texts the built-in service sent (verification codes)"}},
+         {},
+         [](Interpreter& i, W, std::string& m) { return i.inbox(m); }},
+        {"world car",
+         2,
+         2,
+         {{"world car LAT LON", "moves the demo car in the built-in service's world"}},
+         {},
+         [](Interpreter& i, W w, std::string& m) { return i.worldCar(w[2], w[3], m); }},
+        {"quit", 0, 0, {{"quit", ""}}, {}, [](Interpreter&, W, std::string&) { return Outcome::Quit; }},
+        {"exit", 0, 0, {}, "quit", [](Interpreter&, W, std::string&) { return Outcome::Quit; }},
+        {"help",
+         0,
+         kAny,
+         {},
+         "help",
+         [](Interpreter& i, W, std::string&) {
+             i.out_ << help();
+             return Outcome::Ok;
+         }},
+    };
+    return table;
+}
+
+std::string_view Interpreter::formOf(std::string_view name) {
+    for (const auto& c : commands())
+        if (c.name == name) return c.form();
+    return name;
+}
+
+Interpreter::Outcome Interpreter::editText(const std::vector<std::string>& w, std::string& message) {
+    // The text is the rest of the words, one blank between them (quote it to keep more).
+    std::string text;
+    for (size_t i = 2; i < w.size(); ++i) text += (i > 2 ? " " : "") + w[i];
+    ui::ViewPtr view;
+    if (auto o = oneTarget(w[0], w[1], view, message); o != Outcome::Ok) return o;
+    auto& d = host_.driver();
+    return finish(w[0] + " " + w[1], w[0] == "type" ? d.replaceText(view, text) : d.clearText(view), message);
+}
+
+Interpreter::Outcome Interpreter::press(const std::string& target, std::string& message) {
+    ui::ViewPtr view;
+    if (auto o = oneTarget("press", target, view, message); o != Outcome::Ok) return o;
+    // A finger held down, then lifted.
+    using State = ui::GestureRecognizer::State;
+    return finish("press " + target, host_.driver().longPress(view, {State::Began, State::Ended}), message);
+}
+
+Interpreter::Outcome Interpreter::settleFully(double seconds) {
+    auto still = host_.settleFully(seconds);
+    // Not a failure: a page may keep a spinner for good. The script sees what it waited for.
+    if (!still.empty()) out_ << "settle: still busy after " << seconds << " s: " << joinList(still) << "\n";
+    return Outcome::Ok;
 }
 
 Interpreter::Outcome Interpreter::inbox(std::string& message) {
@@ -443,8 +578,7 @@ Interpreter::Outcome Interpreter::control(const std::vector<std::string>& w, std
     if (cmd == "slide") {
         auto value = number(w[2]);
         if (!value) {
-            message = "usage: slide TARGET VALUE";
-            return Outcome::BadUsage;
+            return usage(formOf("slide"), message);
         }
         return finish(what, d.slide(view, static_cast<float>(*value)), message);
     }
@@ -486,8 +620,7 @@ Interpreter::Outcome Interpreter::pick(const std::vector<std::string>& w, std::s
         if (w.size() == 4) {
             auto c = integer(w[3]);
             if (!c) {
-                message = "usage: pick TARGET ROW|TITLE [WHEEL]";
-                return Outcome::BadUsage;
+                return usage("pick TARGET ROW|TITLE [WHEEL]", message);
             }
             wheel = *c;
         }
@@ -515,8 +648,7 @@ Interpreter::Outcome Interpreter::pick(const std::vector<std::string>& w, std::s
             date = fnd::parseDate(day + " " + text, "yyyy-MM-dd HH:mm", zone);
         }
         if (!date) {
-            message = "usage: pick TARGET DATE (yyyy-MM-dd, yyyy-MM-dd HH:mm or HH:mm)";
-            return Outcome::BadUsage;
+            return usage("pick TARGET DATE (yyyy-MM-dd, yyyy-MM-dd HH:mm or HH:mm)", message);
         }
         return finish(what, ui::drive::pickDate(d, picker, *date), message);
     }
@@ -524,61 +656,52 @@ Interpreter::Outcome Interpreter::pick(const std::vector<std::string>& w, std::s
     return Outcome::Failed;
 }
 
-Interpreter::Outcome Interpreter::kit(const std::vector<std::string>& w, std::string& message) {
-    const std::string act = w.size() > 1 ? w[1] : "";
-    auto bad = [&](const std::string& form) {
-        message = "usage: " + form;
-        return Outcome::BadUsage;
-    };
+Interpreter::Outcome Interpreter::kitAnswer(const std::vector<std::string>& w, std::string& message) {
     auto& picker = kits::imagePickerStandIn();
-    if (act == "pick" || act == "cancel") {
-        if (act == "pick" ? w.size() != 3 : w.size() != 2)
-            return bad(act == "pick" ? "kit pick FILE" : "kit cancel");
-        kits::ImagePickerStandIn::Answer answer;
-        if (act == "pick") {
-            answer.image = ui::Image::fromFile(w[2]);
-            if (!answer.image) {
-                message = "kit pick: no picture " + w[2];
-                return Outcome::Failed;
-            }
-        }
-        // The picker on screen answers now; else the next one to open answers so.
-        bool now = answer.image ? picker.pick(answer.image) : picker.cancel();
-        if (!now) picker.setNextAnswer(answer);
-        out_ << (now ? "the open picker answered\n" : "the next picker will answer so\n");
-        host_.settle();
-        return Outcome::Ok;
-    }
-    if (act == "scan") {
-        if (w.size() != 3) return bad("kit scan CODE");
-        // Read as the first kind of code the open scanner looks for.
-        std::string type;
-        for (auto& s : kits::cameraStandIn().runningSessions())
-            if (s->hasInput() && s->output() && !s->output()->codeTypes().empty()) {
-                type = s->output()->codeTypes().front();
-                break;
-            }
-        if (type.empty() || kits::cameraStandIn().emitCode(type, w[2]) == 0) {
-            message = "kit scan: no code scanner is open";
+    kits::ImagePickerStandIn::Answer answer;
+    if (w[1] == "pick") {
+        answer.image = ui::Image::fromFile(w[2]);
+        if (!answer.image) {
+            message = "kit pick: no picture " + w[2];
             return Outcome::Failed;
         }
-        host_.settle();
-        return Outcome::Ok;
     }
-    if (act == "move") {
-        if (w.size() != 4) return bad("kit move LAT LON");
-        auto lat = number(w[2]), lon = number(w[3]);
-        if (!lat || !lon || std::abs(*lat) > 90 || std::abs(*lon) > 180)
-            return bad("kit move LAT LON (degrees)");
-        kits::UserLocation where{{*lat, *lon}, 0};
-        // Location services that start later begin there too.
-        kits::mapKitStandIn().setStartFix(where);
-        kits::mapKitStandIn().deliverLocation(where);
-        kits::mapKitStandIn().deliverHeading(where);
-        host_.settle();
-        return Outcome::Ok;
+    // The picker on screen answers now; else the next one to open answers so.
+    bool now = answer.image ? picker.pick(answer.image) : picker.cancel();
+    if (!now) picker.setNextAnswer(answer);
+    out_ << (now ? "the open picker answered\n" : "the next picker will answer so\n");
+    host_.settle();
+    return Outcome::Ok;
+}
+
+Interpreter::Outcome Interpreter::kitScan(const std::string& code, std::string& message) {
+    // Read as the first kind of code the open scanner looks for.
+    std::string type;
+    for (auto& s : kits::cameraStandIn().runningSessions())
+        if (s->hasInput() && s->output() && !s->output()->codeTypes().empty()) {
+            type = s->output()->codeTypes().front();
+            break;
+        }
+    if (type.empty() || kits::cameraStandIn().emitCode(type, code) == 0) {
+        message = "kit scan: no code scanner is open";
+        return Outcome::Failed;
     }
-    return bad("kit pick FILE | kit cancel | kit scan CODE | kit move LAT LON");
+    host_.settle();
+    return Outcome::Ok;
+}
+
+Interpreter::Outcome Interpreter::kitMove(const std::string& latText, const std::string& lonText,
+                                          std::string& message) {
+    auto lat = number(latText), lon = number(lonText);
+    if (!lat || !lon || std::abs(*lat) > 90 || std::abs(*lon) > 180)
+        return usage("kit move LAT LON (degrees)", message);
+    kits::UserLocation where{{*lat, *lon}, 0};
+    // Location services that start later begin there too.
+    kits::mapKitStandIn().setStartFix(where);
+    kits::mapKitStandIn().deliverLocation(where);
+    kits::mapKitStandIn().deliverHeading(where);
+    host_.settle();
+    return Outcome::Ok;
 }
 
 Interpreter::Outcome Interpreter::alert(const std::string& which, std::string& message) {
@@ -590,8 +713,7 @@ Interpreter::Outcome Interpreter::alert(const std::string& which, std::string& m
     }
     auto index = integer(which);
     if (!index) {
-        message = "usage: alert N";
-        return Outcome::BadUsage;
+        return usage(formOf("alert"), message);
     }
     auto r = panel->kind() == ui::ModalPanel::Kind::Alert ? d.answerAlert(*index) : d.answerSheet(*index);
     host_.settle();
@@ -630,18 +752,16 @@ Interpreter::Outcome Interpreter::tab(const std::string& which, std::string& mes
     return Outcome::Ok;
 }
 
-Interpreter::Outcome Interpreter::scrollAct(const std::string& cmd, const std::vector<std::string>& w,
-                                            std::string& message) {
+Interpreter::Outcome Interpreter::scrollAct(const std::vector<std::string>& w, std::string& message) {
     auto& d = host_.driver();
+    const std::string& cmd = w[0];
     const std::string& target = w[1];
     // Wrong words are a usage error before anything is looked for.
     if (cmd == "swipe" && !integer(w[2])) {
-        message = "usage: swipe TARGET|- N";
-        return Outcome::BadUsage;
+        return usage(formOf("swipe"), message);
     }
     if (cmd == "scroll" && w[2] != "bottom" && !number(w[2])) {
-        message = "usage: scroll TARGET Y|bottom";
-        return Outcome::BadUsage;
+        return usage(formOf("scroll"), message);
     }
     ui::ScrollViewPtr sv;
     if (target == "-") {
@@ -669,8 +789,7 @@ Interpreter::Outcome Interpreter::scrollAct(const std::string& cmd, const std::v
     if (cmd == "swipe") {
         auto page = integer(w[2]);
         if (!page) {
-            message = "usage: swipe TARGET|- N";
-            return Outcome::BadUsage;
+            return usage(formOf("swipe"), message);
         }
         r = ui::drive::swipeToPage(d, sv, *page);
     } else if (cmd == "scroll" && w[2] == "bottom") {
@@ -687,8 +806,7 @@ Interpreter::Outcome Interpreter::scrollAct(const std::string& cmd, const std::v
     } else if (cmd == "scroll") {
         auto y = number(w[2]);
         if (!y) {
-            message = "usage: scroll TARGET Y|bottom";
-            return Outcome::BadUsage;
+            return usage(formOf("scroll"), message);
         }
         r = ui::drive::scrollTo(d, sv, {sv->contentOffset().x, *y});
     } else {

@@ -13,7 +13,6 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Runtime.h"
-#include "kits/HostDefaults.h"
 #include "media_tools.h"
 #include "support/TestRuntime.h"
 
@@ -80,9 +79,6 @@ std::optional<Wav> readWav(const std::string& path) {
 
 class AudioTest : public ::testing::Test {
   protected:
-    void SetUp() override { kits::resetStandIns(); }
-    void TearDown() override { kits::resetStandIns(); }
-
     std::vector<std::string> lines() const { return fnd::Runtime::current().log().lines(); }
     bool logged(const std::string& line) const {
         for (const auto& l : lines())

@@ -7,7 +7,6 @@
 #include "foundation/Log.h"
 #include "foundation/Runtime.h"
 #include "kits/Camera.h"
-#include "kits/HostDefaults.h"
 #include "support/TestRuntime.h"
 #include "ui/Driver.h"
 #include "ui/WebView.h"
@@ -43,13 +42,11 @@ struct RecordingDelegate : CallAppDelegate {
 class CallAppTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        kits::resetStandIns();
         root = std::make_shared<ui::Page>();
         driver.showRoot(root);
         driver.settle();
         page->setCallAppDelegate(delegate);
     }
-    void TearDown() override { kits::resetStandIns(); }
 
     std::vector<std::string> lines() const { return fnd::Runtime::current().log().lines(); }
 
@@ -133,21 +130,25 @@ TEST_F(CallAppTest, PhotoChoices) {
                           Case{1, false, camera, kits::ImageSource::PhotoLibrary},
                           Case{2, true, cancelled, std::nullopt}, Case{-1, true, cancelled, std::nullopt}}) {
         SCOPED_TRACE(std::to_string(c.choice) + (c.hasCamera ? " with camera" : " without camera"));
-        kits::resetStandIns();
         fnd::Runtime::current().log().clear();
         kits::cameraStandIn().hasCamera = c.hasCamera;
+        const auto before = kits::imagePickerStandIn().presentedPicker();
+        const size_t shown = kits::presentations().size();
         page->callPhoto(c.choice);
         EXPECT_EQ(lines(), std::vector<std::string>{c.line});
         auto picker = kits::imagePickerStandIn().presentedPicker();
         if (!c.source) {
-            EXPECT_FALSE(picker);
-            EXPECT_TRUE(kits::presentations().empty());
+            EXPECT_EQ(picker, before);
+            EXPECT_EQ(kits::presentations().size(), shown);
             continue;
         }
         ASSERT_TRUE(picker);
+        EXPECT_NE(picker, before);
         EXPECT_EQ(picker->sourceType(), *c.source);
         EXPECT_TRUE(picker->allowsEditing());
-        EXPECT_EQ(kits::presentations("imagePicker").at(0).presenter, root.get());
+        ASSERT_EQ(kits::presentations().size(), shown + 1);
+        EXPECT_EQ(kits::presentations().back().kit, "imagePicker");
+        EXPECT_EQ(kits::presentations().back().presenter, root.get());
     }
 }
 

@@ -9,7 +9,6 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Runtime.h"
-#include "kits/HostDefaults.h"
 #include "kits/ImagePicker.h"
 #include "media_tools.h"
 #include "support/TestRuntime.h"
@@ -41,13 +40,11 @@ bool near(const Rgba& a, const Rgba& b, int tolerance) {
 class ImageModifyTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        kits::resetStandIns();
         png = fnd::pathJoin(rt.home(), "quarters.png");
         jpg = fnd::pathJoin(rt.home(), "quarters.jpg");
         ASSERT_TRUE(fnd::files::writeAtomic(png, *ui::images::encodePng(quarters())));
         ASSERT_TRUE(fnd::files::writeAtomic(jpg, *ui::images::encodeJpeg(quarters(), 0.95)));
     }
-    void TearDown() override { kits::resetStandIns(); }
 
     std::vector<std::string> lines() const { return fnd::Runtime::current().log().lines(); }
     void clearLog() { fnd::Runtime::current().log().clear(); }

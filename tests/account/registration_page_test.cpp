@@ -274,7 +274,6 @@ TEST_F(RegistrationPageTest, EndOfEditingSeriesSheetAndScanner) {
     driver.settle();
     EXPECT_EQ(page->VINTextField.lock()->text(), "LVMA1234567890123");
     EXPECT_FALSE(page->presentedViewController());
-    kits::cameraStandIn().reset();
 }
 
 }  // namespace

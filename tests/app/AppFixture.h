@@ -13,7 +13,6 @@
 #include "foundation/Files.h"
 #include "foundation/Runtime.h"
 #include "foundation/UserDefaults.h"
-#include "kits/HostDefaults.h"
 #include "support/PageTest.h"
 #include "ui/Driver.h"
 #include "ui/Screen.h"
@@ -53,7 +52,6 @@ class AppTest : public vtest::PageTest {
         ui::Application::reset();
         rt.runUntilIdle();
         rt.runtime().reopenDefaults();
-        kits::resetStandIns();
         return launch(options);
     }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/MainStoryboard.h"
-#include "kits/HostDefaults.h"
 #include "support/TestRuntime.h"
 #include "ui/Driver.h"
 #include "ui/SceneRegistry.h"
@@ -30,10 +29,7 @@ class Opener : public ui::Page {
 
 class ScannerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        kits::resetStandIns();
-        registerMainStoryboard();
-    }
+    void SetUp() override { registerMainStoryboard(); }
     void TearDown() override { rt.runUntilIdle(); }
 
     std::shared_ptr<RootViewController> open(const std::shared_ptr<Opener>& opener, bool binding) {

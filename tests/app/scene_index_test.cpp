@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/MainStoryboard.h"
-#include "kits/HostDefaults.h"
 #include "support/TestRuntime.h"
 #include "ui/SceneRegistry.h"
 
@@ -71,10 +70,7 @@ bool definesClass(const std::string& header, const std::string& name) {
 
 class SceneIndexTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        kits::resetStandIns();
-        registerMainStoryboard();
-    }
+    void SetUp() override { registerMainStoryboard(); }
     void TearDown() override { rt.runUntilIdle(); }
 
     vtest::TestRuntime rt;

@@ -21,4 +21,20 @@ for bad in 'settle -1' 'settle soon' 'press' 'scroll - top'; do
   run_volma --home "$WORK/home" --script - < <(printf '%s\n' "$bad")
   [ "$RC" = 2 ] || { cat "$WORK/err" >&2; fail "\"$bad\" exited $RC, not 2"; }
 done
+# A usage error gives the form `help` lists; a group's word without one of its own, every form
+# of the group.
+run_volma --home "$WORK/home" --script - < <(printf 'help\n')
+[ "$RC" = 0 ] || fail "help exited $RC"
+cp "$WORK/out" "$WORK/help"
+while IFS='|' read -r bad form; do
+  expect_in "$WORK/help" "  ${form%% | *}"
+  run_volma --home "$WORK/home" --script - < <(printf '%s\n' "$bad")
+  [ "$RC" = 2 ] || fail "\"$bad\" exited $RC, not 2"
+  expect_in "$WORK/err" "stdin:1: usage: $form"
+done <<'CASES'
+world car 1|world car LAT LON
+swipe - x|swipe TARGET|- N
+expect a b c|expect TEXT [SECONDS]
+kit|kit pick FILE | kit cancel | kit scan CODE | kit move LAT LON
+CASES
 echo ok

@@ -28,7 +28,6 @@
 #include "connection/defaultSocket.h"
 #include "connection/scoketDelegate.h"
 #include "foundation/UserDefaults.h"
-#include "kits/HostDefaults.h"
 #include "service/LocalService.h"
 #include "support/TestRuntime.h"
 #include "ui/Driver.h"
@@ -70,7 +69,6 @@ class PageTest : public ::testing::Test {
     explicit PageTest(TestRuntimeOptions options) : rt(std::move(options)) {}
 
     void SetUp() override {
-        kits::resetStandIns();
         auto options = sim::LocalServiceOptions::fromSettings(world);
         ASSERT_TRUE(options.table);
         configureService(options);
@@ -95,7 +93,6 @@ class PageTest : public ::testing::Test {
         rt.runUntil([] { return defaultSocket::defaultsocket().scoketdelegates().empty(); });
         rt.runUntilIdle();
         if (service) service->stop();
-        kits::resetStandIns();
     }
 
     // Holds back the replies to one message (closed at first) until the test opens the gate:

@@ -54,7 +54,6 @@ class StatusTest : public vtest::PageTest {
   protected:
     void SetUp() override {
         PageTest::SetUp();
-        kits::speechStandIn().reset();
         sim::AccountUser user;
         user.userName = "tester";
         user.vin = kVin;

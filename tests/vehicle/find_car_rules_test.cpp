@@ -71,7 +71,6 @@ TEST(FindCarRules, CarFixOfReplies) {
 
 TEST(FindCarRules, MapCoordinateOfTheKitsConversion) {
     vtest::TestRuntime rt;
-    kits::resetStandIns();
     auto c = findcar::mapCoordinateOf(kits::gpsToMapCoordinate({31.2352, 121.48}, 0));
     EXPECT_EQ(c, (kits::Coordinate{31.2352, 121.48}));
     kits::setGpsConverter([](kits::Coordinate g) {
@@ -83,7 +82,6 @@ TEST(FindCarRules, MapCoordinateOfTheKitsConversion) {
     // A text the decoder refuses puts that axis at 0.
     c = findcar::mapCoordinateOf(fnd::Value{{"x", "MT*y"}, {"y", 5}});
     EXPECT_EQ(c, (kits::Coordinate{0, 0}));
-    kits::resetStandIns();
 }
 
 TEST(FindCarRules, DistanceTextAndRouteKind) {

@@ -1,5 +1,5 @@
 #pragma once
-// A virtual runtime per test and every kit stand-in emptied before and after.
+// A virtual runtime per test; the kit stand-ins are the runtime's, so each test starts them empty.
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,7 @@ namespace kitstest {
 
 class KitsTest : public ::testing::Test {
   protected:
-    void SetUp() override { kits::resetStandIns(); }
-    void TearDown() override {
-        rt.runUntilIdle();
-        kits::resetStandIns();
-    }
+    void TearDown() override { rt.runUntilIdle(); }
     vtest::TestRuntime rt;
 };
 

@@ -2,7 +2,10 @@
 
 #include "foundation/Device.h"
 #include "kits/CallCenter.h"
+#include "kits/Camera.h"
+#include "kits/Codec.h"
 #include "kits/HostDefaults.h"
+#include "kits/ImagePicker.h"
 #include "kits/MapKit.h"
 #include "kits/Navigation.h"
 #include "kits/PushChannel.h"
@@ -68,8 +71,9 @@ TEST_F(KitsTest, HostDefaultsRepeatTheFixAndHeadingEverySecondWhileTheServiceRun
     service->stopUserLocationService();
     rt.advance(3.0);
     EXPECT_EQ(page->heard.size(), 8u);
-    // Without the host's defaults the fix comes once.
-    resetStandIns();
+}
+
+TEST_F(KitsTest, WithoutTheHostDefaultsTheFixComesOnceAndADialIsOnlyRecorded) {
     mapKitStandIn().setStartFix(UserLocation{{31.2, 121.4}, -1});
     auto quiet = std::make_shared<Page>();
     auto other = LocationService::make();
@@ -77,6 +81,13 @@ TEST_F(KitsTest, HostDefaultsRepeatTheFixAndHeadingEverySecondWhileTheServiceRun
     other->startUserLocationService();
     rt.advance(3.0);
     EXPECT_EQ(quiet->heard, (std::vector<std::string>{"location 31.200000"}));
+    auto center = CallCenter::make();
+    int heard = 0;
+    center->setCallEventHandler([&](const CallEvent&) { ++heard; });
+    ASSERT_TRUE(fnd::urlOpener().open("tel://4001234567"));
+    rt.advance(5.0);
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(callStandIn().calls.count("fireCallState"), 0u);
 }
 
 TEST_F(KitsTest, HostDefaultsPlayACallForADialledNumber) {
@@ -92,13 +103,32 @@ TEST_F(KitsTest, HostDefaultsPlayACallForADialledNumber) {
     EXPECT_EQ(states, (std::vector<std::string>{"dialing", "connected"}));
     rt.advance(2.0);
     EXPECT_EQ(states, (std::vector<std::string>{"dialing", "connected", "disconnected"}));
-    // Without the host's defaults a dial is only recorded.
-    resetStandIns();
-    center = CallCenter::make();
-    center->setCallEventHandler([&](const CallEvent& e) { states.push_back(callStateName(e.state)); });
-    ASSERT_TRUE(fnd::urlOpener().open("tel://4001234567"));
-    rt.advance(5.0);
-    EXPECT_EQ(states.size(), 3u);
+}
+
+// The stand-ins are the runtime's: what one run sets, answers or records, the next never sees.
+TEST(StandIns, EachRuntimeStartsThemEmpty) {
+    {
+        vtest::TestRuntime first;
+        installHostDefaults();
+        cameraStandIn().status = CameraAuthorization::Denied;
+        navigationStandIn().startSucceeds = false;
+        PhotoAlbum::saveImage(ui::Image::make("photo", {4, 4}));
+        recordPresentation({"share", "shareSheet", nullptr, nullptr, true});
+        setGpsConverter([](Coordinate c) { return Coordinate{c.latitude + 1, c.longitude}; });
+        CaptureDevice::authorizationStatus();
+    }
+    vtest::TestRuntime second;
+    EXPECT_FALSE(mapKitStandIn().startFix());
+    EXPECT_EQ(mapKitStandIn().repeatInterval(), 0);
+    EXPECT_EQ(cameraStandIn().status, CameraAuthorization::Authorized);
+    EXPECT_TRUE(cameraStandIn().calls.all().empty());
+    EXPECT_TRUE(navigationStandIn().startSucceeds);
+    EXPECT_TRUE(PhotoAlbum::saved().empty());
+    EXPECT_TRUE(presentations().empty());
+    EXPECT_EQ(gpsToMapCoordinate({31.5, 121.5})["y"], base64Encode("31.5"));
+    // No responder: a route search waits for the test's answer.
+    ASSERT_TRUE(RouteSearch::make()->drivingSearch({{31.2, 121.4}}, {{31.3, 121.5}}));
+    EXPECT_EQ(mapKitStandIn().routes.pendingCount(), 1u);
 }
 
 }  // namespace
