@@ -26,7 +26,7 @@ void AppointmentTimeViewController::viewDidAppear(bool) {
         setContent();
         return;
     }
-    auto self = std::static_pointer_cast<AppointmentTimeViewController>(shared_from_this());
+    auto self = this->self<AppointmentTimeViewController>();
     dealerviews::showAlert(std::nullopt, judged.refusal, self);
     if (indicator_) indicator_->stopAnimating();
 }
@@ -38,7 +38,7 @@ void AppointmentTimeViewController::setContent() {
     scroll->setShowsVerticalScrollIndicator(false);
     scroll->setContentSize({320, 610});
     view()->addSubview(scroll);
-    auto self = std::static_pointer_cast<AppointmentTimeViewController>(shared_from_this());
+    auto self = this->self<AppointmentTimeViewController>();
     for (int i = 0; i < bookingslots::kSlotCount; ++i) {
         auto button = ui::Button::create(ui::Button::Type::Custom, bookingslots::slotFrame(i));
         button->setTag(bookingslots::kFirstTag + i);

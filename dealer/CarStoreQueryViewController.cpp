@@ -59,10 +59,6 @@ std::shared_ptr<Query> Query::create() {
     return page;
 }
 
-std::shared_ptr<Query> Query::self() {
-    return std::static_pointer_cast<Query>(shared_from_this());
-}
-
 void Query::setUpLists() {
     lists = DealerListLoader();
     setHidesBottomBarWhenPushed(true);
@@ -91,15 +87,15 @@ void Query::viewDidLoad() {
     search = ui::SearchBar::create({0, 68, 230, 32});
     search->setName("search");
     search->setBarTintColor(ui::Color::lightGrayColor());
-    search->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self()));
+    search->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self<CarStoreQueryViewController>()));
     view()->addSubview(search);
 
     cityButton = ui::Button::create({width - 89, 68, 74, 32});
     cityButton->setName("cityButton");
     cityButton->setImage(ui::Image::named(kCityButtonImage));
     cityButton->addTarget(
-        self(), "moveToCityChoose", [](Query& p, ui::Control&) { p.moveToCityChoose(); },
-        ui::ControlEvent::TouchUpInside);
+        self<CarStoreQueryViewController>(), "moveToCityChoose",
+        [](Query& p, ui::Control&) { p.moveToCityChoose(); }, ui::ControlEvent::TouchUpInside);
     view()->addSubview(cityButton);
 
     cityNameLabel = ui::Label::create({15, 104, 300, 40});
@@ -112,8 +108,9 @@ void Query::viewDidLoad() {
     table->setName("table");
     table->setSeparatorStyle(ui::SeparatorStyle::None);
     table->setBackgroundColor(ui::Color::clearColor());
-    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
-    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
+    table->setDataSource(
+        std::static_pointer_cast<ui::TableViewDataSource>(self<CarStoreQueryViewController>()));
+    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self<CarStoreQueryViewController>()));
     view()->addSubview(table);
 
     indicator_ = dealerviews::addSpinner(view());
@@ -128,7 +125,8 @@ void Query::viewWillAppear(bool) {
     auto tapOn = [this](const ui::ViewPtr& v) {
         v->setUserInteractionEnabled(true);
         auto tap = ui::TapGestureRecognizer::create();
-        tap->addTarget(self(), "brandChoose", [](Query& p, ui::GestureRecognizer&) { p.brandChoose(); });
+        tap->addTarget(self<CarStoreQueryViewController>(), "brandChoose",
+                       [](Query& p, ui::GestureRecognizer&) { p.brandChoose(); });
         v->addGestureRecognizer(tap);
     };
     tapOn(holder);
@@ -146,7 +144,7 @@ void Query::viewWillAppear(bool) {
     button->setBackgroundImage(image, ui::ControlState::Normal);
     button->setBackgroundImage(image, ui::ControlState::Highlighted);
     button->addTarget(
-        self(), "brandChoose", [](Query& p, ui::Control&) { p.brandChoose(); },
+        self<CarStoreQueryViewController>(), "brandChoose", [](Query& p, ui::Control&) { p.brandChoose(); },
         ui::ControlEvent::TouchUpInside);
     holder->addSubview(button);
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(holder));
@@ -181,7 +179,8 @@ void Query::startLocationService() {
     locationManager_->setDesiredAccuracy(kits::LocationManager::kAccuracyBest);
     locationManager_->setDistanceFilter(10);
     if (!locationService_) locationService_ = kits::LocationService::make();
-    locationService_->setReceiver(std::static_pointer_cast<kits::LocationServiceReceiver>(self()));
+    locationService_->setReceiver(
+        std::static_pointer_cast<kits::LocationServiceReceiver>(self<CarStoreQueryViewController>()));
     locating_ = true;
     loading_ = true;
     locationService_->stopUserLocationService();
@@ -196,7 +195,8 @@ void Query::didUpdateUserLocation(const kits::UserLocation&) {
 
 void Query::sendLocation() {
     searcher_ = kits::GeoCodeSearch::make();
-    searcher_->setReceiver(std::static_pointer_cast<kits::GeoCodeSearchReceiver>(self()));
+    searcher_->setReceiver(
+        std::static_pointer_cast<kits::GeoCodeSearchReceiver>(self<CarStoreQueryViewController>()));
     if (!searcher_->reverseGeoCode(locationService_->userLocation().coordinate)) loading_ = false;
     locationService_->stopUserLocationService();
 }
@@ -245,8 +245,9 @@ void Query::searchBarSearchButtonClicked(ui::SearchBar& bar) {
         stopIndicator();
     } else {
         stopIndicator();
-        auto alert = ui::AlertView::create(std::string(), std::string(dl::kNotFoundTitle),
-                                           std::static_pointer_cast<ui::AlertViewDelegate>(self()), dl::kOk);
+        auto alert = ui::AlertView::create(
+            std::string(), std::string(dl::kNotFoundTitle),
+            std::static_pointer_cast<ui::AlertViewDelegate>(self<CarStoreQueryViewController>()), dl::kOk);
         alert->setTag(dl::kSearchAlertTag);
         alert->show();
     }
@@ -288,7 +289,7 @@ void Query::showHeading(const std::string& text) {
 void Query::moveToCityChoose() {
     journal(dl::kJournalCity);
     auto cities = std::make_shared<CitySelectViewController>();
-    cities->setCarstore(std::static_pointer_cast<CityChoiceReceiver>(self()));
+    cities->setCarstore(std::static_pointer_cast<CityChoiceReceiver>(self<CarStoreQueryViewController>()));
     cities->setCityIdentifier("ChangeCity");
     if (auto nav = navigationController()) nav->pushViewController(cities, true);
 }
@@ -298,8 +299,10 @@ void Query::brandChoose() {
     if (brandView) brandView->dismiss();
     brandView = ui::ListPopover::create(dl::kBrandTitle);
     brandView->setName("brandView");
-    brandView->setDataSource(std::static_pointer_cast<ui::ListPopoverDataSource>(self()));
-    brandView->setDelegate(std::static_pointer_cast<ui::ListPopoverDelegate>(self()));
+    brandView->setDataSource(
+        std::static_pointer_cast<ui::ListPopoverDataSource>(self<CarStoreQueryViewController>()));
+    brandView->setDelegate(
+        std::static_pointer_cast<ui::ListPopoverDelegate>(self<CarStoreQueryViewController>()));
     brandView->show(view());
 }
 
@@ -325,8 +328,10 @@ void Query::phoneBtnClick(ui::GestureRecognizer& recognizer) {
     if (listView) listView->dismiss();
     listView = ui::ListPopover::create(dl::kHotlineTitle);
     listView->setName("listView");
-    listView->setDataSource(std::static_pointer_cast<ui::ListPopoverDataSource>(self()));
-    listView->setDelegate(std::static_pointer_cast<ui::ListPopoverDelegate>(self()));
+    listView->setDataSource(
+        std::static_pointer_cast<ui::ListPopoverDataSource>(self<CarStoreQueryViewController>()));
+    listView->setDelegate(
+        std::static_pointer_cast<ui::ListPopoverDelegate>(self<CarStoreQueryViewController>()));
     listView->show(view());
 }
 
@@ -386,17 +391,17 @@ ui::TableViewCellPtr Query::cellForRow(ui::TableView&, const ui::IndexPath& ip) 
 
     auto position = ui::TapGestureRecognizer::create();
     position->setPayload(dl::toValue(dl::positionOf(record)));
-    position->addTarget(self(),
+    position->addTarget(self<CarStoreQueryViewController>(),
                         "addressBtnClick:", [](Query& p, ui::GestureRecognizer& g) { p.addressBtnClick(g); });
     cell->locationBtn->addGestureRecognizer(position);
 
     auto phone = ui::TapGestureRecognizer::create();
     phone->setPayload(dl::hotlinesOf(record, rescueMode()));
     if (rescueMode()) {
-        phone->addTarget(
-            self(), "rescuePhoneClick:", [](Query& p, ui::GestureRecognizer& g) { p.rescuePhoneClick(g); });
+        phone->addTarget(self<CarStoreQueryViewController>(), "rescuePhoneClick:",
+                         [](Query& p, ui::GestureRecognizer& g) { p.rescuePhoneClick(g); });
     } else {
-        phone->addTarget(self(),
+        phone->addTarget(self<CarStoreQueryViewController>(),
                          "phoneBtnClick:", [](Query& p, ui::GestureRecognizer& g) { p.phoneBtnClick(g); });
     }
     cell->callBtn->addGestureRecognizer(phone);

@@ -58,16 +58,16 @@ void ChargeInfoViewController::viewDidLoad() {
     bookButton = ui::Button::create(ui::Button::Type::Custom, {bounds.width() - 89, 68, 74, 32});
     bookButton->setName("preBtn");
     bookButton->setImage(ui::Image::named("uk_btn.png"), ui::ControlState::Normal);
-    bookButton->addTarget(self(), "preBtnClick", &ChargeInfoViewController::preBtnClick,
-                          ui::ControlEvent::TouchUpInside);
+    bookButton->addTarget(self<ChargeInfoViewController>(), "preBtnClick",
+                          &ChargeInfoViewController::preBtnClick, ui::ControlEvent::TouchUpInside);
     view()->addSubview(bookButton);
 
     table =
         ui::TableView::create({0, kTop + kBandHeight, kWidth, bounds.height() - kBandHeight - kTop - kTabBar},
                               ui::TableStyle::Plain);
     table->setName("table");
-    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
-    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
+    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self<ChargeInfoViewController>()));
+    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self<ChargeInfoViewController>()));
     table->setSeparatorStyle(ui::SeparatorStyle::None);
     table->setBackgroundColor(ui::Color::clearColor());
     view()->addSubview(table);
@@ -154,7 +154,7 @@ void ChargeInfoViewController::preBtnClick() {
 // ---- loading ----
 
 void ChargeInfoViewController::addHeader() {
-    std::weak_ptr<ChargeInfoViewController> weak = self();
+    std::weak_ptr<ChargeInfoViewController> weak = self<ChargeInfoViewController>();
     header = ui::PullRefreshView::attachHeader(table, [weak](ui::PullRefreshView& control) {
         if (auto page = weak.lock()) page->refresh(control);
     });
@@ -167,7 +167,7 @@ void ChargeInfoViewController::addHeader() {
 }
 
 void ChargeInfoViewController::addFooter() {
-    std::weak_ptr<ChargeInfoViewController> weak = self();
+    std::weak_ptr<ChargeInfoViewController> weak = self<ChargeInfoViewController>();
     footer = ui::PullRefreshView::attachFooter(table, [weak](ui::PullRefreshView& control) {
         if (auto page = weak.lock()) page->loadMore(control);
     });

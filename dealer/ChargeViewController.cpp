@@ -89,7 +89,8 @@ void ChargeViewController::viewDidLoad() {
     dealerviews::addBackdrop(view(), dealerviews::bookingBackdropName());
 
     auto tap = ui::TapGestureRecognizer::create();
-    tap->addTarget(self(), "tapGesture", [](ChargeViewController& page) { page.tapGesture(); });
+    tap->addTarget(self<ChargeViewController>(), "tapGesture",
+                   [](ChargeViewController& page) { page.tapGesture(); });
     view()->addGestureRecognizer(tap);
 
     scrollView = ui::ScrollView::create({0, kTop, bounds.width(), bounds.height() - kTop - kTabBar});
@@ -104,7 +105,7 @@ void ChargeViewController::viewDidLoad() {
 }
 
 void ChargeViewController::buildControls() {
-    auto me = self();
+    auto me = self<ChargeViewController>();
     nameTextField = addLabel(scrollView, "nameTextField", {100, 10, 182, 32}, storedText("name"), 16);
     nameTextField->setTag(charge::kNameTag);
     framed(nameTextField);
@@ -195,8 +196,9 @@ void ChargeViewController::indicatorStart() {
 void ChargeViewController::servicesButtonClick() {
     listView = ui::ListPopover::create(agency::kListTitle);
     listView->setName("listView");
-    listView->setDataSource(std::static_pointer_cast<ui::ListPopoverDataSource>(self()));
-    listView->setDelegate(std::static_pointer_cast<ui::ListPopoverDelegate>(self()));
+    listView->setDataSource(
+        std::static_pointer_cast<ui::ListPopoverDataSource>(self<ChargeViewController>()));
+    listView->setDelegate(std::static_pointer_cast<ui::ListPopoverDelegate>(self<ChargeViewController>()));
     listView->show(view());
 }
 
@@ -239,7 +241,7 @@ void ChargeViewController::show() {
     if (!myDatePicker) {
         // Fixed at the first opening: a page left open keeps that earliest day.
         myDatePicker = dealerviews::dayPicker(shown, fnd::now() + agency::kDay);
-        myDatePicker->addTarget(self(),
+        myDatePicker->addTarget(self<ChargeViewController>(),
                                 "datePickerDateChanged:", &ChargeViewController::datePickerDateChanged,
                                 ui::ControlEvent::ValueChanged);
         view()->addSubview(myDatePicker);
@@ -250,7 +252,7 @@ void ChargeViewController::show() {
         myDatePicker->setAlpha(1);
     }
 
-    auto me = self();
+    auto me = self<ChargeViewController>();
     auto pickerButton = [&](const char* title, const char* name, double x,
                             void (ChargeViewController::*fn)()) {
         auto button = dealerviews::pickerButton(title, name, {x, shown.y(), 50, 30});
@@ -302,7 +304,9 @@ void ChargeViewController::preButtonClick() {
     const auto answer = agency::answerFor(reply);
     auto alert = ui::AlertView::create(
         std::nullopt, answer.message,
-        answer.booked ? std::static_pointer_cast<ui::AlertViewDelegate>(self()) : nullptr, "确定");
+        answer.booked ? std::static_pointer_cast<ui::AlertViewDelegate>(self<ChargeViewController>())
+                      : nullptr,
+        "确定");
     if (answer.booked) alert->setTag(agency::kBookedTag);
     alert->show();
 }

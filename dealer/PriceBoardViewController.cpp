@@ -68,7 +68,7 @@ void PriceBoardViewController::viewDidAppear(bool) {
     // Replies carry member data: the log gets their codes only.
     for (const auto* reply : {&prices, &series})
         fnd::log("query is " + (*reply ? fnd::stringMember(**reply, "error") : std::string("(null)")));
-    auto self = std::static_pointer_cast<PriceBoardViewController>(shared_from_this());
+    auto self = this->self<PriceBoardViewController>();
     switch (priceboard::decide(prices, series)) {
         case priceboard::Decision::NetworkAlert:
             dealerviews::showAlert(std::nullopt, std::string(priceboard::kNetworkAlert), self);

@@ -122,7 +122,8 @@ void UpkeepRepairViewController::viewDidLoad() {
     dealerviews::addBackdrop(view(), dealerviews::bookingBackdropName());
 
     auto tap = ui::TapGestureRecognizer::create();
-    tap->addTarget(self(), "tapGesture", [](UpkeepRepairViewController& page) { page.tapGesture(); });
+    tap->addTarget(self<UpkeepRepairViewController>(), "tapGesture",
+                   [](UpkeepRepairViewController& page) { page.tapGesture(); });
     scrollView->addGestureRecognizer(tap);
 
     buildRows();
@@ -131,20 +132,20 @@ void UpkeepRepairViewController::viewDidLoad() {
     upkeepDLR_CODE = repairDLR_CODE = fnd::textOf(fnd::member(dlrDic, "DLR_CODE"));
     initUpkeep();
 
-    std::weak_ptr<UpkeepRepairViewController> weak = self();
-    fnd::notifications().addObserver(std::weak_ptr<void>(self()), kTimeNotification,
-                                     [weak](const fnd::Notification& n) {
+    std::weak_ptr<UpkeepRepairViewController> weak = self<UpkeepRepairViewController>();
+    fnd::notifications().addObserver(std::weak_ptr<void>(self<UpkeepRepairViewController>()),
+                                     kTimeNotification, [weak](const fnd::Notification& n) {
                                          if (auto page = weak.lock()) page->keepupDate(n.object);
                                      });
-    fnd::notifications().addObserver(std::weak_ptr<void>(self()), kDealerNotification,
-                                     [weak](const fnd::Notification& n) {
+    fnd::notifications().addObserver(std::weak_ptr<void>(self<UpkeepRepairViewController>()),
+                                     kDealerNotification, [weak](const fnd::Notification& n) {
                                          if (auto page = weak.lock()) page->storeLabelChange(n.object);
                                      });
 }
 
 void UpkeepRepairViewController::buildRows() {
     const auto& content = scrollView;
-    auto me = self();
+    auto me = self<UpkeepRepairViewController>();
     const char* titleNames[] = {"nameTitle", "carnoTitle", "phoneTitle", "storeTitle", "timeTitle"};
     for (int row = 0; row < 5; ++row)
         addLabel(content, titleNames[row], {kTitleX, rowY(row), kTitleWidth, kRowHeight}, labelArr[row],
@@ -242,7 +243,7 @@ void UpkeepRepairViewController::viewWillAppear(bool) {
 // ---- modes ----
 
 void UpkeepRepairViewController::addtoolBar() {
-    auto me = self();
+    auto me = self<UpkeepRepairViewController>();
     upkeepBT = ui::BarButtonItem::withTitle(kUpkeepTitle);
     upkeepBT->setName("upkeepBT");
     upkeepBT->setTarget(me, "initUpkeep", [](UpkeepRepairViewController& page) { page.initUpkeep(); });
@@ -335,7 +336,7 @@ void UpkeepRepairViewController::show() {
     const ui::Rect shown{0, bounds.height() - kPickerRise, bounds.width(), kPickerHeight};
     if (!myDatePicker) {
         myDatePicker = dealerviews::dayPicker(shown, fnd::now() + kDay);
-        myDatePicker->addTarget(self(),
+        myDatePicker->addTarget(self<UpkeepRepairViewController>(),
                                 "datePickerDateChanged:", &UpkeepRepairViewController::datePickerDateChanged,
                                 ui::ControlEvent::ValueChanged);
     }
@@ -345,7 +346,7 @@ void UpkeepRepairViewController::show() {
     myDatePicker->setAlpha(1);
     view()->addSubview(myDatePicker);
 
-    auto me = self();
+    auto me = self<UpkeepRepairViewController>();
     auto pickerButton = [&](const char* title, const char* name, double x,
                             void (UpkeepRepairViewController::*fn)()) {
         auto button = dealerviews::pickerButton(title, name, {x, shown.y(), 50, 30});
@@ -397,8 +398,8 @@ void UpkeepRepairViewController::keepupDate(const fnd::Value& time) {
 void UpkeepRepairViewController::milButtonClick() {
     listView = ui::ListPopover::create("请选择");
     listView->setName("listView");
-    listView->setDataSource(self());
-    listView->setDelegate(self());
+    listView->setDataSource(self<UpkeepRepairViewController>());
+    listView->setDelegate(self<UpkeepRepairViewController>());
     listView->show(view());
 }
 
@@ -448,7 +449,7 @@ void UpkeepRepairViewController::precontractClick() {
     form.time = preLabel1->text();
     form.mileage = milLabel->text();
     form.remark = remarkTextView->text();
-    auto me = self();
+    auto me = self<UpkeepRepairViewController>();
     if (auto failure = booking::firstFailureOlder(form)) {
         dealerviews::showAlert(failure->title, failure->message, me);
         return;

@@ -25,7 +25,7 @@ std::shared_ptr<ui::TableView> VQDetailController::tableView() {
 }
 
 void VQDetailController::viewDidLoad() {
-    auto self = std::static_pointer_cast<VQDetailController>(shared_from_this());
+    auto self = this->self<VQDetailController>();
     tableView()->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView()->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     data = fnd::Value::array();
@@ -44,13 +44,13 @@ void VQDetailController::parameter() {
 }
 
 void VQDetailController::sendRequest(const fnd::Value& body) {
-    auto self = std::static_pointer_cast<VQDetailController>(shared_from_this());
+    auto self = this->self<VQDetailController>();
     defaultSocket::defaultsocket().requestWithMessageType(
         msg::queryPointDetails, 0, body, std::static_pointer_cast<defaultScoketDelegate>(self));
 }
 
 void VQDetailController::setupFooter() {
-    std::weak_ptr<VQDetailController> weak = std::static_pointer_cast<VQDetailController>(shared_from_this());
+    auto weak = weakSelf<VQDetailController>();
     refreshFooter = ui::PullRefreshView::attachFooter(tableView(), [weak](ui::PullRefreshView&) {
         if (auto page = weak.lock()) page->loadMore();
     });
@@ -85,7 +85,7 @@ ui::TableViewCellPtr VQDetailController::cellForRow(ui::TableView& table, const 
 
 void VQDetailController::getData(const fnd::Bytes& body, long, long, long) {
     auto reply = points::okReply(body);
-    std::weak_ptr<VQDetailController> weak = std::static_pointer_cast<VQDetailController>(shared_from_this());
+    auto weak = weakSelf<VQDetailController>();
     fnd::dispatchMain([weak, reply = std::move(reply)] {
         auto page = weak.lock();
         if (!page) return;
@@ -107,7 +107,7 @@ void VQDetailController::getData(const fnd::Bytes& body, long, long, long) {
 }
 
 void VQDetailController::error(const net::SocketError&) {
-    std::weak_ptr<VQDetailController> weak = std::static_pointer_cast<VQDetailController>(shared_from_this());
+    auto weak = weakSelf<VQDetailController>();
     fnd::dispatchMain([weak] {
         auto page = weak.lock();
         if (!page) return;

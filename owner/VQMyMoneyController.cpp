@@ -41,7 +41,7 @@ void VQMyMoneyController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
     navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle("");
 
-    auto self = std::static_pointer_cast<VQMyMoneyController>(shared_from_this());
+    auto self = this->self<VQMyMoneyController>();
     auto explain = ui::BarButtonItem::withTitle("任务说明");
     explain->setName("taskExplain");
     explain->setTitleTextAttributes({ui::Font::system(14), kBlue});
@@ -80,7 +80,7 @@ ui::ViewPtr VQMyMoneyController::headerView() {
     headView = ui::View::create({0, 0, ui::screen::bounds().width(), kHeadHeight});
     headView->setName("headView");
     headView->layer()->setContents(ui::Image::named("背景图"));
-    auto self = std::static_pointer_cast<VQMyMoneyController>(shared_from_this());
+    auto self = this->self<VQMyMoneyController>();
 
     avaratBtn = ui::Button::create(ui::Button::Type::Custom);
     avaratBtn->setName("avaratBtn");
@@ -157,7 +157,7 @@ ui::ViewPtr VQMyMoneyController::footerView() {
     segmenetcontrol->setTintColor(kBlue);
     segmenetcontrol->setTitleTextAttributes({ui::Font::boldSystem(18), kBlue});
     segmenetcontrol->setSelectedSegmentIndex(0);
-    auto self = std::static_pointer_cast<VQMyMoneyController>(shared_from_this());
+    auto self = this->self<VQMyMoneyController>();
     segmenetcontrol->addTarget(
         self, "segmentAction:",
         [](VQMyMoneyController& page, ui::Control& c) {
@@ -173,7 +173,7 @@ void VQMyMoneyController::requestData() {
     fnd::Value body = fnd::Value::object();
     if (fnd::member(loginDataDic, "userId").is_string()) body["userId"] = loginDataDic["userId"];
     body["typeFlag"] = "1";
-    auto self = std::static_pointer_cast<VQMyMoneyController>(shared_from_this());
+    auto self = this->self<VQMyMoneyController>();
     defaultSocket::defaultsocket().requestWithMessageType(
         msg::queryTasks, 0, body, std::static_pointer_cast<defaultScoketDelegate>(self));
 }
@@ -204,8 +204,7 @@ void VQMyMoneyController::segmentAction(ui::SegmentedControl& sender) {
     oldViewControl = current;
     writeJournal::writeJournalWithFirstNo(kSegmentEvents[index], "");
     const ui::PagePtr target = children[static_cast<size_t>(index)];
-    std::weak_ptr<VQMyMoneyController> weak =
-        std::static_pointer_cast<VQMyMoneyController>(shared_from_this());
+    auto weak = weakSelf<VQMyMoneyController>();
     transitionFromViewController(current, target, 0, {}, [weak, target](bool finished) {
         auto page = weak.lock();
         if (!page) return;
@@ -226,8 +225,7 @@ void VQMyMoneyController::taskExplain() {
 void VQMyMoneyController::getData(const fnd::Bytes& body, long, long, long) {
     fnd::log("callBackStr: " + std::to_string(body.size()) + " bytes");
     auto reply = points::okReply(body);
-    std::weak_ptr<VQMyMoneyController> weak =
-        std::static_pointer_cast<VQMyMoneyController>(shared_from_this());
+    auto weak = weakSelf<VQMyMoneyController>();
     fnd::dispatchMain([weak, reply = std::move(reply)] {
         auto page = weak.lock();
         if (!page) return;

@@ -91,7 +91,7 @@ void VQRankingController::viewDidLoad() {
     const auto screen = ui::screen::bounds();
     table = ui::TableView::create({0, 0, screen.width(), screen.height() - 320}, ui::TableStyle::Grouped);
     table->setName("table");
-    auto self = std::static_pointer_cast<VQRankingController>(shared_from_this());
+    auto self = this->self<VQRankingController>();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     table->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
@@ -120,14 +120,13 @@ void VQRankingController::parameter() {
 }
 
 void VQRankingController::sendRequest(const fnd::Value& body) {
-    auto self = std::static_pointer_cast<VQRankingController>(shared_from_this());
+    auto self = this->self<VQRankingController>();
     defaultSocket::defaultsocket().requestWithMessageType(
         msg::queryPointRanking, 0, body, std::static_pointer_cast<defaultScoketDelegate>(self));
 }
 
 void VQRankingController::setupHeader() {
-    std::weak_ptr<VQRankingController> weak =
-        std::static_pointer_cast<VQRankingController>(shared_from_this());
+    auto weak = weakSelf<VQRankingController>();
     refreshHeader = ui::PullRefreshView::attachHeader(table, [weak](ui::PullRefreshView&) {
         if (auto page = weak.lock()) page->sendRequest(page->parameterDic);
     });
@@ -153,8 +152,7 @@ void VQRankingController::getData(const fnd::Bytes& body, long, long, long) {
     }
     rankNum = fnd::stringMember(*reply, "rankNum");
     if (rankLabel) rankLabel->setText(points::rankText(*reply));
-    std::weak_ptr<VQRankingController> weak =
-        std::static_pointer_cast<VQRankingController>(shared_from_this());
+    auto weak = weakSelf<VQRankingController>();
     fnd::dispatchMain([weak, list = points::records(*reply)] {
         auto page = weak.lock();
         if (!page) return;

@@ -95,7 +95,7 @@ void VQViolationQueryController::viewDidLoad() {
     setTitle(violation::kSceneId);
     setHidesBottomBarWhenPushed(true);
     auto table = tableView();
-    auto self = std::static_pointer_cast<VQViolationQueryController>(shared_from_this());
+    auto self = this->self<VQViolationQueryController>();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
 
@@ -128,7 +128,7 @@ void VQViolationQueryController::initData() {
 
 void VQViolationQueryController::viewDidAppear(bool) {
     auto table = tableView();
-    auto self = std::static_pointer_cast<VQViolationQueryController>(shared_from_this());
+    auto self = this->self<VQViolationQueryController>();
     std::shared_ptr<ui::TextField>* fields[] = {&carNoField, &carTypeField, &vinNOField, &engineNOField};
     for (int row = 0; row < 4; ++row) {
         auto cell = std::dynamic_pointer_cast<VQViolationCell>(table->cellForRow(ui::IndexPath{0, row}));
@@ -162,7 +162,7 @@ ui::TableViewCellPtr VQViolationQueryController::cellForRow(ui::TableView& table
     cell->setDataDictionary(item);
     if (cellAry.size() < 4) {
         cellAry.push_back(cell);
-        auto self = std::static_pointer_cast<VQViolationQueryController>(shared_from_this());
+        auto self = this->self<VQViolationQueryController>();
         cell->appointField->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self));
     }
     return cell;
@@ -177,7 +177,7 @@ ui::ViewPtr VQViolationQueryController::viewForFooter(ui::TableView&, int) {
     button->setBackgroundColor(kButtonBlue);
     button->setTitle(kSubmitTitle);
     button->setTitleColor(ui::Color::whiteColor());
-    auto self = std::static_pointer_cast<VQViolationQueryController>(shared_from_this());
+    auto self = this->self<VQViolationQueryController>();
     button->addTarget(
         self, "submit", [](VQViolationQueryController& page) { page.submit(); },
         ui::ControlEvent::TouchUpInside);
@@ -210,8 +210,7 @@ void VQViolationQueryController::chooseType() {
         objectAry.front()->hide();
         objectAry.erase(objectAry.begin());
     }
-    std::weak_ptr<VQViolationQueryController> weak =
-        std::static_pointer_cast<VQViolationQueryController>(shared_from_this());
+    auto weak = weakSelf<VQViolationQueryController>();
     pickerView->setBlock([weak](VQChoicePickerView&, ui::Button&, const ui::LabelPtr& result) {
         auto page = weak.lock();
         if (page && page->carTypeField && result) page->carTypeField->setText(result->text());
@@ -255,7 +254,7 @@ void VQViolationQueryController::submit() {
         submitBtn->setEnabled(false);
         submitBtn->setBackgroundColor(ui::Color::lightGrayColor());
     }
-    auto self = std::static_pointer_cast<VQViolationQueryController>(shared_from_this());
+    auto self = this->self<VQViolationQueryController>();
     defaultSocket::defaultsocket().requestWithMessageType(
         msg::queryViolations, 0, body, std::static_pointer_cast<defaultScoketDelegate>(self));
 }
@@ -270,8 +269,7 @@ void VQViolationQueryController::prepareForSegue(ui::StoryboardSegue& segue, con
 
 void VQViolationQueryController::getData(const fnd::Bytes& body, long, long, long) {
     auto reply = violation::readReply(body);
-    std::weak_ptr<VQViolationQueryController> weak =
-        std::static_pointer_cast<VQViolationQueryController>(shared_from_this());
+    auto weak = weakSelf<VQViolationQueryController>();
     fnd::dispatchMain([weak, reply = std::move(reply)] {
         auto page = weak.lock();
         if (!page) return;
@@ -293,8 +291,7 @@ void VQViolationQueryController::getData(const fnd::Bytes& body, long, long, lon
 }
 
 void VQViolationQueryController::error(const net::SocketError&) {
-    std::weak_ptr<VQViolationQueryController> weak =
-        std::static_pointer_cast<VQViolationQueryController>(shared_from_this());
+    auto weak = weakSelf<VQViolationQueryController>();
     fnd::dispatchMain([weak] {
         auto page = weak.lock();
         if (!page) return;

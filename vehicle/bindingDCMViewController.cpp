@@ -19,7 +19,7 @@
 
 void bindingDCMViewController::loadView() {
     VQPage::loadView();
-    auto self = std::static_pointer_cast<bindingDCMViewController>(shared_from_this());
+    auto self = this->self<bindingDCMViewController>();
     const auto& root = view();
     root->setBackgroundColor(ui::Color::groupTableBackgroundColor());
     const double w = root->bounds().width();
@@ -108,7 +108,7 @@ void bindingDCMViewController::bindingDCM() {
                                                            .plistTemplate(device::kBindTemplate)
                                                            .value_or(fnd::Value::object()),
                                                        profile, unit, card);
-        auto self = std::static_pointer_cast<bindingDCMViewController>(shared_from_this());
+        auto self = this->self<bindingDCMViewController>();
         defaultSocket::defaultsocket().requestWithMessageType(
             msg::bindUnit, 0, request, std::static_pointer_cast<defaultScoketDelegate>(self));
         saveData = fnd::toJson(device::boundProfile(profile, unit, card));

@@ -56,7 +56,7 @@ void setBusy(const std::weak_ptr<ui::Button>& button, const std::weak_ptr<ui::Ac
 
 void dcmSetTableViewController::loadView() {
     VQPage::loadView();
-    auto self = std::static_pointer_cast<dcmSetTableViewController>(shared_from_this());
+    auto self = this->self<dcmSetTableViewController>();
     const auto& root = view();
     root->setBackgroundColor(ui::Color::groupTableBackgroundColor());
     const double w = root->bounds().width();
@@ -157,7 +157,7 @@ void dcmSetTableViewController::submit() {
     length = 0;
     collector_.reset();
     if (!mysocket) {
-        auto self = std::static_pointer_cast<dcmSetTableViewController>(shared_from_this());
+        auto self = this->self<dcmSetTableViewController>();
         mysocket = net::AsyncSocket::create(std::static_pointer_cast<net::SocketReceiver>(self));
     }
     sentInterval_ = timeLabel.lock() ? timeLabel.lock()->text() : std::string(device::kDefaultInterval);
@@ -171,9 +171,9 @@ void dcmSetTableViewController::intervalReply(const ReplyCollector::State state,
     if (state == State::SessionEnded) {
         // The indicator keeps running and the button stays off until the logout.
         mysocket->disconnect();
-        widgets::showAlert(kOtherLogin, kOtherLoginMessage,
-                           std::static_pointer_cast<ui::AlertViewDelegate>(
-                               std::static_pointer_cast<dcmSetTableViewController>(shared_from_this())));
+        widgets::showAlert(
+            kOtherLogin, kOtherLoginMessage,
+            std::static_pointer_cast<ui::AlertViewDelegate>(self<dcmSetTableViewController>()));
         return;
     }
     if (state == State::NeedMore) {
@@ -246,7 +246,7 @@ void dcmSetTableViewController::passWordSubmit() {
     unitAnswer_.clear();
     setBusy(sumit1, myav1, true);
     if (!passWordSocket) {
-        auto self = std::static_pointer_cast<dcmSetTableViewController>(shared_from_this());
+        auto self = this->self<dcmSetTableViewController>();
         passWordSocket = net::AsyncSocket::create(std::static_pointer_cast<net::SocketReceiver>(self));
     }
     passWordSocket->disconnect();

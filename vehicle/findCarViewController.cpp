@@ -47,7 +47,7 @@ void showAlert(std::string title, std::optional<std::string> message) {
 
 void findCarViewController::loadView() {
     VQPage::loadView();
-    auto self = std::static_pointer_cast<findCarViewController>(shared_from_this());
+    auto self = this->self<findCarViewController>();
     const auto& root = view();
     root->setBackgroundColor(ui::Color::whiteColor());
 
@@ -79,7 +79,7 @@ void findCarViewController::viewDidLoad() {
     setTitle(kSceneId);
     setHidesBottomBarWhenPushed(true);
     carCoor = {0, 0};
-    auto self = std::static_pointer_cast<findCarViewController>(shared_from_this());
+    auto self = this->self<findCarViewController>();
     auto backItem =
         ui::BarButtonItem::withImage(ui::Image::named(kBackImage), ui::BarButtonItem::Style::Plain);
     backItem->setName("back");
@@ -113,7 +113,7 @@ void findCarViewController::startLocationService() {
 }
 
 void findCarViewController::viewWillAppear(bool) {
-    auto self = std::static_pointer_cast<findCarViewController>(shared_from_this());
+    auto self = this->self<findCarViewController>();
     mapView->viewWillAppear();
     mapView->setReceiver(std::static_pointer_cast<kits::MapViewReceiver>(self));
     if (locationService) {
@@ -204,8 +204,8 @@ void findCarViewController::reloadDCMWithData(const fnd::Bytes& body) {
 
 void findCarViewController::sendLocation() {
     if (!searcher) searcher = kits::GeoCodeSearch::make();
-    searcher->setReceiver(std::static_pointer_cast<kits::GeoCodeSearchReceiver>(
-        std::static_pointer_cast<findCarViewController>(shared_from_this())));
+    searcher->setReceiver(
+        std::static_pointer_cast<kits::GeoCodeSearchReceiver>(self<findCarViewController>()));
     if (!searcher->reverseGeoCode(carCoor)) {
         placeMarker(kNoAddress);
         fnd::log("反geo检索发送失败");
@@ -283,8 +283,8 @@ void findCarViewController::routeSearch() {
     const double metres = findcar::distanceBetween(carCoor, user);
     showDistanceTo(user);
     if (!routesearch) routesearch = kits::RouteSearch::make();
-    routesearch->setReceiver(std::static_pointer_cast<kits::RouteSearchReceiver>(
-        std::static_pointer_cast<findCarViewController>(shared_from_this())));
+    routesearch->setReceiver(
+        std::static_pointer_cast<kits::RouteSearchReceiver>(self<findCarViewController>()));
     const kits::PlanNode start{user}, end{carCoor};
     if (findcar::routeKindFor(metres) == kits::RouteKind::Walking)
         fnd::log(routesearch->walkingSearch(start, end) ? "步行检索发送成功" : "步行检索发送失败");
@@ -347,8 +347,7 @@ void findCarViewController::back() {
         return;
     }
     auto alert = ui::AlertView::create(std::string(kClearQuestion), std::nullopt,
-                                       std::static_pointer_cast<findCarViewController>(shared_from_this()),
-                                       kCancel, {kOk});
+                                       self<findCarViewController>(), kCancel, {kOk});
     alert->setTag(kClearAlertTag);
     alert->show();
 }

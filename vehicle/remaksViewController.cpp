@@ -23,7 +23,7 @@ void showAlert(std::string title) {
 
 void remaksViewController::loadView() {
     VQPage::loadView();
-    auto self = std::static_pointer_cast<remaksViewController>(shared_from_this());
+    auto self = this->self<remaksViewController>();
     const auto& root = view();
     root->setBackgroundColor(ui::Color::groupTableBackgroundColor());
 
@@ -69,9 +69,7 @@ void remaksViewController::upUI() {
 
 void remaksViewController::remarks() {
     std::vector<std::string> floors(parkingremarks::kFloors.begin(), parkingremarks::kFloors.end());
-    ui::AlertView::create(std::nullopt, std::nullopt,
-                          std::static_pointer_cast<remaksViewController>(shared_from_this()), kCancel, floors)
-        ->show();
+    ui::AlertView::create(std::nullopt, std::nullopt, self<remaksViewController>(), kCancel, floors)->show();
 }
 
 void remaksViewController::alertView(ui::AlertView& alertView, int buttonIndex) {
@@ -89,8 +87,7 @@ void remaksViewController::alertView(ui::AlertView& alertView, int buttonIndex) 
 void remaksViewController::takepicture(ui::GestureRecognizer& sender) {
     currentIV = std::dynamic_pointer_cast<ui::ImageView>(sender.view());
     picker_ = kits::ImagePicker::make();
-    picker_->setReceiver(std::static_pointer_cast<kits::ImagePickerReceiver>(
-        std::static_pointer_cast<remaksViewController>(shared_from_this())));
+    picker_->setReceiver(std::static_pointer_cast<kits::ImagePickerReceiver>(self<remaksViewController>()));
     if (!kits::ImagePicker::isSourceTypeAvailable(kits::ImageSource::Camera)) {
         showAlert(kNoCamera);
         return;
@@ -127,8 +124,7 @@ void remaksViewController::rememberAddress() {
     auto floor = scene_.remarksButton.lock();
     parkingremarks::record(text, floor ? floor->titleLabel()->text() : std::string());
     auto alert =
-        ui::AlertView::create(std::string(kRecorded), std::nullopt,
-                              std::static_pointer_cast<remaksViewController>(shared_from_this()), kOk);
+        ui::AlertView::create(std::string(kRecorded), std::nullopt, self<remaksViewController>(), kOk);
     alert->setTag(kRecordedAlertTag);
     alert->show();
 }

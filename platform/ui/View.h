@@ -212,6 +212,17 @@ class View : public std::enable_shared_from_this<View> {
     // One line per view, indented by depth: class, name, frame, flags, colours, text.
     std::string dumpTree() const;
 
+  protected:
+    // This view as its own class, for a block or a target that keeps it (strongly or not).
+    template <class T>
+    std::shared_ptr<T> self() {
+        return std::static_pointer_cast<T>(shared_from_this());
+    }
+    template <class T>
+    std::weak_ptr<T> weakSelf() {
+        return self<T>();
+    }
+
   private:
     friend class Constraint;
     friend class ConstraintMaker;
