@@ -8,6 +8,7 @@
 #include "foundation/RunLoop.h"
 #include "owner/PointsAlerts.h"
 #include "ui/Color.h"
+#include "ui/PageDispatch.h"
 #include "ui/Screen.h"
 
 void VQDetailController::loadView() {
@@ -85,32 +86,27 @@ ui::TableViewCellPtr VQDetailController::cellForRow(ui::TableView& table, const 
 
 void VQDetailController::getData(const fnd::Bytes& body, long, long, long) {
     auto reply = points::okReply(body);
-    auto weak = weakSelf<VQDetailController>();
-    fnd::dispatchMain([weak, reply = std::move(reply)] {
-        auto page = weak.lock();
-        if (!page) return;
-        if (page->refreshFooter) page->refreshFooter->endRefreshing();
-        if (!reply) {
-            page->pages.giveBack();
-            points::showFailedAlert();
-            return;
-        }
-        const fnd::Value list = points::records(*reply);
-        if (list.empty()) {
-            fnd::log("已经无更多数据");
-            page->pages.giveBack();
-            return;
-        }
-        for (const auto& record : list) page->data.push_back(record);
-        page->tableView()->reloadData();
-    });
+    ui::dispatchMainForPage(*this,
+                            [reply = std::move(reply)](const std::shared_ptr<VQDetailController>& page) {
+                                if (page->refreshFooter) page->refreshFooter->endRefreshing();
+                                if (!reply) {
+                                    page->pages.giveBack();
+                                    points::showFailedAlert();
+                                    return;
+                                }
+                                const fnd::Value list = points::records(*reply);
+                                if (list.empty()) {
+                                    fnd::log("已经无更多数据");
+                                    page->pages.giveBack();
+                                    return;
+                                }
+                                for (const auto& record : list) page->data.push_back(record);
+                                page->tableView()->reloadData();
+                            });
 }
 
 void VQDetailController::error(const net::SocketError&) {
-    auto weak = weakSelf<VQDetailController>();
-    fnd::dispatchMain([weak] {
-        auto page = weak.lock();
-        if (!page) return;
+    ui::dispatchMainForPage(*this, [](const std::shared_ptr<VQDetailController>& page) {
         page->pages.giveBack();
         if (page->refreshFooter) page->refreshFooter->endRefreshing();
         points::showNetworkAlert();

@@ -18,6 +18,7 @@
 #include "ui/Constraints.h"
 #include "ui/Layer.h"
 #include "ui/NavigationStack.h"
+#include "ui/PageDispatch.h"
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
 
@@ -225,17 +226,15 @@ void VQMyMoneyController::taskExplain() {
 void VQMyMoneyController::getData(const fnd::Bytes& body, long, long, long) {
     fnd::log("callBackStr: " + std::to_string(body.size()) + " bytes");
     auto reply = points::okReply(body);
-    auto weak = weakSelf<VQMyMoneyController>();
-    fnd::dispatchMain([weak, reply = std::move(reply)] {
-        auto page = weak.lock();
-        if (!page) return;
-        if (!reply) {
-            points::showFailedAlert();
-            return;
-        }
-        page->userDic = *reply;
-        page->setData();
-    });
+    ui::dispatchMainForPage(*this,
+                            [reply = std::move(reply)](const std::shared_ptr<VQMyMoneyController>& page) {
+                                if (!reply) {
+                                    points::showFailedAlert();
+                                    return;
+                                }
+                                page->userDic = *reply;
+                                page->setData();
+                            });
 }
 
 void VQMyMoneyController::error(const net::SocketError&) {

@@ -10,6 +10,7 @@
 #include "ui/Color.h"
 #include "ui/Constraints.h"
 #include "ui/Layer.h"
+#include "ui/PageDispatch.h"
 #include "ui/Screen.h"
 
 // ---- VQRankCell ----
@@ -152,16 +153,14 @@ void VQRankingController::getData(const fnd::Bytes& body, long, long, long) {
     }
     rankNum = fnd::stringMember(*reply, "rankNum");
     if (rankLabel) rankLabel->setText(points::rankText(*reply));
-    auto weak = weakSelf<VQRankingController>();
-    fnd::dispatchMain([weak, list = points::records(*reply)] {
-        auto page = weak.lock();
-        if (!page) return;
-        if (!list.empty()) {
-            page->data = list;
-            page->table->reloadData();
-        }
-        if (page->refreshHeader) page->refreshHeader->endRefreshing();
-    });
+    ui::dispatchMainForPage(
+        *this, [list = points::records(*reply)](const std::shared_ptr<VQRankingController>& page) {
+            if (!list.empty()) {
+                page->data = list;
+                page->table->reloadData();
+            }
+            if (page->refreshHeader) page->refreshHeader->endRefreshing();
+        });
 }
 
 void VQRankingController::error(const net::SocketError&) {

@@ -11,6 +11,7 @@
 #include "owner/PointsAlerts.h"
 #include "owner/PointsRules.h"
 #include "ui/Color.h"
+#include "ui/PageDispatch.h"
 #include "ui/Text.h"
 #include "widgets/Alerts.h"
 
@@ -135,10 +136,7 @@ ui::TableViewCellPtr VQTaskController::cellForRow(ui::TableView& table, const ui
 void VQTaskController::getData(const fnd::Bytes& body, long, long, long) {
     // One handler for both messages: a sign-in reply that carries a list replaces it too.
     auto reply = points::okReply(body);
-    auto weak = weakSelf<VQTaskController>();
-    fnd::dispatchMain([weak, reply = std::move(reply)] {
-        auto page = weak.lock();
-        if (!page) return;
+    ui::dispatchMainForPage(*this, [reply = std::move(reply)](const std::shared_ptr<VQTaskController>& page) {
         if (!reply) {
             points::showFailedAlert();
             return;

@@ -14,6 +14,7 @@
 #include "ui/Color.h"
 #include "ui/Constraints.h"
 #include "ui/NavigationStack.h"
+#include "ui/PageDispatch.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -269,32 +270,27 @@ void VQViolationQueryController::prepareForSegue(ui::StoryboardSegue& segue, con
 
 void VQViolationQueryController::getData(const fnd::Bytes& body, long, long, long) {
     auto reply = violation::readReply(body);
-    auto weak = weakSelf<VQViolationQueryController>();
-    fnd::dispatchMain([weak, reply = std::move(reply)] {
-        auto page = weak.lock();
-        if (!page) return;
-        switch (reply.outcome) {
-            case violation::Outcome::Details:
-                page->dataSoure = reply.list;
-                page->performSegueWithIdentifier(violation::kDetailsSegue, reply.list);
-                break;
-            case violation::Outcome::NoViolations:
-                if (!reply.list.is_null()) page->dataSoure = reply.list;
-                page->showAlert(violation::kNoViolationsTitle, std::nullopt);
-                break;
-            case violation::Outcome::Failed:
-                page->showAlert(violation::kFailedTitle, std::string(violation::kFailedMessage));
-                break;
-        }
-        page->finishRequest();
-    });
+    ui::dispatchMainForPage(
+        *this, [reply = std::move(reply)](const std::shared_ptr<VQViolationQueryController>& page) {
+            switch (reply.outcome) {
+                case violation::Outcome::Details:
+                    page->dataSoure = reply.list;
+                    page->performSegueWithIdentifier(violation::kDetailsSegue, reply.list);
+                    break;
+                case violation::Outcome::NoViolations:
+                    if (!reply.list.is_null()) page->dataSoure = reply.list;
+                    page->showAlert(violation::kNoViolationsTitle, std::nullopt);
+                    break;
+                case violation::Outcome::Failed:
+                    page->showAlert(violation::kFailedTitle, std::string(violation::kFailedMessage));
+                    break;
+            }
+            page->finishRequest();
+        });
 }
 
 void VQViolationQueryController::error(const net::SocketError&) {
-    auto weak = weakSelf<VQViolationQueryController>();
-    fnd::dispatchMain([weak] {
-        auto page = weak.lock();
-        if (!page) return;
+    ui::dispatchMainForPage(*this, [](const std::shared_ptr<VQViolationQueryController>& page) {
         page->showAlert(violation::kFailedTitle, std::string(violation::kFailedMessage));
         page->finishRequest();
     });

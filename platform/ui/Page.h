@@ -24,6 +24,7 @@
 #include "ui/Action.h"
 #include "ui/Controls.h"
 #include "ui/Image.h"
+#include "ui/SharedSelf.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -182,7 +183,7 @@ struct StoryboardSegue {
     const PagePtr& destinationViewController() const { return destination; }
 };
 
-class Page : public std::enable_shared_from_this<Page> {
+class Page : public SharedSelf<Page> {
   public:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
 
@@ -318,16 +319,6 @@ class Page : public std::enable_shared_from_this<Page> {
     PagePtr topmostPresented();
 
   protected:
-    // This page as its own class, for a block or a peer that keeps it (strongly or not).
-    template <class T>
-    std::shared_ptr<T> self() {
-        return std::static_pointer_cast<T>(shared_from_this());
-    }
-    template <class T>
-    std::weak_ptr<T> weakSelf() {
-        return self<T>();
-    }
-
     // Containers lay out their pages' views here; the base does nothing.
     virtual void layoutContent() {}
     friend class PageRootView;

@@ -15,6 +15,7 @@
 #include "ui/Drawing.h"
 #include "ui/Geometry.h"
 #include "ui/Layer.h"
+#include "ui/SharedSelf.h"
 
 namespace ui {
 
@@ -53,7 +54,7 @@ std::shared_ptr<T> make(Args&&... args) {
     return v;
 }
 
-class View : public std::enable_shared_from_this<View> {
+class View : public SharedSelf<View> {
   public:
     explicit View(Rect frame = {});
     virtual ~View();
@@ -211,17 +212,6 @@ class View : public std::enable_shared_from_this<View> {
     // ---- tests and the host ----
     // One line per view, indented by depth: class, name, frame, flags, colours, text.
     std::string dumpTree() const;
-
-  protected:
-    // This view as its own class, for a block or a target that keeps it (strongly or not).
-    template <class T>
-    std::shared_ptr<T> self() {
-        return std::static_pointer_cast<T>(shared_from_this());
-    }
-    template <class T>
-    std::weak_ptr<T> weakSelf() {
-        return self<T>();
-    }
 
   private:
     friend class Constraint;
