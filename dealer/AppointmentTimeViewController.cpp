@@ -6,6 +6,7 @@
 #include "foundation/Notifications.h"
 #include "ui/NavigationStack.h"
 #include "ui/ScrollView.h"
+#include "widgets/Alerts.h"
 
 void AppointmentTimeViewController::viewDidLoad() {
     setTitle(bookingslots::kTitle);
@@ -27,7 +28,7 @@ void AppointmentTimeViewController::viewDidAppear(bool) {
         return;
     }
     auto self = this->self<AppointmentTimeViewController>();
-    dealerviews::showAlert(std::nullopt, judged.refusal, self);
+    widgets::showAlert(std::nullopt, judged.refusal, self);
     if (indicator_) indicator_->stopAnimating();
 }
 

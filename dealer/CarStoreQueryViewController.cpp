@@ -16,6 +16,7 @@
 #include "ui/Gestures.h"
 #include "ui/NavigationStack.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
 #include "widgets/PhoneDial.h"
 #include "widgets/UIImageImageFileNamed.h"
 
@@ -210,7 +211,7 @@ void Query::didFailToLocateUser(const kits::KitError&) {
 void Query::onGetReverseGeoCodeResult(kits::GeoCodeSearch&, const kits::ReverseGeoCodeResult& result,
                                       int errorCode) {
     if (errorCode != 0) {
-        dealerviews::showAlert(std::string(dl::kNotFoundTitle), std::string(dl::kCheckNetwork), nullptr);
+        widgets::showAlert(std::string(dl::kNotFoundTitle), std::string(dl::kCheckNetwork), nullptr);
         stopIndicator();
         return;
     }
@@ -220,7 +221,7 @@ void Query::onGetReverseGeoCodeResult(kits::GeoCodeSearch&, const kits::ReverseG
             reloadTable();
             break;
         case Outcome::NoReply:
-            dealerviews::showAlert(std::string(dl::kNotFoundTitle), std::string(dl::kCheckNetwork), nullptr);
+            widgets::showAlert(std::string(dl::kNotFoundTitle), std::string(dl::kCheckNetwork), nullptr);
             break;
         case Outcome::Text:
             break;
@@ -232,7 +233,7 @@ void Query::onGetReverseGeoCodeResult(kits::GeoCodeSearch&, const kits::ReverseG
 void Query::changeCityNameLabel(const std::string& text) {
     showHeading(dl::pickedCityHeading(text));
     if (lists.loadPickedCity(text) != Outcome::Loaded)
-        dealerviews::showAlert(std::string(dl::kNotFoundTitle), std::string(dl::kCheckNetwork), nullptr);
+        widgets::showAlert(std::string(dl::kNotFoundTitle), std::string(dl::kCheckNetwork), nullptr);
     stopIndicator();
     reloadTable();
 }
@@ -266,7 +267,7 @@ void Query::requestAllStore() {
     if (lists.loadWholeList(fnd::now()) == Outcome::Loaded) {
         reloadTable();
     } else {
-        dealerviews::showAlert(std::string(dl::kWholeListFailed), std::nullopt, nullptr);
+        widgets::showAlert(std::string(dl::kWholeListFailed), std::nullopt, nullptr);
     }
     stopIndicator();
 }
@@ -310,7 +311,7 @@ void Query::addressBtnClick(ui::GestureRecognizer& recognizer) {
     journal(dl::kJournalPosition);
     const dl::Position place = dl::positionFrom(recognizer.payload());
     if (!dl::hasPosition(place)) {
-        dealerviews::showAlert(std::nullopt, std::string(dl::kNoPosition), nullptr);
+        widgets::showAlert(std::nullopt, std::string(dl::kNoPosition), nullptr);
         return;
     }
     auto map = std::make_shared<CarStoreMapViewController>();

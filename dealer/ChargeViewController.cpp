@@ -17,6 +17,7 @@
 #include "ui/Layer.h"
 #include "ui/NavigationStack.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
 
 namespace {
 
@@ -292,7 +293,7 @@ void ChargeViewController::preButtonClick() {
     const charge::Form form{nameTextField->text(), phoneTextField->text(), preLabel2->text(),
                             remarkTextView->text(), servicesLabel->text()};
     if (auto refusal = charge::orderRefusal(form, projArr)) {
-        dealerviews::showAlert(refusal->title, refusal->message, nullptr);
+        widgets::showAlert(refusal->title, refusal->message, nullptr);
         return;
     }
     // The request goes as the stored member; without one the session's user stays.

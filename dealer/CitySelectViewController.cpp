@@ -12,6 +12,7 @@
 #include "ui/Font.h"
 #include "ui/NavigationStack.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
 
 void CitySelectViewController::viewDidLoad() {
     dealerviews::addBackdrop(view(), "carstore5.png");
@@ -48,7 +49,7 @@ void CitySelectViewController::viewDidAppear(bool) {
             table->reloadData();
             break;
         case citylist::CacheUse::Failed:
-            dealerviews::showAlert(std::string(citylist::kCacheFailed), std::nullopt, nullptr);
+            widgets::showAlert(std::string(citylist::kCacheFailed), std::nullopt, nullptr);
             break;
     }
     if (indicator_) indicator_->stopAnimating();

@@ -10,6 +10,7 @@
 #include "ui/Font.h"
 #include "ui/NavigationStack.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
 
 namespace {
 
@@ -71,10 +72,10 @@ void PriceBoardViewController::viewDidAppear(bool) {
     auto self = this->self<PriceBoardViewController>();
     switch (priceboard::decide(prices, series)) {
         case priceboard::Decision::NetworkAlert:
-            dealerviews::showAlert(std::nullopt, std::string(priceboard::kNetworkAlert), self);
+            widgets::showAlert(std::nullopt, std::string(priceboard::kNetworkAlert), self);
             break;
         case priceboard::Decision::NoSeriesAlert:
-            dealerviews::showAlert(std::nullopt, std::string(priceboard::kNoSeriesAlert), self);
+            widgets::showAlert(std::nullopt, std::string(priceboard::kNoSeriesAlert), self);
             break;
         case priceboard::Decision::Board:
             queryArr1 = DealerRequests::resultOf(prices);

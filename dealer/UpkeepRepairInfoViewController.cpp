@@ -16,6 +16,7 @@
 #include "ui/PageDispatch.h"
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
 #include "widgets/PhoneDial.h"
 
 namespace {
@@ -304,7 +305,7 @@ void UpkeepRepairInfoViewController::phoneNumberTaped(const std::string& number)
 void UpkeepRepairInfoViewController::cancelBtnClick(const std::string& orderCode) {
     const auto reply = DealerRequests::cancelBooking(fnd::Value(orderCode));
     const bool done = reply && reply->is_object() && fnd::member(*reply, "error") == msg::kHttpSuccess;
-    dealerviews::showAlert(std::nullopt, std::string(done ? kCancelled : kCancelFailed), nullptr);
+    widgets::showAlert(std::nullopt, std::string(done ? kCancelled : kCancelFailed), nullptr);
     if (done) {
         requestData();
         if (indicator) indicator->stopAnimating();

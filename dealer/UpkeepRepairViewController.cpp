@@ -20,6 +20,7 @@
 #include "ui/Layer.h"
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
+#include "widgets/Alerts.h"
 
 namespace {
 
@@ -424,7 +425,7 @@ void UpkeepRepairViewController::didDeselectRow(ui::ListPopover& list, const ui:
 void UpkeepRepairViewController::priceButtonClick() {
     const std::string mileage = milLabel ? milLabel->text() : std::string();
     if (mileage.empty()) {
-        dealerviews::showAlert(std::string(), std::string(booking::kChooseMileage), nullptr);
+        widgets::showAlert(std::string(), std::string(booking::kChooseMileage), nullptr);
         return;
     }
     auto page = std::make_shared<PriceBoardViewController>();
@@ -451,7 +452,7 @@ void UpkeepRepairViewController::precontractClick() {
     form.remark = remarkTextView->text();
     auto me = self<UpkeepRepairViewController>();
     if (auto failure = booking::firstFailureOlder(form)) {
-        dealerviews::showAlert(failure->title, failure->message, me);
+        widgets::showAlert(failure->title, failure->message, me);
         return;
     }
     // The request carries the user of the stored profile; without one the session's user stays.
@@ -470,7 +471,7 @@ void UpkeepRepairViewController::precontractClick() {
     std::optional<std::string> message;
     if (answered && fnd::member(*reply, "errormessage").is_string())
         message = fnd::stringMember(*reply, "errormessage");
-    dealerviews::showAlert(std::string(kFailureTitle), message, nullptr);
+    widgets::showAlert(std::string(kFailureTitle), message, nullptr);
 }
 
 void UpkeepRepairViewController::alertView(ui::AlertView& alertView, int buttonIndex) {

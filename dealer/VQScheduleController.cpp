@@ -17,6 +17,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/PageDispatch.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
 
 namespace {
 
@@ -267,7 +268,7 @@ void VQScheduleController::precontractClick() {
     const std::string service = rowText(agency::Service);
     const std::string remark = remarkTextView ? remarkTextView->text() : std::string();
     if (auto failure = agency::submitFailure(service, remark)) {
-        dealerviews::showAlert(failure->title, failure->message, nullptr);
+        widgets::showAlert(failure->title, failure->message, nullptr);
         return;
     }
     if (auto spinner = MYactivity.lock()) spinner->startAnimating();

@@ -20,6 +20,7 @@
 #include "vehicle/FindCarRules.h"
 #include "vehicle/ParkingRemarks.h"
 #include "vehicle/Positions.h"
+#include "widgets/Alerts.h"
 
 namespace {
 
@@ -36,10 +37,6 @@ constexpr const char* kOk = "确定";
 constexpr const char* kCancel = "取消";
 
 const ui::Color kRouteColour = ui::Color::rgb(0.5, 0, 0.5, 1.0);
-
-void showAlert(std::string title, std::optional<std::string> message) {
-    ui::AlertView::create(std::move(title), std::move(message), nullptr, kOk)->show();
-}
 
 }  // namespace
 
@@ -100,7 +97,7 @@ void findCarViewController::viewDidLoad() {
 void findCarViewController::startLocationService() {
     const auto status = kits::LocationManager::authorizationStatus();
     if (status == kits::LocationAuthorization::Restricted || status == kits::LocationAuthorization::Denied) {
-        showAlert(kLocationOff, std::nullopt);
+        widgets::showAlert(std::string(kLocationOff), std::nullopt);
         return;
     }
     // Only asks for permission; the positions come from the map kit's service.
@@ -165,7 +162,7 @@ void findCarViewController::requestEnded() {
 
 void findCarViewController::queueAlert(std::string title, std::optional<std::string> message) {
     fnd::dispatchMain(
-        [title = std::move(title), message = std::move(message)] { showAlert(title, message); });
+        [title = std::move(title), message = std::move(message)] { widgets::showAlert(title, message); });
 }
 
 void findCarViewController::getData(const fnd::Bytes& body, long, long, long) {
@@ -270,7 +267,7 @@ void findCarViewController::didUpdateUserHeading(const kits::UserLocation& updat
 }
 
 void findCarViewController::didFailToLocateUser(const kits::KitError&) {
-    showAlert(kLocateFailed, std::nullopt);
+    widgets::showAlert(std::string(kLocateFailed), std::nullopt);
 }
 
 void findCarViewController::begin() {

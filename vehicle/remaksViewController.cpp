@@ -9,15 +9,12 @@
 #include "ui/NavigationStack.h"
 #include "ui/Screen.h"
 #include "vehicle/ParkingRemarks.h"
+#include "widgets/Alerts.h"
 
 namespace {
 
 constexpr const char* kOk = "确定";
 constexpr const char* kCancel = "取消";
-
-void showAlert(std::string title) {
-    ui::AlertView::create(std::move(title), std::nullopt, nullptr, kOk)->show();
-}
 
 }  // namespace
 
@@ -89,14 +86,14 @@ void remaksViewController::takepicture(ui::GestureRecognizer& sender) {
     picker_ = kits::ImagePicker::make();
     picker_->setReceiver(std::static_pointer_cast<kits::ImagePickerReceiver>(self<remaksViewController>()));
     if (!kits::ImagePicker::isSourceTypeAvailable(kits::ImageSource::Camera)) {
-        showAlert(kNoCamera);
+        widgets::showAlert(std::string(kNoCamera), std::nullopt);
         return;
     }
     picker_->setSourceType(kits::ImageSource::Camera);
     picker_->present(weak_from_this(), true);
     const auto status = kits::CaptureDevice::authorizationStatus();
     if (status == kits::CameraAuthorization::Restricted || status == kits::CameraAuthorization::Denied)
-        showAlert(kCameraDenied);
+        widgets::showAlert(std::string(kCameraDenied), std::nullopt);
 }
 
 void remaksViewController::didFinishPicking(kits::ImagePicker& picker, const kits::PickedMedia& media) {
@@ -161,5 +158,5 @@ void remaksViewController::touchesBegan(ui::Point) {
 }
 
 void remaksViewController::didFailToLocateUser(const kits::KitError&) {
-    showAlert(kLocateFailed);
+    widgets::showAlert(std::string(kLocateFailed), std::nullopt);
 }
