@@ -17,6 +17,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/PageDispatch.h"
 #include "ui/Screen.h"
+#include "widgets/Labels.h"
 
 namespace {
 
@@ -27,16 +28,6 @@ constexpr double kWidth = 320, kBoxX = 15, kBoxY = 5, kBoxWidth = 290;
 constexpr double kCaptionWidth = 110, kValueX = 115;
 const ui::Color kBand = ui::Color::rgb255(231, 160, 175, 0.6);
 const ui::Color kValueGrey = ui::Color::rgb255(93, 93, 93);
-
-ui::LabelPtr addLabel(const ui::ViewPtr& parent, const ui::Rect& frame, const std::string& text,
-                      ui::TextAlignment alignment) {
-    auto label = ui::Label::create(frame);
-    label->setFont(ui::Font::system(charge::kFontSize));
-    label->setTextAlignment(alignment);
-    label->setText(text);
-    parent->addSubview(label);
-    return label;
-}
 
 }  // namespace
 
@@ -104,10 +95,11 @@ ui::TableViewCellPtr ChargeInfoViewController::cellForRow(ui::TableView&, const 
 
     const double line = charge::kLineHeight;
     for (size_t i = 0; i < 6; ++i)
-        addLabel(box, {0, line * static_cast<double>(i), kCaptionWidth, line}, cellnameArr[i],
-                 ui::TextAlignment::Right);
+        widgets::addLabel(box, {0, line * static_cast<double>(i), kCaptionWidth, line}, cellnameArr[i],
+                          ui::Font::system(charge::kFontSize), ui::TextAlignment::Right);
     auto value = [&](size_t key, const ui::Rect& frame, const std::string& text) {
-        auto label = addLabel(box, frame, text, ui::TextAlignment::Left);
+        auto label =
+            widgets::addLabel(box, frame, text, ui::Font::system(charge::kFontSize), ui::TextAlignment::Left);
         label->setName(agency::kBookingKeys[key]);
         label->setTextColor(kValueGrey);
         return label;
@@ -125,7 +117,8 @@ ui::TableViewCellPtr ChargeInfoViewController::cellForRow(ui::TableView&, const 
     dateLabel = value(6, {kValueX, dateTop, charge::kValueWidth, line},
                       charge::shownDate(fnd::member(booking, "EXPECT_FINISH_DATE")));
     dateLabel->setNumberOfLines(0);
-    addLabel(box, {0, dateTop, kCaptionWidth, line}, cellnameArr[6], ui::TextAlignment::Right);
+    widgets::addLabel(box, {0, dateTop, kCaptionWidth, line}, cellnameArr[6],
+                      ui::Font::system(charge::kFontSize), ui::TextAlignment::Right);
     return cell;
 }
 

@@ -11,20 +11,14 @@
 #include "ui/NavigationStack.h"
 #include "ui/Screen.h"
 #include "widgets/Alerts.h"
+#include "widgets/Labels.h"
 
 namespace {
 
 const ui::Color kHeadingColor = ui::Color::rgb255(0, 174, 239);
 const ui::Color kAmountColor = ui::Color::rgb255(245, 11, 69);
 
-ui::LabelPtr addLabel(const ui::ViewPtr& parent, const ui::Rect& frame, const std::string& text,
-                      const ui::Font& font) {
-    auto label = ui::Label::create(frame);
-    label->setFont(font);
-    label->setText(text);
-    parent->addSubview(label);
-    return label;
-}
+using widgets::addLabel;
 
 void addSeparator(const ui::ViewPtr& parent, const ui::Rect& frame) {
     auto line = ui::View::create(frame);

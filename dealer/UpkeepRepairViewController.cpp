@@ -21,6 +21,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
 #include "widgets/Alerts.h"
+#include "widgets/Labels.h"
 
 namespace {
 
@@ -55,15 +56,7 @@ std::string profileText(const char* key) {
     return value && !value->is_null() ? fnd::textOf(*value) : std::string();
 }
 
-ui::LabelPtr addLabel(const ui::ViewPtr& parent, const char* name, const ui::Rect& frame,
-                      const std::string& text, const ui::Font& font) {
-    auto label = ui::Label::create(frame);
-    label->setName(name);
-    label->setFont(font);
-    label->setText(text);
-    parent->addSubview(label);
-    return label;
-}
+using widgets::addLabel;
 
 void boxed(const ui::ViewPtr& view) {
     view->layer()->setBorderWidth(1);
