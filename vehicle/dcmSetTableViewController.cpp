@@ -15,6 +15,7 @@
 #include "vehicle/DeviceRules.h"
 #include "vehicle/DeviceViews.h"
 #include "widgets/Alerts.h"
+#include "widgets/Labels.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void dcmSetTableViewController::loadView() {
     const double w = root->bounds().width();
 
     // The interval row: the slider, its value and the button.
-    root->addSubview(device::rowLabel({15, 80, 150, 30}, "数据上传间隔(秒)"));
+    widgets::addLabel(root, {15, 80, 150, 30}, "数据上传间隔(秒)", ui::Font::system(15));
     auto label = ui::Label::create({w - 75, 80, 60, 30});
     label->setName("timeLabel");
     label->setTextAlignment(ui::TextAlignment::Right);
@@ -84,7 +85,7 @@ void dcmSetTableViewController::loadView() {
     myav = spinner;
 
     // The password row.
-    root->addSubview(device::rowLabel({15, 220, 200, 30}, "Movaro设备Wi-Fi密码"));
+    widgets::addLabel(root, {15, 220, 200, 30}, "Movaro设备Wi-Fi密码", ui::Font::system(15));
     auto field = ui::TextField::create({15, 255, w - 30, 34});
     field->setName("myTF");
     field->setPlaceholder("请输入不少于8位的新密码");
