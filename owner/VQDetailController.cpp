@@ -7,6 +7,7 @@
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "owner/PointsAlerts.h"
+#include "owner/PointsRules.h"
 #include "ui/Color.h"
 #include "ui/PageDispatch.h"
 #include "ui/Screen.h"
@@ -38,7 +39,7 @@ void VQDetailController::viewDidLoad() {
 void VQDetailController::parameter() {
     loginDataDic = ProfileFile::read().value_or(fnd::Value::object());
     parameterDic = fnd::Value::object();
-    if (fnd::member(loginDataDic, "userId").is_string()) parameterDic["userId"] = loginDataDic["userId"];
+    points::copyUserId(loginDataDic, parameterDic);
     parameterDic["pageNum"] = "1";
     parameterDic["pageRows"] = points::kPageRows;
     sendRequest(parameterDic);

@@ -172,7 +172,7 @@ ui::ViewPtr VQMyMoneyController::footerView() {
 void VQMyMoneyController::requestData() {
     loginDataDic = ProfileFile::read().value_or(fnd::Value());
     fnd::Value body = fnd::Value::object();
-    if (fnd::member(loginDataDic, "userId").is_string()) body["userId"] = loginDataDic["userId"];
+    points::copyUserId(loginDataDic, body);
     body["typeFlag"] = "1";
     auto self = this->self<VQMyMoneyController>();
     defaultSocket::defaultsocket().requestWithMessageType(

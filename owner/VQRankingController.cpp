@@ -116,7 +116,7 @@ ui::LabelPtr VQRankingController::viewForFooter() {
 void VQRankingController::parameter() {
     loginDataDic = ProfileFile::read().value_or(fnd::Value::object());
     parameterDic = fnd::Value::object();
-    if (fnd::member(loginDataDic, "userId").is_string()) parameterDic["userId"] = loginDataDic["userId"];
+    points::copyUserId(loginDataDic, parameterDic);
     sendRequest(parameterDic);
 }
 
