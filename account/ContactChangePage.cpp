@@ -8,6 +8,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "ui/NavigationStack.h"
+#include "ui/PageDispatch.h"
 #include "ui/Screen.h"
 #include "widgets/Alerts.h"
 
@@ -163,21 +164,16 @@ void ContactChangePage::getData(const fnd::Bytes& body, long modelNumber, long t
     auto reply = fnd::parseJson(body);
     fnd::log("dic is:" + bodySummary(body));
     const PageTexts& s = pageTexts();
-    std::weak_ptr<ContactChangePage> weak = self<ContactChangePage>();
     if (s.codeMessage.is(modelNumber, typeNumber)) {
         if (MYactivity) MYactivity->stopAnimating();
         if (!s.codeReplyQueued) {
             codeReply(reply);
             return;
         }
-        fnd::dispatchMain([weak, reply] {
-            if (auto page = weak.lock()) page->codeReply(reply);
-        });
+        ui::dispatchMainForPage(*this, [reply](ContactChangePage& page) { page.codeReply(reply); });
     } else if (s.changeMessage.is(modelNumber, typeNumber)) {
         if (MYactivity) MYactivity->stopAnimating();
-        fnd::dispatchMain([weak, reply] {
-            if (auto page = weak.lock()) page->changeReply(reply);
-        });
+        ui::dispatchMainForPage(*this, [reply](ContactChangePage& page) { page.changeReply(reply); });
     }
 }
 
