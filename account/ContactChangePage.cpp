@@ -8,6 +8,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "ui/NavigationStack.h"
+#include "ui/PageDispatch.h"
 #include "ui/Screen.h"
 #include "widgets/Alerts.h"
 
@@ -20,10 +21,6 @@ std::string textOf(const std::weak_ptr<ui::TextField>& weak) {
 
 }  // namespace
 
-std::shared_ptr<ContactChangePage> ContactChangePage::self() {
-    return std::static_pointer_cast<ContactChangePage>(shared_from_this());
-}
-
 void ContactChangePage::takePersonInfo(const PersonInfoEditing& editing) {
     userId = editing.userId;
     cellNo = editing.cellNo;
@@ -33,7 +30,7 @@ void ContactChangePage::takePersonInfo(const PersonInfoEditing& editing) {
 
 void ContactChangePage::loadView() {
     Page::loadView();
-    auto me = self();
+    auto me = self<ContactChangePage>();
     const PageTexts& s = pageTexts();
     const double width = ui::screen::bounds().width() - 30;
     double y = 20;
@@ -107,7 +104,8 @@ void ContactChangePage::code(ui::Button&) {
         return;
     }
     fnd::Value body{{"userId", userId}, {s.codeKey, field->text()}};
-    std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
+    std::weak_ptr<defaultScoketDelegate> delegate =
+        std::static_pointer_cast<defaultScoketDelegate>(self<ContactChangePage>());
     defaultSocket::defaultsocket().requestWithMessageType(s.codeMessage, 0, body, delegate);
     widgets::setButtonReady(getCode.lock(), false);
     if (MYactivity) MYactivity->startAnimating();
@@ -151,7 +149,8 @@ void ContactChangePage::submit(ui::Button&) {
     if (s.changeCarriesTarget) body[s.codeKey] = textOf(target_);
     body[s.changeKey] = textOf(new_);
     body["sign"] = textOf(VerifiCode);
-    std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
+    std::weak_ptr<defaultScoketDelegate> delegate =
+        std::static_pointer_cast<defaultScoketDelegate>(self<ContactChangePage>());
     defaultSocket::defaultsocket().requestWithMessageType(s.changeMessage, 0, body, delegate);
     widgets::setButtonReady(submitBtn.lock(), false);
     if (MYactivity) MYactivity->startAnimating();
@@ -165,21 +164,16 @@ void ContactChangePage::getData(const fnd::Bytes& body, long modelNumber, long t
     auto reply = fnd::parseJson(body);
     fnd::log("dic is:" + bodySummary(body));
     const PageTexts& s = pageTexts();
-    std::weak_ptr<ContactChangePage> weak = self();
     if (s.codeMessage.is(modelNumber, typeNumber)) {
         if (MYactivity) MYactivity->stopAnimating();
         if (!s.codeReplyQueued) {
             codeReply(reply);
             return;
         }
-        fnd::dispatchMain([weak, reply] {
-            if (auto page = weak.lock()) page->codeReply(reply);
-        });
+        ui::dispatchMainForPage(*this, [reply](ContactChangePage& page) { page.codeReply(reply); });
     } else if (s.changeMessage.is(modelNumber, typeNumber)) {
         if (MYactivity) MYactivity->stopAnimating();
-        fnd::dispatchMain([weak, reply] {
-            if (auto page = weak.lock()) page->changeReply(reply);
-        });
+        ui::dispatchMainForPage(*this, [reply](ContactChangePage& page) { page.changeReply(reply); });
     }
 }
 

@@ -84,7 +84,6 @@ class ContactChangePage : public VQPage, public defaultScoketDelegate, public Pe
     std::weak_ptr<ui::TextField> target_, new_, confirm_;
 
   private:
-    std::shared_ptr<ContactChangePage> self();
     void codeReply(const std::optional<fnd::Value>& reply);
     void changeReply(const std::optional<fnd::Value>& reply);
 

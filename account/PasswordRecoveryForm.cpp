@@ -19,16 +19,12 @@ std::string textOf(const std::weak_ptr<ui::TextField>& weak) {
 
 }  // namespace
 
-std::shared_ptr<PasswordRecoveryForm> PasswordRecoveryForm::self() {
-    return std::static_pointer_cast<PasswordRecoveryForm>(shared_from_this());
-}
-
 std::shared_ptr<ui::TextField> PasswordRecoveryForm::makeField(std::weak_ptr<ui::TextField>& outlet,
                                                                const char* name, const char* placeholder,
                                                                bool sendsDidEnd) {
     auto field = widgets::formField(name, placeholder);
     if (sendsDidEnd)
-        field->addTarget(self(),
+        field->addTarget(self<PasswordRecoveryForm>(),
                          "textFieldDidEnd:", widgets::senderAction(&PasswordRecoveryForm::textFieldDidEnd),
                          ui::ControlEvent::EditingDidEndOnExit);
     outlet = field;
@@ -41,7 +37,7 @@ void PasswordRecoveryForm::addRow(ui::StaticTableSource& source, const ui::ViewP
 
 void PasswordRecoveryForm::loadView() {
     Page::loadView();
-    auto me = self();
+    auto me = self<PasswordRecoveryForm>();
     view()->setBackgroundColor(ui::Color::whiteColor());
     table_ = ui::TableView::create(view()->bounds(), ui::TableStyle::Plain);
     table_->setName("tableView");
@@ -114,7 +110,8 @@ void PasswordRecoveryForm::viewWillAppear(bool) {
 void PasswordRecoveryForm::getCodeButtonClick(ui::Button&) {
     auto body = codeRequest();
     if (!body) return;
-    std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
+    std::weak_ptr<defaultScoketDelegate> delegate =
+        std::static_pointer_cast<defaultScoketDelegate>(self<PasswordRecoveryForm>());
     defaultSocket::defaultsocket().requestWithMessageType(texts().codeMessage, 0, *body, delegate);
     widgets::setButtonReady(getCodeButton.lock(), false);
 }
@@ -137,7 +134,8 @@ void PasswordRecoveryForm::uploadButtonClick(ui::Button&) {
     reset["sign"] = textOf(phoneCodeTextField);
     reset["passWord"] = SHAHelper::getSha512(textOf(passwordTextField));
     for (++field; field != body->items().end(); ++field) reset[field.key()] = field.value();
-    std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
+    std::weak_ptr<defaultScoketDelegate> delegate =
+        std::static_pointer_cast<defaultScoketDelegate>(self<PasswordRecoveryForm>());
     defaultSocket::defaultsocket().requestWithMessageType(msg::resetPassword, 0, reset, delegate);
     if (texts().submitWaitsForReply) widgets::setButtonReady(uploadButton.lock(), false);
 }

@@ -82,7 +82,6 @@ class PasswordRecoveryForm : public VQPage,
     void addRow(ui::StaticTableSource& source, const ui::ViewPtr& content, double height = 40);
 
   private:
-    std::shared_ptr<PasswordRecoveryForm> self();
     void codeReply(const std::optional<fnd::Value>& reply);
     void resetReply(const std::optional<fnd::Value>& reply);
 

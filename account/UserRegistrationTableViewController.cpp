@@ -73,13 +73,9 @@ std::string textOf(const std::weak_ptr<ui::TextField>& weak) {
 
 }  // namespace
 
-std::shared_ptr<UserRegistrationTableViewController> UserRegistrationTableViewController::self() {
-    return std::static_pointer_cast<UserRegistrationTableViewController>(shared_from_this());
-}
-
 void UserRegistrationTableViewController::loadView() {
     Page::loadView();
-    auto me = self();
+    auto me = self<UserRegistrationTableViewController>();
     std::shared_ptr<ui::TextFieldDelegate> asDelegate = me;
     table_ = ui::TableView::create(view()->bounds(), ui::TableStyle::Plain);
     table_->setName("tableView");
@@ -253,7 +249,8 @@ void UserRegistrationTableViewController::conectToHost() {
             body.erase(key);
         }
     }
-    std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
+    std::weak_ptr<defaultScoketDelegate> delegate =
+        std::static_pointer_cast<defaultScoketDelegate>(self<UserRegistrationTableViewController>());
     defaultSocket::defaultsocket().requestWithMessageType(msg::registerUser, 0, body, delegate);
 }
 
@@ -276,7 +273,7 @@ void UserRegistrationTableViewController::getData(const fnd::Bytes& body, long, 
 }
 
 void UserRegistrationTableViewController::error(const net::SocketError&) {
-    std::weak_ptr<UserRegistrationTableViewController> weak = self();
+    std::weak_ptr<UserRegistrationTableViewController> weak = self<UserRegistrationTableViewController>();
     fnd::dispatchMain([weak] {
         if (auto page = weak.lock()) page->enableButton();
         widgets::showAlert(std::string(kConnectFailed), std::string(kCheckNetwork));
@@ -284,7 +281,7 @@ void UserRegistrationTableViewController::error(const net::SocketError&) {
 }
 
 void UserRegistrationTableViewController::readTimeOut() {
-    std::weak_ptr<UserRegistrationTableViewController> weak = self();
+    std::weak_ptr<UserRegistrationTableViewController> weak = self<UserRegistrationTableViewController>();
     fnd::dispatchMain([weak] {
         if (auto page = weak.lock()) page->enableButton();
         widgets::showAlert(std::string(kTimedOut), std::string(widgets::kPoorNetwork));
@@ -338,8 +335,9 @@ void UserRegistrationTableViewController::scan(ui::Button&) {
 void UserRegistrationTableViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {
     table.deselectRow(indexPath, true);
     if (indexPath.section != 1 || indexPath.row != 0) return;
-    auto sheet = ui::ActionSheet::create(std::string(kSeriesSheetTitle), self(), std::string(kCancel),
-                                         std::nullopt, {kSeriesK10, kSeriesM7});
+    auto sheet =
+        ui::ActionSheet::create(std::string(kSeriesSheetTitle), self<UserRegistrationTableViewController>(),
+                                std::string(kCancel), std::nullopt, {kSeriesK10, kSeriesM7});
     sheet->showInView(view());
 }
 

@@ -93,7 +93,6 @@ class UserRegistrationTableViewController : public VQPage,
     void touchesBegan(ui::Point locationInView) override;
 
   private:
-    std::shared_ptr<UserRegistrationTableViewController> self();
     void enableButton();
 
     std::string carType_ = "1";

@@ -10,10 +10,6 @@
 #include "ui/Screen.h"
 #include "widgets/Alerts.h"
 
-std::shared_ptr<VQEditPersonInfoController> VQEditPersonInfoController::self() {
-    return std::static_pointer_cast<VQEditPersonInfoController>(shared_from_this());
-}
-
 void VQEditPersonInfoController::takePersonInfo(const PersonInfoEditing& editing) {
     tag = editing.cellNo;
     titleAry = editing.titles;
@@ -28,7 +24,8 @@ void VQEditPersonInfoController::viewDidLoad() {
     initData();
     auto item = ui::BarButtonItem::withTitle(kDone, ui::BarButtonItem::Style::Plain);
     item->setName("done");
-    item->setTarget(self(), "done", [](VQEditPersonInfoController& page) { page.done(); });
+    item->setTarget(self<VQEditPersonInfoController>(), "done",
+                    [](VQEditPersonInfoController& page) { page.done(); });
     navigationItem().setRightBarButtonItem(item);
     setModalPresentationCapturesStatusBarAppearance(false);
     setEdgesForExtendedLayout(0);
@@ -74,7 +71,7 @@ void VQEditPersonInfoController::addtextField() {
     textField->setTextColor(ui::Color::blackColor());
     textField->setText(placeholderStr);
     textField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    textField->setDelegate(self());
+    textField->setDelegate(self<VQEditPersonInfoController>());
     if (tag == kPhone || tag == kDrivingYears) {
         textField->setKeyboardType(ui::KeyboardType::DecimalPad);
         textField->setReturnKeyType(ui::ReturnKeyType::Done);
@@ -90,7 +87,7 @@ void VQEditPersonInfoController::addTextView() {
     textView->setFont(ui::Font::named("Arial", 18));
     textView->setBackgroundColor(ui::Color::whiteColor());
     textView->setTextAlignment(ui::TextAlignment::Left);
-    textView->setDelegate(self());
+    textView->setDelegate(self<VQEditPersonInfoController>());
     view()->addSubview(textView);
 }
 
@@ -106,8 +103,8 @@ void VQEditPersonInfoController::addAvatarView() {
     collectionView->setBackgroundColor(ui::Color::whiteColor());
     collectionView->setAllowsMultipleSelection(false);
     collectionView->registerClass<SQCollectionCell>(SQCollectionCell::kReuseId);
-    collectionView->setDataSource(self());
-    collectionView->setDelegate(self());
+    collectionView->setDataSource(self<VQEditPersonInfoController>());
+    collectionView->setDelegate(self<VQEditPersonInfoController>());
     view()->addSubview(collectionView);
 }
 

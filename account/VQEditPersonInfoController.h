@@ -84,7 +84,6 @@ class VQEditPersonInfoController : public VQPage,
     void didDeselectItem(ui::CollectionView& view, const ui::IndexPath& indexPath) override;
 
   private:
-    std::shared_ptr<VQEditPersonInfoController> self();
     // The value "完成" hands back, or nothing when the page stays (or has nothing to give).
     std::optional<std::string> finishedValue();
 };

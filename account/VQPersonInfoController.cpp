@@ -72,24 +72,21 @@ std::string VQPersonInfoController::carSeriesCode(const std::string& name) {
     return name == kSeriesK10 ? "2" : "0";
 }
 
-std::shared_ptr<VQPersonInfoController> VQPersonInfoController::self() {
-    return std::static_pointer_cast<VQPersonInfoController>(shared_from_this());
-}
-
 void VQPersonInfoController::viewDidLoad() {
     setTitle(kTitle);
     writeJournal::writeJournalWithFirstNo(journal::kPersonInfo, "");
     table_ = ui::TableView::create(view()->bounds(), ui::TableStyle::Grouped);
     table_->setName("tableView");
     table_->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
-    table_->setDataSource(self());
-    table_->setDelegate(self());
+    table_->setDataSource(self<VQPersonInfoController>());
+    table_->setDelegate(self<VQPersonInfoController>());
     view()->addSubview(table_);
 
     navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle("");
     saveItem = ui::BarButtonItem::withTitle(kSaveTitle, ui::BarButtonItem::Style::Done);
     saveItem->setName("saveItem");
-    saveItem->setTarget(self(), "saveToServer", [](VQPersonInfoController& page) { page.saveToServer(); });
+    saveItem->setTarget(self<VQPersonInfoController>(), "saveToServer",
+                        [](VQPersonInfoController& page) { page.saveToServer(); });
     navigationItem().setRightBarButtonItem(saveItem);
 
     // A missing or unreadable profile shows empty rows; saving then has nothing to send.
@@ -174,7 +171,7 @@ void VQPersonInfoController::openEditor(int row) {
     if (!rows()[row].editable) return;
     const std::string& value = infoContents[row];
     PersonInfoEditing editing;
-    editing.personVC = self();
+    editing.personVC = self<VQPersonInfoController>();
     editing.cellNo = row;
     editing.value = value;
     editing.titles = textAry;
@@ -211,7 +208,7 @@ void VQPersonInfoController::openPicker(int row, int sourceKind) {
         objectAry.erase(objectAry.begin());
     }
     pickerView->setSourceKind(sourceKind);
-    std::weak_ptr<VQPersonInfoController> weak = self();
+    std::weak_ptr<VQPersonInfoController> weak = self<VQPersonInfoController>();
     pickerView->setBlock([weak, row](VQChoicePickerView&, ui::Button&, const ui::LabelPtr& result) {
         auto page = weak.lock();
         if (page && result) page->refreshCell(row, result->text());
@@ -234,7 +231,8 @@ void VQPersonInfoController::saveToServer() {
     writeJournal::writeJournalWithFirstNo(journal::kPersonInfoSave, "");
     // The file keeps the edits even when the service refuses them.
     if (loginDataDic.is_object()) (void)ProfileFile::write(loginDataDic);
-    std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
+    std::weak_ptr<defaultScoketDelegate> delegate =
+        std::static_pointer_cast<defaultScoketDelegate>(self<VQPersonInfoController>());
     defaultSocket::defaultsocket().requestWithMessageType(msg::updateUserInfo, 0, loginDataDic, delegate);
     carType();
 }
@@ -245,7 +243,8 @@ void VQPersonInfoController::carType() {
         {"dcmNo", fnd::stringMember(loginDataDic, "dcmNo")},
         {"cmdType", kCarTypeCommand},
         {"cmdValue", infoContents.size() > kCarTypeRow ? infoContents[kCarTypeRow] : std::string()}};
-    std::weak_ptr<defaultScoketDelegate> delegate = std::static_pointer_cast<defaultScoketDelegate>(self());
+    std::weak_ptr<defaultScoketDelegate> delegate =
+        std::static_pointer_cast<defaultScoketDelegate>(self<VQPersonInfoController>());
     defaultSocket::defaultsocket().requestWithMessageType(msg::sendUnitCommand, 0, command, delegate);
 }
 

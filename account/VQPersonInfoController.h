@@ -110,7 +110,6 @@ class VQPersonInfoController : public VQPage,
     void openEditor(int row);
     void openPicker(int row, int sourceKind);
     void push(const ui::PagePtr& page);
-    std::shared_ptr<VQPersonInfoController> self();
 
     std::shared_ptr<ui::TableView> table_;
 };

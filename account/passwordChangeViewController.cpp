@@ -20,7 +20,7 @@ void passwordChangeViewController::loadView() {
     Page::loadView();
     // The fields start below the navigation bar, not under it.
     setEdgesForExtendedLayout(0);
-    auto self = std::static_pointer_cast<passwordChangeViewController>(shared_from_this());
+    auto self = this->self<passwordChangeViewController>();
     const auto& root = view();
     root->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
     const double width = root->bounds().size.width;

@@ -43,7 +43,7 @@ userLoginViewController::Outcome userLoginViewController::outcomeOf(const fnd::B
 
 void userLoginViewController::loadView() {
     Page::loadView();
-    auto self = std::static_pointer_cast<userLoginViewController>(shared_from_this());
+    auto self = this->self<userLoginViewController>();
     const auto& root = view();
     root->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
 
@@ -287,7 +287,7 @@ void userLoginViewController::touchesBegan(ui::Point) {
 void userLoginViewController::prepareForSegue(ui::StoryboardSegue& segue, const ui::SegueSender&) {
     if (segue.identifier != kRegistrationSegue) return;
     if (auto receiver = std::dynamic_pointer_cast<LoginViewReceiver>(segue.destination))
-        receiver->setLoginView(std::static_pointer_cast<userLoginViewController>(shared_from_this()));
+        receiver->setLoginView(self<userLoginViewController>());
 }
 
 void userLoginViewController::openRecovery() {

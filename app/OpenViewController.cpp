@@ -90,16 +90,12 @@ OpenViewController::~OpenViewController() {
     if (time) time->invalidate();
 }
 
-std::shared_ptr<OpenViewController> OpenViewController::self() {
-    return std::static_pointer_cast<OpenViewController>(shared_from_this());
-}
-
 // ---- page lifecycle ----
 
 void OpenViewController::viewDidLoad() {
     ui::Page::viewDidLoad();
 
-    std::weak_ptr<OpenViewController> weak = self();
+    std::weak_ptr<OpenViewController> weak = self<OpenViewController>();
     time = fnd::Timer::schedule(kUploadInterval, true, [weak](fnd::Timer&) {
         if (auto page = weak.lock()) page->uploadFileButton();
     });
@@ -125,7 +121,7 @@ void OpenViewController::viewDidAppear(bool animated) {
     ui::Page::viewDidAppear(animated);
     if (!isSecond) return;
     // The launch image stays for the wait; the block animates nothing.
-    std::weak_ptr<OpenViewController> weak = self();
+    std::weak_ptr<OpenViewController> weak = self<OpenViewController>();
     ui::animate(
         kLaunchWait, 0, ui::Curve::Linear, [] {},
         [weak](bool) {
@@ -148,7 +144,7 @@ void OpenViewController::addScrollView() {
 
     auto scroll = ui::ScrollView::create(bounds);
     scroll->setName("mySV");
-    scroll->setDelegate(self());
+    scroll->setDelegate(self<OpenViewController>());
     scroll->setPagingEnabled(true);
     scroll->setContentSize({w * kGuidePages, 0});
     scroll->setShowsHorizontalScrollIndicator(false);
@@ -161,9 +157,8 @@ void OpenViewController::addScrollView() {
         if (i == kGuidePages - 1) {
             page->setUserInteractionEnabled(true);
             auto tap = ui::TapGestureRecognizer::create();
-            tap->addTarget(self(), "enterMainView:", [](OpenViewController& p, ui::GestureRecognizer& g) {
-                p.enterMainView(g);
-            });
+            tap->addTarget(self<OpenViewController>(), "enterMainView:",
+                           [](OpenViewController& p, ui::GestureRecognizer& g) { p.enterMainView(g); });
             page->addGestureRecognizer(tap);
         }
         scroll->addSubview(page);
@@ -201,7 +196,7 @@ void OpenViewController::enterMainView(ui::GestureRecognizer&) {
 // ---- launch-time requests ----
 
 void OpenViewController::send(const SocketMessage& message, const fnd::Value& parameters) {
-    defaultSocket::defaultsocket().requestWithMessageType(message, 0, parameters, self());
+    defaultSocket::defaultsocket().requestWithMessageType(message, 0, parameters, self<OpenViewController>());
 }
 
 void OpenViewController::checkVersion() {
@@ -226,7 +221,7 @@ void OpenViewController::upLoadChannelId() {
     fnd::log("手机型号: " + model);
     fnd::log("手机系统版本: " + fnd::device().systemVersion);
 
-    std::weak_ptr<OpenViewController> weak = self();
+    std::weak_ptr<OpenViewController> weak = self<OpenViewController>();
     kits::PushChannel::bindChannel([weak, userId, version, model](const fnd::Value& result, const auto&) {
         auto page = weak.lock();
         if (!page) return;
@@ -269,7 +264,7 @@ void OpenViewController::updateVeison() {
     if (fnd::defaults().integerForKey(session::kLoggedInKey) == 0) return;
     auto profile = ProfileFile::read();
     if (!profile) return;
-    completeTask(fnd::stringMember(*profile, "userId"), tasks::kUpdate, self());
+    completeTask(fnd::stringMember(*profile, "userId"), tasks::kUpdate, self<OpenViewController>());
 }
 
 std::string OpenViewController::deviceModelName(const std::string& identifier) {
@@ -301,7 +296,8 @@ void OpenViewController::getData(const fnd::Bytes& body, long modelNumber, long 
         const std::string address = fnd::stringMember(*reply, "downloadAddr");
         downloadURL = fnd::UrlOpener::isValidUrl(address) ? address : std::string();
         ui::dispatchMainForPage(*this, [](OpenViewController& page) {
-            auto alert = ui::AlertView::create(kUpdateTitle, std::nullopt, page.self(), kUpdateButton);
+            auto alert = ui::AlertView::create(kUpdateTitle, std::nullopt, page.self<OpenViewController>(),
+                                               kUpdateButton);
             alert->setTag(kUpdateAlertTag);
             alert->show();
         });

@@ -89,7 +89,6 @@ class OpenViewController : public ui::Page,
     std::shared_ptr<JournalUploader> requestsManager;
 
   private:
-    std::shared_ptr<OpenViewController> self();
     void presentMainTabBar();
     void send(const SocketMessage& message, const fnd::Value& parameters);
 };

@@ -38,7 +38,7 @@ std::shared_ptr<ui::TableView> VQBaseTableViewController::tableView() const {
 void VQBaseTableViewController::viewDidLoad() {
     auto table = tableView();
     table->setBackgroundColor(kBackground);
-    auto self = std::static_pointer_cast<VQBaseTableViewController>(shared_from_this());
+    auto self = this->self<VQBaseTableViewController>();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
 

@@ -8,7 +8,7 @@ void unLoginViewController::loadView() {
     auto button = ui::Button::create(ui::Button::Type::System, {60, 300, 200, 44});
     button->setName("phoneNo");
     button->setTitle("拨打客服热线");
-    auto self = std::static_pointer_cast<unLoginViewController>(shared_from_this());
+    auto self = this->self<unLoginViewController>();
     button->addTarget(self, "help:", &unLoginViewController::help, ui::ControlEvent::TouchUpInside);
     view()->addSubview(button);
     phoneNo_ = button;

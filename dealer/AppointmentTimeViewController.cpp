@@ -6,6 +6,7 @@
 #include "foundation/Notifications.h"
 #include "ui/NavigationStack.h"
 #include "ui/ScrollView.h"
+#include "widgets/Alerts.h"
 
 void AppointmentTimeViewController::viewDidLoad() {
     setTitle(bookingslots::kTitle);
@@ -26,8 +27,8 @@ void AppointmentTimeViewController::viewDidAppear(bool) {
         setContent();
         return;
     }
-    auto self = std::static_pointer_cast<AppointmentTimeViewController>(shared_from_this());
-    dealerviews::showAlert(std::nullopt, judged.refusal, self);
+    auto self = this->self<AppointmentTimeViewController>();
+    widgets::showAlert(std::nullopt, judged.refusal, self);
     if (indicator_) indicator_->stopAnimating();
 }
 
@@ -38,7 +39,7 @@ void AppointmentTimeViewController::setContent() {
     scroll->setShowsVerticalScrollIndicator(false);
     scroll->setContentSize({320, 610});
     view()->addSubview(scroll);
-    auto self = std::static_pointer_cast<AppointmentTimeViewController>(shared_from_this());
+    auto self = this->self<AppointmentTimeViewController>();
     for (int i = 0; i < bookingslots::kSlotCount; ++i) {
         auto button = ui::Button::create(ui::Button::Type::Custom, bookingslots::slotFrame(i));
         button->setTag(bookingslots::kFirstTag + i);

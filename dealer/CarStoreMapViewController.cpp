@@ -13,7 +13,7 @@ void CarStoreMapViewController::viewWillAppear(bool) {
     if (mapView_) mapView_->removeFromSuperview();
     mapView_ = kits::MapView::create({0, 0, bounds.width(), bounds.height()});
     mapView_->setName("mapView");
-    auto self = std::static_pointer_cast<CarStoreMapViewController>(shared_from_this());
+    auto self = this->self<CarStoreMapViewController>();
     mapView_->setReceiver(std::static_pointer_cast<kits::MapViewReceiver>(self));
     view()->addSubview(mapView_);
 

@@ -16,6 +16,7 @@
 #include "ui/Gestures.h"
 #include "ui/NavigationStack.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
 #include "widgets/PhoneDial.h"
 #include "widgets/UIImageImageFileNamed.h"
 
@@ -59,10 +60,6 @@ std::shared_ptr<Query> Query::create() {
     return page;
 }
 
-std::shared_ptr<Query> Query::self() {
-    return std::static_pointer_cast<Query>(shared_from_this());
-}
-
 void Query::setUpLists() {
     lists = DealerListLoader();
     setHidesBottomBarWhenPushed(true);
@@ -91,15 +88,15 @@ void Query::viewDidLoad() {
     search = ui::SearchBar::create({0, 68, 230, 32});
     search->setName("search");
     search->setBarTintColor(ui::Color::lightGrayColor());
-    search->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self()));
+    search->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self<CarStoreQueryViewController>()));
     view()->addSubview(search);
 
     cityButton = ui::Button::create({width - 89, 68, 74, 32});
     cityButton->setName("cityButton");
     cityButton->setImage(ui::Image::named(kCityButtonImage));
     cityButton->addTarget(
-        self(), "moveToCityChoose", [](Query& p, ui::Control&) { p.moveToCityChoose(); },
-        ui::ControlEvent::TouchUpInside);
+        self<CarStoreQueryViewController>(), "moveToCityChoose",
+        [](Query& p, ui::Control&) { p.moveToCityChoose(); }, ui::ControlEvent::TouchUpInside);
     view()->addSubview(cityButton);
 
     cityNameLabel = ui::Label::create({15, 104, 300, 40});
@@ -112,8 +109,9 @@ void Query::viewDidLoad() {
     table->setName("table");
     table->setSeparatorStyle(ui::SeparatorStyle::None);
     table->setBackgroundColor(ui::Color::clearColor());
-    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
-    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
+    table->setDataSource(
+        std::static_pointer_cast<ui::TableViewDataSource>(self<CarStoreQueryViewController>()));
+    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self<CarStoreQueryViewController>()));
     view()->addSubview(table);
 
     indicator_ = dealerviews::addSpinner(view());
@@ -128,7 +126,8 @@ void Query::viewWillAppear(bool) {
     auto tapOn = [this](const ui::ViewPtr& v) {
         v->setUserInteractionEnabled(true);
         auto tap = ui::TapGestureRecognizer::create();
-        tap->addTarget(self(), "brandChoose", [](Query& p, ui::GestureRecognizer&) { p.brandChoose(); });
+        tap->addTarget(self<CarStoreQueryViewController>(), "brandChoose",
+                       [](Query& p, ui::GestureRecognizer&) { p.brandChoose(); });
         v->addGestureRecognizer(tap);
     };
     tapOn(holder);
@@ -146,7 +145,7 @@ void Query::viewWillAppear(bool) {
     button->setBackgroundImage(image, ui::ControlState::Normal);
     button->setBackgroundImage(image, ui::ControlState::Highlighted);
     button->addTarget(
-        self(), "brandChoose", [](Query& p, ui::Control&) { p.brandChoose(); },
+        self<CarStoreQueryViewController>(), "brandChoose", [](Query& p, ui::Control&) { p.brandChoose(); },
         ui::ControlEvent::TouchUpInside);
     holder->addSubview(button);
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(holder));
@@ -181,7 +180,8 @@ void Query::startLocationService() {
     locationManager_->setDesiredAccuracy(kits::LocationManager::kAccuracyBest);
     locationManager_->setDistanceFilter(10);
     if (!locationService_) locationService_ = kits::LocationService::make();
-    locationService_->setReceiver(std::static_pointer_cast<kits::LocationServiceReceiver>(self()));
+    locationService_->setReceiver(
+        std::static_pointer_cast<kits::LocationServiceReceiver>(self<CarStoreQueryViewController>()));
     locating_ = true;
     loading_ = true;
     locationService_->stopUserLocationService();
@@ -196,7 +196,8 @@ void Query::didUpdateUserLocation(const kits::UserLocation&) {
 
 void Query::sendLocation() {
     searcher_ = kits::GeoCodeSearch::make();
-    searcher_->setReceiver(std::static_pointer_cast<kits::GeoCodeSearchReceiver>(self()));
+    searcher_->setReceiver(
+        std::static_pointer_cast<kits::GeoCodeSearchReceiver>(self<CarStoreQueryViewController>()));
     if (!searcher_->reverseGeoCode(locationService_->userLocation().coordinate)) loading_ = false;
     locationService_->stopUserLocationService();
 }
@@ -210,7 +211,7 @@ void Query::didFailToLocateUser(const kits::KitError&) {
 void Query::onGetReverseGeoCodeResult(kits::GeoCodeSearch&, const kits::ReverseGeoCodeResult& result,
                                       int errorCode) {
     if (errorCode != 0) {
-        dealerviews::showAlert(std::string(dl::kNotFoundTitle), std::string(dl::kCheckNetwork), nullptr);
+        widgets::showAlert(std::string(dl::kNotFoundTitle), std::string(dl::kCheckNetwork), nullptr);
         stopIndicator();
         return;
     }
@@ -220,7 +221,7 @@ void Query::onGetReverseGeoCodeResult(kits::GeoCodeSearch&, const kits::ReverseG
             reloadTable();
             break;
         case Outcome::NoReply:
-            dealerviews::showAlert(std::string(dl::kNotFoundTitle), std::string(dl::kCheckNetwork), nullptr);
+            widgets::showAlert(std::string(dl::kNotFoundTitle), std::string(dl::kCheckNetwork), nullptr);
             break;
         case Outcome::Text:
             break;
@@ -232,7 +233,7 @@ void Query::onGetReverseGeoCodeResult(kits::GeoCodeSearch&, const kits::ReverseG
 void Query::changeCityNameLabel(const std::string& text) {
     showHeading(dl::pickedCityHeading(text));
     if (lists.loadPickedCity(text) != Outcome::Loaded)
-        dealerviews::showAlert(std::string(dl::kNotFoundTitle), std::string(dl::kCheckNetwork), nullptr);
+        widgets::showAlert(std::string(dl::kNotFoundTitle), std::string(dl::kCheckNetwork), nullptr);
     stopIndicator();
     reloadTable();
 }
@@ -245,8 +246,9 @@ void Query::searchBarSearchButtonClicked(ui::SearchBar& bar) {
         stopIndicator();
     } else {
         stopIndicator();
-        auto alert = ui::AlertView::create(std::string(), std::string(dl::kNotFoundTitle),
-                                           std::static_pointer_cast<ui::AlertViewDelegate>(self()), dl::kOk);
+        auto alert = ui::AlertView::create(
+            std::string(), std::string(dl::kNotFoundTitle),
+            std::static_pointer_cast<ui::AlertViewDelegate>(self<CarStoreQueryViewController>()), dl::kOk);
         alert->setTag(dl::kSearchAlertTag);
         alert->show();
     }
@@ -265,7 +267,7 @@ void Query::requestAllStore() {
     if (lists.loadWholeList(fnd::now()) == Outcome::Loaded) {
         reloadTable();
     } else {
-        dealerviews::showAlert(std::string(dl::kWholeListFailed), std::nullopt, nullptr);
+        widgets::showAlert(std::string(dl::kWholeListFailed), std::nullopt, nullptr);
     }
     stopIndicator();
 }
@@ -288,7 +290,7 @@ void Query::showHeading(const std::string& text) {
 void Query::moveToCityChoose() {
     journal(dl::kJournalCity);
     auto cities = std::make_shared<CitySelectViewController>();
-    cities->setCarstore(std::static_pointer_cast<CityChoiceReceiver>(self()));
+    cities->setCarstore(std::static_pointer_cast<CityChoiceReceiver>(self<CarStoreQueryViewController>()));
     cities->setCityIdentifier("ChangeCity");
     if (auto nav = navigationController()) nav->pushViewController(cities, true);
 }
@@ -298,8 +300,10 @@ void Query::brandChoose() {
     if (brandView) brandView->dismiss();
     brandView = ui::ListPopover::create(dl::kBrandTitle);
     brandView->setName("brandView");
-    brandView->setDataSource(std::static_pointer_cast<ui::ListPopoverDataSource>(self()));
-    brandView->setDelegate(std::static_pointer_cast<ui::ListPopoverDelegate>(self()));
+    brandView->setDataSource(
+        std::static_pointer_cast<ui::ListPopoverDataSource>(self<CarStoreQueryViewController>()));
+    brandView->setDelegate(
+        std::static_pointer_cast<ui::ListPopoverDelegate>(self<CarStoreQueryViewController>()));
     brandView->show(view());
 }
 
@@ -307,7 +311,7 @@ void Query::addressBtnClick(ui::GestureRecognizer& recognizer) {
     journal(dl::kJournalPosition);
     const dl::Position place = dl::positionFrom(recognizer.payload());
     if (!dl::hasPosition(place)) {
-        dealerviews::showAlert(std::nullopt, std::string(dl::kNoPosition), nullptr);
+        widgets::showAlert(std::nullopt, std::string(dl::kNoPosition), nullptr);
         return;
     }
     auto map = std::make_shared<CarStoreMapViewController>();
@@ -325,8 +329,10 @@ void Query::phoneBtnClick(ui::GestureRecognizer& recognizer) {
     if (listView) listView->dismiss();
     listView = ui::ListPopover::create(dl::kHotlineTitle);
     listView->setName("listView");
-    listView->setDataSource(std::static_pointer_cast<ui::ListPopoverDataSource>(self()));
-    listView->setDelegate(std::static_pointer_cast<ui::ListPopoverDelegate>(self()));
+    listView->setDataSource(
+        std::static_pointer_cast<ui::ListPopoverDataSource>(self<CarStoreQueryViewController>()));
+    listView->setDelegate(
+        std::static_pointer_cast<ui::ListPopoverDelegate>(self<CarStoreQueryViewController>()));
     listView->show(view());
 }
 
@@ -386,17 +392,17 @@ ui::TableViewCellPtr Query::cellForRow(ui::TableView&, const ui::IndexPath& ip) 
 
     auto position = ui::TapGestureRecognizer::create();
     position->setPayload(dl::toValue(dl::positionOf(record)));
-    position->addTarget(self(),
+    position->addTarget(self<CarStoreQueryViewController>(),
                         "addressBtnClick:", [](Query& p, ui::GestureRecognizer& g) { p.addressBtnClick(g); });
     cell->locationBtn->addGestureRecognizer(position);
 
     auto phone = ui::TapGestureRecognizer::create();
     phone->setPayload(dl::hotlinesOf(record, rescueMode()));
     if (rescueMode()) {
-        phone->addTarget(
-            self(), "rescuePhoneClick:", [](Query& p, ui::GestureRecognizer& g) { p.rescuePhoneClick(g); });
+        phone->addTarget(self<CarStoreQueryViewController>(), "rescuePhoneClick:",
+                         [](Query& p, ui::GestureRecognizer& g) { p.rescuePhoneClick(g); });
     } else {
-        phone->addTarget(self(),
+        phone->addTarget(self<CarStoreQueryViewController>(),
                          "phoneBtnClick:", [](Query& p, ui::GestureRecognizer& g) { p.phoneBtnClick(g); });
     }
     cell->callBtn->addGestureRecognizer(phone);

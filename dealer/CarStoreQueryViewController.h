@@ -105,7 +105,6 @@ class CarStoreQueryViewController : public VQPage,
     const std::shared_ptr<kits::LocationService>& locationService() const { return locationService_; }
 
   private:
-    std::shared_ptr<CarStoreQueryViewController> self();
     void setUpLists();
     void reloadTable();
     void stopIndicator();

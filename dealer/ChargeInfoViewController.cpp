@@ -17,6 +17,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/PageDispatch.h"
 #include "ui/Screen.h"
+#include "widgets/Labels.h"
 
 namespace {
 
@@ -27,16 +28,6 @@ constexpr double kWidth = 320, kBoxX = 15, kBoxY = 5, kBoxWidth = 290;
 constexpr double kCaptionWidth = 110, kValueX = 115;
 const ui::Color kBand = ui::Color::rgb255(231, 160, 175, 0.6);
 const ui::Color kValueGrey = ui::Color::rgb255(93, 93, 93);
-
-ui::LabelPtr addLabel(const ui::ViewPtr& parent, const ui::Rect& frame, const std::string& text,
-                      ui::TextAlignment alignment) {
-    auto label = ui::Label::create(frame);
-    label->setFont(ui::Font::system(charge::kFontSize));
-    label->setTextAlignment(alignment);
-    label->setText(text);
-    parent->addSubview(label);
-    return label;
-}
 
 }  // namespace
 
@@ -58,16 +49,16 @@ void ChargeInfoViewController::viewDidLoad() {
     bookButton = ui::Button::create(ui::Button::Type::Custom, {bounds.width() - 89, 68, 74, 32});
     bookButton->setName("preBtn");
     bookButton->setImage(ui::Image::named("uk_btn.png"), ui::ControlState::Normal);
-    bookButton->addTarget(self(), "preBtnClick", &ChargeInfoViewController::preBtnClick,
-                          ui::ControlEvent::TouchUpInside);
+    bookButton->addTarget(self<ChargeInfoViewController>(), "preBtnClick",
+                          &ChargeInfoViewController::preBtnClick, ui::ControlEvent::TouchUpInside);
     view()->addSubview(bookButton);
 
     table =
         ui::TableView::create({0, kTop + kBandHeight, kWidth, bounds.height() - kBandHeight - kTop - kTabBar},
                               ui::TableStyle::Plain);
     table->setName("table");
-    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
-    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
+    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self<ChargeInfoViewController>()));
+    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self<ChargeInfoViewController>()));
     table->setSeparatorStyle(ui::SeparatorStyle::None);
     table->setBackgroundColor(ui::Color::clearColor());
     view()->addSubview(table);
@@ -104,10 +95,11 @@ ui::TableViewCellPtr ChargeInfoViewController::cellForRow(ui::TableView&, const 
 
     const double line = charge::kLineHeight;
     for (size_t i = 0; i < 6; ++i)
-        addLabel(box, {0, line * static_cast<double>(i), kCaptionWidth, line}, cellnameArr[i],
-                 ui::TextAlignment::Right);
+        widgets::addLabel(box, {0, line * static_cast<double>(i), kCaptionWidth, line}, cellnameArr[i],
+                          ui::Font::system(charge::kFontSize), ui::TextAlignment::Right);
     auto value = [&](size_t key, const ui::Rect& frame, const std::string& text) {
-        auto label = addLabel(box, frame, text, ui::TextAlignment::Left);
+        auto label =
+            widgets::addLabel(box, frame, text, ui::Font::system(charge::kFontSize), ui::TextAlignment::Left);
         label->setName(agency::kBookingKeys[key]);
         label->setTextColor(kValueGrey);
         return label;
@@ -125,7 +117,8 @@ ui::TableViewCellPtr ChargeInfoViewController::cellForRow(ui::TableView&, const 
     dateLabel = value(6, {kValueX, dateTop, charge::kValueWidth, line},
                       charge::shownDate(fnd::member(booking, "EXPECT_FINISH_DATE")));
     dateLabel->setNumberOfLines(0);
-    addLabel(box, {0, dateTop, kCaptionWidth, line}, cellnameArr[6], ui::TextAlignment::Right);
+    widgets::addLabel(box, {0, dateTop, kCaptionWidth, line}, cellnameArr[6],
+                      ui::Font::system(charge::kFontSize), ui::TextAlignment::Right);
     return cell;
 }
 
@@ -154,7 +147,7 @@ void ChargeInfoViewController::preBtnClick() {
 // ---- loading ----
 
 void ChargeInfoViewController::addHeader() {
-    std::weak_ptr<ChargeInfoViewController> weak = self();
+    std::weak_ptr<ChargeInfoViewController> weak = self<ChargeInfoViewController>();
     header = ui::PullRefreshView::attachHeader(table, [weak](ui::PullRefreshView& control) {
         if (auto page = weak.lock()) page->refresh(control);
     });
@@ -167,7 +160,7 @@ void ChargeInfoViewController::addHeader() {
 }
 
 void ChargeInfoViewController::addFooter() {
-    std::weak_ptr<ChargeInfoViewController> weak = self();
+    std::weak_ptr<ChargeInfoViewController> weak = self<ChargeInfoViewController>();
     footer = ui::PullRefreshView::attachFooter(table, [weak](ui::PullRefreshView& control) {
         if (auto page = weak.lock()) page->loadMore(control);
     });

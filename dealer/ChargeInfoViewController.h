@@ -56,10 +56,6 @@ class ChargeInfoViewController : public ui::Page,
     ui::LabelPtr stateLabel, typeLabel, storeLabel, busfeeLabel, chargeLabel, remaskLabel, dateLabel;
 
   private:
-    template <class P = ChargeInfoViewController>
-    std::shared_ptr<P> self() {
-        return std::static_pointer_cast<P>(shared_from_this());
-    }
     void refresh(ui::PullRefreshView& control);
     void showRefreshed(const std::optional<fnd::Value>& reply);
     void loadMore(ui::PullRefreshView& control);

@@ -17,6 +17,8 @@
 #include "ui/Layer.h"
 #include "ui/NavigationStack.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
+#include "widgets/Labels.h"
 
 namespace {
 
@@ -40,17 +42,6 @@ void framed(const ui::ViewPtr& view) {
     view->layer()->setBorderWidth(1);
     view->layer()->setBorderColor(kBorderBlue);
     view->layer()->setCornerRadius(5);
-}
-
-ui::LabelPtr addLabel(const ui::ViewPtr& parent, const char* name, const ui::Rect& frame,
-                      const std::string& text, double fontSize) {
-    auto label = ui::Label::create(frame);
-    label->setName(name);
-    label->setFont(ui::Font::system(fontSize));
-    label->setTextAlignment(ui::TextAlignment::Left);
-    label->setText(text);
-    parent->addSubview(label);
-    return label;
 }
 
 // A transparent button over a framed box, with the arrow picture at its right end.
@@ -89,7 +80,8 @@ void ChargeViewController::viewDidLoad() {
     dealerviews::addBackdrop(view(), dealerviews::bookingBackdropName());
 
     auto tap = ui::TapGestureRecognizer::create();
-    tap->addTarget(self(), "tapGesture", [](ChargeViewController& page) { page.tapGesture(); });
+    tap->addTarget(self<ChargeViewController>(), "tapGesture",
+                   [](ChargeViewController& page) { page.tapGesture(); });
     view()->addGestureRecognizer(tap);
 
     scrollView = ui::ScrollView::create({0, kTop, bounds.width(), bounds.height() - kTop - kTabBar});
@@ -99,13 +91,15 @@ void ChargeViewController::viewDidLoad() {
     view()->addSubview(scrollView);
 
     for (size_t i = 0; i < labelArr.size(); ++i)
-        addLabel(scrollView, "title", {25, 10 + 35.0 * static_cast<double>(i), 150, 32}, labelArr[i], 16);
+        widgets::addLabel(scrollView, "title", {25, 10 + 35.0 * static_cast<double>(i), 150, 32}, labelArr[i],
+                          ui::Font::system(16), ui::TextAlignment::Left);
     buildControls();
 }
 
 void ChargeViewController::buildControls() {
-    auto me = self();
-    nameTextField = addLabel(scrollView, "nameTextField", {100, 10, 182, 32}, storedText("name"), 16);
+    auto me = self<ChargeViewController>();
+    nameTextField = widgets::addLabel(scrollView, "nameTextField", {100, 10, 182, 32}, storedText("name"),
+                                      ui::Font::system(16), ui::TextAlignment::Left);
     nameTextField->setTag(charge::kNameTag);
     framed(nameTextField);
 
@@ -123,26 +117,32 @@ void ChargeViewController::buildControls() {
     if (auto name = charge::dealerNameOf(agency::serviceRows(fnd::member(commissionDic, "result")));
         name && *name != "(null)")
         dealer = *name;
-    storeLabel = addLabel(scrollView, "storeLabel", {100, 80, 182, 32}, dealer, 16);
+    storeLabel = widgets::addLabel(scrollView, "storeLabel", {100, 80, 182, 32}, dealer, ui::Font::system(16),
+                                   ui::TextAlignment::Left);
     framed(storeLabel);
 
-    servicesLabel = addLabel(scrollView, "servicesLabel", {100, 115, 182, 32}, "", 16);
+    servicesLabel = widgets::addLabel(scrollView, "servicesLabel", {100, 115, 182, 32}, "",
+                                      ui::Font::system(16), ui::TextAlignment::Left);
     framed(servicesLabel);
     servicesButton = overlayButton(scrollView, "servicesButton", {100, 115, 182, 32});
     servicesButton->addTarget(me, "servicesButtonClick:", &ChargeViewController::servicesButtonClick,
                               ui::ControlEvent::TouchUpInside);
 
-    chargeLabel = addLabel(scrollView, "chargeLabel", {130, 150, 182, 32}, "", 16);
-    businessLabel = addLabel(scrollView, "businessLabel", {130, 185, 182, 32}, "", 16);
+    chargeLabel = widgets::addLabel(scrollView, "chargeLabel", {130, 150, 182, 32}, "", ui::Font::system(16),
+                                    ui::TextAlignment::Left);
+    businessLabel = widgets::addLabel(scrollView, "businessLabel", {130, 185, 182, 32}, "",
+                                      ui::Font::system(16), ui::TextAlignment::Left);
 
-    preLabel2 =
-        addLabel(scrollView, "preLabel2", {130, 220, 152, 32}, agency::firstCompletionDate(fnd::now()), 16);
+    preLabel2 = widgets::addLabel(scrollView, "preLabel2", {130, 220, 152, 32},
+                                  agency::firstCompletionDate(fnd::now()), ui::Font::system(16),
+                                  ui::TextAlignment::Left);
     framed(preLabel2);
     preBtn2 = overlayButton(scrollView, "preBtn2", {130, 220, 152, 32});
     preBtn2->addTarget(me, "preBtn1Click", &ChargeViewController::preBtn1Click,
                        ui::ControlEvent::TouchUpInside);
 
-    hintLabel = addLabel(scrollView, "hintLabel", {65, 267, 150, 10}, charge::kHint, 12);
+    hintLabel = widgets::addLabel(scrollView, "hintLabel", {65, 267, 150, 10}, charge::kHint,
+                                  ui::Font::system(12), ui::TextAlignment::Left);
 
     const double remarkHeight = ui::screen::isShort() ? 90 : 125;
     remarkTextView = ui::TextView::create({25, 290, 257, remarkHeight});
@@ -195,8 +195,9 @@ void ChargeViewController::indicatorStart() {
 void ChargeViewController::servicesButtonClick() {
     listView = ui::ListPopover::create(agency::kListTitle);
     listView->setName("listView");
-    listView->setDataSource(std::static_pointer_cast<ui::ListPopoverDataSource>(self()));
-    listView->setDelegate(std::static_pointer_cast<ui::ListPopoverDelegate>(self()));
+    listView->setDataSource(
+        std::static_pointer_cast<ui::ListPopoverDataSource>(self<ChargeViewController>()));
+    listView->setDelegate(std::static_pointer_cast<ui::ListPopoverDelegate>(self<ChargeViewController>()));
     listView->show(view());
 }
 
@@ -239,7 +240,7 @@ void ChargeViewController::show() {
     if (!myDatePicker) {
         // Fixed at the first opening: a page left open keeps that earliest day.
         myDatePicker = dealerviews::dayPicker(shown, fnd::now() + agency::kDay);
-        myDatePicker->addTarget(self(),
+        myDatePicker->addTarget(self<ChargeViewController>(),
                                 "datePickerDateChanged:", &ChargeViewController::datePickerDateChanged,
                                 ui::ControlEvent::ValueChanged);
         view()->addSubview(myDatePicker);
@@ -250,7 +251,7 @@ void ChargeViewController::show() {
         myDatePicker->setAlpha(1);
     }
 
-    auto me = self();
+    auto me = self<ChargeViewController>();
     auto pickerButton = [&](const char* title, const char* name, double x,
                             void (ChargeViewController::*fn)()) {
         auto button = dealerviews::pickerButton(title, name, {x, shown.y(), 50, 30});
@@ -290,7 +291,7 @@ void ChargeViewController::preButtonClick() {
     const charge::Form form{nameTextField->text(), phoneTextField->text(), preLabel2->text(),
                             remarkTextView->text(), servicesLabel->text()};
     if (auto refusal = charge::orderRefusal(form, projArr)) {
-        dealerviews::showAlert(refusal->title, refusal->message, nullptr);
+        widgets::showAlert(refusal->title, refusal->message, nullptr);
         return;
     }
     // The request goes as the stored member; without one the session's user stays.
@@ -302,7 +303,9 @@ void ChargeViewController::preButtonClick() {
     const auto answer = agency::answerFor(reply);
     auto alert = ui::AlertView::create(
         std::nullopt, answer.message,
-        answer.booked ? std::static_pointer_cast<ui::AlertViewDelegate>(self()) : nullptr, "确定");
+        answer.booked ? std::static_pointer_cast<ui::AlertViewDelegate>(self<ChargeViewController>())
+                      : nullptr,
+        "确定");
     if (answer.booked) alert->setTag(agency::kBookedTag);
     alert->show();
 }

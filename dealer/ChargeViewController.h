@@ -78,10 +78,6 @@ class ChargeViewController : public ui::Page,
     ui::ActivityIndicatorPtr indicator;
 
   private:
-    template <class P = ChargeViewController>
-    std::shared_ptr<P> self() {
-        return std::static_pointer_cast<P>(shared_from_this());
-    }
     void prepare();
     void buildControls();
     void moveRootViews(double dy);

@@ -12,6 +12,7 @@
 #include "ui/Font.h"
 #include "ui/NavigationStack.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
 
 void CitySelectViewController::viewDidLoad() {
     dealerviews::addBackdrop(view(), "carstore5.png");
@@ -20,7 +21,7 @@ void CitySelectViewController::viewDidLoad() {
     table->setName("table");
     table->setSeparatorStyle(ui::SeparatorStyle::None);
     table->setBackgroundColor(ui::Color::clearColor());
-    auto self = std::static_pointer_cast<CitySelectViewController>(shared_from_this());
+    auto self = this->self<CitySelectViewController>();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     view()->addSubview(table);
@@ -48,7 +49,7 @@ void CitySelectViewController::viewDidAppear(bool) {
             table->reloadData();
             break;
         case citylist::CacheUse::Failed:
-            dealerviews::showAlert(std::string(citylist::kCacheFailed), std::nullopt, nullptr);
+            widgets::showAlert(std::string(citylist::kCacheFailed), std::nullopt, nullptr);
             break;
     }
     if (indicator_) indicator_->stopAnimating();
@@ -126,7 +127,7 @@ std::shared_ptr<ui::Label> CitySelectViewController::cityLabel(
     label->setText(fnd::stringMember(city, "CITY_NAME"));
     auto tap = ui::TapGestureRecognizer::create();
     tap->setPayload(citylist::handBackText(city));
-    auto self = std::static_pointer_cast<CitySelectViewController>(shared_from_this());
+    auto self = this->self<CitySelectViewController>();
     tap->addTarget(self, index % 2 == 0 ? "tap1Click:" : "tap2Click:",
                    [action](CitySelectViewController& page, ui::GestureRecognizer& g) { (page.*action)(g); });
     label->addGestureRecognizer(tap);

@@ -34,11 +34,6 @@ ui::ActivityIndicatorPtr addSpinner(const ui::ViewPtr& view) {
     return spinner;
 }
 
-void showAlert(std::optional<std::string> title, std::optional<std::string> message,
-               const std::shared_ptr<ui::AlertViewDelegate>& delegate) {
-    ui::AlertView::create(std::move(title), std::move(message), delegate, "确定")->show();
-}
-
 ui::DatePickerPtr dayPicker(const ui::Rect& frame, double earliest) {
     auto picker = ui::DatePicker::create(frame);
     picker->setName("myDatePicker");

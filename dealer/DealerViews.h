@@ -25,9 +25,6 @@ void addBackdrop(const ui::ViewPtr& view, const std::string& imageName);
 std::string bookingBackdropName();
 // A 20 x 20 spinner centred in `view`, hidden when stopped, turning.
 ui::ActivityIndicatorPtr addSpinner(const ui::ViewPtr& view);
-// An alert with the message and the single button "确定", shown now.
-void showAlert(std::optional<std::string> title, std::optional<std::string> message,
-               const std::shared_ptr<ui::AlertViewDelegate>& delegate);
 
 // The booking pages' day picker "myDatePicker": days only, on white, none before `earliest`.
 ui::DatePickerPtr dayPicker(const ui::Rect& frame, double earliest);

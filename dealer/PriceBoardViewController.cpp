@@ -10,20 +10,15 @@
 #include "ui/Font.h"
 #include "ui/NavigationStack.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
+#include "widgets/Labels.h"
 
 namespace {
 
 const ui::Color kHeadingColor = ui::Color::rgb255(0, 174, 239);
 const ui::Color kAmountColor = ui::Color::rgb255(245, 11, 69);
 
-ui::LabelPtr addLabel(const ui::ViewPtr& parent, const ui::Rect& frame, const std::string& text,
-                      const ui::Font& font) {
-    auto label = ui::Label::create(frame);
-    label->setFont(font);
-    label->setText(text);
-    parent->addSubview(label);
-    return label;
-}
+using widgets::addLabel;
 
 void addSeparator(const ui::ViewPtr& parent, const ui::Rect& frame) {
     auto line = ui::View::create(frame);
@@ -68,13 +63,13 @@ void PriceBoardViewController::viewDidAppear(bool) {
     // Replies carry member data: the log gets their codes only.
     for (const auto* reply : {&prices, &series})
         fnd::log("query is " + (*reply ? fnd::stringMember(**reply, "error") : std::string("(null)")));
-    auto self = std::static_pointer_cast<PriceBoardViewController>(shared_from_this());
+    auto self = this->self<PriceBoardViewController>();
     switch (priceboard::decide(prices, series)) {
         case priceboard::Decision::NetworkAlert:
-            dealerviews::showAlert(std::nullopt, std::string(priceboard::kNetworkAlert), self);
+            widgets::showAlert(std::nullopt, std::string(priceboard::kNetworkAlert), self);
             break;
         case priceboard::Decision::NoSeriesAlert:
-            dealerviews::showAlert(std::nullopt, std::string(priceboard::kNoSeriesAlert), self);
+            widgets::showAlert(std::nullopt, std::string(priceboard::kNoSeriesAlert), self);
             break;
         case priceboard::Decision::Board:
             queryArr1 = DealerRequests::resultOf(prices);

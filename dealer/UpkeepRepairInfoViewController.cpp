@@ -16,6 +16,7 @@
 #include "ui/PageDispatch.h"
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
 #include "widgets/PhoneDial.h"
 
 namespace {
@@ -63,7 +64,7 @@ void UpkeepRepairInfoViewController::setIdentifier(const std::string& identifier
 void UpkeepRepairInfoViewController::viewDidLoad() {
     dealerviews::addBackdrop(
         view(), ui::screen::bounds().height() < 568 ? "personcenterbg4.png" : "personcenterbg.png");
-    auto me = self();
+    auto me = self<UpkeepRepairInfoViewController>();
     auto tab = [&](const char* title, double x, double shade, void (UpkeepRepairInfoViewController::*fn)(),
                    const char* action) {
         auto button = ui::Button::create(ui::Button::Type::Custom, {x, kTabTop, kTabWidth, kTabHeight});
@@ -115,8 +116,8 @@ void UpkeepRepairInfoViewController::viewWillAppear(bool) {
     button->setTitle(std::string(kBookButton));
     button->setTitleColor(ui::Color::redColor());
     button->setTitleColor(ui::Color::redColor().withAlpha(0.4), ui::ControlState::Highlighted);
-    button->addTarget(self(), "preBtnClick", &UpkeepRepairInfoViewController::preBtnClick,
-                      ui::ControlEvent::TouchUpInside);
+    button->addTarget(self<UpkeepRepairInfoViewController>(), "preBtnClick",
+                      &UpkeepRepairInfoViewController::preBtnClick, ui::ControlEvent::TouchUpInside);
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(button));
 }
 
@@ -144,7 +145,7 @@ void UpkeepRepairInfoViewController::requestData() {
 }
 
 void UpkeepRepairInfoViewController::addHeader() {
-    std::weak_ptr<UpkeepRepairInfoViewController> weak = self();
+    std::weak_ptr<UpkeepRepairInfoViewController> weak = self<UpkeepRepairInfoViewController>();
     _header = ui::PullRefreshView::attachHeader(table, [weak](ui::PullRefreshView& header) {
         if (auto page = weak.lock()) page->refresh(header);
     });
@@ -157,7 +158,7 @@ void UpkeepRepairInfoViewController::addHeader() {
 }
 
 void UpkeepRepairInfoViewController::addFooter() {
-    std::weak_ptr<UpkeepRepairInfoViewController> weak = self();
+    std::weak_ptr<UpkeepRepairInfoViewController> weak = self<UpkeepRepairInfoViewController>();
     _footer = ui::PullRefreshView::attachFooter(table, [weak](ui::PullRefreshView& footer) {
         if (auto page = weak.lock()) page->loadMore(footer);
     });
@@ -269,7 +270,7 @@ ui::TableViewCellPtr UpkeepRepairInfoViewController::cellForRow(ui::TableView&, 
     carPhoneLabel->addSubview(phonePicture);
     auto tap = ui::TapGestureRecognizer::create();
     tap->setPayload(number);
-    tap->addTarget(self(),
+    tap->addTarget(self<UpkeepRepairInfoViewController>(),
                    "phoneNumberTaped:", [](UpkeepRepairInfoViewController& page, ui::GestureRecognizer& g) {
                        page.phoneNumberTaped(fnd::textOf(g.payload()));
                    });
@@ -286,7 +287,7 @@ ui::TableViewCellPtr UpkeepRepairInfoViewController::cellForRow(ui::TableView&, 
         cancelBtn->setImage(ui::Image::named("cancel.png"));
         const std::string code = valueText(booking, 6);
         cancelBtn->addTarget(
-            self(),
+            self<UpkeepRepairInfoViewController>(),
             "cancelBtnClick:", [code](UpkeepRepairInfoViewController& page) { page.cancelBtnClick(code); },
             ui::ControlEvent::TouchUpInside);
         box->addSubview(cancelBtn);
@@ -304,7 +305,7 @@ void UpkeepRepairInfoViewController::phoneNumberTaped(const std::string& number)
 void UpkeepRepairInfoViewController::cancelBtnClick(const std::string& orderCode) {
     const auto reply = DealerRequests::cancelBooking(fnd::Value(orderCode));
     const bool done = reply && reply->is_object() && fnd::member(*reply, "error") == msg::kHttpSuccess;
-    dealerviews::showAlert(std::nullopt, std::string(done ? kCancelled : kCancelFailed), nullptr);
+    widgets::showAlert(std::nullopt, std::string(done ? kCancelled : kCancelFailed), nullptr);
     if (done) {
         requestData();
         if (indicator) indicator->stopAnimating();

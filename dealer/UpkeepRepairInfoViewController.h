@@ -71,10 +71,6 @@ class UpkeepRepairInfoViewController : public ui::Page,
     ui::ButtonPtr cancelBtn;
 
   private:
-    template <class P = UpkeepRepairInfoViewController>
-    std::shared_ptr<P> self() {
-        return std::static_pointer_cast<P>(shared_from_this());
-    }
     void loadFirstPage();
     void refresh(ui::PullRefreshView& header);
     void loadMore(ui::PullRefreshView& footer);

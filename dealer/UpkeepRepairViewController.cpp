@@ -21,6 +21,8 @@
 #include "ui/Layer.h"
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
+#include "widgets/Alerts.h"
+#include "widgets/Labels.h"
 
 namespace {
 
@@ -83,19 +85,19 @@ void UpkeepRepairViewController::viewDidLoad() {
     upkeepDLR_CODE = repairDLR_CODE = fnd::textOf(fnd::member(dlrDic, "DLR_CODE"));
     initUpkeep();
 
-    std::weak_ptr<UpkeepRepairViewController> weak = self();
-    fnd::notifications().addObserver(std::weak_ptr<void>(self()), kTimeNotification,
-                                     [weak](const fnd::Notification& n) {
+    std::weak_ptr<UpkeepRepairViewController> weak = self<UpkeepRepairViewController>();
+    fnd::notifications().addObserver(std::weak_ptr<void>(self<UpkeepRepairViewController>()),
+                                     kTimeNotification, [weak](const fnd::Notification& n) {
                                          if (auto page = weak.lock()) page->keepupDate(n.object);
                                      });
-    fnd::notifications().addObserver(std::weak_ptr<void>(self()), kDealerNotification,
-                                     [weak](const fnd::Notification& n) {
+    fnd::notifications().addObserver(std::weak_ptr<void>(self<UpkeepRepairViewController>()),
+                                     kDealerNotification, [weak](const fnd::Notification& n) {
                                          if (auto page = weak.lock()) page->storeLabelChange(n.object);
                                      });
 }
 
 void UpkeepRepairViewController::wireScene() {
-    auto me = self();
+    auto me = self<UpkeepRepairViewController>();
     auto tap = ui::TapGestureRecognizer::create();
     tap->addTarget(me, "tapGesture", [](UpkeepRepairViewController& page) { page.tapGesture(); });
     scene_.scrollView->addGestureRecognizer(tap);
@@ -123,7 +125,7 @@ void UpkeepRepairViewController::viewWillAppear(bool) {
 // ---- modes ----
 
 void UpkeepRepairViewController::addtoolBar() {
-    auto me = self();
+    auto me = self<UpkeepRepairViewController>();
     upkeepBT = ui::BarButtonItem::withTitle(kUpkeepTitle);
     upkeepBT->setName("upkeepBT");
     upkeepBT->setTarget(me, "initUpkeep", [](UpkeepRepairViewController& page) { page.initUpkeep(); });
@@ -210,7 +212,7 @@ void UpkeepRepairViewController::show() {
     const ui::Rect shown{0, bounds.height() - kPickerRise, bounds.width(), kPickerHeight};
     if (!myDatePicker) {
         myDatePicker = dealerviews::dayPicker(shown, fnd::now() + kDay);
-        myDatePicker->addTarget(self(),
+        myDatePicker->addTarget(self<UpkeepRepairViewController>(),
                                 "datePickerDateChanged:", &UpkeepRepairViewController::datePickerDateChanged,
                                 ui::ControlEvent::ValueChanged);
     }
@@ -220,7 +222,7 @@ void UpkeepRepairViewController::show() {
     myDatePicker->setAlpha(1);
     view()->addSubview(myDatePicker);
 
-    auto me = self();
+    auto me = self<UpkeepRepairViewController>();
     auto pickerButton = [&](const char* title, const char* name, double x,
                             void (UpkeepRepairViewController::*fn)()) {
         auto button = dealerviews::pickerButton(title, name, {x, shown.y(), 50, 30});
@@ -272,8 +274,8 @@ void UpkeepRepairViewController::keepupDate(const fnd::Value& time) {
 void UpkeepRepairViewController::milButtonClick() {
     listView = ui::ListPopover::create("请选择");
     listView->setName("listView");
-    listView->setDataSource(self());
-    listView->setDelegate(self());
+    listView->setDataSource(self<UpkeepRepairViewController>());
+    listView->setDelegate(self<UpkeepRepairViewController>());
     listView->show(view());
 }
 
@@ -298,7 +300,7 @@ void UpkeepRepairViewController::didDeselectRow(ui::ListPopover& list, const ui:
 void UpkeepRepairViewController::priceButtonClick() {
     const std::string mileage = scene_.milLabel ? scene_.milLabel->text() : std::string();
     if (mileage.empty()) {
-        dealerviews::showAlert(std::string(), std::string(booking::kChooseMileage), nullptr);
+        widgets::showAlert(std::string(), std::string(booking::kChooseMileage), nullptr);
         return;
     }
     auto page = std::make_shared<PriceBoardViewController>();
@@ -323,9 +325,9 @@ void UpkeepRepairViewController::precontractClick() {
     form.time = scene_.preLabel1->text();
     form.mileage = scene_.milLabel->text();
     form.remark = scene_.remarkTextView->text();
-    auto me = self();
+    auto me = self<UpkeepRepairViewController>();
     if (auto failure = booking::firstFailureOlder(form)) {
-        dealerviews::showAlert(failure->title, failure->message, me);
+        widgets::showAlert(failure->title, failure->message, me);
         return;
     }
     // The request carries the user of the stored profile; without one the session's user stays.
@@ -344,7 +346,7 @@ void UpkeepRepairViewController::precontractClick() {
     std::optional<std::string> message;
     if (answered && fnd::member(*reply, "errormessage").is_string())
         message = fnd::stringMember(*reply, "errormessage");
-    dealerviews::showAlert(std::string(kFailureTitle), message, nullptr);
+    widgets::showAlert(std::string(kFailureTitle), message, nullptr);
 }
 
 void UpkeepRepairViewController::alertView(ui::AlertView& alertView, int buttonIndex) {

@@ -102,10 +102,6 @@ class UpkeepRepairViewController : public ui::Page,
     ui::BarButtonItemPtr upkeepBT, repairBT;
 
   private:
-    template <class P = UpkeepRepairViewController>
-    std::shared_ptr<P> self() {
-        return std::static_pointer_cast<P>(shared_from_this());
-    }
     void prepare();
     void wireScene();
     void pushWithBackItem(const ui::PagePtr& page, bool blackBar);

@@ -23,6 +23,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
+#include "widgets/Alerts.h"
 
 namespace {
 
@@ -245,8 +246,8 @@ void VQBaseAppointController::priceButtonClick() {
     const std::string mileage = rowText(kMileageRow);
     const auto letter = booking::mileageLetter(mileage);
     if (!letter) {
-        dealerviews::showAlert(std::string(), std::string(booking::kChooseMileage),
-                               self<VQBaseAppointController>());
+        widgets::showAlert(std::string(), std::string(booking::kChooseMileage),
+                           self<VQBaseAppointController>());
         return;
     }
     auto page = std::make_shared<PriceBoardViewController>();
@@ -278,7 +279,7 @@ void VQBaseAppointController::precontractClick() {
     const booking::Form f = form();
     auto me = self<VQBaseAppointController>();
     if (auto failure = booking::firstFailure(f)) {
-        dealerviews::showAlert(failure->title, failure->message, failure->formIsDelegate ? me : nullptr);
+        widgets::showAlert(failure->title, failure->message, failure->formIsDelegate ? me : nullptr);
         return;
     }
     if (auto spinner = MYactivity.lock()) spinner->startAnimating();
@@ -301,7 +302,7 @@ void VQBaseAppointController::showOutcome(const std::optional<fnd::Value>& reply
         std::optional<std::string> message;
         if (reply && reply->is_object() && fnd::member(*reply, "errormessage").is_string())
             message = (*reply)["errormessage"].get<std::string>();
-        dealerviews::showAlert(std::string(kFailureTitle), message, nullptr);
+        widgets::showAlert(std::string(kFailureTitle), message, nullptr);
     }
     if (auto spinner = MYactivity.lock()) spinner->stopAnimating();
 }

@@ -114,10 +114,6 @@ class VQBaseAppointController : public VQPage,
     std::shared_ptr<ui::Page> container();
 
   private:
-    template <class P>
-    std::shared_ptr<P> self() {
-        return std::static_pointer_cast<P>(shared_from_this());
-    }
     void presetDealer();
     void removePicker();
     void showOutcome(const std::optional<fnd::Value>& reply);

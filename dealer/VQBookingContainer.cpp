@@ -37,7 +37,7 @@ ui::ViewPtr VQBookingContainer::segMentView() {
     segmenetcontrol->setSelectedSegmentIndex(0);
     segmenetcontrol->setTintColor(kBlue);
     segmenetcontrol->setTitleTextAttributes({ui::Font::boldSystem(18), kBlue});
-    auto self = std::static_pointer_cast<VQBookingContainer>(shared_from_this());
+    auto self = this->self<VQBookingContainer>();
     segmenetcontrol->addTarget(self, "segmentAction:", &VQBookingContainer::segmentAction,
                                ui::ControlEvent::ValueChanged);
     bar->addSubview(segmenetcontrol);
@@ -81,7 +81,7 @@ void VQBookingContainer::segmentAction(ui::SegmentedControl& sender) {
     } else {
         return;
     }
-    std::weak_ptr<VQBookingContainer> weak = std::static_pointer_cast<VQBookingContainer>(shared_from_this());
+    auto weak = weakSelf<VQBookingContainer>();
     transitionFromViewController(current, target, 0, {}, [weak, target](bool finished) {
         auto page = weak.lock();
         if (!page) return;

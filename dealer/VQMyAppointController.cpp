@@ -25,7 +25,7 @@ void VQMyAppointController::viewDidLoad() {
     tableView = ui::TableView::create(ui::screen::bounds(), ui::TableStyle::Grouped);
     tableView->setName("appointTable");
     tableView->setBackgroundColor(background);
-    auto self = std::static_pointer_cast<VQMyAppointController>(shared_from_this());
+    auto self = this->self<VQMyAppointController>();
     tableView->setDataSource(self);
     tableView->setDelegate(self);
     view()->addSubview(tableView);

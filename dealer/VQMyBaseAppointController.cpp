@@ -28,7 +28,7 @@ void VQMyBaseAppointController::viewDidLoad() {
     tableView = ui::TableView::create({0, 0, screen.width(), screen.height() - 120}, ui::TableStyle::Grouped);
     tableView->setName("bookingTable");
     tableView->setBackgroundColor(kBackground);
-    auto self = std::static_pointer_cast<VQMyBaseAppointController>(shared_from_this());
+    auto self = this->self<VQMyBaseAppointController>();
     tableView->setDataSource(self);
     tableView->setDelegate(self);
     view()->addSubview(tableView);
@@ -65,8 +65,7 @@ void VQMyBaseAppointController::requestData() {
 }
 
 void VQMyBaseAppointController::askDone(const std::shared_ptr<ui::PullRefreshView>& control) {
-    std::weak_ptr<VQMyBaseAppointController> weak =
-        std::static_pointer_cast<VQMyBaseAppointController>(shared_from_this());
+    auto weak = weakSelf<VQMyBaseAppointController>();
     std::weak_ptr<ui::PullRefreshView> weakControl = control;
     fnd::dispatchMain([weak, weakControl] {
         auto page = weak.lock();
@@ -76,8 +75,7 @@ void VQMyBaseAppointController::askDone(const std::shared_ptr<ui::PullRefreshVie
 }
 
 void VQMyBaseAppointController::addHeader() {
-    std::weak_ptr<VQMyBaseAppointController> weak =
-        std::static_pointer_cast<VQMyBaseAppointController>(shared_from_this());
+    auto weak = weakSelf<VQMyBaseAppointController>();
     header = ui::PullRefreshView::attachHeader(tableView, [weak](ui::PullRefreshView& control) {
         auto page = weak.lock();
         if (!page) return;
@@ -89,8 +87,7 @@ void VQMyBaseAppointController::addHeader() {
 }
 
 void VQMyBaseAppointController::addFooter() {
-    std::weak_ptr<VQMyBaseAppointController> weak =
-        std::static_pointer_cast<VQMyBaseAppointController>(shared_from_this());
+    auto weak = weakSelf<VQMyBaseAppointController>();
     footer = ui::PullRefreshView::attachFooter(tableView, [weak](ui::PullRefreshView& control) {
         if (auto page = weak.lock()) page->loadNextPage(control);
     });
@@ -136,7 +133,7 @@ ui::ViewPtr VQMyBaseAppointController::viewForFooter(ui::TableView&, int section
     cancel->setBackgroundColor(active ? ui::Color::rgb255(0, 174, 239) : ui::Color::lightGrayColor());
     cancel->setUserInteractionEnabled(active);
     const std::string code = mybookings::shownValue(booking, 5);
-    auto self = std::static_pointer_cast<VQMyBaseAppointController>(shared_from_this());
+    auto self = this->self<VQMyBaseAppointController>();
     cancel->addTarget(
         self, "cancelBtnClick:", [code](VQMyBaseAppointController& page) { page.cancelBtnClick(code); },
         ui::ControlEvent::TouchUpInside);
@@ -157,7 +154,7 @@ void VQMyBaseAppointController::phoneNumberTaped(int section) {
 
 void VQMyBaseAppointController::cancelBtnClick(const std::string& orderCode) {
     if (auto spinner = MYactivity.lock()) spinner->startAnimating();
-    auto self = std::static_pointer_cast<VQMyBaseAppointController>(shared_from_this());
+    auto self = this->self<VQMyBaseAppointController>();
     fnd::dispatchBackground([self, orderCode] {
         auto reply = DealerRequests::cancelBooking(fnd::Value(orderCode));
         fnd::dispatchMain([self, reply = std::move(reply)] {

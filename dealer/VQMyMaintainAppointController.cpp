@@ -11,7 +11,7 @@ std::pair<ui::PagePtr, ui::PagePtr> VQMyMaintainAppointController::makeChildren(
 void VQMyMaintainAppointController::addRightItem() {
     auto item = ui::BarButtonItem::withTitle("预约");
     item->setName("appoint");
-    item->setTarget(std::static_pointer_cast<VQMyMaintainAppointController>(shared_from_this()), "appoint",
+    item->setTarget(self<VQMyMaintainAppointController>(), "appoint",
                     [](VQMyMaintainAppointController& page) { page.appoint(); });
     navigationItem().setRightBarButtonItem(item);
 }

@@ -37,7 +37,7 @@ std::shared_ptr<ui::TableView> VQMyScheduleController::tableView() {
 void VQMyScheduleController::viewDidLoad() {
     setTitle(agency::kBookingsTitle);
     navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle("");
-    auto self = std::static_pointer_cast<VQMyScheduleController>(shared_from_this());
+    auto self = this->self<VQMyScheduleController>();
     auto table = tableView();
     table->setBackgroundColor(kBackground);
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
@@ -86,8 +86,7 @@ void VQMyScheduleController::phoneNumberTaped(const std::string& number) {
 }
 
 void VQMyScheduleController::addFooter() {
-    std::weak_ptr<VQMyScheduleController> weak =
-        std::static_pointer_cast<VQMyScheduleController>(shared_from_this());
+    auto weak = weakSelf<VQMyScheduleController>();
     _footer = ui::PullRefreshView::attachFooter(tableView(), [weak](ui::PullRefreshView& footer) {
         if (auto page = weak.lock()) page->loadMore(footer);
     });
@@ -95,8 +94,7 @@ void VQMyScheduleController::addFooter() {
 }
 
 void VQMyScheduleController::addHeader() {
-    std::weak_ptr<VQMyScheduleController> weak =
-        std::static_pointer_cast<VQMyScheduleController>(shared_from_this());
+    auto weak = weakSelf<VQMyScheduleController>();
     _header = ui::PullRefreshView::attachHeader(tableView(), [weak](ui::PullRefreshView& header) {
         if (auto page = weak.lock()) page->refresh(header);
     });

@@ -17,6 +17,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/PageDispatch.h"
 #include "ui/Screen.h"
+#include "widgets/Alerts.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void VQScheduleController::viewDidLoad() {
     writeEvent(journal::kSchedule);
     view()->setBackgroundColor(kBackground);
     setEdgesForExtendedLayout(ui::RectEdge::None);
-    auto self = std::static_pointer_cast<VQScheduleController>(shared_from_this());
+    auto self = this->self<VQScheduleController>();
     tableView = ui::TableView::create(view()->bounds(), ui::TableStyle::Grouped);
     tableView->setName("tableView");
     tableView->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
@@ -53,8 +54,7 @@ void VQScheduleController::viewDidLoad() {
 
 void VQScheduleController::korvan() {
     const auto card = fnd::defaults().object("membercard");
-    std::weak_ptr<VQScheduleController> weak =
-        std::static_pointer_cast<VQScheduleController>(shared_from_this());
+    auto weak = weakSelf<VQScheduleController>();
     fnd::dispatchBackground([weak, card] {
         auto reply = DealerRequests::queryAgentServices(card);
         fnd::log("queryAgentServices is " +
@@ -113,7 +113,7 @@ ui::TableViewCellPtr VQScheduleController::cellForRow(ui::TableView& table, cons
     auto field = cell->appointField;
     // A field still being typed into keeps what it took (its item has it) before it shows another row.
     if (field->isFirstResponder()) field->resignFirstResponder();
-    auto self = std::static_pointer_cast<VQScheduleController>(shared_from_this());
+    auto self = this->self<VQScheduleController>();
     field->removeTarget(self, "phoneChanged:", ui::ControlEvent::EditingChanged);
     const bool phone = ip.row == agency::Phone;
     field->setEnabled(phone);
@@ -147,8 +147,7 @@ ui::ViewPtr VQScheduleController::viewForFooter(ui::TableView&, int section) {
 ui::ViewPtr VQScheduleController::remarkView() {
     if (remarkTextView) return remarkTextView;
     auto box = dealerviews::remarkBox(
-        agency::kRemarkPrompt, std::static_pointer_cast<ui::TextViewDelegate>(
-                                   std::static_pointer_cast<VQScheduleController>(shared_from_this())));
+        agency::kRemarkPrompt, std::static_pointer_cast<ui::TextViewDelegate>(self<VQScheduleController>()));
     remarkTextView = box.text;
     remarkField = box.prompt;
     return remarkTextView;
@@ -158,9 +157,8 @@ ui::ViewPtr VQScheduleController::submitFooter() {
     if (footer_) return footer_;
     auto footer = dealerviews::submitFooter("submitBtn", agency::kSubmit);
     submitBtn = footer.button;
-    submitBtn->addTarget(std::static_pointer_cast<VQScheduleController>(shared_from_this()),
-                         "precontractClick", &VQScheduleController::precontractClick,
-                         ui::ControlEvent::TouchUpInside);
+    submitBtn->addTarget(self<VQScheduleController>(), "precontractClick",
+                         &VQScheduleController::precontractClick, ui::ControlEvent::TouchUpInside);
     footer_ = footer.view;
     return footer_;
 }
@@ -174,7 +172,7 @@ void VQScheduleController::didSelectRow(ui::TableView&, const ui::IndexPath& ip)
 
 void VQScheduleController::servicesButtonClick() {
     if (listView) listView->dismiss();
-    auto self = std::static_pointer_cast<VQScheduleController>(shared_from_this());
+    auto self = this->self<VQScheduleController>();
     listView = ui::ListPopover::create(agency::kListTitle);
     listView->setName("listView");
     listView->setDataSource(std::static_pointer_cast<ui::ListPopoverDataSource>(self));
@@ -222,16 +220,15 @@ void VQScheduleController::show() {
         // Fixed at the first opening: a page left open keeps that earliest day.
         myDatePicker = dealerviews::dayPicker(
             {0, screen.height() - kPickerHeight, screen.width(), kPickerHeight}, fnd::now() + agency::kDay);
-        myDatePicker->addTarget(std::static_pointer_cast<VQScheduleController>(shared_from_this()),
-                                "datePickerDateChanged", &VQScheduleController::datePickerDateChanged,
-                                ui::ControlEvent::ValueChanged);
+        myDatePicker->addTarget(self<VQScheduleController>(), "datePickerDateChanged",
+                                &VQScheduleController::datePickerDateChanged, ui::ControlEvent::ValueChanged);
         view()->addSubview(myDatePicker);
     } else {
         myDatePicker->setFrame({0, view()->bounds().height() - 245, 320, kPickerHeight});
         myDatePicker->setAlpha(1);
         view()->bringSubviewToFront(myDatePicker);
     }
-    auto self = std::static_pointer_cast<VQScheduleController>(shared_from_this());
+    auto self = this->self<VQScheduleController>();
     const double top = myDatePicker->frame().y();
     auto button = [&](const char* title, const char* name, double x, void (VQScheduleController::*action)()) {
         auto b = dealerviews::pickerButton(title, name, {x, top, 50, 30});
@@ -271,7 +268,7 @@ void VQScheduleController::precontractClick() {
     const std::string service = rowText(agency::Service);
     const std::string remark = remarkTextView ? remarkTextView->text() : std::string();
     if (auto failure = agency::submitFailure(service, remark)) {
-        dealerviews::showAlert(failure->title, failure->message, nullptr);
+        widgets::showAlert(failure->title, failure->message, nullptr);
         return;
     }
     if (auto spinner = MYactivity.lock()) spinner->startAnimating();
@@ -292,8 +289,7 @@ void VQScheduleController::precontractClick() {
                                      fnd::Value(remark),
                                      agency::serviceCodeFor(projArr, service),
                                      fnd::Value(service)};
-    std::weak_ptr<VQScheduleController> weak =
-        std::static_pointer_cast<VQScheduleController>(shared_from_this());
+    auto weak = weakSelf<VQScheduleController>();
     fnd::dispatchBackground([weak, order] {
         auto reply = DealerRequests::submitAgentBooking(order);
         auto page = weak.lock();
@@ -309,7 +305,7 @@ void VQScheduleController::showAnswer(const std::optional<fnd::Value>& reply) {
     if (submitBtn) submitBtn->setEnabled(true);
     if (auto spinner = MYactivity.lock()) spinner->stopAnimating();
     const auto answer = agency::answerFor(reply);
-    auto self = std::static_pointer_cast<VQScheduleController>(shared_from_this());
+    auto self = this->self<VQScheduleController>();
     auto alert = ui::AlertView::create(
         std::nullopt, answer.message,
         answer.booked ? std::static_pointer_cast<ui::AlertViewDelegate>(self) : nullptr, "确定");

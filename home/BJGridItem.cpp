@@ -54,7 +54,7 @@ std::optional<std::string> BJGridItem::storeImagePath(const std::string& imageNa
 
 void BJGridItem::setUp() {
     View::setUp();
-    auto self = std::static_pointer_cast<BJGridItem>(shared_from_this());
+    auto self = this->self<BJGridItem>();
     const double w = size_.width, h = size_.height;
     layer()->setBorderWidth(0.5);
     layer()->setBorderColor(ui::Color::rgb255(241, 241, 241));

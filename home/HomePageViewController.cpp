@@ -37,7 +37,7 @@ std::optional<std::string> HomePageViewController::getcurrentCity() {
 
 void HomePageViewController::loadView() {
     Page::loadView();
-    auto self = std::static_pointer_cast<HomePageViewController>(shared_from_this());
+    auto self = this->self<HomePageViewController>();
     const auto& root = view();
     const double W = root->bounds().width();
     root->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
@@ -87,7 +87,7 @@ void HomePageViewController::loadView() {
 }
 
 void HomePageViewController::viewDidLoad() {
-    auto self = std::static_pointer_cast<HomePageViewController>(shared_from_this());
+    auto self = this->self<HomePageViewController>();
     if (auto nav = navigationController(); nav && nav.get() != static_cast<ui::Page*>(this)) {
         auto item = nav->tabBarItem();
         item.setImage(ui::Image::named("首页.png"));
@@ -174,7 +174,7 @@ void HomePageViewController::addRefesh() {
     const double H = view()->bounds().height();
     scroll->setContentSize({0, ui::screen::bounds().height() < 568 ? H : H - 64});
     scroll->setShowsVerticalScrollIndicator(false);
-    auto self = std::static_pointer_cast<HomePageViewController>(shared_from_this());
+    auto self = this->self<HomePageViewController>();
     auto tap = ui::TapGestureRecognizer::create();
     tap->addTarget(self, "handleSingleTap:", [](HomePageViewController& page) { page.handleSingleTap(); });
     scroll->addGestureRecognizer(tap);
@@ -245,8 +245,7 @@ void HomePageViewController::gridItemDidClicked(BJGridItem& item) {
 // ---- replies ----
 
 void HomePageViewController::getData(const fnd::Bytes& body, long modelNumber, long typeNumber, long) {
-    std::weak_ptr<HomePageViewController> weak =
-        std::static_pointer_cast<HomePageViewController>(shared_from_this());
+    auto weak = weakSelf<HomePageViewController>();
     fnd::dispatchMain([weak] {
         if (auto page = weak.lock()) page->endRefreshing();
     });
@@ -319,7 +318,7 @@ void HomePageViewController::addSmallMonkey() {
 }
 
 void HomePageViewController::addSkinBarButtons() {
-    auto self = std::static_pointer_cast<HomePageViewController>(shared_from_this());
+    auto self = this->self<HomePageViewController>();
     const auto barButton = [&](const char* name, const char* image, const char* selector,
                                void (HomePageViewController::*action)()) {
         auto button = ui::Button::create(ui::Button::Type::Custom, {0, 0, 30, 30});

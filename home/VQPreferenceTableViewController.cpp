@@ -20,7 +20,7 @@ std::shared_ptr<ui::TableView> VQPreferenceTableViewController::tableView() cons
 void VQPreferenceTableViewController::viewDidLoad() {
     auto table = tableView();
     table->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
-    auto self = std::static_pointer_cast<VQPreferenceTableViewController>(shared_from_this());
+    auto self = this->self<VQPreferenceTableViewController>();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
 
@@ -42,7 +42,7 @@ void VQPreferenceTableViewController::viewDidLoad() {
 
 void VQPreferenceTableViewController::addBtns() {
     if (!selectBtns) return;
-    auto self = std::static_pointer_cast<VQPreferenceTableViewController>(shared_from_this());
+    auto self = this->self<VQPreferenceTableViewController>();
     for (const auto& name : interests) {
         const bool chosen = std::find(dataArray.begin(), dataArray.end(), name) != dataArray.end();
         auto button = ui::Button::create(ui::Button::Type::Custom, {0, 0, 30, 30});

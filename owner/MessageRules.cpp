@@ -46,7 +46,7 @@ std::optional<std::string> city(const std::optional<std::string>& homeCity, cons
 fnd::Value summaryBody(const std::optional<std::string>& city, const fnd::Value& profile) {
     fnd::Value body = fnd::Value::object();
     if (city) body["area"] = *city;
-    if (fnd::member(profile, "userId").is_string()) body["userId"] = profile["userId"];
+    points::copyUserId(profile, body);
     return body;
 }
 

@@ -31,7 +31,7 @@ const ui::Color kBackground = ui::Color::rgb255(244, 249, 253);
 void OpinionBackViewController::addOutlets() {
     const double width = ui::screen::bounds().width();
     view()->setBackgroundColor(kBackground);
-    auto self = std::static_pointer_cast<OpinionBackViewController>(shared_from_this());
+    auto self = this->self<OpinionBackViewController>();
     auto text = ui::TextView::create({10, 10, width - 20, 200});
     text->setName("TF");
     text->setFont(ui::Font::system(16));
@@ -66,8 +66,7 @@ void OpinionBackViewController::viewDidLoad() {
     setEdgesForExtendedLayout(0);
     if (auto email = emailTF.lock()) email->setText(ProfileFile::stringValue("email"));
     if (auto text = TF.lock()) {
-        text->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(
-            std::static_pointer_cast<OpinionBackViewController>(shared_from_this())));
+        text->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self<OpinionBackViewController>()));
         text->setText(settings::kFeedbackHint);
     }
     for (const auto& weak : {sendUPButton, callCSBT})
@@ -109,7 +108,7 @@ void OpinionBackViewController::sendUP() {
     if (!fnd::member(profile, "userId").is_null()) body["userId"] = fnd::stringMember(profile, "userId");
     body["backOpinion"] = text->text();
     body["email"] = email->text();
-    auto self = std::static_pointer_cast<OpinionBackViewController>(shared_from_this());
+    auto self = this->self<OpinionBackViewController>();
     defaultSocket::defaultsocket().requestWithMessageType(
         msg::submitFeedback, 0, body, std::static_pointer_cast<defaultScoketDelegate>(self));
 }
@@ -188,7 +187,7 @@ void VQFeedbackController::viewDidLoad() {
     setTitle("意见反馈");
     addSubviews();
     auto tap = ui::TapGestureRecognizer::create();
-    auto self = std::static_pointer_cast<VQFeedbackController>(shared_from_this());
+    auto self = this->self<VQFeedbackController>();
     tap->addTarget(self, "hiddenKeyboard",
                    [](VQFeedbackController& page, ui::GestureRecognizer&) { page.hiddenKeyboard(); });
     view()->addGestureRecognizer(tap);
@@ -197,7 +196,7 @@ void VQFeedbackController::viewDidLoad() {
 
 void VQFeedbackController::addSubviews() {
     const double width = ui::screen::bounds().width();
-    auto self = std::static_pointer_cast<VQFeedbackController>(shared_from_this());
+    auto self = this->self<VQFeedbackController>();
     textView = ui::TextView::create({0, 20, width, 240});
     textView->setName("textView");
     textView->setFont(ui::Font::system(17));

@@ -74,6 +74,10 @@ std::optional<fnd::Value> okReply(std::string_view body) {
     return parsed;
 }
 
+void copyUserId(const fnd::Value& profile, fnd::Value& body) {
+    if (fnd::member(profile, "userId").is_string()) body["userId"] = profile["userId"];
+}
+
 fnd::Value records(const fnd::Value& reply) {
     fnd::Value out = fnd::Value::array();
     const fnd::Value& list = fnd::member(reply, "listInfo");

@@ -44,6 +44,8 @@ std::string rankText(const fnd::Value& reply);
 std::optional<fnd::Value> okReply(std::string_view body);
 // Its "listInfo" records that are objects, in order.
 fnd::Value records(const fnd::Value& reply);
+// Puts the profile's "userId" into a request body, only where the profile holds it as a text.
+void copyUserId(const fnd::Value& profile, fnd::Value& body);
 
 // The history's page counter: the last page asked for and not given back. A further page raises
 // it; an empty page or any failure lowers it, so the next pull asks the same page again.

@@ -52,7 +52,7 @@ void RescueViewController::viewDidLoad() {
     const auto screen = ui::screen::bounds();
     table = ui::TableView::create({0, 60, screen.width(), screen.height() - 100}, ui::TableStyle::Grouped);
     table->setName("table");
-    auto self = std::static_pointer_cast<RescueViewController>(shared_from_this());
+    auto self = this->self<RescueViewController>();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     table->setBackgroundColor(kBackground);
@@ -85,7 +85,7 @@ ui::ButtonPtr RescueViewController::search() {
     button->setTitleColor(ui::Color::whiteColor());
     button->titleLabel()->setFont(ui::Font::system(17));
     button->titleLabel()->setTextAlignment(ui::TextAlignment::Center);
-    auto self = std::static_pointer_cast<RescueViewController>(shared_from_this());
+    auto self = this->self<RescueViewController>();
     button->addTarget(
         self, "carStoreCheck", [](RescueViewController& page) { page.carStoreCheck(); },
         ui::ControlEvent::TouchUpInside);

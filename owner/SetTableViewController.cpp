@@ -41,7 +41,7 @@ void SetTableViewController::viewDidLoad() {
             cells_.back().push_back(cell);
         }
     }
-    auto self = std::static_pointer_cast<SetTableViewController>(shared_from_this());
+    auto self = this->self<SetTableViewController>();
     tableView()->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
     tableView()->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView()->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
@@ -74,8 +74,7 @@ void SetTableViewController::push(const char* scene) {
 void SetTableViewController::confirm(const char* title, int tag) {
     auto alert =
         ui::AlertView::create(std::string(title), std::nullopt,
-                              std::static_pointer_cast<ui::AlertViewDelegate>(
-                                  std::static_pointer_cast<SetTableViewController>(shared_from_this())),
+                              std::static_pointer_cast<ui::AlertViewDelegate>(self<SetTableViewController>()),
                               std::string("取消"), {widgets::kOkButton});
     alert->setTag(tag);
     alert->show();
@@ -137,7 +136,7 @@ void SetTableViewController::unbond() {
         fnd::Runtime::current().bundle().plistTemplate("ceshi").value_or(fnd::Value::object());
     const fnd::Value body =
         settings::unbindBody(requestTemplate, ProfileFile::read().value_or(fnd::Value::object()));
-    auto self = std::static_pointer_cast<SetTableViewController>(shared_from_this());
+    auto self = this->self<SetTableViewController>();
     defaultSocket::defaultsocket().requestWithMessageType(
         msg::bindUnit, 0, body, std::static_pointer_cast<defaultScoketDelegate>(self));
 }

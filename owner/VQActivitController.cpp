@@ -18,8 +18,7 @@ void VQActivitController::viewDidLoad() {
     const auto screen = ui::screen::bounds();
     webView = ui::WebView::create({0, 0, screen.width(), screen.height()});
     webView->setName("webView");
-    webView->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(
-        std::static_pointer_cast<VQActivitController>(shared_from_this())));
+    webView->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self<VQActivitController>()));
     view()->addSubview(webView);
     webView->loadRequest(page.address);
 
@@ -33,8 +32,7 @@ void VQActivitController::viewDidLoad() {
     MYactivity = spinner;
     setbackbutton();
 
-    std::weak_ptr<VQActivitController> weak =
-        std::static_pointer_cast<VQActivitController>(shared_from_this());
+    auto weak = weakSelf<VQActivitController>();
     fnd::dispatchAfter(kSpinnerLimit, [weak] {
         if (auto self = weak.lock()) self->stopSpinner();
     });

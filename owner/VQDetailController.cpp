@@ -7,7 +7,9 @@
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "owner/PointsAlerts.h"
+#include "owner/PointsRules.h"
 #include "ui/Color.h"
+#include "ui/PageDispatch.h"
 #include "ui/Screen.h"
 
 void VQDetailController::loadView() {
@@ -25,7 +27,7 @@ std::shared_ptr<ui::TableView> VQDetailController::tableView() {
 }
 
 void VQDetailController::viewDidLoad() {
-    auto self = std::static_pointer_cast<VQDetailController>(shared_from_this());
+    auto self = this->self<VQDetailController>();
     tableView()->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView()->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     data = fnd::Value::array();
@@ -37,20 +39,20 @@ void VQDetailController::viewDidLoad() {
 void VQDetailController::parameter() {
     loginDataDic = ProfileFile::read().value_or(fnd::Value::object());
     parameterDic = fnd::Value::object();
-    if (fnd::member(loginDataDic, "userId").is_string()) parameterDic["userId"] = loginDataDic["userId"];
+    points::copyUserId(loginDataDic, parameterDic);
     parameterDic["pageNum"] = "1";
     parameterDic["pageRows"] = points::kPageRows;
     sendRequest(parameterDic);
 }
 
 void VQDetailController::sendRequest(const fnd::Value& body) {
-    auto self = std::static_pointer_cast<VQDetailController>(shared_from_this());
+    auto self = this->self<VQDetailController>();
     defaultSocket::defaultsocket().requestWithMessageType(
         msg::queryPointDetails, 0, body, std::static_pointer_cast<defaultScoketDelegate>(self));
 }
 
 void VQDetailController::setupFooter() {
-    std::weak_ptr<VQDetailController> weak = std::static_pointer_cast<VQDetailController>(shared_from_this());
+    auto weak = weakSelf<VQDetailController>();
     refreshFooter = ui::PullRefreshView::attachFooter(tableView(), [weak](ui::PullRefreshView&) {
         if (auto page = weak.lock()) page->loadMore();
     });
@@ -85,32 +87,27 @@ ui::TableViewCellPtr VQDetailController::cellForRow(ui::TableView& table, const 
 
 void VQDetailController::getData(const fnd::Bytes& body, long, long, long) {
     auto reply = points::okReply(body);
-    std::weak_ptr<VQDetailController> weak = std::static_pointer_cast<VQDetailController>(shared_from_this());
-    fnd::dispatchMain([weak, reply = std::move(reply)] {
-        auto page = weak.lock();
-        if (!page) return;
-        if (page->refreshFooter) page->refreshFooter->endRefreshing();
-        if (!reply) {
-            page->pages.giveBack();
-            points::showFailedAlert();
-            return;
-        }
-        const fnd::Value list = points::records(*reply);
-        if (list.empty()) {
-            fnd::log("已经无更多数据");
-            page->pages.giveBack();
-            return;
-        }
-        for (const auto& record : list) page->data.push_back(record);
-        page->tableView()->reloadData();
-    });
+    ui::dispatchMainForPage(*this,
+                            [reply = std::move(reply)](const std::shared_ptr<VQDetailController>& page) {
+                                if (page->refreshFooter) page->refreshFooter->endRefreshing();
+                                if (!reply) {
+                                    page->pages.giveBack();
+                                    points::showFailedAlert();
+                                    return;
+                                }
+                                const fnd::Value list = points::records(*reply);
+                                if (list.empty()) {
+                                    fnd::log("已经无更多数据");
+                                    page->pages.giveBack();
+                                    return;
+                                }
+                                for (const auto& record : list) page->data.push_back(record);
+                                page->tableView()->reloadData();
+                            });
 }
 
 void VQDetailController::error(const net::SocketError&) {
-    std::weak_ptr<VQDetailController> weak = std::static_pointer_cast<VQDetailController>(shared_from_this());
-    fnd::dispatchMain([weak] {
-        auto page = weak.lock();
-        if (!page) return;
+    ui::dispatchMainForPage(*this, [](const std::shared_ptr<VQDetailController>& page) {
         page->pages.giveBack();
         if (page->refreshFooter) page->refreshFooter->endRefreshing();
         points::showNetworkAlert();

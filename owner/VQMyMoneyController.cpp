@@ -18,6 +18,7 @@
 #include "ui/Constraints.h"
 #include "ui/Layer.h"
 #include "ui/NavigationStack.h"
+#include "ui/PageDispatch.h"
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
 
@@ -41,7 +42,7 @@ void VQMyMoneyController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
     navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle("");
 
-    auto self = std::static_pointer_cast<VQMyMoneyController>(shared_from_this());
+    auto self = this->self<VQMyMoneyController>();
     auto explain = ui::BarButtonItem::withTitle("任务说明");
     explain->setName("taskExplain");
     explain->setTitleTextAttributes({ui::Font::system(14), kBlue});
@@ -80,7 +81,7 @@ ui::ViewPtr VQMyMoneyController::headerView() {
     headView = ui::View::create({0, 0, ui::screen::bounds().width(), kHeadHeight});
     headView->setName("headView");
     headView->layer()->setContents(ui::Image::named("背景图"));
-    auto self = std::static_pointer_cast<VQMyMoneyController>(shared_from_this());
+    auto self = this->self<VQMyMoneyController>();
 
     avaratBtn = ui::Button::create(ui::Button::Type::Custom);
     avaratBtn->setName("avaratBtn");
@@ -157,7 +158,7 @@ ui::ViewPtr VQMyMoneyController::footerView() {
     segmenetcontrol->setTintColor(kBlue);
     segmenetcontrol->setTitleTextAttributes({ui::Font::boldSystem(18), kBlue});
     segmenetcontrol->setSelectedSegmentIndex(0);
-    auto self = std::static_pointer_cast<VQMyMoneyController>(shared_from_this());
+    auto self = this->self<VQMyMoneyController>();
     segmenetcontrol->addTarget(
         self, "segmentAction:",
         [](VQMyMoneyController& page, ui::Control& c) {
@@ -171,9 +172,9 @@ ui::ViewPtr VQMyMoneyController::footerView() {
 void VQMyMoneyController::requestData() {
     loginDataDic = ProfileFile::read().value_or(fnd::Value());
     fnd::Value body = fnd::Value::object();
-    if (fnd::member(loginDataDic, "userId").is_string()) body["userId"] = loginDataDic["userId"];
+    points::copyUserId(loginDataDic, body);
     body["typeFlag"] = "1";
-    auto self = std::static_pointer_cast<VQMyMoneyController>(shared_from_this());
+    auto self = this->self<VQMyMoneyController>();
     defaultSocket::defaultsocket().requestWithMessageType(
         msg::queryTasks, 0, body, std::static_pointer_cast<defaultScoketDelegate>(self));
 }
@@ -204,8 +205,7 @@ void VQMyMoneyController::segmentAction(ui::SegmentedControl& sender) {
     oldViewControl = current;
     writeJournal::writeJournalWithFirstNo(kSegmentEvents[index], "");
     const ui::PagePtr target = children[static_cast<size_t>(index)];
-    std::weak_ptr<VQMyMoneyController> weak =
-        std::static_pointer_cast<VQMyMoneyController>(shared_from_this());
+    auto weak = weakSelf<VQMyMoneyController>();
     transitionFromViewController(current, target, 0, {}, [weak, target](bool finished) {
         auto page = weak.lock();
         if (!page) return;
@@ -226,18 +226,15 @@ void VQMyMoneyController::taskExplain() {
 void VQMyMoneyController::getData(const fnd::Bytes& body, long, long, long) {
     fnd::log("callBackStr: " + std::to_string(body.size()) + " bytes");
     auto reply = points::okReply(body);
-    std::weak_ptr<VQMyMoneyController> weak =
-        std::static_pointer_cast<VQMyMoneyController>(shared_from_this());
-    fnd::dispatchMain([weak, reply = std::move(reply)] {
-        auto page = weak.lock();
-        if (!page) return;
-        if (!reply) {
-            points::showFailedAlert();
-            return;
-        }
-        page->userDic = *reply;
-        page->setData();
-    });
+    ui::dispatchMainForPage(*this,
+                            [reply = std::move(reply)](const std::shared_ptr<VQMyMoneyController>& page) {
+                                if (!reply) {
+                                    points::showFailedAlert();
+                                    return;
+                                }
+                                page->userDic = *reply;
+                                page->setData();
+                            });
 }
 
 void VQMyMoneyController::error(const net::SocketError&) {

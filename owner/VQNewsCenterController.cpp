@@ -122,7 +122,7 @@ void VQNewsCenterController::viewDidLoad() {
     setTitle(messages::kCentreTitle);
     writeJournal::writeJournalWithFirstNo(journal::kNewsCenter, "");
     navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle("");
-    auto self = std::static_pointer_cast<VQNewsCenterController>(shared_from_this());
+    auto self = this->self<VQNewsCenterController>();
     tableView()->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView()->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     dataAry = fnd::Value::array();
@@ -139,7 +139,7 @@ void VQNewsCenterController::initData() {
 void VQNewsCenterController::sendRequest() {
     const fnd::Value profile = ProfileFile::read().value_or(fnd::Value::object());
     currentCity = messages::city(holders::currentCity(), profile);
-    auto self = std::static_pointer_cast<VQNewsCenterController>(shared_from_this());
+    auto self = this->self<VQNewsCenterController>();
     defaultSocket::defaultsocket().requestWithMessageType(
         msg::queryMessageSummary, 0, messages::summaryBody(currentCity, profile),
         std::static_pointer_cast<defaultScoketDelegate>(self));

@@ -10,6 +10,7 @@
 #include "ui/Color.h"
 #include "ui/Constraints.h"
 #include "ui/Layer.h"
+#include "ui/PageDispatch.h"
 #include "ui/Screen.h"
 
 // ---- VQRankCell ----
@@ -91,7 +92,7 @@ void VQRankingController::viewDidLoad() {
     const auto screen = ui::screen::bounds();
     table = ui::TableView::create({0, 0, screen.width(), screen.height() - 320}, ui::TableStyle::Grouped);
     table->setName("table");
-    auto self = std::static_pointer_cast<VQRankingController>(shared_from_this());
+    auto self = this->self<VQRankingController>();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     table->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
@@ -115,19 +116,18 @@ ui::LabelPtr VQRankingController::viewForFooter() {
 void VQRankingController::parameter() {
     loginDataDic = ProfileFile::read().value_or(fnd::Value::object());
     parameterDic = fnd::Value::object();
-    if (fnd::member(loginDataDic, "userId").is_string()) parameterDic["userId"] = loginDataDic["userId"];
+    points::copyUserId(loginDataDic, parameterDic);
     sendRequest(parameterDic);
 }
 
 void VQRankingController::sendRequest(const fnd::Value& body) {
-    auto self = std::static_pointer_cast<VQRankingController>(shared_from_this());
+    auto self = this->self<VQRankingController>();
     defaultSocket::defaultsocket().requestWithMessageType(
         msg::queryPointRanking, 0, body, std::static_pointer_cast<defaultScoketDelegate>(self));
 }
 
 void VQRankingController::setupHeader() {
-    std::weak_ptr<VQRankingController> weak =
-        std::static_pointer_cast<VQRankingController>(shared_from_this());
+    auto weak = weakSelf<VQRankingController>();
     refreshHeader = ui::PullRefreshView::attachHeader(table, [weak](ui::PullRefreshView&) {
         if (auto page = weak.lock()) page->sendRequest(page->parameterDic);
     });
@@ -153,17 +153,14 @@ void VQRankingController::getData(const fnd::Bytes& body, long, long, long) {
     }
     rankNum = fnd::stringMember(*reply, "rankNum");
     if (rankLabel) rankLabel->setText(points::rankText(*reply));
-    std::weak_ptr<VQRankingController> weak =
-        std::static_pointer_cast<VQRankingController>(shared_from_this());
-    fnd::dispatchMain([weak, list = points::records(*reply)] {
-        auto page = weak.lock();
-        if (!page) return;
-        if (!list.empty()) {
-            page->data = list;
-            page->table->reloadData();
-        }
-        if (page->refreshHeader) page->refreshHeader->endRefreshing();
-    });
+    ui::dispatchMainForPage(
+        *this, [list = points::records(*reply)](const std::shared_ptr<VQRankingController>& page) {
+            if (!list.empty()) {
+                page->data = list;
+                page->table->reloadData();
+            }
+            if (page->refreshHeader) page->refreshHeader->endRefreshing();
+        });
 }
 
 void VQRankingController::error(const net::SocketError&) {

@@ -20,7 +20,7 @@ void VQRescueController::viewDidLoad() {
     const auto screen = ui::screen::bounds();
     table = ui::TableView::create({0, 0, screen.width(), screen.height() - 50}, ui::TableStyle::Grouped);
     table->setName("table");
-    auto self = std::static_pointer_cast<VQRescueController>(shared_from_this());
+    auto self = this->self<VQRescueController>();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     table->setBackgroundColor(background);

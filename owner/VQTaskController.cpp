@@ -11,6 +11,7 @@
 #include "owner/PointsAlerts.h"
 #include "owner/PointsRules.h"
 #include "ui/Color.h"
+#include "ui/PageDispatch.h"
 #include "ui/Text.h"
 #include "widgets/Alerts.h"
 
@@ -86,7 +87,7 @@ std::shared_ptr<ui::TableView> VQTaskController::tableView() {
 }
 
 void VQTaskController::viewDidLoad() {
-    auto self = std::static_pointer_cast<VQTaskController>(shared_from_this());
+    auto self = this->self<VQTaskController>();
     tableView()->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView()->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     data = fnd::Value::array();
@@ -95,7 +96,7 @@ void VQTaskController::viewDidLoad() {
 
 void VQTaskController::requestData() {
     loginDataDic = ProfileFile::read().value_or(fnd::Value::object());
-    auto self = std::static_pointer_cast<VQTaskController>(shared_from_this());
+    auto self = this->self<VQTaskController>();
     defaultSocket::defaultsocket().requestWithMessageType(
         msg::queryTasks, 0, withUser(loginDataDic, {{"typeFlag", "0"}}),
         std::static_pointer_cast<defaultScoketDelegate>(self));
@@ -109,7 +110,7 @@ void VQTaskController::signIn() {
         return;
     }
     const fnd::Value profile = ProfileFile::read().value_or(fnd::Value::object());
-    auto self = std::static_pointer_cast<VQTaskController>(shared_from_this());
+    auto self = this->self<VQTaskController>();
     completeTask(fnd::stringMember(profile, "userId"), tasks::kSignIn,
                  std::static_pointer_cast<defaultScoketDelegate>(self));
     // The head counts up and the row ticks now; the service's answer does not undo them.
@@ -135,10 +136,7 @@ ui::TableViewCellPtr VQTaskController::cellForRow(ui::TableView& table, const ui
 void VQTaskController::getData(const fnd::Bytes& body, long, long, long) {
     // One handler for both messages: a sign-in reply that carries a list replaces it too.
     auto reply = points::okReply(body);
-    std::weak_ptr<VQTaskController> weak = std::static_pointer_cast<VQTaskController>(shared_from_this());
-    fnd::dispatchMain([weak, reply = std::move(reply)] {
-        auto page = weak.lock();
-        if (!page) return;
+    ui::dispatchMainForPage(*this, [reply = std::move(reply)](const std::shared_ptr<VQTaskController>& page) {
         if (!reply) {
             points::showFailedAlert();
             return;

@@ -15,6 +15,7 @@
 #include "ui/Color.h"
 #include "ui/Constraints.h"
 #include "ui/NavigationStack.h"
+#include "ui/PageDispatch.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -96,7 +97,7 @@ void VQViolationQueryController::viewDidLoad() {
     setTitle(violation::kSceneId);
     setHidesBottomBarWhenPushed(true);
     auto table = tableView();
-    auto self = std::static_pointer_cast<VQViolationQueryController>(shared_from_this());
+    auto self = this->self<VQViolationQueryController>();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
 
@@ -129,7 +130,7 @@ void VQViolationQueryController::initData() {
 
 void VQViolationQueryController::viewDidAppear(bool) {
     auto table = tableView();
-    auto self = std::static_pointer_cast<VQViolationQueryController>(shared_from_this());
+    auto self = this->self<VQViolationQueryController>();
     std::shared_ptr<ui::TextField>* fields[] = {&carNoField, &carTypeField, &vinNOField, &engineNOField};
     for (int row = 0; row < 4; ++row) {
         auto cell = std::dynamic_pointer_cast<VQViolationCell>(table->cellForRow(ui::IndexPath{0, row}));
@@ -163,7 +164,7 @@ ui::TableViewCellPtr VQViolationQueryController::cellForRow(ui::TableView& table
     cell->setDataDictionary(item);
     if (cellAry.size() < 4) {
         cellAry.push_back(cell);
-        auto self = std::static_pointer_cast<VQViolationQueryController>(shared_from_this());
+        auto self = this->self<VQViolationQueryController>();
         cell->appointField->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self));
     }
     return cell;
@@ -178,7 +179,7 @@ ui::ViewPtr VQViolationQueryController::viewForFooter(ui::TableView&, int) {
     button->setBackgroundColor(kButtonBlue);
     button->setTitle(kSubmitTitle);
     button->setTitleColor(ui::Color::whiteColor());
-    auto self = std::static_pointer_cast<VQViolationQueryController>(shared_from_this());
+    auto self = this->self<VQViolationQueryController>();
     button->addTarget(
         self, "submit", [](VQViolationQueryController& page) { page.submit(); },
         ui::ControlEvent::TouchUpInside);
@@ -211,8 +212,7 @@ void VQViolationQueryController::chooseType() {
         objectAry.front()->hide();
         objectAry.erase(objectAry.begin());
     }
-    std::weak_ptr<VQViolationQueryController> weak =
-        std::static_pointer_cast<VQViolationQueryController>(shared_from_this());
+    auto weak = weakSelf<VQViolationQueryController>();
     pickerView->setBlock([weak](VQChoicePickerView&, ui::Button&, const ui::LabelPtr& result) {
         auto page = weak.lock();
         if (page && page->carTypeField && result) page->carTypeField->setText(result->text());
@@ -256,7 +256,7 @@ void VQViolationQueryController::submit() {
         submitBtn->setEnabled(false);
         submitBtn->setBackgroundColor(ui::Color::lightGrayColor());
     }
-    auto self = std::static_pointer_cast<VQViolationQueryController>(shared_from_this());
+    auto self = this->self<VQViolationQueryController>();
     defaultSocket::defaultsocket().requestWithMessageType(
         msg::queryViolations, 0, body, std::static_pointer_cast<defaultScoketDelegate>(self));
 }
@@ -271,34 +271,27 @@ void VQViolationQueryController::prepareForSegue(ui::StoryboardSegue& segue, con
 
 void VQViolationQueryController::getData(const fnd::Bytes& body, long, long, long) {
     auto reply = violation::readReply(body);
-    std::weak_ptr<VQViolationQueryController> weak =
-        std::static_pointer_cast<VQViolationQueryController>(shared_from_this());
-    fnd::dispatchMain([weak, reply = std::move(reply)] {
-        auto page = weak.lock();
-        if (!page) return;
-        switch (reply.outcome) {
-            case violation::Outcome::Details:
-                page->dataSoure = reply.list;
-                page->performSegueWithIdentifier(violation::kDetailsSegue, reply.list);
-                break;
-            case violation::Outcome::NoViolations:
-                if (!reply.list.is_null()) page->dataSoure = reply.list;
-                page->showAlert(violation::kNoViolationsTitle, std::nullopt);
-                break;
-            case violation::Outcome::Failed:
-                page->showAlert(violation::kFailedTitle, std::string(violation::kFailedMessage));
-                break;
-        }
-        page->finishRequest();
-    });
+    ui::dispatchMainForPage(
+        *this, [reply = std::move(reply)](const std::shared_ptr<VQViolationQueryController>& page) {
+            switch (reply.outcome) {
+                case violation::Outcome::Details:
+                    page->dataSoure = reply.list;
+                    page->performSegueWithIdentifier(violation::kDetailsSegue, reply.list);
+                    break;
+                case violation::Outcome::NoViolations:
+                    if (!reply.list.is_null()) page->dataSoure = reply.list;
+                    page->showAlert(violation::kNoViolationsTitle, std::nullopt);
+                    break;
+                case violation::Outcome::Failed:
+                    page->showAlert(violation::kFailedTitle, std::string(violation::kFailedMessage));
+                    break;
+            }
+            page->finishRequest();
+        });
 }
 
 void VQViolationQueryController::error(const net::SocketError&) {
-    std::weak_ptr<VQViolationQueryController> weak =
-        std::static_pointer_cast<VQViolationQueryController>(shared_from_this());
-    fnd::dispatchMain([weak] {
-        auto page = weak.lock();
-        if (!page) return;
+    ui::dispatchMainForPage(*this, [](const std::shared_ptr<VQViolationQueryController>& page) {
         page->showAlert(violation::kFailedTitle, std::string(violation::kFailedMessage));
         page->finishRequest();
     });

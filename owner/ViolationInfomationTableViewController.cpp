@@ -92,7 +92,7 @@ std::shared_ptr<ui::TableView> ViolationInfomationTableViewController::tableView
 void ViolationInfomationTableViewController::viewDidLoad() {
     setTitle(violation::kDetailsTitle);
     auto table = tableView();
-    auto self = std::static_pointer_cast<ViolationInfomationTableViewController>(shared_from_this());
+    auto self = this->self<ViolationInfomationTableViewController>();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     table->usePrototypesOf(ui::SceneRegistry::named("Main"), violation::kSceneId);

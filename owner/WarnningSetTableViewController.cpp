@@ -40,7 +40,7 @@ void WarnningSetTableViewController::viewDidLoad() {
     setTitle(settings::kRemindersScene);
     writeJournal::writeJournalWithFirstNo(journal::kWarningSettings, "");
     setbackbutton();
-    auto self = std::static_pointer_cast<WarnningSetTableViewController>(shared_from_this());
+    auto self = this->self<WarnningSetTableViewController>();
     for (int i = 0; i < settings::kReminderCount; ++i) {
         const auto& reminder = settings::kReminders[i];
         auto cell = ui::TableViewCell::create(ui::CellStyle::Default, "SWITCH_CELL");

@@ -42,7 +42,7 @@ void aboutUSViewController::addOutlets() {
     button->setName("phoneButton");
     button->setTitle(std::string("客服热线"));
     button->setTitleColor(kBlue);
-    auto self = std::static_pointer_cast<aboutUSViewController>(shared_from_this());
+    auto self = this->self<aboutUSViewController>();
     button->addTarget(self, "call:", &aboutUSViewController::call, ui::ControlEvent::TouchUpInside);
     view()->addSubview(button);
     phoneButton = button;

@@ -11,7 +11,7 @@ void addValueViewController::loadView() {
     VQPage::loadView();
     auto web = ui::WebView::create(ui::screen::bounds());
     web->setName("webView");
-    auto self = std::static_pointer_cast<addValueViewController>(shared_from_this());
+    auto self = this->self<addValueViewController>();
     web->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self));
     view()->addSubview(web);
     webView = web;

@@ -101,11 +101,10 @@ ui::TableViewCellPtr DayTravelTableViewController::cellForRow(ui::TableView& tab
         if (ip.row < 0 || ip.row >= static_cast<int>(sectionTwoDatasource.size())) return nullptr;
         auto cell = table.dequeueReusableCell(sectionTwoDatasource[ip.row]);
         if (auto behaviour = std::dynamic_pointer_cast<TravelAnalysisFiveTableViewCell>(cell)) {
-            trip::fillBehaviourRow(
-                trip::dayPage(), *behaviour, sectionTwoDatasource, ip.row, record(),
-                std::static_pointer_cast<TravelAnalysisFiveTableViewCellDelegate>(
-                    std::static_pointer_cast<DayTravelTableViewController>(shared_from_this())),
-                *this);
+            trip::fillBehaviourRow(trip::dayPage(), *behaviour, sectionTwoDatasource, ip.row, record(),
+                                   std::static_pointer_cast<TravelAnalysisFiveTableViewCellDelegate>(
+                                       self<DayTravelTableViewController>()),
+                                   *this);
         } else if (auto advice = std::dynamic_pointer_cast<TravelAnalysisSixTableViewCell>(cell)) {
             if (auto label = advice->myLabel.lock())
                 label->setText(trip::adviceAt(sectionTwoDatasource, ip.row, *this));

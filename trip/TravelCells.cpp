@@ -209,7 +209,7 @@ void TravelAnalysisFiveTableViewCell::setUp() {
 void TravelAnalysisFiveTableViewCell::awakeFromNib() {
     TravelyBaseTableViewCell::awakeFromNib();
     if (auto button = myButton.lock()) {
-        auto self = std::static_pointer_cast<TravelAnalysisFiveTableViewCell>(shared_from_this());
+        auto self = this->self<TravelAnalysisFiveTableViewCell>();
         button->addTarget(
             self, "menuClick:",
             [](TravelAnalysisFiveTableViewCell& cell, ui::Control& sender) {

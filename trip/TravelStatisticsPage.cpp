@@ -45,7 +45,7 @@ const fnd::Value& TravelStatisticsPage::record() const {
 
 void TravelStatisticsPage::viewDidLoad() {
     ui::Page::viewDidLoad();
-    auto self = std::static_pointer_cast<TravelStatisticsPage>(shared_from_this());
+    auto self = this->self<TravelStatisticsPage>();
     table_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     table_->usePrototypesOf(storyboard() ? storyboard() : ui::SceneRegistry::named("Main"), sceneId());

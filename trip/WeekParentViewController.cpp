@@ -28,7 +28,7 @@ void WeekParentViewController::viewDidLoad() {
     initView();
     setTitle(kTitle);
 
-    auto self = std::static_pointer_cast<WeekParentViewController>(shared_from_this());
+    auto self = this->self<WeekParentViewController>();
     auto item = ui::BarButtonItem::withTitle("分享");
     item->setName("share");
     item->setTarget(self, "share:", [](WeekParentViewController& page) { page.share(); });
@@ -117,7 +117,7 @@ void WeekParentViewController::backTolast() {
 }
 
 void WeekParentViewController::share() {
-    auto self = std::static_pointer_cast<WeekParentViewController>(shared_from_this());
+    auto self = this->self<WeekParentViewController>();
     trip::shareTripPage(self, std::static_pointer_cast<kits::ShareReceiver>(self), journal::kStatisticsShare);
 }
 

@@ -46,19 +46,15 @@ BDMPViewController::~BDMPViewController() {
     routeplanning::restartNavigationServices();
 }
 
-std::shared_ptr<BDMPViewController> BDMPViewController::self() {
-    return std::static_pointer_cast<BDMPViewController>(shared_from_this());
-}
-
 std::shared_ptr<routeplanning::RoutePlanningPage> BDMPViewController::planningSelf() {
-    return self();
+    return self<BDMPViewController>();
 }
 
 void BDMPViewController::viewDidLoad() {
     setbackbutton();
     callCenterCallBack();
     defaultSocket = ::defaultSocket::defauletSocket();
-    std::weak_ptr<BDMPViewController> weak = self();
+    std::weak_ptr<BDMPViewController> weak = self<BDMPViewController>();
     // Posted on the telephony thread: getCoonate builds the frame there; the page's last
     // release never happens on that thread.
     disconnected_ = fnd::notifications().addObserver(kDisconnected, [weak](const fnd::Notification& n) {
@@ -75,7 +71,8 @@ void BDMPViewController::viewDidLoad() {
     trafficButton->setBackgroundColor(ui::Color::lightGrayColor());
     trafficButton->setImage(ui::Image::named(kTrafficOff));
     trafficButton->addTarget(
-        self(), "left:", [](BDMPViewController& p, ui::Control& c) { p.left(static_cast<ui::Button&>(c)); },
+        self<BDMPViewController>(),
+        "left:", [](BDMPViewController& p, ui::Control& c) { p.left(static_cast<ui::Button&>(c)); },
         ui::ControlEvent::TouchUpInside);
     view()->addSubview(trafficButton);
 
@@ -85,12 +82,12 @@ void BDMPViewController::viewDidLoad() {
     search = ui::SearchBar::create({0, 0, ui::screen::bounds().width() - 100, ui::SearchBar::kHeight});
     search->setName("searchBar");
     search->setPlaceholder(kPlaceholder);
-    search->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self()));
+    search->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self<BDMPViewController>()));
     navigationItem().titleView = search;
     auto table = ui::TableView::create(view()->bounds(), ui::TableStyle::Plain);
     table->setName("myTableView");
-    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
-    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
+    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self<BDMPViewController>()));
+    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self<BDMPViewController>()));
     table->setHidden(true);
     view()->addSubview(table);
     myTableView = table;
@@ -126,11 +123,11 @@ void BDMPViewController::addBottomButton() {
     };
     auto call = button(kCallTitle, "right");
     call->addTarget(
-        self(), "right", [](BDMPViewController& p, ui::Control&) { p.right(); },
+        self<BDMPViewController>(), "right", [](BDMPViewController& p, ui::Control&) { p.right(); },
         ui::ControlEvent::TouchUpInside);
     auto start = button(kStartTitle, "begin");
     start->addTarget(
-        self(), "begin", [](BDMPViewController& p, ui::Control&) { p.begin(); },
+        self<BDMPViewController>(), "begin", [](BDMPViewController& p, ui::Control&) { p.begin(); },
         ui::ControlEvent::TouchUpInside);
     call->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(ui::leftOf(bottomView)).offset(10);
@@ -149,9 +146,9 @@ void BDMPViewController::addBottomButton() {
 
 void BDMPViewController::viewWillAppear(bool) {
     mapView->viewWillAppear();
-    mapView->setReceiver(std::static_pointer_cast<kits::MapViewReceiver>(self()));
+    mapView->setReceiver(std::static_pointer_cast<kits::MapViewReceiver>(self<BDMPViewController>()));
     ::defaultSocket::defauletSocketDelegate()->delegate =
-        std::static_pointer_cast<defaultScoketDelegate>(self());
+        std::static_pointer_cast<defaultScoketDelegate>(self<BDMPViewController>());
 }
 
 void BDMPViewController::viewDidAppear(bool) {
@@ -212,7 +209,7 @@ void BDMPViewController::_loadData(const std::string& text) {
     const std::string address =
         placesuggestions::requestAddress(fnd::setting(placesuggestions::kAddressSetting), text,
                                          fnd::setting(placesuggestions::kAccessKeySetting));
-    std::weak_ptr<BDMPViewController> weak = self();
+    std::weak_ptr<BDMPViewController> weak = self<BDMPViewController>();
     // Every reply is shown as it comes, so a late one for an older text may replace a newer.
     net::getAsync(address, net::kDefaultTimeout, [weak](net::HttpTask&, const net::HttpResponse& response) {
         auto page = weak.lock();
@@ -310,8 +307,8 @@ std::shared_ptr<kits::AnnotationView> BDMPViewController::viewForAnnotation(
 // ---- the user's position ----
 
 void BDMPViewController::startLocationService() {
-    routeplanning::startLocating(locationService,
-                                 std::static_pointer_cast<kits::LocationServiceReceiver>(self()));
+    routeplanning::startLocating(
+        locationService, std::static_pointer_cast<kits::LocationServiceReceiver>(self<BDMPViewController>()));
 }
 
 kits::Coordinate BDMPViewController::userPosition() const {
@@ -343,7 +340,8 @@ void BDMPViewController::begin() {
         return;
     }
     writeJournal::writeJournalWithFirstNo(journal::kRouteStart, "");
-    routeplanning::showPreferenceAlert(std::static_pointer_cast<ui::AlertViewDelegate>(self()));
+    routeplanning::showPreferenceAlert(
+        std::static_pointer_cast<ui::AlertViewDelegate>(self<BDMPViewController>()));
 }
 
 // Also the answer of the not-logged-in alert, whose only button is index 0: nothing is planned.
@@ -355,7 +353,8 @@ void BDMPViewController::beginWithPoints(const std::vector<kits::Coordinate>& vi
     std::vector<kits::Coordinate> points{userPosition()};
     points.insert(points.end(), viaPoints.begin(), viaPoints.end());
     kits::NavigationService::shared().startNaviRoutePlan(
-        mode, routeplanning::nodesFor(points), std::static_pointer_cast<kits::RoutePlanReceiver>(self()));
+        mode, routeplanning::nodesFor(points),
+        std::static_pointer_cast<kits::RoutePlanReceiver>(self<BDMPViewController>()));
 }
 
 // ---- the call-centre route ----
@@ -365,7 +364,7 @@ void BDMPViewController::right() {
     // Login is the key's presence here, whatever its value.
     if (!fnd::defaults().has(session::kLoggedInKey)) {
         widgets::showAlert(std::string(kNotLoggedIn), std::string(kPleaseLogIn),
-                           std::static_pointer_cast<ui::AlertViewDelegate>(self()));
+                           std::static_pointer_cast<ui::AlertViewDelegate>(self<BDMPViewController>()));
         return;
     }
     auto dialer = ui::WebView::create({0, 0, 0, 0});
@@ -418,7 +417,8 @@ void BDMPViewController::error(const net::SocketError& error) {
 }
 
 void BDMPViewController::sendJournal() {
-    mySocket = net::AsyncSocket::create(std::static_pointer_cast<net::SocketReceiver>(self()));
+    mySocket =
+        net::AsyncSocket::create(std::static_pointer_cast<net::SocketReceiver>(self<BDMPViewController>()));
     plainframe::send(*mySocket, plainframe::frameFor(msg::sendJournalEvent,
                                                      callcentre::journalEventBody(profileUserId())));
 }

@@ -119,7 +119,6 @@ class BDMPViewController : public VQPage,
     std::shared_ptr<routeplanning::RoutePlanningPage> planningSelf() override;
 
   private:
-    std::shared_ptr<BDMPViewController> self();
     // Resting (table hidden, bar shown) or searching (table shown, bar hidden).
     void showResults(bool searching);
     kits::Coordinate userPosition() const;

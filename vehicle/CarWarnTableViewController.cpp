@@ -43,7 +43,7 @@ std::shared_ptr<ui::TableView> CarWarnTableViewController::tableView() {
 
 void CarWarnTableViewController::viewDidLoad() {
     auto table = tableView();
-    auto self = std::static_pointer_cast<CarWarnTableViewController>(shared_from_this());
+    auto self = this->self<CarWarnTableViewController>();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     table->usePrototypesOf(storyboard() ? storyboard() : ui::SceneRegistry::named("Main"), kSceneId);

@@ -1,15 +1,13 @@
 #pragma once
-// The few views the Movaro device pages build alike: a row's caption and the blue action button.
+// The blue action button the Movaro device pages build alike.
 
 #include <memory>
 #include <string>
 
 #include "ui/Button.h"
-#include "ui/Label.h"
 
 namespace device {
 
-std::shared_ptr<ui::Label> rowLabel(ui::Rect frame, const std::string& text);
 std::shared_ptr<ui::Button> actionButton(const std::string& name, ui::Rect frame, const std::string& title);
 
 }  // namespace device

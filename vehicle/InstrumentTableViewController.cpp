@@ -18,7 +18,7 @@ std::shared_ptr<ui::TableView> InstrumentTableViewController::tableView() {
 
 void InstrumentTableViewController::viewDidLoad() {
     auto table = tableView();
-    auto self = std::static_pointer_cast<InstrumentTableViewController>(shared_from_this());
+    auto self = this->self<InstrumentTableViewController>();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     table->usePrototypesOf(storyboard() ? storyboard() : ui::SceneRegistry::named("Main"), kSceneId);

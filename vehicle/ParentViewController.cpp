@@ -37,7 +37,7 @@ std::optional<fnd::Bytes> dcmdataOfParent(const ui::Page& child) {
 
 void ParentViewController::loadView() {
     VQPage::loadView();
-    auto self = std::static_pointer_cast<ParentViewController>(shared_from_this());
+    auto self = this->self<ParentViewController>();
     const auto& root = view();
     root->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
 

@@ -4,11 +4,11 @@
 
 #include "foundation/Log.h"
 #include "kits/LocationManager.h"
+#include "widgets/Alerts.h"
 
 namespace routeplanning {
 
 namespace {
-constexpr const char* kOk = "确定";
 constexpr const char* kCancel = "取消";
 constexpr const char* kLocateFailed = "定位失败，请检查网络或者服务是否开启";
 constexpr const char* kLocationOff = "定位服务未开启";
@@ -52,7 +52,7 @@ std::vector<kits::RoutePlanNode> nodesFor(const std::vector<kits::Coordinate>& p
 }
 
 void showNoDestination() {
-    ui::AlertView::create(std::string(kNoDestination), std::nullopt, nullptr, kOk)->show();
+    widgets::showAlert(std::string(kNoDestination), std::nullopt);
 }
 
 void showPreferenceAlert(const std::shared_ptr<ui::AlertViewDelegate>& receiver) {
@@ -75,8 +75,7 @@ void RoutePlanningPage::routePlanDidFinished(const fnd::Value&) {
 }
 
 void RoutePlanningPage::routePlanDidFailed(const kits::KitError& error, const fnd::Value&) {
-    if (auto alert = alertForPlanError(error.code))
-        ui::AlertView::create(alert->title, alert->message, nullptr, kOk)->show();
+    if (auto alert = alertForPlanError(error.code)) widgets::showAlert(alert->title, alert->message);
 }
 
 void RoutePlanningPage::routePlanDidUserCanceled(const fnd::Value&) {
@@ -93,7 +92,7 @@ void startLocating(std::shared_ptr<kits::LocationService>& service,
                    const std::shared_ptr<kits::LocationServiceReceiver>& receiver) {
     const auto status = kits::LocationManager::authorizationStatus();
     if (status == kits::LocationAuthorization::Restricted || status == kits::LocationAuthorization::Denied) {
-        ui::AlertView::create(std::string(kLocationOff), std::nullopt, nullptr, kOk)->show();
+        widgets::showAlert(std::string(kLocationOff), std::nullopt);
         return;
     }
     kits::LocationManager manager;
@@ -113,7 +112,7 @@ void showFirstFix(kits::MapView& map, kits::Coordinate at) {
 }
 
 void showLocateFailed() {
-    ui::AlertView::create(std::string(kLocateFailed), std::nullopt, nullptr, kOk)->show();
+    widgets::showAlert(std::string(kLocateFailed), std::nullopt);
 }
 
 }  // namespace routeplanning

@@ -61,7 +61,7 @@ void VQFlowQueryController::parameter() {
 }
 
 void VQFlowQueryController::sendRequest(const fnd::Value& request) {
-    auto self = std::static_pointer_cast<VQFlowQueryController>(shared_from_this());
+    auto self = this->self<VQFlowQueryController>();
     defaultSocket::defaultsocket().requestWithMessageType(
         msg::queryDataPlan, 0, request, std::static_pointer_cast<defaultScoketDelegate>(self));
     MYactivity->startAnimating();
@@ -128,7 +128,7 @@ void VQFlowQueryController::flow() {
     button->titleLabel()->setTextAlignment(ui::TextAlignment::Center);
     button->setTitleColor(ui::Color::whiteColor());
     button->setBackgroundColor(kBlue);
-    auto self = std::static_pointer_cast<VQFlowQueryController>(shared_from_this());
+    auto self = this->self<VQFlowQueryController>();
     button->addTarget(self, "addFlowValue", &VQFlowQueryController::addFlowValue,
                       ui::ControlEvent::TouchUpInside);
     view()->addSubview(button);

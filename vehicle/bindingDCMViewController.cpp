@@ -15,16 +15,17 @@
 #include "vehicle/DeviceRules.h"
 #include "vehicle/DeviceViews.h"
 #include "widgets/Alerts.h"
+#include "widgets/Labels.h"
 #include "widgets/RootViewController.h"
 
 void bindingDCMViewController::loadView() {
     VQPage::loadView();
-    auto self = std::static_pointer_cast<bindingDCMViewController>(shared_from_this());
+    auto self = this->self<bindingDCMViewController>();
     const auto& root = view();
     root->setBackgroundColor(ui::Color::groupTableBackgroundColor());
     const double w = root->bounds().width();
 
-    root->addSubview(device::rowLabel({15, 84, 90, 34}, "Movaro编号"));
+    widgets::addLabel(root, {15, 84, 90, 34}, "Movaro编号", ui::Font::system(15));
     auto unit = ui::TextField::create({105, 84, w - 185, 34});
     unit->setName("InPutVinTF");
     // Beside the row's label "Movaro编号", short enough to show whole on a 320-point screen.
@@ -37,7 +38,7 @@ void bindingDCMViewController::loadView() {
     root->addSubview(scanButton);
     beginScan = scanButton;
 
-    root->addSubview(device::rowLabel({15, 134, 90, 34}, "流量卡号"));
+    widgets::addLabel(root, {15, 134, 90, 34}, "流量卡号", ui::Font::system(15));
     auto card = ui::TextField::create({105, 134, w - 117, 34});
     card->setName("InPutVinTF1");
     card->setPlaceholder("请输入19位流量卡号");
@@ -108,7 +109,7 @@ void bindingDCMViewController::bindingDCM() {
                                                            .plistTemplate(device::kBindTemplate)
                                                            .value_or(fnd::Value::object()),
                                                        profile, unit, card);
-        auto self = std::static_pointer_cast<bindingDCMViewController>(shared_from_this());
+        auto self = this->self<bindingDCMViewController>();
         defaultSocket::defaultsocket().requestWithMessageType(
             msg::bindUnit, 0, request, std::static_pointer_cast<defaultScoketDelegate>(self));
         saveData = fnd::toJson(device::boundProfile(profile, unit, card));

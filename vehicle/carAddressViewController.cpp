@@ -20,7 +20,7 @@ void carAddressViewController::loadView() {
     myAV = indicator;
     auto item = ui::BarButtonItem::withTitle("刷新");
     item->setName("refresh");
-    item->setTarget(std::static_pointer_cast<carAddressViewController>(shared_from_this()),
+    item->setTarget(self<carAddressViewController>(),
                     "refresh:", [](carAddressViewController& p, ui::BarButtonItem& b) { p.refresh(b); });
     navigationItem().setRightBarButtonItem(item);
 }
@@ -50,7 +50,7 @@ void carAddressViewController::refresh(ui::BarButtonItem& sender) {
 }
 
 void carAddressViewController::getDcmState() {
-    startQuery(std::static_pointer_cast<carAddressViewController>(shared_from_this()));
+    startQuery(self<carAddressViewController>());
 }
 
 void carAddressViewController::queryAnswered(const fnd::Bytes& body) {
@@ -64,8 +64,7 @@ void carAddressViewController::queryAnswered(const fnd::Bytes& body) {
 
 void carAddressViewController::querySessionEnded() {
     widgets::showAlert("您的帐号在别处登陆", "请重新登录并尽快修改密码",
-                       std::static_pointer_cast<ui::AlertViewDelegate>(
-                           std::static_pointer_cast<carAddressViewController>(shared_from_this())));
+                       std::static_pointer_cast<ui::AlertViewDelegate>(self<carAddressViewController>()));
 }
 
 void carAddressViewController::ready() {
@@ -105,8 +104,8 @@ std::optional<fnd::Bytes> carAddressViewController::dataWithBase64EncodedString(
 
 void carAddressViewController::sendLocation() {
     if (!searcher) searcher = kits::GeoCodeSearch::make();
-    searcher->setReceiver(std::static_pointer_cast<kits::GeoCodeSearchReceiver>(
-        std::static_pointer_cast<carAddressViewController>(shared_from_this())));
+    searcher->setReceiver(
+        std::static_pointer_cast<kits::GeoCodeSearchReceiver>(self<carAddressViewController>()));
     fnd::log(searcher->reverseGeoCode(carLocation) ? "反geo检索发送成功" : "反geo检索发送失败");
 }
 

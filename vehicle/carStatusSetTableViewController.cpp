@@ -63,7 +63,7 @@ void carStatusSetTableViewController::viewDidLoad() {
     setbackbutton();
     writeJournal::writeJournalWithFirstNo(journal::kCarStatusSettings, "");
 
-    auto self = std::static_pointer_cast<carStatusSetTableViewController>(shared_from_this());
+    auto self = this->self<carStatusSetTableViewController>();
     for (const auto& row : kRows) {
         auto cell = ui::TableViewCell::create(ui::CellStyle::Default, "SWITCH_CELL");
         cell->textLabel()->setText(row.title);

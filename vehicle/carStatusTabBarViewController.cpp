@@ -12,7 +12,7 @@ void carStatusTabBarViewController::viewDidLoad() {
 void carStatusTabBarViewController::getDcmState() {
     if (auto item = navigationItem().rightBarButtonItem()) item->setEnabled(false);
     dcmData.clear();
-    startQuery(std::static_pointer_cast<carStatusTabBarViewController>(shared_from_this()));
+    startQuery(self<carStatusTabBarViewController>());
 }
 
 void carStatusTabBarViewController::queryAnswered(const fnd::Bytes& body) {

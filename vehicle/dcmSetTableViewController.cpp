@@ -15,6 +15,7 @@
 #include "vehicle/DeviceRules.h"
 #include "vehicle/DeviceViews.h"
 #include "widgets/Alerts.h"
+#include "widgets/Labels.h"
 
 namespace {
 
@@ -56,13 +57,13 @@ void setBusy(const std::weak_ptr<ui::Button>& button, const std::weak_ptr<ui::Ac
 
 void dcmSetTableViewController::loadView() {
     VQPage::loadView();
-    auto self = std::static_pointer_cast<dcmSetTableViewController>(shared_from_this());
+    auto self = this->self<dcmSetTableViewController>();
     const auto& root = view();
     root->setBackgroundColor(ui::Color::groupTableBackgroundColor());
     const double w = root->bounds().width();
 
     // The interval row: the slider, its value and the button.
-    root->addSubview(device::rowLabel({15, 80, 150, 30}, "数据上传间隔(秒)"));
+    widgets::addLabel(root, {15, 80, 150, 30}, "数据上传间隔(秒)", ui::Font::system(15));
     auto label = ui::Label::create({w - 75, 80, 60, 30});
     label->setName("timeLabel");
     label->setTextAlignment(ui::TextAlignment::Right);
@@ -84,7 +85,7 @@ void dcmSetTableViewController::loadView() {
     myav = spinner;
 
     // The password row.
-    root->addSubview(device::rowLabel({15, 220, 200, 30}, "Movaro设备Wi-Fi密码"));
+    widgets::addLabel(root, {15, 220, 200, 30}, "Movaro设备Wi-Fi密码", ui::Font::system(15));
     auto field = ui::TextField::create({15, 255, w - 30, 34});
     field->setName("myTF");
     field->setPlaceholder("请输入不少于8位的新密码");
@@ -157,7 +158,7 @@ void dcmSetTableViewController::submit() {
     length = 0;
     collector_.reset();
     if (!mysocket) {
-        auto self = std::static_pointer_cast<dcmSetTableViewController>(shared_from_this());
+        auto self = this->self<dcmSetTableViewController>();
         mysocket = net::AsyncSocket::create(std::static_pointer_cast<net::SocketReceiver>(self));
     }
     sentInterval_ = timeLabel.lock() ? timeLabel.lock()->text() : std::string(device::kDefaultInterval);
@@ -171,9 +172,9 @@ void dcmSetTableViewController::intervalReply(const ReplyCollector::State state,
     if (state == State::SessionEnded) {
         // The indicator keeps running and the button stays off until the logout.
         mysocket->disconnect();
-        widgets::showAlert(kOtherLogin, kOtherLoginMessage,
-                           std::static_pointer_cast<ui::AlertViewDelegate>(
-                               std::static_pointer_cast<dcmSetTableViewController>(shared_from_this())));
+        widgets::showAlert(
+            kOtherLogin, kOtherLoginMessage,
+            std::static_pointer_cast<ui::AlertViewDelegate>(self<dcmSetTableViewController>()));
         return;
     }
     if (state == State::NeedMore) {
@@ -246,7 +247,7 @@ void dcmSetTableViewController::passWordSubmit() {
     unitAnswer_.clear();
     setBusy(sumit1, myav1, true);
     if (!passWordSocket) {
-        auto self = std::static_pointer_cast<dcmSetTableViewController>(shared_from_this());
+        auto self = this->self<dcmSetTableViewController>();
         passWordSocket = net::AsyncSocket::create(std::static_pointer_cast<net::SocketReceiver>(self));
     }
     passWordSocket->disconnect();

@@ -20,6 +20,7 @@
 #include "vehicle/FindCarRules.h"
 #include "vehicle/ParkingRemarks.h"
 #include "vehicle/Positions.h"
+#include "widgets/Alerts.h"
 
 namespace {
 
@@ -37,17 +38,13 @@ constexpr const char* kCancel = "取消";
 
 const ui::Color kRouteColour = ui::Color::rgb(0.5, 0, 0.5, 1.0);
 
-void showAlert(std::string title, std::optional<std::string> message) {
-    ui::AlertView::create(std::move(title), std::move(message), nullptr, kOk)->show();
-}
-
 }  // namespace
 
 // ---- the scene ----
 
 void findCarViewController::loadView() {
     VQPage::loadView();
-    auto self = std::static_pointer_cast<findCarViewController>(shared_from_this());
+    auto self = this->self<findCarViewController>();
     const auto& root = view();
     root->setBackgroundColor(ui::Color::whiteColor());
 
@@ -79,7 +76,7 @@ void findCarViewController::viewDidLoad() {
     setTitle(kSceneId);
     setHidesBottomBarWhenPushed(true);
     carCoor = {0, 0};
-    auto self = std::static_pointer_cast<findCarViewController>(shared_from_this());
+    auto self = this->self<findCarViewController>();
     auto backItem =
         ui::BarButtonItem::withImage(ui::Image::named(kBackImage), ui::BarButtonItem::Style::Plain);
     backItem->setName("back");
@@ -100,7 +97,7 @@ void findCarViewController::viewDidLoad() {
 void findCarViewController::startLocationService() {
     const auto status = kits::LocationManager::authorizationStatus();
     if (status == kits::LocationAuthorization::Restricted || status == kits::LocationAuthorization::Denied) {
-        showAlert(kLocationOff, std::nullopt);
+        widgets::showAlert(std::string(kLocationOff), std::nullopt);
         return;
     }
     // Only asks for permission; the positions come from the map kit's service.
@@ -113,7 +110,7 @@ void findCarViewController::startLocationService() {
 }
 
 void findCarViewController::viewWillAppear(bool) {
-    auto self = std::static_pointer_cast<findCarViewController>(shared_from_this());
+    auto self = this->self<findCarViewController>();
     mapView->viewWillAppear();
     mapView->setReceiver(std::static_pointer_cast<kits::MapViewReceiver>(self));
     if (locationService) {
@@ -165,7 +162,7 @@ void findCarViewController::requestEnded() {
 
 void findCarViewController::queueAlert(std::string title, std::optional<std::string> message) {
     fnd::dispatchMain(
-        [title = std::move(title), message = std::move(message)] { showAlert(title, message); });
+        [title = std::move(title), message = std::move(message)] { widgets::showAlert(title, message); });
 }
 
 void findCarViewController::getData(const fnd::Bytes& body, long, long, long) {
@@ -204,8 +201,8 @@ void findCarViewController::reloadDCMWithData(const fnd::Bytes& body) {
 
 void findCarViewController::sendLocation() {
     if (!searcher) searcher = kits::GeoCodeSearch::make();
-    searcher->setReceiver(std::static_pointer_cast<kits::GeoCodeSearchReceiver>(
-        std::static_pointer_cast<findCarViewController>(shared_from_this())));
+    searcher->setReceiver(
+        std::static_pointer_cast<kits::GeoCodeSearchReceiver>(self<findCarViewController>()));
     if (!searcher->reverseGeoCode(carCoor)) {
         placeMarker(kNoAddress);
         fnd::log("反geo检索发送失败");
@@ -270,7 +267,7 @@ void findCarViewController::didUpdateUserHeading(const kits::UserLocation& updat
 }
 
 void findCarViewController::didFailToLocateUser(const kits::KitError&) {
-    showAlert(kLocateFailed, std::nullopt);
+    widgets::showAlert(std::string(kLocateFailed), std::nullopt);
 }
 
 void findCarViewController::begin() {
@@ -283,8 +280,8 @@ void findCarViewController::routeSearch() {
     const double metres = findcar::distanceBetween(carCoor, user);
     showDistanceTo(user);
     if (!routesearch) routesearch = kits::RouteSearch::make();
-    routesearch->setReceiver(std::static_pointer_cast<kits::RouteSearchReceiver>(
-        std::static_pointer_cast<findCarViewController>(shared_from_this())));
+    routesearch->setReceiver(
+        std::static_pointer_cast<kits::RouteSearchReceiver>(self<findCarViewController>()));
     const kits::PlanNode start{user}, end{carCoor};
     if (findcar::routeKindFor(metres) == kits::RouteKind::Walking)
         fnd::log(routesearch->walkingSearch(start, end) ? "步行检索发送成功" : "步行检索发送失败");
@@ -347,8 +344,7 @@ void findCarViewController::back() {
         return;
     }
     auto alert = ui::AlertView::create(std::string(kClearQuestion), std::nullopt,
-                                       std::static_pointer_cast<findCarViewController>(shared_from_this()),
-                                       kCancel, {kOk});
+                                       self<findCarViewController>(), kCancel, {kOk});
     alert->setTag(kClearAlertTag);
     alert->show();
 }

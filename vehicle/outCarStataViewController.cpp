@@ -54,8 +54,7 @@ void outCarStataViewController::loadView() {
 }
 
 void outCarStataViewController::viewDidLoad() {
-    observeReload(std::static_pointer_cast<outCarStataViewController>(shared_from_this()),
-                  &outCarStataViewController::refreshDcmData);
+    observeReload(self<outCarStataViewController>(), &outCarStataViewController::refreshDcmData);
     upUI();
     refreshDcmData();
 }

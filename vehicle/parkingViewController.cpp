@@ -15,12 +15,8 @@ parkingViewController::~parkingViewController() {
     routeplanning::restartNavigationServices();
 }
 
-std::shared_ptr<parkingViewController> parkingViewController::self() {
-    return std::static_pointer_cast<parkingViewController>(shared_from_this());
-}
-
 std::shared_ptr<routeplanning::RoutePlanningPage> parkingViewController::planningSelf() {
-    return self();
+    return self<parkingViewController>();
 }
 
 void parkingViewController::viewDidLoad() {
@@ -33,20 +29,20 @@ void parkingViewController::viewDidLoad() {
     mapView = map;
     auto start = ui::BarButtonItem::withTitle(kStartTitle);
     start->setName("begin");
-    start->setTarget(self(), "begin", [](parkingViewController& p) { p.begin(); });
+    start->setTarget(self<parkingViewController>(), "begin", [](parkingViewController& p) { p.begin(); });
     setToolbarItems({ui::BarButtonItem::flexibleSpace(), start, ui::BarButtonItem::flexibleSpace()});
     if (auto stack = navigationController()) stack->setToolbarHidden(false, true);
 }
 
 void parkingViewController::startLocationService() {
-    routeplanning::startLocating(locationService,
-                                 std::static_pointer_cast<kits::LocationServiceReceiver>(self()));
+    routeplanning::startLocating(locationService, std::static_pointer_cast<kits::LocationServiceReceiver>(
+                                                      self<parkingViewController>()));
 }
 
 void parkingViewController::viewWillAppear(bool) {
     if (auto map = mapView.lock()) {
         map->viewWillAppear();
-        map->setReceiver(std::static_pointer_cast<kits::MapViewReceiver>(self()));
+        map->setReceiver(std::static_pointer_cast<kits::MapViewReceiver>(self<parkingViewController>()));
     }
 }
 
@@ -92,7 +88,7 @@ void parkingViewController::didFailToLocateUser(const kits::KitError&) {
 std::shared_ptr<kits::PoiSearch> parkingViewController::nearBy(kits::Coordinate location,
                                                                const char* keyword) {
     auto search = kits::PoiSearch::make();
-    search->setReceiver(std::static_pointer_cast<kits::PoiSearchReceiver>(self()));
+    search->setReceiver(std::static_pointer_cast<kits::PoiSearchReceiver>(self<parkingViewController>()));
     kits::NearbySearchOption option;
     option.location = location;
     option.keyword = keyword;
@@ -171,7 +167,8 @@ void parkingViewController::begin() {
         routeplanning::showNoDestination();
         return;
     }
-    routeplanning::showPreferenceAlert(std::static_pointer_cast<ui::AlertViewDelegate>(self()));
+    routeplanning::showPreferenceAlert(
+        std::static_pointer_cast<ui::AlertViewDelegate>(self<parkingViewController>()));
     writeJournal::writeJournalWithFirstNo(journal::kParkingStart, "");
 }
 

@@ -69,7 +69,6 @@ class parkingViewController : public VQPage,
     std::shared_ptr<routeplanning::RoutePlanningPage> planningSelf() override;
 
   private:
-    std::shared_ptr<parkingViewController> self();
     std::shared_ptr<kits::PoiSearch> nearBy(kits::Coordinate location, const char* keyword);
     void addPin(kits::Coordinate coordinate, const std::string& title, const std::string& subTitle,
                 kits::Coordinate location, const std::string& identity);

@@ -9,21 +9,18 @@
 #include "ui/NavigationStack.h"
 #include "ui/Screen.h"
 #include "vehicle/ParkingRemarks.h"
+#include "widgets/Alerts.h"
 
 namespace {
 
 constexpr const char* kOk = "确定";
 constexpr const char* kCancel = "取消";
 
-void showAlert(std::string title) {
-    ui::AlertView::create(std::move(title), std::nullopt, nullptr, kOk)->show();
-}
-
 }  // namespace
 
 void remaksViewController::loadView() {
     VQPage::loadView();
-    auto self = std::static_pointer_cast<remaksViewController>(shared_from_this());
+    auto self = this->self<remaksViewController>();
     const auto& root = view();
     root->setBackgroundColor(ui::Color::groupTableBackgroundColor());
 
@@ -69,9 +66,7 @@ void remaksViewController::upUI() {
 
 void remaksViewController::remarks() {
     std::vector<std::string> floors(parkingremarks::kFloors.begin(), parkingremarks::kFloors.end());
-    ui::AlertView::create(std::nullopt, std::nullopt,
-                          std::static_pointer_cast<remaksViewController>(shared_from_this()), kCancel, floors)
-        ->show();
+    ui::AlertView::create(std::nullopt, std::nullopt, self<remaksViewController>(), kCancel, floors)->show();
 }
 
 void remaksViewController::alertView(ui::AlertView& alertView, int buttonIndex) {
@@ -89,17 +84,16 @@ void remaksViewController::alertView(ui::AlertView& alertView, int buttonIndex) 
 void remaksViewController::takepicture(ui::GestureRecognizer& sender) {
     currentIV = std::dynamic_pointer_cast<ui::ImageView>(sender.view());
     picker_ = kits::ImagePicker::make();
-    picker_->setReceiver(std::static_pointer_cast<kits::ImagePickerReceiver>(
-        std::static_pointer_cast<remaksViewController>(shared_from_this())));
+    picker_->setReceiver(std::static_pointer_cast<kits::ImagePickerReceiver>(self<remaksViewController>()));
     if (!kits::ImagePicker::isSourceTypeAvailable(kits::ImageSource::Camera)) {
-        showAlert(kNoCamera);
+        widgets::showAlert(std::string(kNoCamera), std::nullopt);
         return;
     }
     picker_->setSourceType(kits::ImageSource::Camera);
     picker_->present(weak_from_this(), true);
     const auto status = kits::CaptureDevice::authorizationStatus();
     if (status == kits::CameraAuthorization::Restricted || status == kits::CameraAuthorization::Denied)
-        showAlert(kCameraDenied);
+        widgets::showAlert(std::string(kCameraDenied), std::nullopt);
 }
 
 void remaksViewController::didFinishPicking(kits::ImagePicker& picker, const kits::PickedMedia& media) {
@@ -127,8 +121,7 @@ void remaksViewController::rememberAddress() {
     auto floor = scene_.remarksButton.lock();
     parkingremarks::record(text, floor ? floor->titleLabel()->text() : std::string());
     auto alert =
-        ui::AlertView::create(std::string(kRecorded), std::nullopt,
-                              std::static_pointer_cast<remaksViewController>(shared_from_this()), kOk);
+        ui::AlertView::create(std::string(kRecorded), std::nullopt, self<remaksViewController>(), kOk);
     alert->setTag(kRecordedAlertTag);
     alert->show();
 }
@@ -165,5 +158,5 @@ void remaksViewController::touchesBegan(ui::Point) {
 }
 
 void remaksViewController::didFailToLocateUser(const kits::KitError&) {
-    showAlert(kLocateFailed);
+    widgets::showAlert(std::string(kLocateFailed), std::nullopt);
 }

@@ -61,7 +61,7 @@ ui::Rect CHMagnifierView::magnifiedRect() const {
 void CHRenderView::setUp() {
     View::setUp();
     auto press = ui::LongPressGestureRecognizer::create();
-    press->addTarget(std::static_pointer_cast<CHRenderView>(shared_from_this()),
+    press->addTarget(self<CHRenderView>(),
                      "stateChange:", [](CHRenderView& v, ui::GestureRecognizer& g) { v.stateChange(g); });
     addGestureRecognizer(press);
 }
@@ -70,7 +70,7 @@ void CHRenderView::stateChange(ui::GestureRecognizer& recognizer) {
     using State = ui::GestureRecognizer::State;
     switch (recognizer.state()) {
         case State::Began: {
-            std::weak_ptr<CHRenderView> weak = std::static_pointer_cast<CHRenderView>(shared_from_this());
+            auto weak = weakSelf<CHRenderView>();
             if (touchTimer_) touchTimer_->invalidate();
             touchTimer_ = fnd::Timer::schedule(kDelay, false, [weak](fnd::Timer& t) {
                 if (auto self = weak.lock()) self->showLoupe(t);

@@ -47,8 +47,7 @@ void ClickImage::canClickIt(bool can) {
     duration_ = 0.3f;
     setUserInteractionEnabled(true);
     auto tap = ui::TapGestureRecognizer::create();
-    tap->addTarget(std::static_pointer_cast<ClickImage>(shared_from_this()),
-                   "tapIt:", [](ClickImage& v, ui::GestureRecognizer& g) { v.tapIt(g); });
+    tap->addTarget(self<ClickImage>(), "tapIt:", [](ClickImage& v, ui::GestureRecognizer& g) { v.tapIt(g); });
     addGestureRecognizer(tap);
 }
 
@@ -82,7 +81,7 @@ void ClickImage::showImage(const ui::ViewPtr& tapped) {
     background->addSubview(enlarged);
     window->addSubview(background);
     auto hide = ui::TapGestureRecognizer::create();
-    hide->addTarget(std::static_pointer_cast<ClickImage>(shared_from_this()),
+    hide->addTarget(self<ClickImage>(),
                     "hideImage:", [](ClickImage& v, ui::GestureRecognizer& g) { v.hideImage(g); });
     background->addGestureRecognizer(hide);
     tapped->setAlpha(0);
@@ -97,7 +96,7 @@ void ClickImage::hideImage(ui::GestureRecognizer& recognizer) {
     auto background = recognizer.view();
     if (!background) return;
     auto enlarged = background->viewWithTag(kEnlargedTag);
-    auto self = std::static_pointer_cast<ClickImage>(shared_from_this());
+    auto self = this->self<ClickImage>();
     ui::animate(
         duration_,
         [&] {
@@ -124,7 +123,7 @@ void ClickImage::openPage(const ui::ViewPtr& tapped, const ui::ImageViewPtr& enl
     second->setImage(fakeImage_);
 
     const ui::Rect full{{0, 0}, ui::screen::bounds().size};
-    auto self = std::static_pointer_cast<ClickImage>(shared_from_this());
+    auto self = this->self<ClickImage>();
     const double d = duration_;
     ui::animate(
         d,

@@ -120,7 +120,7 @@ void ProgressView::animation() {
 void ProgressView::startCounting() {
     if (isCounting()) return;
     // The timer keeps the gauge alive until the count ends.
-    auto self = std::static_pointer_cast<ProgressView>(shared_from_this());
+    auto self = this->self<ProgressView>();
     timer_ = fnd::Timer::schedule(kStep, true, [self](fnd::Timer&) { self->numShow(); });
 }
 

@@ -17,7 +17,7 @@ void RootViewController::viewDidLoad() {
     setbackbutton();
     auto root = view();
     root->setBackgroundColor(ui::Color::level(0.5));
-    auto self = std::static_pointer_cast<RootViewController>(shared_from_this());
+    auto self = this->self<RootViewController>();
 
     auto cancel = ui::Button::create(ui::Button::Type::System, {100, 420, 120, 40});
     cancel->setName("cancelButton");
@@ -64,7 +64,7 @@ void RootViewController::setupCamera() {
     // Without a camera (or access to it) the session runs without input and reads nothing.
     input_ = kits::CaptureInput::make(device_);
     output_ = kits::CodeOutput::make();
-    output_->setReceiver(std::static_pointer_cast<RootViewController>(shared_from_this()));
+    output_->setReceiver(self<RootViewController>());
     session_ = kits::CaptureSession::make();
     session_->setPreset("high");
     if (input_ && session_->canAddInput(input_)) session_->addInput(input_);

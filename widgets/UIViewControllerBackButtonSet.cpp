@@ -6,7 +6,7 @@ void VQPage::setbackbutton() {
     auto item =
         ui::BarButtonItem::withImage(ui::Image::named(kBackButtonImage), ui::BarButtonItem::Style::Plain);
     item->setName("backButton");
-    auto self = std::static_pointer_cast<VQPage>(shared_from_this());
+    auto self = this->self<VQPage>();
     // Virtual dispatch here is what lets a page's own backTolast win.
     item->setTarget(self, "backTolast", [](VQPage& page) { page.backTolast(); });
     navigationItem().setLeftBarButtonItem(item);

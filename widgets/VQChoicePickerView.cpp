@@ -42,7 +42,7 @@ const std::vector<std::vector<std::string>>& VQChoicePickerView::sourcAry() {
 void VQChoicePickerView::setUp() {
     View::setUp();
     const double width = bounds().width();
-    auto self = std::static_pointer_cast<VQChoicePickerView>(shared_from_this());
+    auto self = this->self<VQChoicePickerView>();
     setBackgroundColor(ui::Color::whiteColor());
 
     auto cancel = bottompanel::makeButton("取消", "dissmissBtn", {0, 0, 60, 40});

@@ -12,7 +12,7 @@ std::shared_ptr<VQDatepickView> VQDatepickView::create() {
 void VQDatepickView::setUp() {
     View::setUp();
     const double width = bounds().width();
-    auto self = std::static_pointer_cast<VQDatepickView>(shared_from_this());
+    auto self = this->self<VQDatepickView>();
     setBackgroundColor(ui::Color::redColor());
 
     // The visible content: its height is what show and hide move.

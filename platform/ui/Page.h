@@ -24,6 +24,7 @@
 #include "ui/Action.h"
 #include "ui/Controls.h"
 #include "ui/Image.h"
+#include "ui/SharedSelf.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -182,7 +183,7 @@ struct StoryboardSegue {
     const PagePtr& destinationViewController() const { return destination; }
 };
 
-class Page : public std::enable_shared_from_this<Page> {
+class Page : public SharedSelf<Page> {
   public:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
 

@@ -15,6 +15,7 @@
 #include "ui/Drawing.h"
 #include "ui/Geometry.h"
 #include "ui/Layer.h"
+#include "ui/SharedSelf.h"
 
 namespace ui {
 
@@ -53,7 +54,7 @@ std::shared_ptr<T> make(Args&&... args) {
     return v;
 }
 
-class View : public std::enable_shared_from_this<View> {
+class View : public SharedSelf<View> {
   public:
     explicit View(Rect frame = {});
     virtual ~View();

@@ -79,6 +79,24 @@ TEST(PointsRules, RepliesAndRecords) {
     EXPECT_TRUE(points::records(V{{"listInfo", "none"}}).empty());
 }
 
+TEST(PointsRules, UserIdGoesIntoABodyOnlyAsAText) {
+    const struct {
+        V profile;
+        const char* body;
+    } cases[] = {
+        {V{{"userId", "u7"}}, R"({"a":1,"userId":"u7"})"},
+        {V{{"userId", 7}}, R"({"a":1})"},
+        {V{{"userId", nullptr}}, R"({"a":1})"},
+        {V::object(), R"({"a":1})"},
+        {V("not an object"), R"({"a":1})"},
+    };
+    for (const auto& c : cases) {
+        V body{{"a", 1}};
+        points::copyUserId(c.profile, body);
+        EXPECT_EQ(fnd::toJson(body), c.body) << fnd::toJson(c.profile);
+    }
+}
+
 TEST(PointsRules, HistoryPagesAsOneSequence) {
     points::HistoryPages pages;
     EXPECT_EQ(pages.pageNum, 1);  // page 1 asked at load
