@@ -1,5 +1,6 @@
 #include "account/ContactChangePage.h"
 
+#include "account/RequiredFields.h"
 #include "connection/BodySummary.h"
 #include "connection/ErrCode.h"
 #include "connection/MessageHeader.h"
@@ -113,17 +114,9 @@ void ContactChangePage::code(ui::Button&) {
 
 void ContactChangePage::submit(ui::Button&) {
     const PageTexts& s = pageTexts();
-    const std::pair<std::weak_ptr<ui::TextField>, const char*> required[] = {
+    const accountforms::Required required[] = {
         {target_, s.emptyTarget}, {VerifiCode, kEmptyCode}, {new_, s.emptyNew}};
-    bool missing = false;
-    for (const auto& [weak, text] : required) {
-        auto field = weak.lock();
-        if (field && field->text().empty()) {
-            widgets::markEmpty(field, text);
-            missing = true;
-        }
-    }
-    if (missing) return;
+    if (accountforms::markMissing(required)) return;
     // The e-mail address is checked before the phone number on both pages.
     const bool targetIsMail = s.codeMessage.function == msg::sendMailCode.function;
     const std::string target = fnd::trim(textOf(target_));

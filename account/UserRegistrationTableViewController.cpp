@@ -1,6 +1,7 @@
 #include "account/UserRegistrationTableViewController.h"
 
 #include "VQ.IOS.SDK/VQHTTPRequest.h"
+#include "account/RequiredFields.h"
 #include "connection/ErrCode.h"
 #include "connection/MemberProfile.h"
 #include "connection/MessageHeader.h"
@@ -175,18 +176,10 @@ void UserRegistrationTableViewController::login(ui::Button&) {
         widgets::showAlert(std::string(kBadNickname), std::string(widgets::kEnterAgain));
         return;
     }
-    const std::pair<std::weak_ptr<ui::TextField>, const char*> required[] = {
-        {phoneTextField, kEmptyPhone}, {userID, kEmptyUserName}, {password, kEmptyPassword},
-        {passwordCheck, kEmptyCheck},  {email, kEmptyEmail},     {VINTextField, kEmptyVin}};
-    bool missing = false;
-    for (const auto& [weak, text] : required) {
-        auto field = weak.lock();
-        if (field && field->text().empty()) {
-            widgets::markEmpty(field, text);
-            missing = true;
-        }
-    }
-    if (missing) return;
+    const accountforms::Required required[] = {{phoneTextField, kEmptyPhone}, {userID, kEmptyUserName},
+                                               {password, kEmptyPassword},    {passwordCheck, kEmptyCheck},
+                                               {email, kEmptyEmail},          {VINTextField, kEmptyVin}};
+    if (accountforms::markMissing(required)) return;
     if (widgets::characters(secret) < static_cast<size_t>(widgets::kMinimumPassword)) {
         widgets::showAlert(std::string(widgets::kPasswordTooShort), std::nullopt);
         return;
@@ -273,6 +266,7 @@ void UserRegistrationTableViewController::getData(const fnd::Bytes& body, long, 
 }
 
 void UserRegistrationTableViewController::error(const net::SocketError&) {
+    // Not dispatchMainForPage: the alert is shown even when the page was closed meanwhile.
     std::weak_ptr<UserRegistrationTableViewController> weak = self<UserRegistrationTableViewController>();
     fnd::dispatchMain([weak] {
         if (auto page = weak.lock()) page->enableButton();
@@ -281,6 +275,7 @@ void UserRegistrationTableViewController::error(const net::SocketError&) {
 }
 
 void UserRegistrationTableViewController::readTimeOut() {
+    // Not dispatchMainForPage: the alert is shown even when the page was closed meanwhile.
     std::weak_ptr<UserRegistrationTableViewController> weak = self<UserRegistrationTableViewController>();
     fnd::dispatchMain([weak] {
         if (auto page = weak.lock()) page->enableButton();
