@@ -27,7 +27,7 @@ constexpr double kTop = 64, kTabBar = 49;
 constexpr double kContentHeight = 465;
 constexpr double kPickerWidth = 320, kPickerHeight = 260, kPickerRise = 196;
 constexpr double kHiddenPickerY = 568;
-constexpr double kLiftDuration = 0.3, kHideDuration = 0.5;
+constexpr double kLiftDuration = 0.3;
 
 DealerRequests::Field stored(const char* key) {
     return fnd::defaults().object(key);
@@ -237,32 +237,21 @@ void ChargeViewController::show() {
     remarkTextView->resignFirstResponder();
     view()->setBackgroundColor(ui::Color::whiteColor());
     const ui::Rect shown{0, view()->bounds().height() - kPickerRise - kTabBar, kPickerWidth, kPickerHeight};
+    auto me = self<ChargeViewController>();
     if (!myDatePicker) {
         // Fixed at the first opening: a page left open keeps that earliest day.
-        myDatePicker = dealerviews::dayPicker(shown, fnd::now() + agency::kDay);
-        myDatePicker->addTarget(self<ChargeViewController>(),
-                                "datePickerDateChanged:", &ChargeViewController::datePickerDateChanged,
-                                ui::ControlEvent::ValueChanged);
+        myDatePicker =
+            dealerviews::dayPicker(shown, fnd::now() + agency::kDay, me,
+                                   "datePickerDateChanged:", &ChargeViewController::datePickerDateChanged);
         view()->addSubview(myDatePicker);
     } else {
-        // A hide still running ends here, so the picker comes back whole.
-        myDatePicker->layer()->removeAllAnimations();
-        myDatePicker->setFrame(shown);
-        myDatePicker->setAlpha(1);
+        dealerviews::reshowPicker(*myDatePicker, shown);
     }
-
-    auto me = self<ChargeViewController>();
-    auto pickerButton = [&](const char* title, const char* name, double x,
-                            void (ChargeViewController::*fn)()) {
-        auto button = dealerviews::pickerButton(title, name, {x, shown.y(), 50, 30});
-        button->addTarget(me, name, fn, ui::ControlEvent::TouchUpInside);
-        view()->addSubview(button);
-        return button;
-    };
-    for (const auto& button : {cancelBtn, confirmBtn})
-        if (button) button->removeFromSuperview();
-    cancelBtn = pickerButton("取消", "cancelBtn", 0, &ChargeViewController::pickerHide);
-    confirmBtn = pickerButton("确定", "confirmBtn", 270, &ChargeViewController::confirm);
+    dealerviews::remakePickerButtons(
+        view(), me, shown.y(), 270,
+        dealerviews::PickerActions<ChargeViewController>{"cancelBtn", &ChargeViewController::pickerHide,
+                                                         "confirmBtn", &ChargeViewController::confirm},
+        cancelBtn, confirmBtn);
 }
 
 // The day as the device's zone sees it.
@@ -273,16 +262,9 @@ void ChargeViewController::confirm() {
 }
 
 void ChargeViewController::pickerHide() {
-    for (auto* button : {&cancelBtn, &confirmBtn}) {
-        if (*button) (*button)->removeFromSuperview();
-        button->reset();
-    }
+    dealerviews::dropPickerButtons(cancelBtn, confirmBtn);
     if (!myDatePicker) return;
-    auto picker = myDatePicker;
-    ui::animate(kHideDuration, [picker] {
-        picker->setFrame({0, kHiddenPickerY, kPickerWidth, kPickerHeight});
-        picker->setAlpha(0);
-    });
+    dealerviews::hidePicker(myDatePicker, {0, kHiddenPickerY, kPickerWidth, kPickerHeight});
 }
 
 // ---- the order ----

@@ -1,7 +1,9 @@
 #include "dealer/DealerViews.h"
 
+#include "ui/Animation.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
+#include "ui/Layer.h"
 #include "ui/Screen.h"
 
 namespace dealerviews {
@@ -9,6 +11,7 @@ namespace dealerviews {
 namespace {
 // Small enough that the whole remark prompt fits its 60 points.
 constexpr double kRemarkPromptSize = 14;
+constexpr double kPickerHideDuration = 0.5;
 }  // namespace
 
 void addBackdrop(const ui::ViewPtr& view, const std::string& imageName) {
@@ -43,6 +46,33 @@ ui::DatePickerPtr dayPicker(const ui::Rect& frame, double earliest) {
     return picker;
 }
 
+void reshowPicker(ui::DatePicker& picker, const ui::Rect& frame) {
+    picker.layer()->removeAllAnimations();
+    picker.setFrame(frame);
+    picker.setAlpha(1);
+}
+
+void hidePicker(const ui::DatePickerPtr& picker, const ui::Rect& hidden, std::function<void(bool)> done) {
+    ui::animate(
+        kPickerHideDuration,
+        [picker, hidden] {
+            picker->setFrame(hidden);
+            picker->setAlpha(0);
+        },
+        std::move(done));
+}
+
+void removePickerButtons(const ui::ButtonPtr& cancel, const ui::ButtonPtr& confirm) {
+    for (const auto& button : {cancel, confirm})
+        if (button) button->removeFromSuperview();
+}
+
+void dropPickerButtons(ui::ButtonPtr& cancel, ui::ButtonPtr& confirm) {
+    removePickerButtons(cancel, confirm);
+    cancel.reset();
+    confirm.reset();
+}
+
 ui::ButtonPtr pickerButton(const char* title, const char* name, const ui::Rect& frame) {
     auto button = ui::Button::create(ui::Button::Type::Custom, frame);
     button->setName(name);
@@ -58,6 +88,18 @@ constexpr const char* kMarkedImage = "fs_main_login_selected.png";
 constexpr const char* kPlainImage = "fs_main_login_normal.png";
 }  // namespace
 
+ui::ListPopoverPtr showMileageList(const std::string& name,
+                                   const std::shared_ptr<ui::ListPopoverDataSource>& rows,
+                                   const std::shared_ptr<ui::ListPopoverDelegate>& chooser,
+                                   const ui::ViewPtr& over) {
+    auto list = ui::ListPopover::create("请选择");
+    list->setName(name);
+    list->setDataSource(rows);
+    list->setDelegate(chooser);
+    list->show(over);
+    return list;
+}
+
 ui::TableViewCellPtr mileageCell(ui::ListPopover& list, const ui::IndexPath& ip,
                                  const std::vector<std::string>& rows, std::optional<int> marked) {
     auto cell = list.dequeueReusableCell("identifier");
@@ -70,6 +112,15 @@ ui::TableViewCellPtr mileageCell(ui::ListPopover& list, const ui::IndexPath& ip,
 void markMileageRow(ui::ListPopover& list, const ui::IndexPath& ip, bool marked) {
     if (auto cell = list.cellForRow(ip))
         cell->imageView()->setImage(ui::Image::named(marked ? kMarkedImage : kPlainImage));
+}
+
+std::optional<std::string> chooseMileageRow(ui::ListPopover& list, const ui::IndexPath& ip,
+                                            const std::vector<std::string>& rows,
+                                            std::optional<int>& chosen) {
+    if (ip.row < 0 || ip.row >= static_cast<int>(rows.size())) return std::nullopt;
+    chosen = ip.row;
+    markMileageRow(list, ip, true);
+    return rows[static_cast<size_t>(ip.row)];
 }
 
 RemarkBox remarkBox(const std::string& prompt, const std::shared_ptr<ui::TextViewDelegate>& delegate) {

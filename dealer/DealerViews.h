@@ -1,8 +1,9 @@
 #pragma once
 // Views the dealer pages share: the white backdrop sized like a background image that is not
 // shown, the centred spinner, the alert with the single button "确定", the day picker and its
-// two buttons, the mileage list's rows, and a booking form's remark box and submit footer.
+// two buttons, the mileage list and its rows, and a booking form's remark box and submit footer.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,14 +29,66 @@ ui::ActivityIndicatorPtr addSpinner(const ui::ViewPtr& view);
 
 // The booking pages' day picker "myDatePicker": days only, on white, none before `earliest`.
 ui::DatePickerPtr dayPicker(const ui::Rect& frame, double earliest);
+// The same, telling `page` of every turn of the wheels through `action`.
+template <class P>
+ui::DatePickerPtr dayPicker(const ui::Rect& frame, double earliest, const std::shared_ptr<P>& page,
+                            const char* action, void (P::*changed)()) {
+    auto picker = dayPicker(frame, earliest);
+    picker->addTarget(page, action, changed, ui::ControlEvent::ValueChanged);
+    return picker;
+}
+// Brings a hidden day picker back whole at `frame`: a hide still running ends here.
+void reshowPicker(ui::DatePicker& picker, const ui::Rect& frame);
+// Slides the day picker to `hidden` while it fades out, over half a second; `done` runs after.
+void hidePicker(const ui::DatePickerPtr& picker, const ui::Rect& hidden, std::function<void(bool)> done = {});
+
 // A date picker's "取消" or "确定" button: a black title in the normal and highlighted states.
 ui::ButtonPtr pickerButton(const char* title, const char* name, const ui::Rect& frame);
+// Takes the picker's buttons away from where they are shown.
+void removePickerButtons(const ui::ButtonPtr& cancel, const ui::ButtonPtr& confirm);
+// The same, and lets go of them.
+void dropPickerButtons(ui::ButtonPtr& cancel, ui::ButtonPtr& confirm);
 
+// A page's two picker buttons: their names and what they do.
+template <class P>
+struct PickerActions {
+    const char* cancelName;
+    void (P::*cancel)();
+    const char* confirmName;
+    void (P::*confirm)();
+};
+// Makes the picker's "取消" and "确定" buttons anew, 50 x 30 on the picker's top edge `y` ("取消"
+// at the left edge, "确定" at `confirmX`), each sending its action to `page` by its own name, on
+// top of `parent`; the old ones are taken away first.
+template <class P>
+void remakePickerButtons(const ui::ViewPtr& parent, const std::shared_ptr<P>& page, double y, double confirmX,
+                         const PickerActions<P>& actions, ui::ButtonPtr& cancel, ui::ButtonPtr& confirm) {
+    removePickerButtons(cancel, confirm);
+    const auto make = [&](const char* title, const char* name, double x, void (P::*action)()) {
+        auto button = pickerButton(title, name, {x, y, 50, 30});
+        button->addTarget(page, name, action, ui::ControlEvent::TouchUpInside);
+        parent->addSubview(button);
+        return button;
+    };
+    cancel = make("取消", actions.cancelName, 0, actions.cancel);
+    confirm = make("确定", actions.confirmName, confirmX, actions.confirm);
+}
+
+// Shows the mileage list "请选择", named `name`, over `over`; `rows` fills it and `chooser` hears
+// the choice.
+ui::ListPopoverPtr showMileageList(const std::string& name,
+                                   const std::shared_ptr<ui::ListPopoverDataSource>& rows,
+                                   const std::shared_ptr<ui::ListPopoverDelegate>& chooser,
+                                   const ui::ViewPtr& over);
 // A row of the mileage list "请选择": its text and the round image, marked for `marked`.
 ui::TableViewCellPtr mileageCell(ui::ListPopover& list, const ui::IndexPath& ip,
                                  const std::vector<std::string>& rows, std::optional<int> marked);
 // Shows a shown row of the mileage list as marked or not.
 void markMileageRow(ui::ListPopover& list, const ui::IndexPath& ip, bool marked);
+// A row chosen in the mileage list: kept in `chosen` and shown marked. Its label; nothing for a
+// row the list does not have, which changes nothing.
+std::optional<std::string> chooseMileageRow(ui::ListPopover& list, const ui::IndexPath& ip,
+                                            const std::vector<std::string>& rows, std::optional<int>& chosen);
 
 // The remark box of a booking form's table: a white text view "remarkTextView" as wide as the
 // screen and 100 high, bold 17-point black text, holding the untouchable field "remarkField"

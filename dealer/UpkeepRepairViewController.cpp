@@ -38,6 +38,10 @@ constexpr double kDay = 86400;
 const ui::Color kModeTint = ui::Color::rgb255(61, 143, 255);
 constexpr double kPickerHeight = 260, kPickerRise = 245;
 
+const dealerviews::PickerActions<UpkeepRepairViewController> kPickerActions{
+    "upKeepcancelBtn", &UpkeepRepairViewController::pickerHide, "upKeepconfirmBtn",
+    &UpkeepRepairViewController::confirm};
+
 std::string profileText(const char* key) {
     const auto value = fnd::defaults().object(key);
     return value && !value->is_null() ? fnd::textOf(*value) : std::string();
@@ -210,48 +214,24 @@ void UpkeepRepairViewController::show() {
     if (scene_.remarkTextView) scene_.remarkTextView->resignFirstResponder();
     const ui::Rect bounds = view()->bounds();
     const ui::Rect shown{0, bounds.height() - kPickerRise, bounds.width(), kPickerHeight};
-    if (!myDatePicker) {
-        myDatePicker = dealerviews::dayPicker(shown, fnd::now() + kDay);
-        myDatePicker->addTarget(self<UpkeepRepairViewController>(),
-                                "datePickerDateChanged:", &UpkeepRepairViewController::datePickerDateChanged,
-                                ui::ControlEvent::ValueChanged);
-    }
-    // A hide still running ends here, so the picker comes back whole.
-    myDatePicker->layer()->removeAllAnimations();
-    myDatePicker->setFrame(shown);
-    myDatePicker->setAlpha(1);
-    view()->addSubview(myDatePicker);
-
     auto me = self<UpkeepRepairViewController>();
-    auto pickerButton = [&](const char* title, const char* name, double x,
-                            void (UpkeepRepairViewController::*fn)()) {
-        auto button = dealerviews::pickerButton(title, name, {x, shown.y(), 50, 30});
-        button->addTarget(me, name, fn, ui::ControlEvent::TouchUpInside);
-        view()->addSubview(button);
-        return button;
-    };
-    for (const auto& button : {upKeepcancelBtn, upKeepconfirmBtn})
-        if (button) button->removeFromSuperview();
-    upKeepcancelBtn = pickerButton("取消", "upKeepcancelBtn", 0, &UpkeepRepairViewController::pickerHide);
-    upKeepconfirmBtn =
-        pickerButton("确定", "upKeepconfirmBtn", bounds.width() - 50, &UpkeepRepairViewController::confirm);
+    if (!myDatePicker)
+        myDatePicker = dealerviews::dayPicker(shown, fnd::now() + kDay, me, "datePickerDateChanged:",
+                                              &UpkeepRepairViewController::datePickerDateChanged);
+    dealerviews::reshowPicker(*myDatePicker, shown);
+    view()->addSubview(myDatePicker);
+    dealerviews::remakePickerButtons(view(), me, shown.y(), bounds.width() - 50, kPickerActions,
+                                     upKeepcancelBtn, upKeepconfirmBtn);
 }
 
 void UpkeepRepairViewController::pickerHide() {
     if (!myDatePicker) return;
     const ui::Rect bounds = view()->bounds();
-    auto picker = myDatePicker;
     std::weak_ptr<ui::Button> cancel = upKeepcancelBtn, confirmButton = upKeepconfirmBtn;
-    ui::animate(
-        0.5,
-        [picker, bounds] {
-            picker->setFrame({0, bounds.height(), bounds.width(), kPickerHeight});
-            picker->setAlpha(0);
-        },
-        [cancel, confirmButton](bool) {
-            for (const auto& weak : {cancel, confirmButton})
-                if (auto button = weak.lock()) button->removeFromSuperview();
-        });
+    dealerviews::hidePicker(myDatePicker, {0, bounds.height(), bounds.width(), kPickerHeight},
+                            [cancel, confirmButton](bool) {
+                                dealerviews::removePickerButtons(cancel.lock(), confirmButton.lock());
+                            });
 }
 
 void UpkeepRepairViewController::confirm() {
@@ -272,11 +252,8 @@ void UpkeepRepairViewController::keepupDate(const fnd::Value& time) {
 // ---- the mileage and its prices ----
 
 void UpkeepRepairViewController::milButtonClick() {
-    listView = ui::ListPopover::create("请选择");
-    listView->setName("listView");
-    listView->setDataSource(self<UpkeepRepairViewController>());
-    listView->setDelegate(self<UpkeepRepairViewController>());
-    listView->show(view());
+    auto me = self<UpkeepRepairViewController>();
+    listView = dealerviews::showMileageList("listView", me, me, view());
 }
 
 ui::TableViewCellPtr UpkeepRepairViewController::cellForRow(ui::ListPopover& list, const ui::IndexPath& ip) {
@@ -284,10 +261,9 @@ ui::TableViewCellPtr UpkeepRepairViewController::cellForRow(ui::ListPopover& lis
 }
 
 void UpkeepRepairViewController::didSelectRow(ui::ListPopover& list, const ui::IndexPath& ip) {
-    if (ip.row < 0 || ip.row >= static_cast<int>(arr.size())) return;
-    selectedIndexPath = ip.row;
-    dealerviews::markMileageRow(list, ip, true);
-    scene_.milLabel->setText(arr[static_cast<size_t>(ip.row)]);
+    const auto mileage = dealerviews::chooseMileageRow(list, ip, arr, selectedIndexPath);
+    if (!mileage) return;
+    scene_.milLabel->setText(*mileage);
     list.dismiss();
 }
 

@@ -33,6 +33,10 @@ constexpr const char* kTimeTitle = "预约时间";
 constexpr const char* kMileageTitle = "保养里程";
 constexpr double kDay = 86400;
 
+const dealerviews::PickerActions<VQBaseAppointController> kPickerActions{
+    "upKeepcancelBtn", &VQBaseAppointController::pickerHide, "upKeepconfirmBtn",
+    &VQBaseAppointController::confirm};
+
 }  // namespace
 
 VQBaseAppointController::VQBaseAppointController() {
@@ -115,8 +119,7 @@ void VQBaseAppointController::viewWillDisappear(bool) {
 void VQBaseAppointController::removePicker() {
     if (!myDatePicker || !myDatePicker->superview()) return;
     myDatePicker->removeFromSuperview();
-    for (const auto& button : {upKeepcancelBtn, upKeepconfirmBtn})
-        if (button) button->removeFromSuperview();
+    dealerviews::removePickerButtons(upKeepcancelBtn, upKeepconfirmBtn);
 }
 
 void VQBaseAppointController::refreshCell(int row, const std::string& text) {
@@ -167,36 +170,18 @@ void VQBaseAppointController::show() {
     myDatePicker->setFrame(shown);
     myDatePicker->setAlpha(1);
 
-    for (const auto& button : {upKeepcancelBtn, upKeepconfirmBtn})
-        if (button) button->removeFromSuperview();
-    auto me = self<VQBaseAppointController>();
-    auto pickerButton = [&](const char* title, const char* name, double x,
-                            void (VQBaseAppointController::*fn)()) {
-        auto button = dealerviews::pickerButton(title, name, {x, shown.y(), 50, 30});
-        button->addTarget(me, name, fn, ui::ControlEvent::TouchUpInside);
-        return button;
-    };
-    upKeepcancelBtn = pickerButton("取消", "upKeepcancelBtn", 0, &VQBaseAppointController::pickerHide);
-    upKeepconfirmBtn =
-        pickerButton("确定", "upKeepconfirmBtn", screen.width() - 50, &VQBaseAppointController::confirm);
-
     // A hide still running ends here, so the picker comes back whole.
     for (const auto& v : top->subviews()) v->layer()->removeAllAnimations();
     top->addSubview(myDatePicker);
-    top->addSubview(upKeepcancelBtn);
-    top->addSubview(upKeepconfirmBtn);
+    dealerviews::remakePickerButtons(top, self<VQBaseAppointController>(), shown.y(), screen.width() - 50,
+                                     kPickerActions, upKeepcancelBtn, upKeepconfirmBtn);
 }
 
 void VQBaseAppointController::pickerHide() {
-    for (const auto& button : {upKeepcancelBtn, upKeepconfirmBtn})
-        if (button) button->removeFromSuperview();
+    dealerviews::removePickerButtons(upKeepcancelBtn, upKeepconfirmBtn);
     if (!myDatePicker) return;
     const ui::Rect screen = ui::screen::bounds();
-    auto picker = myDatePicker;
-    ui::animate(kHideDuration, [picker, screen] {
-        picker->setFrame({0, screen.height(), screen.width(), 260});
-        picker->setAlpha(0);
-    });
+    dealerviews::hidePicker(myDatePicker, {0, screen.height(), screen.width(), 260});
 }
 
 void VQBaseAppointController::confirm() {
@@ -218,12 +203,8 @@ void VQBaseAppointController::keepupDate(const fnd::Value& time) {
 // ---- the mileage and its prices ----
 
 void VQBaseAppointController::milButtonClick() {
-    mileageList = ui::ListPopover::create("请选择");
-    mileageList->setName("mileageList");
     auto me = self<VQBaseAppointController>();
-    mileageList->setDataSource(me);
-    mileageList->setDelegate(me);
-    mileageList->show(view());
+    mileageList = dealerviews::showMileageList("mileageList", me, me, view());
 }
 
 ui::TableViewCellPtr VQBaseAppointController::cellForRow(ui::ListPopover& list, const ui::IndexPath& ip) {
@@ -231,10 +212,9 @@ ui::TableViewCellPtr VQBaseAppointController::cellForRow(ui::ListPopover& list, 
 }
 
 void VQBaseAppointController::didSelectRow(ui::ListPopover& list, const ui::IndexPath& ip) {
-    if (ip.row < 0 || ip.row >= static_cast<int>(arr.size())) return;
-    selectedIndexPath = ip.row;
-    dealerviews::markMileageRow(list, ip, true);
-    refreshCell(kMileageRow, arr[static_cast<size_t>(ip.row)]);
+    const auto mileage = dealerviews::chooseMileageRow(list, ip, arr, selectedIndexPath);
+    if (!mileage) return;
+    refreshCell(kMileageRow, *mileage);
     list.dismiss();
 }
 

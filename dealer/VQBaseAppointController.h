@@ -40,7 +40,6 @@ class VQBaseAppointController : public VQPage,
     static constexpr const char* kFailureTitle = "预约失败!";
     static constexpr int kDealerRow = 3, kTimeRow = 4, kMileageRow = 5;
     static constexpr double kPickerHeight = 200;
-    static constexpr double kHideDuration = 0.5;
 
     // Fills the mileage tables and presets the dealer from the stored profile.
     VQBaseAppointController();

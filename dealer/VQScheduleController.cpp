@@ -23,7 +23,6 @@ namespace {
 
 const ui::Color kBackground = ui::Color::rgb255(244, 249, 253);
 constexpr double kPickerHeight = 260;
-constexpr double kHideDuration = 0.5;
 constexpr const char* kServiceCellId = "agencyServiceCell";
 
 void writeEvent(const char* code) {
@@ -218,28 +217,21 @@ void VQScheduleController::show() {
     const auto screen = ui::screen::bounds();
     if (!myDatePicker) {
         // Fixed at the first opening: a page left open keeps that earliest day.
-        myDatePicker = dealerviews::dayPicker(
-            {0, screen.height() - kPickerHeight, screen.width(), kPickerHeight}, fnd::now() + agency::kDay);
-        myDatePicker->addTarget(self<VQScheduleController>(), "datePickerDateChanged",
-                                &VQScheduleController::datePickerDateChanged, ui::ControlEvent::ValueChanged);
+        myDatePicker =
+            dealerviews::dayPicker({0, screen.height() - kPickerHeight, screen.width(), kPickerHeight},
+                                   fnd::now() + agency::kDay, self<VQScheduleController>(),
+                                   "datePickerDateChanged", &VQScheduleController::datePickerDateChanged);
         view()->addSubview(myDatePicker);
     } else {
         myDatePicker->setFrame({0, view()->bounds().height() - 245, 320, kPickerHeight});
         myDatePicker->setAlpha(1);
         view()->bringSubviewToFront(myDatePicker);
     }
-    auto self = this->self<VQScheduleController>();
-    const double top = myDatePicker->frame().y();
-    auto button = [&](const char* title, const char* name, double x, void (VQScheduleController::*action)()) {
-        auto b = dealerviews::pickerButton(title, name, {x, top, 50, 30});
-        b->addTarget(self, name, action, ui::ControlEvent::TouchUpInside);
-        view()->addSubview(b);
-        return b;
-    };
-    if (cancelBtn) cancelBtn->removeFromSuperview();
-    if (confirmBtn) confirmBtn->removeFromSuperview();
-    cancelBtn = button("取消", "cancelBtn", 0, &VQScheduleController::pickerHide);
-    confirmBtn = button("确定", "confirmBtn", 270, &VQScheduleController::confirm);
+    dealerviews::remakePickerButtons(
+        view(), self<VQScheduleController>(), myDatePicker->frame().y(), 270,
+        dealerviews::PickerActions<VQScheduleController>{"cancelBtn", &VQScheduleController::pickerHide,
+                                                         "confirmBtn", &VQScheduleController::confirm},
+        cancelBtn, confirmBtn);
 }
 
 void VQScheduleController::confirm() {
@@ -249,16 +241,9 @@ void VQScheduleController::confirm() {
 }
 
 void VQScheduleController::pickerHide() {
-    if (cancelBtn) cancelBtn->removeFromSuperview();
-    if (confirmBtn) confirmBtn->removeFromSuperview();
-    cancelBtn.reset();
-    confirmBtn.reset();
+    dealerviews::dropPickerButtons(cancelBtn, confirmBtn);
     if (!myDatePicker) return;
-    auto picker = myDatePicker;
-    ui::animate(kHideDuration, [picker] {
-        picker->setFrame({0, 568, 320, kPickerHeight});
-        picker->setAlpha(0);
-    });
+    dealerviews::hidePicker(myDatePicker, {0, 568, 320, kPickerHeight});
 }
 
 void VQScheduleController::precontractClick() {
