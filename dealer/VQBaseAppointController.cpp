@@ -39,7 +39,8 @@ const dealerviews::PickerActions<VQBaseAppointController> kPickerActions{
 
 }  // namespace
 
-VQBaseAppointController::VQBaseAppointController() {
+VQBaseAppointController::VQBaseAppointController()
+    : BookingFormPage({kRemarkPrompt, "submitButton", kSubmitTitle}) {
     for (const auto& m : booking::kMileages) arr.emplace_back(m.label);
     presetDealer();
 }
@@ -324,34 +325,6 @@ ui::TableViewCellPtr VQBaseAppointController::cellForRow(ui::TableView&, const u
         cell->setAccessoryView(price);
     }
     return cell;
-}
-
-std::optional<double> VQBaseAppointController::heightForHeader(ui::TableView&, int section) {
-    return section == 0 ? 20 : 100;
-}
-
-std::optional<double> VQBaseAppointController::heightForFooter(ui::TableView&, int section) {
-    return section == 0 ? 20 : 50;
-}
-
-ui::ViewPtr VQBaseAppointController::viewForHeader(ui::TableView&, int section) {
-    if (section != 1) return nullptr;
-    // Built once, so a typed remark outlives a reload of the section.
-    if (remarkTextView) return remarkTextView;
-    auto box = dealerviews::remarkBox(kRemarkPrompt, self<VQBaseAppointController>());
-    remarkTextView = box.text;
-    remarkField = box.prompt;
-    return remarkTextView;
-}
-
-ui::ViewPtr VQBaseAppointController::viewForFooter(ui::TableView&, int section) {
-    if (section != 1) return nullptr;
-    if (submitFooter_) return submitFooter_;
-    auto footer = dealerviews::submitFooter("submitButton", kSubmitTitle);
-    footer.button->addTarget(self<VQBaseAppointController>(), "precontractClick",
-                             &VQBaseAppointController::precontractClick, ui::ControlEvent::TouchUpInside);
-    submitFooter_ = footer.view;
-    return submitFooter_;
 }
 
 void VQBaseAppointController::didSelectRow(ui::TableView&, const ui::IndexPath& ip) {

@@ -13,21 +13,15 @@
 #include <vector>
 
 #include "dealer/BookingChecks.h"
+#include "dealer/BookingFormPage.h"
 #include "foundation/Value.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/ImageView.h"
 #include "ui/ListPopover.h"
-#include "ui/TableView.h"
-#include "ui/TextField.h"
-#include "ui/TextView.h"
-#include "widgets/UIViewControllerBackButtonSet.h"
 
-class VQBaseAppointController : public VQPage,
-                                public ui::TableViewDataSource,
-                                public ui::TableViewDelegate,
-                                public ui::TextViewDelegate,
+class VQBaseAppointController : public BookingFormPage,
                                 public ui::ListPopoverDataSource,
                                 public ui::ListPopoverDelegate,
                                 public ui::AlertViewDelegate {
@@ -54,9 +48,6 @@ class VQBaseAppointController : public VQPage,
     bool fromUpInfo = false;               // the success alert pops instead of listing
     std::shared_ptr<ui::DatePicker> myDatePicker;
     ui::ButtonPtr upKeepcancelBtn, upKeepconfirmBtn;
-    std::shared_ptr<ui::TextView> remarkTextView;
-    std::shared_ptr<ui::TextField> remarkField;
-    std::shared_ptr<ui::TableView> tableView;
     std::weak_ptr<ui::ActivityIndicator> MYactivity;
     std::shared_ptr<ui::ListPopover> mileageList;
     // When the picker was first made; its earliest day is a day later.
@@ -79,16 +70,11 @@ class VQBaseAppointController : public VQPage,
     void keepupDate(const fnd::Value& time);
     void milButtonClick();
     void priceButtonClick();
-    void precontractClick();
+    void precontractClick() override;
 
-    // The rows and the two boxes under them.
-    int numberOfSections(ui::TableView&) override { return 2; }
+    // The rows; the boxes under them are the shared form's.
     int numberOfRows(ui::TableView&, int section) override;
     ui::TableViewCellPtr cellForRow(ui::TableView&, const ui::IndexPath& ip) override;
-    std::optional<double> heightForHeader(ui::TableView&, int section) override;
-    std::optional<double> heightForFooter(ui::TableView&, int section) override;
-    ui::ViewPtr viewForHeader(ui::TableView&, int section) override;
-    ui::ViewPtr viewForFooter(ui::TableView&, int section) override;
     void didSelectRow(ui::TableView&, const ui::IndexPath& ip) override;
 
     bool textViewShouldBeginEditing(ui::TextView&) override;
@@ -116,6 +102,4 @@ class VQBaseAppointController : public VQPage,
     void presetDealer();
     void removePicker();
     void showOutcome(const std::optional<fnd::Value>& reply);
-    ui::ViewPtr remarkHeader_;
-    ui::ViewPtr submitFooter_;
 };

@@ -31,6 +31,9 @@ void writeEvent(const char* code) {
 
 }  // namespace
 
+VQScheduleController::VQScheduleController()
+    : BookingFormPage({agency::kRemarkPrompt, "submitBtn", agency::kSubmit}) {}
+
 void VQScheduleController::viewDidLoad() {
     setTitle(agency::kFormTitle);
     writeEvent(journal::kSchedule);
@@ -124,42 +127,6 @@ ui::TableViewCellPtr VQScheduleController::cellForRow(ui::TableView& table, cons
     if (ip.row >= 0 && static_cast<size_t>(ip.row) < appointItems.size())
         cell->setDataDictionary(appointItems[static_cast<size_t>(ip.row)]);
     return cell;
-}
-
-std::optional<double> VQScheduleController::heightForHeader(ui::TableView&, int section) {
-    return section == 0 ? 20 : 100;
-}
-
-std::optional<double> VQScheduleController::heightForFooter(ui::TableView&, int section) {
-    return section == 0 ? 20 : 50;
-}
-
-ui::ViewPtr VQScheduleController::viewForHeader(ui::TableView&, int section) {
-    return section == 1 ? remarkView() : nullptr;
-}
-
-ui::ViewPtr VQScheduleController::viewForFooter(ui::TableView&, int section) {
-    return section == 1 ? submitFooter() : nullptr;
-}
-
-// Built once, so a typed remark outlives a reload.
-ui::ViewPtr VQScheduleController::remarkView() {
-    if (remarkTextView) return remarkTextView;
-    auto box = dealerviews::remarkBox(
-        agency::kRemarkPrompt, std::static_pointer_cast<ui::TextViewDelegate>(self<VQScheduleController>()));
-    remarkTextView = box.text;
-    remarkField = box.prompt;
-    return remarkTextView;
-}
-
-ui::ViewPtr VQScheduleController::submitFooter() {
-    if (footer_) return footer_;
-    auto footer = dealerviews::submitFooter("submitBtn", agency::kSubmit);
-    submitBtn = footer.button;
-    submitBtn->addTarget(self<VQScheduleController>(), "precontractClick",
-                         &VQScheduleController::precontractClick, ui::ControlEvent::TouchUpInside);
-    footer_ = footer.view;
-    return footer_;
 }
 
 void VQScheduleController::didSelectRow(ui::TableView&, const ui::IndexPath& ip) {

@@ -9,27 +9,23 @@
 #include <optional>
 #include <string>
 
+#include "dealer/BookingFormPage.h"
 #include "foundation/Value.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/ImageView.h"
 #include "ui/ListPopover.h"
-#include "ui/TableView.h"
-#include "ui/TextField.h"
-#include "ui/TextView.h"
-#include "widgets/UIViewControllerBackButtonSet.h"
 
-class VQScheduleController : public VQPage,
-                             public ui::TableViewDataSource,
-                             public ui::TableViewDelegate,
+class VQScheduleController : public BookingFormPage,
                              public ui::ListPopoverDataSource,
                              public ui::ListPopoverDelegate,
-                             public ui::TextViewDelegate,
                              public ui::TextFieldDelegate,
                              public ui::AlertViewDelegate {
   public:
     static constexpr const char* kClassName = "VQScheduleController";
+
+    VQScheduleController();
 
     fnd::Value commissionDic;                  // the services reply, whole
     fnd::Value projArr = fnd::Value::array();  // the service rows
@@ -37,25 +33,18 @@ class VQScheduleController : public VQPage,
     std::optional<ui::IndexPath> selectedIndexPath;
     fnd::Value dataDic;  // the order's reply
 
-    std::shared_ptr<ui::TextView> remarkTextView;
-    std::shared_ptr<ui::TextField> remarkField;
     ui::ListPopoverPtr listView;
     ui::DatePickerPtr myDatePicker;
-    std::shared_ptr<ui::Button> cancelBtn, confirmBtn, submitBtn;
+    std::shared_ptr<ui::Button> cancelBtn, confirmBtn;
     std::weak_ptr<ui::ActivityIndicator> MYactivity;
-    std::shared_ptr<ui::TableView> tableView;
 
     void viewDidLoad() override;
     void korvan();
     void initData();
 
-    int numberOfSections(ui::TableView&) override { return 2; }
+    // The rows; the boxes under them are the shared form's.
     int numberOfRows(ui::TableView&, int section) override;
     ui::TableViewCellPtr cellForRow(ui::TableView&, const ui::IndexPath& ip) override;
-    std::optional<double> heightForHeader(ui::TableView&, int section) override;
-    std::optional<double> heightForFooter(ui::TableView&, int section) override;
-    ui::ViewPtr viewForHeader(ui::TableView&, int section) override;
-    ui::ViewPtr viewForFooter(ui::TableView&, int section) override;
     void didSelectRow(ui::TableView&, const ui::IndexPath& ip) override;
 
     void servicesButtonClick();
@@ -69,7 +58,7 @@ class VQScheduleController : public VQPage,
     void pickerHide();
     void datePickerDateChanged() {}  // the date is taken on confirm only
 
-    void precontractClick();
+    void precontractClick() override;
     bool textViewShouldBeginEditing(ui::TextView&) override;
     void textViewDidEndEditing(ui::TextView&) override;
     void textFieldDidBeginEditing(ui::TextField& field) override { editingTag = field.tag(); }
@@ -93,11 +82,8 @@ class VQScheduleController : public VQPage,
 
   private:
     void showAnswer(const std::optional<fnd::Value>& reply);
-    ui::ViewPtr remarkView();
-    ui::ViewPtr submitFooter();
 
     double setUpTime_ = 0;
     int editingTag = 0;
     bool submitting_ = false;
-    ui::ViewPtr footer_;
 };
