@@ -88,18 +88,6 @@ constexpr const char* kMarkedImage = "fs_main_login_selected.png";
 constexpr const char* kPlainImage = "fs_main_login_normal.png";
 }  // namespace
 
-ui::ListPopoverPtr showMileageList(const std::string& name,
-                                   const std::shared_ptr<ui::ListPopoverDataSource>& rows,
-                                   const std::shared_ptr<ui::ListPopoverDelegate>& chooser,
-                                   const ui::ViewPtr& over) {
-    auto list = ui::ListPopover::create("请选择");
-    list->setName(name);
-    list->setDataSource(rows);
-    list->setDelegate(chooser);
-    list->show(over);
-    return list;
-}
-
 ui::TableViewCellPtr mileageCell(ui::ListPopover& list, const ui::IndexPath& ip,
                                  const std::vector<std::string>& rows, std::optional<int> marked) {
     auto cell = list.dequeueReusableCell("identifier");
@@ -114,13 +102,40 @@ void markMileageRow(ui::ListPopover& list, const ui::IndexPath& ip, bool marked)
         cell->imageView()->setImage(ui::Image::named(marked ? kMarkedImage : kPlainImage));
 }
 
-std::optional<std::string> chooseMileageRow(ui::ListPopover& list, const ui::IndexPath& ip,
-                                            const std::vector<std::string>& rows,
-                                            std::optional<int>& chosen) {
-    if (ip.row < 0 || ip.row >= static_cast<int>(rows.size())) return std::nullopt;
-    chosen = ip.row;
+MileageList::MileageList(std::vector<std::string> rows, Handler chosen, Handler unmarked)
+    : arr_(std::move(rows)), chosen_(std::move(chosen)), unmarked_(std::move(unmarked)) {}
+
+ui::ListPopoverPtr MileageList::show(const std::string& name, const ui::ViewPtr& over) {
+    auto list = ui::ListPopover::create("请选择");
+    list->setName(name);
+    auto me = shared_from_this();
+    list->setDataSource(me);
+    list->setDelegate(me);
+    list->show(over);
+    return list;
+}
+
+const std::string* MileageList::label(const ui::IndexPath& ip) const {
+    if (ip.row < 0 || ip.row >= static_cast<int>(arr_.size())) return nullptr;
+    return &arr_[static_cast<size_t>(ip.row)];
+}
+
+ui::TableViewCellPtr MileageList::cellForRow(ui::ListPopover& list, const ui::IndexPath& ip) {
+    return mileageCell(list, ip, arr_, selectedIndexPath);
+}
+
+void MileageList::didSelectRow(ui::ListPopover& list, const ui::IndexPath& ip) {
+    const std::string* text = label(ip);
+    if (!text) return;
+    selectedIndexPath = ip.row;
     markMileageRow(list, ip, true);
-    return rows[static_cast<size_t>(ip.row)];
+    if (chosen_) chosen_(*text);
+    list.dismiss();
+}
+
+void MileageList::didDeselectRow(ui::ListPopover& list, const ui::IndexPath& ip) {
+    markMileageRow(list, ip, false);
+    if (const std::string* text = label(ip); text && unmarked_) unmarked_(*text);
 }
 
 RemarkBox remarkBox(const std::string& prompt, const std::shared_ptr<ui::TextViewDelegate>& delegate) {

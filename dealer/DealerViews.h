@@ -74,21 +74,36 @@ void remakePickerButtons(const ui::ViewPtr& parent, const std::shared_ptr<P>& pa
     confirm = make("确定", actions.confirmName, confirmX, actions.confirm);
 }
 
-// Shows the mileage list "请选择", named `name`, over `over`; `rows` fills it and `chooser` hears
-// the choice.
-ui::ListPopoverPtr showMileageList(const std::string& name,
-                                   const std::shared_ptr<ui::ListPopoverDataSource>& rows,
-                                   const std::shared_ptr<ui::ListPopoverDelegate>& chooser,
-                                   const ui::ViewPtr& over);
 // A row of the mileage list "请选择": its text and the round image, marked for `marked`.
 ui::TableViewCellPtr mileageCell(ui::ListPopover& list, const ui::IndexPath& ip,
                                  const std::vector<std::string>& rows, std::optional<int> marked);
 // Shows a shown row of the mileage list as marked or not.
 void markMileageRow(ui::ListPopover& list, const ui::IndexPath& ip, bool marked);
-// A row chosen in the mileage list: kept in `chosen` and shown marked. Its label; nothing for a
-// row the list does not have, which changes nothing.
-std::optional<std::string> chooseMileageRow(ui::ListPopover& list, const ui::IndexPath& ip,
-                                            const std::vector<std::string>& rows, std::optional<int>& chosen);
+// The booking pages' mileage list "请选择" as its rows and its chooser: each row its label and the
+// round image, the row last chosen marked. Choosing a row marks it, hands its label to `chosen`
+// and closes the list; the page's own list outlives it, so each opening shows the last choice.
+class MileageList : public ui::ListPopoverDataSource,
+                    public ui::ListPopoverDelegate,
+                    public std::enable_shared_from_this<MileageList> {
+  public:
+    using Handler = std::function<void(const std::string& label)>;
+    // `unmarked` hears the label of a row taken back, where a page shows that.
+    MileageList(std::vector<std::string> rows, Handler chosen, Handler unmarked = {});
+
+    // A new list named `name`, shown over `over`.
+    ui::ListPopoverPtr show(const std::string& name, const ui::ViewPtr& over);
+    std::optional<int> selectedIndexPath;  // the row last chosen
+
+    int numberOfRows(ui::ListPopover&) override { return static_cast<int>(arr_.size()); }
+    ui::TableViewCellPtr cellForRow(ui::ListPopover& list, const ui::IndexPath& ip) override;
+    void didSelectRow(ui::ListPopover& list, const ui::IndexPath& ip) override;
+    void didDeselectRow(ui::ListPopover& list, const ui::IndexPath& ip) override;
+
+  private:
+    const std::string* label(const ui::IndexPath& ip) const;
+    std::vector<std::string> arr_;
+    Handler chosen_, unmarked_;
+};
 
 // The remark box of a booking form's table: a white text view "remarkTextView" as wide as the
 // screen and 100 high, bold 17-point black text, holding the untouchable field "remarkField"

@@ -252,25 +252,14 @@ void UpkeepRepairViewController::keepupDate(const fnd::Value& time) {
 // ---- the mileage and its prices ----
 
 void UpkeepRepairViewController::milButtonClick() {
-    auto me = self<UpkeepRepairViewController>();
-    listView = dealerviews::showMileageList("listView", me, me, view());
-}
-
-ui::TableViewCellPtr UpkeepRepairViewController::cellForRow(ui::ListPopover& list, const ui::IndexPath& ip) {
-    return dealerviews::mileageCell(list, ip, arr, selectedIndexPath);
-}
-
-void UpkeepRepairViewController::didSelectRow(ui::ListPopover& list, const ui::IndexPath& ip) {
-    const auto mileage = dealerviews::chooseMileageRow(list, ip, arr, selectedIndexPath);
-    if (!mileage) return;
-    scene_.milLabel->setText(*mileage);
-    list.dismiss();
-}
-
-void UpkeepRepairViewController::didDeselectRow(ui::ListPopover& list, const ui::IndexPath& ip) {
-    if (ip.row < 0 || ip.row >= static_cast<int>(arr.size())) return;
-    dealerviews::markMileageRow(list, ip, false);
-    scene_.milLabel->setText(arr[static_cast<size_t>(ip.row)]);
+    if (!mileages_) {
+        // A row taken back shows its label too.
+        const auto show = [weak = weakSelf<UpkeepRepairViewController>()](const std::string& mileage) {
+            if (auto page = weak.lock()) page->scene_.milLabel->setText(mileage);
+        };
+        mileages_ = std::make_shared<dealerviews::MileageList>(arr, show, show);
+    }
+    listView = mileages_->show("listView", view());
 }
 
 void UpkeepRepairViewController::priceButtonClick() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dealer/DealerViews.h"
 #include "dealer/UpkeepRepairScene.h"
 #include "foundation/Value.h"
 #include "ui/AlertView.h"
@@ -27,8 +28,6 @@ class UpkeepRepairViewController : public ui::Page,
                                    public VQIdentifiedPage,
                                    public ui::TextFieldDelegate,
                                    public ui::TextViewDelegate,
-                                   public ui::ListPopoverDataSource,
-                                   public ui::ListPopoverDelegate,
                                    public ui::AlertViewDelegate {
   public:
     static constexpr const char* kClassName = "UpkeepRepairViewController";
@@ -68,10 +67,6 @@ class UpkeepRepairViewController : public ui::Page,
     // The mileage and its prices.
     void milButtonClick();
     void priceButtonClick();
-    int numberOfRows(ui::ListPopover&) override { return static_cast<int>(arr.size()); }
-    ui::TableViewCellPtr cellForRow(ui::ListPopover& list, const ui::IndexPath& ip) override;
-    void didSelectRow(ui::ListPopover& list, const ui::IndexPath& ip) override;
-    void didDeselectRow(ui::ListPopover& list, const ui::IndexPath& ip) override;
     // The submit and its success alert.
     void precontractClick();
     void alertView(ui::AlertView& alertView, int buttonIndex) override;
@@ -90,7 +85,6 @@ class UpkeepRepairViewController : public ui::Page,
     std::string upkeepDLR_CODE, repairDLR_CODE;
     std::string upkeepStoreString, upkeepDateString, upkeepRemarkString;
     std::string repairStoreString, repairDateString, repairRemarkString;
-    std::optional<int> selectedIndexPath;
     bool fromUpInfo = false;
 
     // The scene's views and their outlets (dealer/UpkeepRepairScene).
@@ -106,4 +100,5 @@ class UpkeepRepairViewController : public ui::Page,
     void wireScene();
     void pushWithBackItem(const ui::PagePtr& page, bool blackBar);
     UpkeepRepairScene scene_;
+    std::shared_ptr<dealerviews::MileageList> mileages_;
 };

@@ -204,23 +204,12 @@ void VQBaseAppointController::keepupDate(const fnd::Value& time) {
 // ---- the mileage and its prices ----
 
 void VQBaseAppointController::milButtonClick() {
-    auto me = self<VQBaseAppointController>();
-    mileageList = dealerviews::showMileageList("mileageList", me, me, view());
-}
-
-ui::TableViewCellPtr VQBaseAppointController::cellForRow(ui::ListPopover& list, const ui::IndexPath& ip) {
-    return dealerviews::mileageCell(list, ip, arr, selectedIndexPath);
-}
-
-void VQBaseAppointController::didSelectRow(ui::ListPopover& list, const ui::IndexPath& ip) {
-    const auto mileage = dealerviews::chooseMileageRow(list, ip, arr, selectedIndexPath);
-    if (!mileage) return;
-    refreshCell(kMileageRow, *mileage);
-    list.dismiss();
-}
-
-void VQBaseAppointController::didDeselectRow(ui::ListPopover& list, const ui::IndexPath& ip) {
-    dealerviews::markMileageRow(list, ip, false);
+    if (!mileages_)
+        mileages_ = std::make_shared<dealerviews::MileageList>(
+            arr, [weak = weakSelf<VQBaseAppointController>()](const std::string& mileage) {
+                if (auto page = weak.lock()) page->refreshCell(kMileageRow, mileage);
+            });
+    mileageList = mileages_->show("mileageList", view());
 }
 
 void VQBaseAppointController::priceButtonClick() {

@@ -14,6 +14,7 @@
 
 #include "dealer/BookingChecks.h"
 #include "dealer/BookingFormPage.h"
+#include "dealer/DealerViews.h"
 #include "foundation/Value.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -21,10 +22,7 @@
 #include "ui/ImageView.h"
 #include "ui/ListPopover.h"
 
-class VQBaseAppointController : public BookingFormPage,
-                                public ui::ListPopoverDataSource,
-                                public ui::ListPopoverDelegate,
-                                public ui::AlertViewDelegate {
+class VQBaseAppointController : public BookingFormPage, public ui::AlertViewDelegate {
   public:
     static constexpr const char* kTimeNotification = "keepup";
     static constexpr const char* kDealerNotification = "Keepup";
@@ -43,9 +41,8 @@ class VQBaseAppointController : public BookingFormPage,
     std::vector<fnd::Value> appointItems;
     fnd::Value dlrDic = fnd::Value::object();
     void setDlrDic(fnd::Value dic) { dlrDic = std::move(dic); }
-    std::vector<std::string> arr;          // the mileage labels, "A" to "E"
-    std::optional<int> selectedIndexPath;  // the mileage row last chosen
-    bool fromUpInfo = false;               // the success alert pops instead of listing
+    std::vector<std::string> arr;  // the mileage labels, "A" to "E"
+    bool fromUpInfo = false;       // the success alert pops instead of listing
     std::shared_ptr<ui::DatePicker> myDatePicker;
     ui::ButtonPtr upKeepcancelBtn, upKeepconfirmBtn;
     std::weak_ptr<ui::ActivityIndicator> MYactivity;
@@ -80,12 +77,6 @@ class VQBaseAppointController : public BookingFormPage,
     bool textViewShouldBeginEditing(ui::TextView&) override;
     void textViewDidEndEditing(ui::TextView& textView) override;
 
-    // The mileage list.
-    int numberOfRows(ui::ListPopover&) override { return static_cast<int>(arr.size()); }
-    ui::TableViewCellPtr cellForRow(ui::ListPopover&, const ui::IndexPath& ip) override;
-    void didSelectRow(ui::ListPopover&, const ui::IndexPath& ip) override;
-    void didDeselectRow(ui::ListPopover&, const ui::IndexPath& ip) override;
-
     void alertView(ui::AlertView& alertView, int buttonIndex) override;
 
   protected:
@@ -102,4 +93,5 @@ class VQBaseAppointController : public BookingFormPage,
     void presetDealer();
     void removePicker();
     void showOutcome(const std::optional<fnd::Value>& reply);
+    std::shared_ptr<dealerviews::MileageList> mileages_;
 };
