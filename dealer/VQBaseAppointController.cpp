@@ -253,7 +253,8 @@ void VQBaseAppointController::precontractClick() {
         return;
     }
     if (auto spinner = MYactivity.lock()) spinner->startAnimating();
-    // The request keeps the form until its outcome is shown, also when the user has left it.
+    // The request keeps the form until its outcome is shown, also when the user has left it (so
+    // not dispatchMainForPage, which would drop the outcome of a form no one else holds).
     fnd::dispatchBackground(
         [me, params = booking::submitParams(f, fnd::defaults().stringForKey("vin"))]() mutable {
             auto reply = DealerRequests::submitBooking(std::move(params));
