@@ -81,7 +81,7 @@ ui::TableViewCellPtr mileageCell(ui::ListPopover& list, const ui::IndexPath& ip,
 void markMileageRow(ui::ListPopover& list, const ui::IndexPath& ip, bool marked);
 // The booking pages' mileage list "请选择" as its rows and its chooser: each row its label and the
 // round image, the row last chosen marked. Choosing a row marks it, hands its label to `chosen`
-// and closes the list; the page's own list outlives it, so each opening shows the last choice.
+// and closes the list. A page keeps one across openings, so each opening shows the last choice.
 class MileageList : public ui::ListPopoverDataSource,
                     public ui::ListPopoverDelegate,
                     public std::enable_shared_from_this<MileageList> {
