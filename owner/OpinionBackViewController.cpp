@@ -10,6 +10,7 @@
 #include "foundation/Device.h"
 #include "foundation/Runtime.h"
 #include "foundation/Text.h"
+#include "owner/OwnerColors.h"
 #include "owner/SettingsRules.h"
 #include "ui/Animation.h"
 #include "ui/Color.h"
@@ -21,16 +22,11 @@
 #include "widgets/Alerts.h"
 #include "widgets/Forms.h"
 
-namespace {
-const ui::Color kBlue = ui::Color::rgb255(0, 174, 239);
-const ui::Color kBackground = ui::Color::rgb255(244, 249, 253);
-}  // namespace
-
 // ---- OpinionBackViewController ----
 
 void OpinionBackViewController::addOutlets() {
     const double width = ui::screen::bounds().width();
-    view()->setBackgroundColor(kBackground);
+    view()->setBackgroundColor(owner::kBackground);
     auto self = this->self<OpinionBackViewController>();
     auto text = ui::TextView::create({10, 10, width - 20, 200});
     text->setName("TF");
@@ -47,13 +43,13 @@ void OpinionBackViewController::addOutlets() {
     emailTF = email;
     auto send = widgets::formButton("sendUPButton", "提交", 0);
     send->setFrame({10, 280, (width - 30) / 2, 44});
-    send->setBackgroundColor(kBlue);
+    send->setBackgroundColor(owner::kBlue);
     send->addTarget(self, "sendUP:", &OpinionBackViewController::sendUP, ui::ControlEvent::TouchUpInside);
     view()->addSubview(send);
     sendUPButton = send;
     auto call = widgets::formButton("callCSBT", "联系客服", 0);
     call->setFrame({20 + (width - 30) / 2, 280, (width - 30) / 2, 44});
-    call->setBackgroundColor(kBlue);
+    call->setBackgroundColor(owner::kBlue);
     call->addTarget(self, "callCS:", &OpinionBackViewController::callCS, ui::ControlEvent::TouchUpInside);
     view()->addSubview(call);
     callCSBT = call;
@@ -182,7 +178,7 @@ void OpinionBackViewController::writeTimeOut() {
 // ---- VQFeedbackController ----
 
 void VQFeedbackController::viewDidLoad() {
-    view()->setBackgroundColor(kBackground);
+    view()->setBackgroundColor(owner::kBackground);
     setEdgesForExtendedLayout(0);
     setTitle("意见反馈");
     addSubviews();
@@ -221,7 +217,7 @@ void VQFeedbackController::addSubviews() {
         b->setTitle(std::string(title));
         b->setTitleColor(ui::Color::whiteColor());
         b->titleLabel()->setFont(ui::Font::system(17));
-        b->setBackgroundColor(kBlue);
+        b->setBackgroundColor(owner::kBlue);
         view()->addSubview(b);
         return b;
     };

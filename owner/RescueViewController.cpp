@@ -6,6 +6,7 @@
 #include "connection/writeJournal.h"
 #include "foundation/Deployment.h"
 #include "foundation/UserDefaults.h"
+#include "owner/OwnerColors.h"
 #include "owner/RescueRules.h"
 #include "owner/VQRescueCellView.h"
 #include "ui/Color.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const ui::Color kBackground = ui::Color::rgb255(244, 249, 253);
 constexpr const char* kDealerQueryClass = "CarStoreQueryViewController";
 
 std::optional<std::string> storedVin() {
@@ -46,7 +46,7 @@ void RescueViewController::viewDidLoad() {
     writeJournal::writeJournalWithFirstNo(journal::kRescueLoaded, "");
     setEdgesForExtendedLayout(ui::RectEdge::None);
     const auto& root = view();
-    root->setBackgroundColor(kBackground);
+    root->setBackgroundColor(owner::kBackground);
     root->addSubview(search());
 
     const auto screen = ui::screen::bounds();
@@ -55,7 +55,7 @@ void RescueViewController::viewDidLoad() {
     auto self = this->self<RescueViewController>();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    table->setBackgroundColor(kBackground);
+    table->setBackgroundColor(owner::kBackground);
     table->setRowHeight(85);
     table->setSeparatorStyle(ui::SeparatorStyle::None);
     root->addSubview(table);
@@ -80,7 +80,7 @@ ui::ButtonPtr RescueViewController::search() {
     auto button =
         ui::Button::create(ui::Button::Type::System, {15, 10, ui::screen::bounds().width() - 30, 40});
     button->setName("search");
-    button->setBackgroundColor(ui::Color::rgb255(0, 174, 239));
+    button->setBackgroundColor(owner::kBlue);
     button->setTitle(rescue::kDealerQuery);
     button->setTitleColor(ui::Color::whiteColor());
     button->titleLabel()->setFont(ui::Font::system(17));

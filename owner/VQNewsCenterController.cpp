@@ -7,6 +7,7 @@
 #include "connection/defaultSocket.h"
 #include "connection/writeJournal.h"
 #include "owner/MessageRules.h"
+#include "owner/OwnerColors.h"
 #include "owner/PointsAlerts.h"
 #include "owner/VQActivitController.h"
 #include "ui/Color.h"
@@ -14,10 +15,6 @@
 #include "ui/NavigationStack.h"
 #include "ui/PageDispatch.h"
 #include "ui/Screen.h"
-
-namespace {
-const ui::Color kBackground = ui::Color::rgb255(244, 249, 253);
-}
 
 // ---- VQNewsCenterCell ----
 
@@ -109,7 +106,7 @@ void VQNewsCenterCell::setDataDictionary(const fnd::Value& dic) {
 void VQNewsCenterController::loadView() {
     auto table = ui::TableView::create(ui::screen::bounds(), ui::TableStyle::Grouped);
     table->setName("tableView");
-    table->setBackgroundColor(kBackground);
+    table->setBackgroundColor(owner::kBackground);
     table->setRowHeight(60);
     setView(table);
 }

@@ -5,6 +5,7 @@
 #include "connection/defaultSocket.h"
 #include "foundation/Format.h"
 #include "foundation/RunLoop.h"
+#include "owner/OwnerColors.h"
 #include "owner/PointsAlerts.h"
 #include "owner/PointsRules.h"
 #include "ui/Color.h"
@@ -41,7 +42,7 @@ void VQRankCell::addSubviews() {
     nameLab = label("nameLab", 18);
     pointLab = label("pointLab", 15);
     pointLab->setTextAlignment(ui::TextAlignment::Right);
-    pointLab->setTextColor(ui::Color::rgb255(0, 174, 239));
+    pointLab->setTextColor(owner::kBlue);
     coinImage = ui::ImageView::create();
     coinImage->setContentMode(ui::ContentMode::AspectFit);
     coinImage->setImage(ui::Image::named("蓝币"));
@@ -95,7 +96,7 @@ void VQRankingController::viewDidLoad() {
     auto self = this->self<VQRankingController>();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    table->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
+    table->setBackgroundColor(owner::kBackground);
     view()->addSubview(table);
     view()->addSubview(viewForFooter());
     parameter();
@@ -109,7 +110,7 @@ ui::LabelPtr VQRankingController::viewForFooter() {
     rankLabel->setTextAlignment(ui::TextAlignment::Center);
     rankLabel->setFont(ui::Font::boldSystem(18));
     rankLabel->setTextColor(ui::Color::whiteColor());
-    rankLabel->setBackgroundColor(ui::Color::rgb255(0, 174, 239));
+    rankLabel->setBackgroundColor(owner::kBlue);
     return rankLabel;
 }
 
