@@ -20,6 +20,7 @@
 #include "ui/PageDispatch.h"
 #include "ui/Screen.h"
 #include "widgets/Alerts.h"
+#include "widgets/Buttons.h"
 #include "widgets/Forms.h"
 
 // ---- OpinionBackViewController ----
@@ -211,18 +212,9 @@ void VQFeedbackController::addSubviews() {
     textField->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self));
     view()->addSubview(textField);
     const double buttonWidth = (width - 40) / 2;
-    auto button = [&](const char* name, const char* title, double x) {
-        auto b = ui::Button::create(ui::Button::Type::System, {x, 350, buttonWidth, 44});
-        b->setName(name);
-        b->setTitle(std::string(title));
-        b->setTitleColor(ui::Color::whiteColor());
-        b->titleLabel()->setFont(ui::Font::system(17));
-        b->setBackgroundColor(owner::kBlue);
-        view()->addSubview(b);
-        return b;
-    };
-    call = button("call", "联系客服", 10);
-    submit = button("submit", "提交", 10 + buttonWidth + 20);
+    call = widgets::addButton(view(), "call", {10, 350, buttonWidth, 44}, "联系客服", owner::kWideButton);
+    submit = widgets::addButton(view(), "submit", {10 + buttonWidth + 20, 350, buttonWidth, 44}, "提交",
+                                owner::kWideButton);
 }
 
 void VQFeedbackController::hiddenKeyboard() {

@@ -13,6 +13,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
+#include "widgets/Buttons.h"
 #include "widgets/PhoneDial.h"
 #include "widgets/VQIdentifiedPage.h"
 
@@ -47,7 +48,7 @@ void RescueViewController::viewDidLoad() {
     setEdgesForExtendedLayout(ui::RectEdge::None);
     const auto& root = view();
     root->setBackgroundColor(owner::kBackground);
-    root->addSubview(search());
+    search();
 
     const auto screen = ui::screen::bounds();
     table = ui::TableView::create({0, 60, screen.width(), screen.height() - 100}, ui::TableStyle::Grouped);
@@ -77,14 +78,8 @@ void RescueViewController::indicator() {
 }
 
 ui::ButtonPtr RescueViewController::search() {
-    auto button =
-        ui::Button::create(ui::Button::Type::System, {15, 10, ui::screen::bounds().width() - 30, 40});
-    button->setName("search");
-    button->setBackgroundColor(owner::kBlue);
-    button->setTitle(rescue::kDealerQuery);
-    button->setTitleColor(ui::Color::whiteColor());
-    button->titleLabel()->setFont(ui::Font::system(17));
-    button->titleLabel()->setTextAlignment(ui::TextAlignment::Center);
+    auto button = widgets::addButton(view(), "search", {15, 10, ui::screen::bounds().width() - 30, 40},
+                                     rescue::kDealerQuery, owner::kWideButton);
     auto self = this->self<RescueViewController>();
     button->addTarget(
         self, "carStoreCheck", [](RescueViewController& page) { page.carStoreCheck(); },

@@ -13,6 +13,7 @@
 #include "ui/Layer.h"
 #include "ui/PageDispatch.h"
 #include "ui/Screen.h"
+#include "widgets/Labels.h"
 
 // ---- VQRankCell ----
 
@@ -23,15 +24,8 @@ void VQRankCell::setUp() {
 }
 
 void VQRankCell::addSubviews() {
-    auto label = [this](const char* name, double size) {
-        auto l = ui::Label::create();
-        l->setName(name);
-        l->setFont(ui::Font::system(size));
-        l->setTextColor(ui::Color::blackColor());
-        contentView()->addSubview(l);
-        return l;
-    };
-    numberLab = label("numberLab", 15);
+    // Black text, the labels' own colour, unless set.
+    numberLab = widgets::addLabel(contentView(), "numberLab", {}, "", ui::Font::system(15));
     numberLab->setTextAlignment(ui::TextAlignment::Center);
     headImage = ui::ImageView::create();
     headImage->setName("headImage");
@@ -39,8 +33,8 @@ void VQRankCell::addSubviews() {
     headImage->layer()->setCornerRadius(15);
     headImage->setClipsToBounds(true);
     contentView()->addSubview(headImage);
-    nameLab = label("nameLab", 18);
-    pointLab = label("pointLab", 15);
+    nameLab = widgets::addLabel(contentView(), "nameLab", {}, "", ui::Font::system(18));
+    pointLab = widgets::addLabel(contentView(), "pointLab", {}, "", ui::Font::system(15));
     pointLab->setTextAlignment(ui::TextAlignment::Right);
     pointLab->setTextColor(owner::kBlue);
     coinImage = ui::ImageView::create();
