@@ -21,7 +21,7 @@ namespace {
 // {"userId": the profile's, when it has one} plus the given pairs.
 fnd::Value withUser(const fnd::Value& profile, fnd::Value body) {
     fnd::Value out = fnd::Value::object();
-    if (fnd::member(profile, "userId").is_string()) out["userId"] = profile["userId"];
+    points::copyUserId(profile, out);
     for (auto& [k, v] : body.items()) out[k] = v;
     return out;
 }
