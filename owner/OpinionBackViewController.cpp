@@ -10,6 +10,7 @@
 #include "foundation/Device.h"
 #include "foundation/Runtime.h"
 #include "foundation/Text.h"
+#include "owner/OwnerColors.h"
 #include "owner/SettingsRules.h"
 #include "ui/Animation.h"
 #include "ui/Color.h"
@@ -19,18 +20,14 @@
 #include "ui/PageDispatch.h"
 #include "ui/Screen.h"
 #include "widgets/Alerts.h"
+#include "widgets/Buttons.h"
 #include "widgets/Forms.h"
-
-namespace {
-const ui::Color kBlue = ui::Color::rgb255(0, 174, 239);
-const ui::Color kBackground = ui::Color::rgb255(244, 249, 253);
-}  // namespace
 
 // ---- OpinionBackViewController ----
 
 void OpinionBackViewController::addOutlets() {
     const double width = ui::screen::bounds().width();
-    view()->setBackgroundColor(kBackground);
+    view()->setBackgroundColor(owner::kBackground);
     auto self = this->self<OpinionBackViewController>();
     auto text = ui::TextView::create({10, 10, width - 20, 200});
     text->setName("TF");
@@ -47,13 +44,13 @@ void OpinionBackViewController::addOutlets() {
     emailTF = email;
     auto send = widgets::formButton("sendUPButton", "提交", 0);
     send->setFrame({10, 280, (width - 30) / 2, 44});
-    send->setBackgroundColor(kBlue);
+    send->setBackgroundColor(owner::kBlue);
     send->addTarget(self, "sendUP:", &OpinionBackViewController::sendUP, ui::ControlEvent::TouchUpInside);
     view()->addSubview(send);
     sendUPButton = send;
     auto call = widgets::formButton("callCSBT", "联系客服", 0);
     call->setFrame({20 + (width - 30) / 2, 280, (width - 30) / 2, 44});
-    call->setBackgroundColor(kBlue);
+    call->setBackgroundColor(owner::kBlue);
     call->addTarget(self, "callCS:", &OpinionBackViewController::callCS, ui::ControlEvent::TouchUpInside);
     view()->addSubview(call);
     callCSBT = call;
@@ -182,7 +179,7 @@ void OpinionBackViewController::writeTimeOut() {
 // ---- VQFeedbackController ----
 
 void VQFeedbackController::viewDidLoad() {
-    view()->setBackgroundColor(kBackground);
+    view()->setBackgroundColor(owner::kBackground);
     setEdgesForExtendedLayout(0);
     setTitle("意见反馈");
     addSubviews();
@@ -215,18 +212,9 @@ void VQFeedbackController::addSubviews() {
     textField->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self));
     view()->addSubview(textField);
     const double buttonWidth = (width - 40) / 2;
-    auto button = [&](const char* name, const char* title, double x) {
-        auto b = ui::Button::create(ui::Button::Type::System, {x, 350, buttonWidth, 44});
-        b->setName(name);
-        b->setTitle(std::string(title));
-        b->setTitleColor(ui::Color::whiteColor());
-        b->titleLabel()->setFont(ui::Font::system(17));
-        b->setBackgroundColor(kBlue);
-        view()->addSubview(b);
-        return b;
-    };
-    call = button("call", "联系客服", 10);
-    submit = button("submit", "提交", 10 + buttonWidth + 20);
+    call = widgets::addButton(view(), "call", {10, 350, buttonWidth, 44}, "联系客服", owner::kWideButton);
+    submit = widgets::addButton(view(), "submit", {10 + buttonWidth + 20, 350, buttonWidth, 44}, "提交",
+                                owner::kWideButton);
 }
 
 void VQFeedbackController::hiddenKeyboard() {

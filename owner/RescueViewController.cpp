@@ -6,18 +6,19 @@
 #include "connection/writeJournal.h"
 #include "foundation/Deployment.h"
 #include "foundation/UserDefaults.h"
+#include "owner/OwnerColors.h"
 #include "owner/RescueRules.h"
 #include "owner/VQRescueCellView.h"
 #include "ui/Color.h"
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
 #include "ui/Screen.h"
+#include "widgets/Buttons.h"
 #include "widgets/PhoneDial.h"
 #include "widgets/VQIdentifiedPage.h"
 
 namespace {
 
-const ui::Color kBackground = ui::Color::rgb255(244, 249, 253);
 constexpr const char* kDealerQueryClass = "CarStoreQueryViewController";
 
 std::optional<std::string> storedVin() {
@@ -46,8 +47,8 @@ void RescueViewController::viewDidLoad() {
     writeJournal::writeJournalWithFirstNo(journal::kRescueLoaded, "");
     setEdgesForExtendedLayout(ui::RectEdge::None);
     const auto& root = view();
-    root->setBackgroundColor(kBackground);
-    root->addSubview(search());
+    root->setBackgroundColor(owner::kBackground);
+    search();
 
     const auto screen = ui::screen::bounds();
     table = ui::TableView::create({0, 60, screen.width(), screen.height() - 100}, ui::TableStyle::Grouped);
@@ -55,7 +56,7 @@ void RescueViewController::viewDidLoad() {
     auto self = this->self<RescueViewController>();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    table->setBackgroundColor(kBackground);
+    table->setBackgroundColor(owner::kBackground);
     table->setRowHeight(85);
     table->setSeparatorStyle(ui::SeparatorStyle::None);
     root->addSubview(table);
@@ -77,14 +78,8 @@ void RescueViewController::indicator() {
 }
 
 ui::ButtonPtr RescueViewController::search() {
-    auto button =
-        ui::Button::create(ui::Button::Type::System, {15, 10, ui::screen::bounds().width() - 30, 40});
-    button->setName("search");
-    button->setBackgroundColor(ui::Color::rgb255(0, 174, 239));
-    button->setTitle(rescue::kDealerQuery);
-    button->setTitleColor(ui::Color::whiteColor());
-    button->titleLabel()->setFont(ui::Font::system(17));
-    button->titleLabel()->setTextAlignment(ui::TextAlignment::Center);
+    auto button = widgets::addButton(view(), "search", {15, 10, ui::screen::bounds().width() - 30, 40},
+                                     rescue::kDealerQuery, owner::kWideButton);
     auto self = this->self<RescueViewController>();
     button->addTarget(
         self, "carStoreCheck", [](RescueViewController& page) { page.carStoreCheck(); },

@@ -10,6 +10,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Runtime.h"
 #include "foundation/UserDefaults.h"
+#include "owner/OwnerColors.h"
 #include "owner/SettingsRules.h"
 #include "ui/NavigationStack.h"
 #include "ui/PageDispatch.h"
@@ -42,7 +43,7 @@ void SetTableViewController::viewDidLoad() {
         }
     }
     auto self = this->self<SetTableViewController>();
-    tableView()->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
+    tableView()->setBackgroundColor(owner::kBackground);
     tableView()->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView()->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
 }

@@ -6,6 +6,7 @@
 #include "foundation/Format.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "owner/OwnerColors.h"
 #include "owner/PointsAlerts.h"
 #include "owner/PointsRules.h"
 #include "ui/Color.h"
@@ -18,7 +19,7 @@ void VQDetailController::loadView() {
         ui::TableView::create({0, 0, screen.width(), screen.height() - 250}, ui::TableStyle::Grouped);
     table->setName("tableView");
     table->setRowHeight(54);
-    table->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
+    table->setBackgroundColor(owner::kBackground);
     setView(table);
 }
 
@@ -69,7 +70,7 @@ ui::LabelPtr VQDetailController::taskPoint(const fnd::Value& record) const {
     label->setText(fnd::format("+%@", fnd::stringMember(record, "taskPoint")));
     label->setFont(ui::Font::system(15));
     label->setTextAlignment(ui::TextAlignment::Right);
-    label->setTextColor(ui::Color::rgb255(0, 174, 239));
+    label->setTextColor(owner::kBlue);
     return label;
 }
 

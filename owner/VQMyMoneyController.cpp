@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "foundation/Notifications.h"
 #include "foundation/RunLoop.h"
+#include "owner/OwnerColors.h"
 #include "owner/PointsAlerts.h"
 #include "owner/PointsRules.h"
 #include "owner/VQDetailController.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-const ui::Color kBlue = ui::Color::rgb255(0, 174, 239);
 const char* const kSegments[] = {"任务", "明细", "排行榜"};
 const char* const kSegmentEvents[] = {journal::kMoneySegment0, journal::kMoneySegment1,
                                       journal::kMoneySegment2};
@@ -39,13 +39,13 @@ void VQMyMoneyController::viewDidLoad() {
     setTitle(points::kTitle);
     writeJournal::writeJournalWithFirstNo(journal::kMoney, "");
     setEdgesForExtendedLayout(ui::RectEdge::None);
-    view()->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
+    view()->setBackgroundColor(owner::kBackground);
     navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle("");
 
     auto self = this->self<VQMyMoneyController>();
     auto explain = ui::BarButtonItem::withTitle("任务说明");
     explain->setName("taskExplain");
-    explain->setTitleTextAttributes({ui::Font::system(14), kBlue});
+    explain->setTitleTextAttributes({ui::Font::system(14), owner::kBlue});
     explain->setTarget(self, "taskExplain", [](VQMyMoneyController& page) { page.taskExplain(); });
     navigationItem().setRightBarButtonItem(explain);
 
@@ -111,7 +111,7 @@ ui::ViewPtr VQMyMoneyController::headerView() {
     signInBtn->setTitle("+ 签到");
     signInBtn->setTitleColor(ui::Color::whiteColor());
     signInBtn->titleLabel()->setFont(ui::Font::named("Arial-BoldMT", 18));
-    signInBtn->setBackgroundColor(kBlue);
+    signInBtn->setBackgroundColor(owner::kBlue);
     // The button is the head's; the sign-in is the task page's.
     signInBtn->addTarget(
         taskVC, "signIn", [](VQTaskController& page) { page.signIn(); }, ui::ControlEvent::TouchUpInside);
@@ -155,8 +155,8 @@ ui::ViewPtr VQMyMoneyController::footerView() {
         ui::SegmentedControl::create({kSegments[0], kSegments[1], kSegments[2]}, {20, 5, width - 40, 30});
     segmenetcontrol->setName("segmenetcontrol");
     segmenetcontrol->setWidth((width - 40) / 3 + 15, 2);
-    segmenetcontrol->setTintColor(kBlue);
-    segmenetcontrol->setTitleTextAttributes({ui::Font::boldSystem(18), kBlue});
+    segmenetcontrol->setTintColor(owner::kBlue);
+    segmenetcontrol->setTitleTextAttributes({ui::Font::boldSystem(18), owner::kBlue});
     segmenetcontrol->setSelectedSegmentIndex(0);
     auto self = this->self<VQMyMoneyController>();
     segmenetcontrol->addTarget(

@@ -7,6 +7,7 @@
 #include "connection/defaultSocket.h"
 #include "connection/writeJournal.h"
 #include "owner/MessageRules.h"
+#include "owner/OwnerColors.h"
 #include "owner/PointsAlerts.h"
 #include "owner/VQActivitController.h"
 #include "ui/Color.h"
@@ -14,10 +15,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/PageDispatch.h"
 #include "ui/Screen.h"
-
-namespace {
-const ui::Color kBackground = ui::Color::rgb255(244, 249, 253);
-}
+#include "widgets/Labels.h"
 
 // ---- VQNewsCenterCell ----
 
@@ -28,33 +26,27 @@ void VQNewsCenterCell::setUp() {
 }
 
 void VQNewsCenterCell::addSubviews() {
-    auto label = [](const char* name, double size, ui::Color color) {
-        auto l = ui::Label::create();
-        l->setName(name);
-        l->setFont(ui::Font::system(size));
-        l->setTextColor(color);
-        return l;
-    };
-    newsTitle = label("newsTitle", 18, ui::Color::blackColor());
-    newsContent = label("newsContent", 15, ui::Color::lightGrayColor());
+    const auto& cell = contentView();
+    // Black text, the labels' own colour, unless set.
+    newsTitle = widgets::addLabel(cell, "newsTitle", {}, "", ui::Font::system(18));
+    newsContent = widgets::addLabel(cell, "newsContent", {}, "", ui::Font::system(15));
+    newsContent->setTextColor(ui::Color::lightGrayColor());
     newsContent->setNumberOfLines(0);
-    timeLab = label("timeLab", 13, ui::Color::lightGrayColor());
+    timeLab = widgets::addLabel(cell, "timeLab", {}, "", ui::Font::system(13));
+    timeLab->setTextColor(ui::Color::lightGrayColor());
     logoImgView = ui::ImageView::create();
     logoImgView->setName("logoImgView");
     logoImgView->setContentMode(ui::ContentMode::AspectFit);
+    cell->addSubview(logoImgView);
     tipImgView = ui::ImageView::create();
     tipImgView->setName("tipImgView");
     tipImgView->setImage(ui::Image::named(messages::kDotImage));
     tipImgView->setContentMode(ui::ContentMode::AspectFit);
     tipImgView->setHidden(true);
-    numLab = label("numLab", 11, ui::Color::blackColor());
+    logoImgView->addSubview(tipImgView);
+    numLab = widgets::addLabel(logoImgView, "numLab", {}, "", ui::Font::system(11));
     numLab->setTextAlignment(ui::TextAlignment::Center);
     numLab->setHidden(true);
-    for (const ui::ViewPtr& v :
-         std::initializer_list<ui::ViewPtr>{newsTitle, newsContent, timeLab, logoImgView})
-        contentView()->addSubview(v);
-    logoImgView->addSubview(tipImgView);
-    logoImgView->addSubview(numLab);
 }
 
 void VQNewsCenterCell::defineLayout() {
@@ -109,7 +101,7 @@ void VQNewsCenterCell::setDataDictionary(const fnd::Value& dic) {
 void VQNewsCenterController::loadView() {
     auto table = ui::TableView::create(ui::screen::bounds(), ui::TableStyle::Grouped);
     table->setName("tableView");
-    table->setBackgroundColor(kBackground);
+    table->setBackgroundColor(owner::kBackground);
     table->setRowHeight(60);
     setView(table);
 }

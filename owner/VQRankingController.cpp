@@ -5,6 +5,7 @@
 #include "connection/defaultSocket.h"
 #include "foundation/Format.h"
 #include "foundation/RunLoop.h"
+#include "owner/OwnerColors.h"
 #include "owner/PointsAlerts.h"
 #include "owner/PointsRules.h"
 #include "ui/Color.h"
@@ -12,6 +13,7 @@
 #include "ui/Layer.h"
 #include "ui/PageDispatch.h"
 #include "ui/Screen.h"
+#include "widgets/Labels.h"
 
 // ---- VQRankCell ----
 
@@ -22,15 +24,8 @@ void VQRankCell::setUp() {
 }
 
 void VQRankCell::addSubviews() {
-    auto label = [this](const char* name, double size) {
-        auto l = ui::Label::create();
-        l->setName(name);
-        l->setFont(ui::Font::system(size));
-        l->setTextColor(ui::Color::blackColor());
-        contentView()->addSubview(l);
-        return l;
-    };
-    numberLab = label("numberLab", 15);
+    // Black text, the labels' own colour, unless set.
+    numberLab = widgets::addLabel(contentView(), "numberLab", {}, "", ui::Font::system(15));
     numberLab->setTextAlignment(ui::TextAlignment::Center);
     headImage = ui::ImageView::create();
     headImage->setName("headImage");
@@ -38,10 +33,10 @@ void VQRankCell::addSubviews() {
     headImage->layer()->setCornerRadius(15);
     headImage->setClipsToBounds(true);
     contentView()->addSubview(headImage);
-    nameLab = label("nameLab", 18);
-    pointLab = label("pointLab", 15);
+    nameLab = widgets::addLabel(contentView(), "nameLab", {}, "", ui::Font::system(18));
+    pointLab = widgets::addLabel(contentView(), "pointLab", {}, "", ui::Font::system(15));
     pointLab->setTextAlignment(ui::TextAlignment::Right);
-    pointLab->setTextColor(ui::Color::rgb255(0, 174, 239));
+    pointLab->setTextColor(owner::kBlue);
     coinImage = ui::ImageView::create();
     coinImage->setContentMode(ui::ContentMode::AspectFit);
     coinImage->setImage(ui::Image::named("蓝币"));
@@ -95,7 +90,7 @@ void VQRankingController::viewDidLoad() {
     auto self = this->self<VQRankingController>();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    table->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
+    table->setBackgroundColor(owner::kBackground);
     view()->addSubview(table);
     view()->addSubview(viewForFooter());
     parameter();
@@ -109,7 +104,7 @@ ui::LabelPtr VQRankingController::viewForFooter() {
     rankLabel->setTextAlignment(ui::TextAlignment::Center);
     rankLabel->setFont(ui::Font::boldSystem(18));
     rankLabel->setTextColor(ui::Color::whiteColor());
-    rankLabel->setBackgroundColor(ui::Color::rgb255(0, 174, 239));
+    rankLabel->setBackgroundColor(owner::kBlue);
     return rankLabel;
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/Deployment.h"
 #include "foundation/Device.h"
 #include "foundation/Format.h"
+#include "owner/OwnerColors.h"
 #include "owner/RescueRules.h"
 #include "owner/RescueViewController.h"
 #include "owner/VQRescueCellView.h"
@@ -15,15 +16,14 @@ void VQRescueController::viewDidLoad() {
     setTitle(rescue::kTitle);
     writeJournal::writeJournalWithFirstNo(journal::kRescueLoaded, "");
     setEdgesForExtendedLayout(ui::RectEdge::None);
-    const ui::Color background = ui::Color::rgb255(244, 249, 253);
-    view()->setBackgroundColor(background);
+    view()->setBackgroundColor(owner::kBackground);
     const auto screen = ui::screen::bounds();
     table = ui::TableView::create({0, 0, screen.width(), screen.height() - 50}, ui::TableStyle::Grouped);
     table->setName("table");
     auto self = this->self<VQRescueController>();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    table->setBackgroundColor(background);
+    table->setBackgroundColor(owner::kBackground);
     table->setRowHeight(85);
     table->setSeparatorStyle(ui::SeparatorStyle::None);
     view()->addSubview(table);

@@ -8,6 +8,7 @@
 #include "connection/writeJournal.h"
 #include "foundation/Notifications.h"
 #include "foundation/RunLoop.h"
+#include "owner/OwnerColors.h"
 #include "owner/PointsAlerts.h"
 #include "owner/PointsRules.h"
 #include "ui/Color.h"
@@ -17,12 +18,10 @@
 
 namespace {
 
-const ui::Color kBlue = ui::Color::rgb255(0, 174, 239);
-
 // {"userId": the profile's, when it has one} plus the given pairs.
 fnd::Value withUser(const fnd::Value& profile, fnd::Value body) {
     fnd::Value out = fnd::Value::object();
-    if (fnd::member(profile, "userId").is_string()) out["userId"] = profile["userId"];
+    points::copyUserId(profile, out);
     for (auto& [k, v] : body.items()) out[k] = v;
     return out;
 }
@@ -51,7 +50,7 @@ void VQTaskCell::addSubviews() {
     pointLab->setName("pointLab");
     pointLab->setFont(ui::Font::system(15));
     pointLab->setTextAlignment(ui::TextAlignment::Right);
-    pointLab->setTextColor(kBlue);
+    pointLab->setTextColor(owner::kBlue);
     contentView()->addSubview(pointLab);
 }
 
@@ -78,7 +77,7 @@ void VQTaskController::loadView() {
     VQPage::loadView();
     auto table = ui::TableView::create(view()->bounds(), ui::TableStyle::Grouped);
     table->setName("tableView");
-    table->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
+    table->setBackgroundColor(owner::kBackground);
     setView(table);
 }
 

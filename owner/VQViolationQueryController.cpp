@@ -9,6 +9,7 @@
 #include "connection/writeJournal.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "owner/OwnerColors.h"
 #include "owner/ViolationInfomationTableViewController.h"
 #include "owner/ViolationRules.h"
 #include "ui/AlertView.h"
@@ -19,9 +20,6 @@
 #include "ui/Screen.h"
 
 namespace {
-
-const ui::Color kBackground = ui::Color::rgb255(244, 249, 253);
-const ui::Color kButtonBlue = ui::Color::rgb255(0, 174, 239);
 
 bool loggedIn() {
     return fnd::defaults().integerForKey(session::kLoggedInKey) != 0;
@@ -84,7 +82,7 @@ void VQViolationCell::setDataDictionary(const fnd::Value& dic) {
 void VQViolationQueryController::loadView() {
     auto table = ui::TableView::create(ui::screen::bounds(), ui::TableStyle::Grouped);
     table->setName("tableView");
-    table->setBackgroundColor(kBackground);
+    table->setBackgroundColor(owner::kBackground);
     setView(table);
 }
 
@@ -173,10 +171,10 @@ ui::TableViewCellPtr VQViolationQueryController::cellForRow(ui::TableView& table
 ui::ViewPtr VQViolationQueryController::viewForFooter(ui::TableView&, int) {
     const double width = ui::screen::bounds().width();
     auto footer = ui::View::create({0, 0, width, 50});
-    footer->setBackgroundColor(kBackground);
+    footer->setBackgroundColor(owner::kBackground);
     auto button = ui::Button::create(ui::Button::Type::System, {20, 5, width - 40, 40});
     button->setName("submitBtn");
-    button->setBackgroundColor(kButtonBlue);
+    button->setBackgroundColor(owner::kBlue);
     button->setTitle(kSubmitTitle);
     button->setTitleColor(ui::Color::whiteColor());
     auto self = this->self<VQViolationQueryController>();
@@ -301,7 +299,7 @@ void VQViolationQueryController::finishRequest() {
     if (auto spinner = MYactivity.lock()) spinner->stopAnimating();
     if (submitBtn) {
         submitBtn->setEnabled(true);
-        submitBtn->setBackgroundColor(kButtonBlue);
+        submitBtn->setBackgroundColor(owner::kBlue);
     }
 }
 

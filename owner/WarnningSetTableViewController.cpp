@@ -3,6 +3,7 @@
 #include "connection/JournalEvents.h"
 #include "connection/writeJournal.h"
 #include "foundation/UserDefaults.h"
+#include "owner/OwnerColors.h"
 #include "owner/SettingsRules.h"
 #include "ui/Screen.h"
 
@@ -57,7 +58,7 @@ void WarnningSetTableViewController::viewDidLoad() {
         this->*outlet->member = toggle;
         cells_.push_back(cell);
     }
-    tableView()->setBackgroundColor(ui::Color::rgb255(244, 249, 253));
+    tableView()->setBackgroundColor(owner::kBackground);
     tableView()->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView()->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
 }

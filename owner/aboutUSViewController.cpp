@@ -5,15 +5,12 @@
 #include "foundation/Bundle.h"
 #include "foundation/Deployment.h"
 #include "foundation/Format.h"
+#include "owner/OwnerColors.h"
 #include "ui/Color.h"
 #include "ui/Constraints.h"
 #include "ui/Layer.h"
 #include "ui/Screen.h"
 #include "ui/WebView.h"
-
-namespace {
-const ui::Color kBlue = ui::Color::rgb255(0, 163, 224);
-}
 
 void aboutUSViewController::addOutlets() {
     const double width = ui::screen::bounds().width();
@@ -41,7 +38,7 @@ void aboutUSViewController::addOutlets() {
     auto button = ui::Button::create(ui::Button::Type::Custom);
     button->setName("phoneButton");
     button->setTitle(std::string("客服热线"));
-    button->setTitleColor(kBlue);
+    button->setTitleColor(owner::kHotlineBlue);
     auto self = this->self<aboutUSViewController>();
     button->addTarget(self, "call:", &aboutUSViewController::call, ui::ControlEvent::TouchUpInside);
     view()->addSubview(button);
@@ -69,7 +66,7 @@ void aboutUSViewController::viewDidLoad() {
     button->layer()->setMasksToBounds(true);
     button->setClipsToBounds(true);
     button->layer()->setBorderWidth(1);
-    button->layer()->setBorderColor(kBlue);
+    button->layer()->setBorderColor(owner::kHotlineBlue);
 }
 
 void aboutUSViewController::viewDidLayoutSubviews() {

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::shared_ptr<ui::Label> addLabel(ui::TableViewCell& cell, const std::string& name, const std::string& text,
-                                    double size, ui::Rect frame) {
-    auto label = trip::addCellLabel(cell, name, text, size);
-    label->setFrame(frame);
-    return label;
-}
-
 std::shared_ptr<ui::ImageView> addMark(ui::TableViewCell& cell, const std::string& name, ui::Color fill) {
     auto mark = ui::ImageView::create();
     mark->setName(name);
@@ -55,14 +48,15 @@ void StatisticsChartCell::setUp() {
     setFrame({0, 0, 320, 350});
     contentView()->setFrame(bounds());
     const double w = bounds().width();
-    titleLabel = addLabel(*this, "titleLabel", table_.pages.front().title, 16, {5, 5, 150, 21});
-    titleLabelTwo = addLabel(*this, "titleLabelTwo", "--", 16, {w - 155, 5, 150, 21});
+    titleLabel = trip::addCellLabel(*this, "titleLabel", {5, 5, 150, 21}, table_.pages.front().title, 16);
+    titleLabelTwo = trip::addCellLabel(*this, "titleLabelTwo", {w - 155, 5, 150, 21}, "--", 16);
     if (auto two = titleLabelTwo.lock()) two->setTextAlignment(ui::TextAlignment::Right);
-    messageLabel = addLabel(*this, "messageLabel", "", 13, {5, 31, w, 30});
+    messageLabel = trip::addCellLabel(*this, "messageLabel", {5, 31, w, 30}, "", 13);
     roundImageLeft = addMark(*this, "roundImageLeft", ui::BarChartView::kBarColor);
-    AverageLabel = addLabel(*this, "AverageLabel", averagePlaceholder(table_.averagePattern), 12, {});
+    AverageLabel = trip::addCellLabel(*this, "AverageLabel", averagePlaceholder(table_.averagePattern), 12);
     roundImageRight = addMark(*this, "roundImageRight", ui::Color::rgb255(255, 160, 0));
-    totalMoneyLabel = addLabel(*this, "totalMoneyLabel", fnd::format(trip::kTotalPattern, "--"), 12, {});
+    totalMoneyLabel =
+        trip::addCellLabel(*this, "totalMoneyLabel", fnd::format(trip::kTotalPattern, "--"), 12);
 
     auto strip = ui::ScrollView::create({0, 88, w, 230});
     strip->setName("myScrollView");

@@ -2,17 +2,19 @@
 
 #include "trip/TravelRules.h"
 #include "ui/Image.h"
+#include "widgets/Labels.h"
 
 namespace trip {
 
 std::shared_ptr<ui::Label> addCellLabel(ui::TableViewCell& cell, const std::string& name,
                                         const std::string& text, double size, ui::Color colour) {
-    auto label = ui::Label::create();
-    label->setName(name);
-    label->setText(text);
-    label->setFont(ui::Font::system(size));
+    return addCellLabel(cell, name, {}, text, size, colour);
+}
+
+std::shared_ptr<ui::Label> addCellLabel(ui::TableViewCell& cell, const std::string& name, ui::Rect frame,
+                                        const std::string& text, double size, ui::Color colour) {
+    auto label = widgets::addLabel(cell.contentView(), name.c_str(), frame, text, ui::Font::system(size));
     label->setTextColor(colour);
-    cell.contentView()->addSubview(label);
     return label;
 }
 

@@ -20,6 +20,10 @@ namespace trip {
 std::shared_ptr<ui::Label> addCellLabel(ui::TableViewCell& cell, const std::string& name,
                                         const std::string& text, double size,
                                         ui::Color colour = ui::Color::darkGrayColor());
+// The same in `frame`, for rows that place their labels before any layout.
+std::shared_ptr<ui::Label> addCellLabel(ui::TableViewCell& cell, const std::string& name, ui::Rect frame,
+                                        const std::string& text, double size,
+                                        ui::Color colour = ui::Color::darkGrayColor());
 }  // namespace trip
 
 class TravelyBaseTableViewCell : public ui::TableViewCell {

@@ -1,13 +1,11 @@
 #pragma once
-// The blue action button the Movaro device pages build alike.
+// The look of the blue action buttons the Movaro device pages build alike.
 
-#include <memory>
-#include <string>
-
-#include "ui/Button.h"
+#include "widgets/Buttons.h"
 
 namespace device {
 
-std::shared_ptr<ui::Button> actionButton(const std::string& name, ui::Rect frame, const std::string& title);
+inline const widgets::ButtonLook kActionButton{.titleColor = ui::Color::whiteColor(),
+                                               .background = ui::Color::rgb255(0, 174, 239)};
 
 }  // namespace device

@@ -4,31 +4,19 @@
 #include "ui/Animation.h"
 #include "ui/Layer.h"
 #include "vehicle/ParkingRemarks.h"
+#include "widgets/Buttons.h"
+#include "widgets/Labels.h"
 
 namespace {
 
-std::shared_ptr<ui::Label> makeLabel(const std::string& name, ui::Rect frame, const std::string& text,
-                                     double size) {
-    auto label = ui::Label::create(frame);
-    label->setName(name);
-    label->setText(text);
-    label->setFont(ui::Font::system(size));
-    return label;
-}
-
-std::shared_ptr<ui::Button> makeButton(const std::string& name, ui::Rect frame, const std::string& title) {
-    auto button = ui::Button::create(ui::Button::Type::Custom, frame);
-    button->setName(name);
-    button->setTitle(title);
-    button->setTitleColor(ui::Color::whiteColor());
-    button->setBackgroundColor(ui::Color::rgb255(0, 122, 204));
-    return button;
-}
+const ui::Color kBlue = ui::Color::rgb255(0, 122, 204);
+const widgets::ButtonLook kButtonLook{.titleColor = ui::Color::whiteColor(), .background = kBlue};
 
 }  // namespace
 
 void FindCarScene::build(ui::View& root) {
     const double w = root.bounds().width(), h = root.bounds().height();
+    const ui::ViewPtr parent = root.shared_from_this();
 
     // The top panel: the distance to the car and the floor it stands on.
     auto top = ui::View::create({0, 64, w, 64});
@@ -39,33 +27,23 @@ void FindCarScene::build(ui::View& root) {
 
     auto where = ui::ImageView::create({10, 76, 16, 16});
     where->setName("locationImage");
-    where->setBackgroundColor(ui::Color::rgb255(0, 122, 204));
+    where->setBackgroundColor(kBlue);
     root.addSubview(where);
     locationImage = where;
-    auto first = makeLabel("label1", {30, 72, 60, 24}, "距爱车", 14);
-    root.addSubview(first);
-    label1 = first;
-    auto distance = makeLabel("distanceLabel", {90, 72, 90, 24}, "", 16);
-    distance->setTextColor(ui::Color::rgb255(0, 122, 204));
-    root.addSubview(distance);
+    label1 = widgets::addLabel(parent, "label1", {30, 72, 60, 24}, "距爱车", ui::Font::system(14));
+    auto distance = widgets::addLabel(parent, "distanceLabel", {90, 72, 90, 24}, "", ui::Font::system(16));
+    distance->setTextColor(kBlue);
     distanceLabel = distance;
     auto car = ui::ImageView::create({10, 104, 16, 16});
     car->setName("carImage");
     car->setBackgroundColor(ui::Color::rgb255(230, 90, 30));
     root.addSubview(car);
     carImage = car;
-    auto second = makeLabel("label2", {30, 100, 60, 24}, "停车楼层", 14);
-    root.addSubview(second);
-    label2 = second;
-    auto floor = makeLabel("remaskLabel", {90, 100, 120, 24}, "", 14);
-    root.addSubview(floor);
-    remaskLabel = floor;
-    auto remarks = makeButton("remaskButton", {w - 90, 80, 80, 32}, "停车备注");
-    root.addSubview(remarks);
-    remaskButton = remarks;
-    auto bottom = makeLabel("bottomLabel", {0, h - 24, w, 24}, "", 12);
+    label2 = widgets::addLabel(parent, "label2", {30, 100, 60, 24}, "停车楼层", ui::Font::system(14));
+    remaskLabel = widgets::addLabel(parent, "remaskLabel", {90, 100, 120, 24}, "", ui::Font::system(14));
+    remaskButton = widgets::addButton(parent, "remaskButton", {w - 90, 80, 80, 32}, "停车备注", kButtonLook);
+    auto bottom = widgets::addLabel(parent, "bottomLabel", {0, h - 24, w, 24}, "", ui::Font::system(12));
     bottom->setBackgroundColor(ui::Color::whiteColor().withAlpha(0.8));
-    root.addSubview(bottom);
     bottomLabel = bottom;
 
     // The remarks panel, parked below the bottom edge until asked for.
@@ -91,9 +69,7 @@ void FindCarScene::build(ui::View& root) {
     note->setEditable(false);
     panel->addSubview(note);
     remaskTFView = note;
-    auto hide = makeButton("hiddenBt", {w / 2 - 40, 188, 80, 32}, "收起");
-    panel->addSubview(hide);
-    hiddenBt = hide;
+    hiddenBt = widgets::addButton(panel, "hiddenBt", {w / 2 - 40, 188, 80, 32}, "收起", kButtonLook);
 
     auto indicator = ui::ActivityIndicator::create(ui::ActivityIndicator::Style::Gray);
     indicator->setName("myAv");

@@ -3,16 +3,11 @@
 #include "ui/Constraints.h"
 #include "ui/Layer.h"
 #include "vehicle/ParkingRemarks.h"
+#include "widgets/Labels.h"
 
 namespace {
 
-std::shared_ptr<ui::Label> makeLabel(const std::string& name, ui::Rect frame, const std::string& text) {
-    auto label = ui::Label::create(frame);
-    label->setName(name);
-    label->setText(text);
-    label->setFont(ui::Font::system(14));
-    return label;
-}
+const ui::Font kFont = ui::Font::system(14);
 
 }  // namespace
 
@@ -29,12 +24,10 @@ void RemarksScene::build(ui::View& root, const std::string& placeholder, const s
     inner->setBackgroundColor(ui::Color::rgb255(255, 244, 229));
     one->addSubview(inner);
     ramaskview = inner;
-    auto first = makeLabel("label1", {8, 4, w - 36, 22}, "停车备注");
-    inner->addSubview(first);
-    label1 = first;
-    auto message = makeLabel("messageLabel", {}, "记下停车楼层、备注并拍照，找车时在车辆位置页查看");
+    label1 = widgets::addLabel(inner, "label1", {8, 4, w - 36, 22}, "停车备注", kFont);
+    auto message =
+        widgets::addLabel(one, "messageLabel", {}, "记下停车楼层、备注并拍照，找车时在车辆位置页查看", kFont);
     message->setNumberOfLines(1);
-    one->addSubview(message);
     messageLabel = message;
 
     auto two = ui::View::create();
@@ -42,9 +35,7 @@ void RemarksScene::build(ui::View& root, const std::string& placeholder, const s
     two->setBackgroundColor(ui::Color::whiteColor());
     root.addSubview(two);
     viewTwo = two;
-    auto third = makeLabel("label3", {10, 14, 80, 22}, "停车楼层");
-    two->addSubview(third);
-    label3 = third;
+    label3 = widgets::addLabel(two, "label3", {10, 14, 80, 22}, "停车楼层", kFont);
     auto floor = ui::Button::create(ui::Button::Type::Custom, {100, 8, w - 110, 34});
     floor->setName("remarksButton");
     floor->setTitle(floorTitle);

@@ -14,6 +14,7 @@
 #include "ui/Screen.h"
 #include "vehicle/DeviceRules.h"
 #include "widgets/Alerts.h"
+#include "widgets/Labels.h"
 
 namespace {
 
@@ -90,11 +91,8 @@ void VQFlowQueryController::error(const net::SocketError&) {
 }
 
 ui::LabelPtr VQFlowQueryController::amountLabel(const std::string& name, double y, const std::string& text) {
-    auto label = ui::Label::create({105, y, ui::screen::bounds().width(), 30});
-    label->setName(name);
-    label->setText(text);
-    label->setTextColor(ui::Color::blackColor());
-    label->setFont(ui::Font::system(16));
+    auto label = widgets::addLabel(view(), name.c_str(), {105, y, ui::screen::bounds().width(), 30}, text,
+                                   ui::Font::system(16));
     auto icon = ui::ImageView::create({-25, 5, 20, 20});
     icon->setImage(ui::Image::named(kIconImage));
     icon->setContentMode(ui::ContentMode::AspectFit);
@@ -117,8 +115,8 @@ void VQFlowQueryController::flow() {
     progress->setHaveFinished(shown.share);
     view()->addSubview(progress);
 
-    view()->addSubview(amountLabel("usedLabel", 350, shown.usedText));
-    view()->addSubview(amountLabel("spareLabel", 380, shown.spareText));
+    amountLabel("usedLabel", 350, shown.usedText);
+    amountLabel("spareLabel", 380, shown.spareText);
 
     auto button =
         ui::Button::create(ui::Button::Type::System, {10, screen.height() - 50, screen.width() - 20, 34});

@@ -48,5 +48,6 @@ class VQFlowQueryController : public VQPage, public defaultScoketDelegate {
     void writeTimeOut() override {}
 
   private:
+    // Adds an amount line to the page, the plan's icon before it.
     ui::LabelPtr amountLabel(const std::string& name, double y, const std::string& text);
 };

@@ -33,9 +33,9 @@ void bindingDCMViewController::loadView() {
     unit->setBorderStyle(ui::TextBorderStyle::RoundedRect);
     root->addSubview(unit);
     InPutVinTF = unit;
-    auto scanButton = device::actionButton("beginScan", {w - 72, 84, 60, 34}, "扫描");
+    auto scanButton =
+        widgets::addButton(root, "beginScan", {w - 72, 84, 60, 34}, "扫描", device::kActionButton);
     scanButton->addTarget(self, "scan:", &bindingDCMViewController::scan, ui::ControlEvent::TouchUpInside);
-    root->addSubview(scanButton);
     beginScan = scanButton;
 
     widgets::addLabel(root, {15, 134, 90, 34}, "流量卡号", ui::Font::system(15));
@@ -47,10 +47,9 @@ void bindingDCMViewController::loadView() {
     root->addSubview(card);
     InPutVinTF1 = card;
 
-    auto bind = device::actionButton("binddcm", {15, 200, w - 30, 40}, "绑定");
+    auto bind = widgets::addButton(root, "binddcm", {15, 200, w - 30, 40}, "绑定", device::kActionButton);
     bind->addTarget(self, "bindingDCM:", &bindingDCMViewController::bindingDCM,
                     ui::ControlEvent::TouchUpInside);
-    root->addSubview(bind);
     binddcm = bind;
 
     for (const auto& field : {unit, card}) {

@@ -76,9 +76,9 @@ void dcmSetTableViewController::loadView() {
     slide->addTarget(self, "slider:", &dcmSetTableViewController::slider, ui::ControlEvent::ValueChanged);
     root->addSubview(slide);
     mySlider = slide;
-    auto send = device::actionButton("sumit", {15, 155, w - 30, 36}, "设置上传间隔");
+    auto send =
+        widgets::addButton(root, "sumit", {15, 155, w - 30, 36}, "设置上传间隔", device::kActionButton);
     send->addTarget(self, "submit:", &dcmSetTableViewController::submit, ui::ControlEvent::TouchUpInside);
-    root->addSubview(send);
     sumit = send;
     auto spinner = makeIndicator("myav", {w / 2 - 10, 163, 20, 20});
     root->addSubview(spinner);
@@ -94,10 +94,10 @@ void dcmSetTableViewController::loadView() {
     field->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self));
     root->addSubview(field);
     myTF = field;
-    auto change = device::actionButton("sumit1", {15, 300, w - 30, 36}, "修改密码");
+    auto change =
+        widgets::addButton(root, "sumit1", {15, 300, w - 30, 36}, "修改密码", device::kActionButton);
     change->addTarget(self, "passWordSubmit:", &dcmSetTableViewController::passWordSubmit,
                       ui::ControlEvent::TouchUpInside);
-    root->addSubview(change);
     sumit1 = change;
     auto spinner1 = makeIndicator("myav1", {w / 2 - 10, 308, 20, 20});
     root->addSubview(spinner1);

@@ -16,6 +16,7 @@
 #include "ui/Animation.h"
 #include "ui/Layer.h"
 #include "ui/NavigationStack.h"
+#include "ui/PageDispatch.h"
 #include "vehicle/Base64Text.h"
 #include "vehicle/FindCarRules.h"
 #include "vehicle/ParkingRemarks.h"
@@ -161,6 +162,7 @@ void findCarViewController::requestEnded() {
 }
 
 void findCarViewController::queueAlert(std::string title, std::optional<std::string> message) {
+    // Not tied to the page: the alert still tells of the failure after the page has closed.
     fnd::dispatchMain(
         [title = std::move(title), message = std::move(message)] { widgets::showAlert(title, message); });
 }
@@ -248,9 +250,8 @@ std::shared_ptr<kits::AnnotationView> findCarViewController::viewForAnnotation(
 
 void findCarViewController::showDistanceTo(kits::Coordinate user) {
     const std::string text = findcar::distanceText(findcar::distanceBetween(carCoor, user));
-    std::weak_ptr<ui::Label> label = scene_.distanceLabel;
-    fnd::dispatchMain([label, text] {
-        if (auto l = label.lock()) l->setText(text);
+    ui::dispatchMainForPage(*this, [text](findCarViewController& page) {
+        if (auto label = page.scene_.distanceLabel.lock()) label->setText(text);
     });
 }
 
