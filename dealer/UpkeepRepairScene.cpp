@@ -5,8 +5,11 @@
 #include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/Layer.h"
+#include "widgets/Labels.h"
 
 namespace {
+
+using widgets::addLabel;
 
 const ui::Color kBorderBlue = ui::Color::rgb255(0, 122, 255);
 
@@ -21,16 +24,6 @@ constexpr double kRemarkHeight = 100, kSubmitHeight = 44;
 
 double rowY(int row) {
     return kTop + UpkeepRepairScene::kRowPitch * row;
-}
-
-ui::LabelPtr addLabel(const ui::ViewPtr& parent, const char* name, const ui::Rect& frame,
-                      const std::string& text, const ui::Font& font) {
-    auto label = ui::Label::create(frame);
-    label->setName(name);
-    label->setFont(font);
-    label->setText(text);
-    parent->addSubview(label);
-    return label;
 }
 
 void boxed(const ui::ViewPtr& view) {
