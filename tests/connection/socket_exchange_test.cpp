@@ -24,6 +24,7 @@
 #include "ui/Application.h"
 #include "ui/NavigationStack.h"
 #include "ui/Page.h"
+#include "widgets/Presenters.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ struct StackedPage : ui::Page, RecordingPage {};
 class ExchangeTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        widgets::installPresenters();  // as the app's start-up does
         sim::SocketServiceOptions options;
         options.table = ScrambleKeyTable::parse(fnd::setting(ScrambleKeyTable::kSettingKey));
         ASSERT_TRUE(options.table);
