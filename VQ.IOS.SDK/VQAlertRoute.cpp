@@ -1,8 +1,8 @@
 #include "VQ.IOS.SDK/VQAlertRoute.h"
 
 #include <mutex>
-#include <optional>
 
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Runtime.h"
 
@@ -11,38 +11,54 @@ namespace {
 std::mutex gMutex;
 std::vector<VQAlertRecord> gShown;
 
-ui::AlertViewPtr showOnMain(const VQAlertRecord& alert,
-                            const std::shared_ptr<ui::AlertViewDelegate>& delegate) {
-    std::optional<std::string> title;
-    if (!alert.title.empty()) title = alert.title;
-    std::optional<std::string> cancel;
-    std::vector<std::string> others = alert.buttons;
-    if (alert.firstIsCancel && !others.empty()) {
-        cancel = others.front();
-        others.erase(others.begin());
+// The presenter hangs on the runtime, so each test's runtime starts without one.
+struct PresenterSlot {
+    std::mutex mutex;
+    std::shared_ptr<VQAlertPresenter> presenter;
+};
+
+void showOnMain(const VQAlertRecord& alert, std::shared_ptr<VQAlertPresenter> presenter) {
+    if (!presenter) presenter = VQAlertRoute::presenter();
+    if (!presenter) {
+        if (fnd::Runtime::installed())
+            fnd::sdkLog("VQAlertRoute", "show", "没有显示提示的界面,提示未显示:" + alert.message);
+        return;
     }
-    auto view = ui::AlertView::create(std::move(title), alert.message, delegate, std::move(cancel),
-                                      std::move(others));
-    view->setTag(alert.tag);
     // Only a test's runtime keeps the record; a real run would hold every alert to its end.
     if (fnd::Runtime::installed() && fnd::Runtime::current().isVirtual()) {
         std::lock_guard lock(gMutex);
         gShown.push_back(alert);
     }
-    view->show();
-    return view;
+    presenter->present(alert);
 }
 
 }  // namespace
 
-ui::AlertViewPtr VQAlertRoute::show(VQAlertRecord alert,
-                                    const std::shared_ptr<ui::AlertViewDelegate>& delegate) {
+void VQAlertRoute::show(VQAlertRecord alert) {
+    show(std::move(alert), nullptr);
+}
+
+void VQAlertRoute::show(VQAlertRecord alert, std::shared_ptr<VQAlertPresenter> presenter) {
     if (fnd::Runtime::installed() && !fnd::isMainThread()) {
-        // Views are made on main only; the delegate is held until then, as a shown alert would.
-        fnd::dispatchMain([alert = std::move(alert), delegate] { showOnMain(alert, delegate); });
-        return nullptr;
+        // Views are made on main only; the presenter, and what it holds, waits until then.
+        fnd::dispatchMain(
+            [alert = std::move(alert), presenter = std::move(presenter)] { showOnMain(alert, presenter); });
+        return;
     }
-    return showOnMain(alert, delegate);
+    showOnMain(alert, std::move(presenter));
+}
+
+void VQAlertRoute::setPresenter(std::shared_ptr<VQAlertPresenter> presenter) {
+    auto& slot = fnd::Runtime::current().attached<PresenterSlot>();
+    std::lock_guard lock(slot.mutex);
+    slot.presenter = std::move(presenter);
+}
+
+std::shared_ptr<VQAlertPresenter> VQAlertRoute::presenter() {
+    if (!fnd::Runtime::installed()) return nullptr;
+    auto& slot = fnd::Runtime::current().attached<PresenterSlot>();
+    std::lock_guard lock(slot.mutex);
+    return slot.presenter;
 }
 
 std::vector<VQAlertRecord> VQAlertRoute::shown() {

@@ -9,7 +9,6 @@
 #include "foundation/Plist.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
-#include "ui/ImageCodec.h"
 
 namespace {
 
@@ -80,17 +79,6 @@ std::string VQCommon::stringFromData(double date, std::string_view format) {
 
 std::optional<double> VQCommon::stringToDate(std::string_view text) {
     return fnd::parseDate(text, kDateTimePattern);
-}
-
-ui::ImagePtr VQCommon::getGrayImage(const ui::ImagePtr& image) {
-    if (!image) return nullptr;
-    const int width = static_cast<int>(image->size().width);
-    const int height = static_cast<int>(image->size().height);
-    if (width <= 0 || height <= 0) return nullptr;
-    auto pixels = ui::images::pixelsOf(image);
-    if (!pixels || pixels->empty()) return nullptr;
-    return ui::images::imageWithPixels(ui::images::grey(ui::images::scaled(*pixels, width, height)), 1,
-                                       image->name());
 }
 
 int VQCommon::currentDeviceType() {

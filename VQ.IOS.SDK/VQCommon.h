@@ -1,7 +1,7 @@
 #pragma once
-// Small library services: server fallbacks, UUIDs, time texts on the installed clock, a grey
-// image, the device type, a settings file, percent escaping, sounds and the escaping of control
-// characters in service replies.
+// Small library services: server fallbacks, UUIDs, time texts on the installed clock, the device
+// type, a settings file, percent escaping, sounds and the escaping of control characters in
+// service replies. The grey image is the media part's (VQ.IOS.SDK/media/VQCommonImage.h).
 
 #include <cstdint>
 #include <optional>
@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "foundation/Value.h"
-#include "ui/Image.h"
 
 namespace fnd {
 class UserDefaults;
@@ -39,10 +38,6 @@ class VQCommon {
     static std::string dateToString(double date);
     static std::string stringFromData(double date, std::string_view format);
     static std::optional<double> stringToDate(std::string_view text);
-
-    // The image redrawn as 8-bit grey without alpha at its size in points (cut to whole
-    // numbers); nothing for a missing or empty image.
-    static ui::ImagePtr getGrayImage(const ui::ImagePtr& image);
 
     // 2 on a phone (or when the idiom is unknown), 3 on any other idiom.
     static int currentDeviceType();

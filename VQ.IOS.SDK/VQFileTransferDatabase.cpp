@@ -6,8 +6,8 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Runtime.h"
+#include "foundation/SecureKeyStore.h"
 #include "foundation/Text.h"
-#include "kits/SecureKeyStore.h"
 
 namespace {
 
@@ -226,8 +226,8 @@ std::vector<FileTaskRecord> VQFileTransferDatabase::records(std::string_view tab
 
 std::string VQFileTransferDatabase::sealKey(const std::string& key) {
     if (key.empty()) return {};
-    kits::SecureKeyStore store;
-    const std::string handle = kits::SecureKeyStore::newHandle();
+    fnd::SecureKeyStore store;
+    const std::string handle = fnd::SecureKeyStore::newHandle();
     if (!store.put(handle, key)) {
         // Never fall back to the plain key: the task then resumes without it.
         fnd::sdkLog("VQFileTransferDatabase", "sealKey", "提示：密钥保存失败");
@@ -238,13 +238,13 @@ std::string VQFileTransferDatabase::sealKey(const std::string& key) {
 
 std::string VQFileTransferDatabase::openKey(const std::string& column) {
     if (!fnd::hasPrefix(column, kKeyHandlePrefix)) return column;
-    kits::SecureKeyStore store;
+    fnd::SecureKeyStore store;
     return store.get(column.substr(kKeyHandlePrefix.size())).value_or(std::string());
 }
 
 void VQFileTransferDatabase::forgetKey(const std::string& column) {
     if (!fnd::hasPrefix(column, kKeyHandlePrefix)) return;
-    kits::SecureKeyStore store;
+    fnd::SecureKeyStore store;
     store.remove(column.substr(kKeyHandlePrefix.size()));
 }
 

@@ -3,8 +3,10 @@
 #include "app/JournalUploader.h"
 #include "app/MainStoryboard.h"
 #include "ui/SceneRegistry.h"
+#include "widgets/Presenters.h"
 
 std::shared_ptr<AppDelegate> launchApplication(const fnd::Value& options) {
+    widgets::installPresenters();
     registerMainStoryboard();
     auto& app = ui::Application::shared();
     auto delegate = std::make_shared<AppDelegate>();

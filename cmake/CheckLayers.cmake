@@ -2,8 +2,9 @@
 cmake_policy(VERSION 3.25)
 # Fails, listing each offence, when a folder's target links a target of equal or higher rank (a
 # feature linking another feature among them), when links form a cycle, or when a folder's source
-# includes a header of a folder whose target its own target does not link. MAP defines
-# LAYER_FOLDERS, LAYER_FEATURE_RANK and, per folder id, LAYER_<id>_TARGET, LAYER_<id>_PREFIXES,
+# includes a header of a folder whose target its own target does not link, or when a headless
+# folder's target reaches a toolkit target. MAP defines LAYER_FOLDERS, LAYER_FEATURE_RANK,
+# LAYER_HEADLESS (folders), LAYER_TOOLKIT (targets) and, per folder id, LAYER_<id>_TARGET, LAYER_<id>_PREFIXES,
 # LAYER_<id>_RANK, LAYER_<id>_DIRECT (the targets it links itself) and LAYER_<id>_LINKS (every
 # target it reaches, itself included).
 include(${MAP})
@@ -34,6 +35,19 @@ foreach(folder IN LISTS LAYER_FOLDERS)
     elseif(NOT other_rank LESS rank)
       list(APPEND failures
         "${target} (rank ${rank}) links ${link} (rank ${other_rank}): a folder links only lower ranks")
+    endif()
+  endforeach()
+endforeach()
+
+# A headless folder reaches no toolkit target, through any link.
+foreach(folder IN LISTS LAYER_HEADLESS)
+  string(MAKE_C_IDENTIFIER "${folder}" id)
+  if(NOT DEFINED LAYER_${id}_TARGET)
+    continue()
+  endif()
+  foreach(toolkit IN LISTS LAYER_TOOLKIT)
+    if(toolkit IN_LIST LAYER_${id}_LINKS)
+      list(APPEND failures "headless ${LAYER_${id}_TARGET} reaches ${toolkit}: it must link no toolkit")
     endif()
   endforeach()
 endforeach()

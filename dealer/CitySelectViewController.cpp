@@ -1,6 +1,5 @@
 #include "dealer/CitySelectViewController.h"
 
-#include "connection/MyHttpRequestFailed.h"
 #include "dealer/CityList.h"
 #include "dealer/DealerRequests.h"
 #include "dealer/DealerViews.h"
@@ -13,6 +12,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/Screen.h"
 #include "widgets/Alerts.h"
+#include "widgets/MyHttpRequestFailed.h"
 
 void CitySelectViewController::viewDidLoad() {
     dealerviews::addBackdrop(view(), "carstore5.png");

@@ -1,10 +1,10 @@
 #include "dealer/RefreshEnd.h"
 
-#include "connection/MyHttpRequestFailed.h"
 #include "dealer/AgencyRules.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "ui/TableView.h"
+#include "widgets/MyHttpRequestFailed.h"
 
 namespace dealerrefresh {
 

@@ -1,6 +1,6 @@
 #include "VQ.IOS.SDK/media/VQAlertMsg.h"
 
-#include "VQ.IOS.SDK/VQAlertRoute.h"
+#include "VQ.IOS.SDK/media/VQAlertViews.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
@@ -38,7 +38,7 @@ void VQAlertMsg::showAlert(const fnd::Value& message, bool withCancel) {
     alert.buttons.push_back(bundle.localizedString("Confirm"));
     alert.firstIsCancel = withCancel;
     alert.tag = fnd::intValue(fnd::member(message, "tag"));
-    VQAlertRoute::show(std::move(alert), self());
+    VQAlertViews::show(std::move(alert), self());
 }
 
 void VQAlertMsg::shouWithMessageOnMainThread(const fnd::Value& message) {

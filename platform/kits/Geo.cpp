@@ -5,8 +5,8 @@
 #include <mutex>
 #include <numbers>
 
+#include "foundation/Codec.h"
 #include "foundation/Runtime.h"
-#include "kits/Codec.h"
 
 namespace kits {
 namespace {
@@ -50,8 +50,8 @@ fnd::Value gpsToMapCoordinate(Coordinate gps, int /*sourceType*/) {
     const auto converter = hook(&GeoHooks::converter);
     Coordinate map = converter ? converter(gps) : gps;
     fnd::Value out = fnd::Value::object();
-    out["x"] = base64Encode(shortestText(map.longitude));
-    out["y"] = base64Encode(shortestText(map.latitude));
+    out["x"] = fnd::base64Encode(shortestText(map.longitude));
+    out["y"] = fnd::base64Encode(shortestText(map.latitude));
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/Runtime.h"
 #include "support/TestRuntime.h"
 #include "ui/Driver.h"
+#include "widgets/Presenters.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ class Recorder : public VQAlertMsgDelegate {
 class AlertMsgTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        widgets::installPresenters();  // as the app's start-up does
         VQAlertRoute::clearShown();
         msg = VQAlertMsg::init();
         msg->setVQAlertMsgdelegate(recorder);
@@ -56,6 +58,31 @@ TEST_F(AlertMsgTest, RouteAlertsAreOnScreenAndAnswerable) {
     driver.idle();
     EXPECT_EQ(VQAlertRoute::shown().size(), 2u);
     EXPECT_EQ(driver.panelsOnScreen().size(), 1u);
+}
+
+// A runtime whose start-up installed no presenter (the service, a tool, another runtime after
+// the app's) drops the core's alerts with a log line: nothing on screen, nothing recorded.
+TEST(AlertRouteWithoutPresenter, DropsAndLogsTheAlertFromMainAndFromAWorker) {
+    {
+        vtest::TestRuntime first;
+        widgets::installPresenters();
+        EXPECT_TRUE(VQAlertRoute::presenter());
+    }
+    vtest::TestRuntime rt;
+    ui::Driver driver;
+    VQAlertRoute::clearShown();
+    EXPECT_FALSE(VQAlertRoute::presenter());  // the earlier runtime's is gone with it
+
+    VQAlertRoute::show({"", "检测到当前网络不可用,请联网后重试", {"确定"}});
+    fnd::dispatchBackground([] { VQAlertRoute::show({"提示", "上传失败", {"确定"}}); });
+    driver.idle();
+    EXPECT_TRUE(driver.panelsOnScreen().empty());
+    EXPECT_TRUE(driver.alertLog().empty());
+    EXPECT_TRUE(VQAlertRoute::shown().empty());
+    auto& log = fnd::Runtime::current().log();
+    EXPECT_TRUE(log.contains(
+        "VQ.IOS.SDK_VQAlertRoute_show_没有显示提示的界面,提示未显示:检测到当前网络不可用,请联网后重试"));
+    EXPECT_TRUE(log.contains("VQ.IOS.SDK_VQAlertRoute_show_没有显示提示的界面,提示未显示:上传失败"));
 }
 
 TEST_F(AlertMsgTest, TheTwoDialogsReportTheirButtonIndexAndTag) {

@@ -4,6 +4,7 @@
 
 #include "VQ.IOS.SDK/VQCheckNetwork.h"
 #include "VQ.IOS.SDK/VQCommon.h"
+#include "VQ.IOS.SDK/media/VQCommonImage.h"
 #include "foundation/Dates.h"
 #include "foundation/Device.h"
 #include "foundation/Files.h"
@@ -54,7 +55,7 @@ TEST(VQCommonTest, GrayImageIsEightBitGreyAtTheSizeInPoints) {
     vtest::TestRuntime rt;
     auto red =
         ui::images::imageWithPixels(ui::Pixels::filled(9, 5, {255, 0, 0, 255}), 2);  // 4.5 x 2.5 points
-    auto grey = VQCommon::getGrayImage(red);
+    auto grey = VQCommonImage::getGrayImage(red);
     ASSERT_TRUE(grey);
     auto pixels = ui::images::pixelsOf(grey);
     ASSERT_TRUE(pixels);
@@ -64,8 +65,8 @@ TEST(VQCommonTest, GrayImageIsEightBitGreyAtTheSizeInPoints) {
     EXPECT_EQ(pixels->at(1, 1)[0], pixels->at(1, 1)[1]);
     EXPECT_NEAR(pixels->at(1, 1)[0], 76, 2);  // the luma of pure red
 
-    EXPECT_FALSE(VQCommon::getGrayImage(nullptr));
-    EXPECT_FALSE(VQCommon::getGrayImage(ui::Image::make("thin", {0.5, 10})));
+    EXPECT_FALSE(VQCommonImage::getGrayImage(nullptr));
+    EXPECT_FALSE(VQCommonImage::getGrayImage(ui::Image::make("thin", {0.5, 10})));
 }
 
 TEST(VQCommonTest, SystemSettingFileRoundTripsAndRefusesNonDictionaries) {

@@ -1,7 +1,7 @@
 // How transfers end: packets that do not decode, a download that ends short of its size, replies
 // without a result or naming another guid, the keys of finished tasks and the files' modes.
 #include "filetransfer_fixture.h"
-#include "kits/SecureKeyStore.h"
+#include "foundation/SecureKeyStore.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ TEST_F(FileTransferTest, FinishedTasksFreeTheirKeysAndTransferFilesArePrivate) {
     const std::vector<std::string> handles = {
         keyHandle("upload", "keys1", "dynamickey"), keyHandle("upload", "keys1", "defaultkey"),
         keyHandle("download", "keys2", "dynamickey"), keyHandle("download", "keys2", "defaultkey")};
-    for (const auto& h : handles) ASSERT_TRUE(kits::SecureKeyStore().get(h)) << h;
+    for (const auto& h : handles) ASSERT_TRUE(fnd::SecureKeyStore().get(h)) << h;
 
     // A stopped download leaves its temporary file.
     service.addFile("part", patternBytes(10), ".p");
@@ -116,7 +116,7 @@ TEST_F(FileTransferTest, FinishedTasksFreeTheirKeysAndTransferFilesArePrivate) {
     down->downloadContinue();
     ASSERT_TRUE(rt.runUntil(
         [&] { return recorder->has("uploadDidFinish keys1") && recorder->has("downloadDidFinish keys2"); }));
-    for (const auto& h : handles) EXPECT_FALSE(kits::SecureKeyStore().get(h)) << h;
+    for (const auto& h : handles) EXPECT_FALSE(fnd::SecureKeyStore().get(h)) << h;
     EXPECT_EQ(row("upload", "keys1")->defaultkey, "");
     EXPECT_EQ(row("download", "keys2")->dynamickey, "");
     // The running task keeps its keys.

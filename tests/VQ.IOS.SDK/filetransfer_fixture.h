@@ -20,6 +20,7 @@
 #include "foundation/Runtime.h"
 #include "service/FileService.h"
 #include "support/TestRuntime.h"
+#include "widgets/Presenters.h"
 
 namespace fttest {
 
@@ -108,6 +109,7 @@ inline std::string run(const std::string& command) {
 class FileTransferTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        widgets::installPresenters();  // as the app's start-up does
         VQAlertRoute::clearShown();
         if (std::getenv("FT_ECHO")) fnd::Runtime::current().log().setEcho(true);
         fnd::mainLoop().setIoGrace(10);  // replies come from the client's worker thread

@@ -1,7 +1,7 @@
 // The task manager: the queue with its maximum, start/stop/restart/delete, status answers and
 // alerts, and transfers that survive a stop and a restart from the database byte for byte.
 #include "filetransfer_fixture.h"
-#include "kits/SecureKeyStore.h"
+#include "foundation/SecureKeyStore.h"
 
 namespace {
 
@@ -115,9 +115,9 @@ TEST_F(TasksManagerTest, DeleteRemovesATasksTemporaryFileRowAndKeys) {
     const auto handle = db->firstValue(
         *VQFileTransferDatabase::statement("download", "SELECT defaultkey FROM {T} WHERE guid = ?"), {"d1"});
     ASSERT_TRUE(handle && handle->rfind("vqks:", 0) == 0);
-    ASSERT_TRUE(kits::SecureKeyStore().get(handle->substr(5)));
+    ASSERT_TRUE(fnd::SecureKeyStore().get(handle->substr(5)));
     m->deleteOneTask("d1", "download");
-    EXPECT_FALSE(kits::SecureKeyStore().get(handle->substr(5)));
+    EXPECT_FALSE(fnd::SecureKeyStore().get(handle->substr(5)));
     EXPECT_FALSE(fnd::files::exists(temp));
     EXPECT_FALSE(m->getStatus("d1"));
     EXPECT_EQ(m->getTaskArray(), 0);
@@ -132,7 +132,7 @@ TEST_F(TasksManagerTest, DeleteRemovesATasksTemporaryFileRowAndKeys) {
     um->deleteOneTask("u1", "upload");
     EXPECT_TRUE(logged("上传任务没有临时文件"));
     EXPECT_FALSE(um->getStatus("u1"));
-    EXPECT_FALSE(kits::SecureKeyStore().get(uploadHandle->substr(5)));
+    EXPECT_FALSE(fnd::SecureKeyStore().get(uploadHandle->substr(5)));
     um->deleteOneTask("none", "upload");
     EXPECT_TRUE(logged("没有该记录！！"));
 }

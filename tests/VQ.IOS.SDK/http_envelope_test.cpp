@@ -16,6 +16,7 @@
 #include "net/Reachability.h"
 #include "service/HttpService.h"
 #include "support/TestRuntime.h"
+#include "widgets/Presenters.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ fnd::Value obj(std::string_view json) {
 class EnvelopeTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        widgets::installPresenters();  // as the app's start-up does
         VQSession::resetForTesting();
         VQAlertRoute::clearShown();
         net::reachability::force(net::NetworkStatus::ReachableViaWiFi);

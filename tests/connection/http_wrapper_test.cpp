@@ -23,6 +23,7 @@
 #include "net/Reachability.h"
 #include "service/HttpService.h"
 #include "support/TestRuntime.h"
+#include "widgets/Presenters.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ fnd::Value memberFields() {
 class HttpRoadTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        widgets::installPresenters();  // as the app's start-up does
         VQSession::resetForTesting();
         VQAlertRoute::clearShown();
         net::reachability::force(net::NetworkStatus::ReachableViaWiFi);

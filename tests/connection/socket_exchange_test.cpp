@@ -10,6 +10,7 @@
 #include "connection/ForcedLogout.h"
 #include "connection/HomePageHook.h"
 #include "connection/ProfileFile.h"
+#include "connection/SessionAlerts.h"
 #include "connection/SessionKeys.h"
 #include "connection/analytical.h"
 #include "connection/defaultSocket.h"
@@ -24,6 +25,7 @@
 #include "ui/Application.h"
 #include "ui/NavigationStack.h"
 #include "ui/Page.h"
+#include "widgets/Presenters.h"
 
 namespace {
 
@@ -53,6 +55,7 @@ struct StackedPage : ui::Page, RecordingPage {};
 class ExchangeTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        widgets::installPresenters();  // as the app's start-up does
         sim::SocketServiceOptions options;
         options.table = ScrambleKeyTable::parse(fnd::setting(ScrambleKeyTable::kSettingKey));
         ASSERT_TRUE(options.table);
@@ -313,6 +316,24 @@ TEST_F(ExchangeTest, StatusTenLogsOutWithOneAlertAndNoPageCallback) {
     EXPECT_EQ(stack->viewControllers().size(), 1u);
     EXPECT_TRUE(page->events->empty());
     setHomePageRefreshStopper({});
+}
+
+// A runtime whose start-up installed no session presenter hears the status-10 reply in its log
+// only: no alert, and nothing ends the session without the user's answer.
+TEST_F(ExchangeTest, StatusTenWithoutASessionPresenterIsLoggedAndKeepsTheSession) {
+    setSessionAlerts(nullptr);
+    fnd::defaults().set(session::kLoggedInKey, "1");
+    SocketReply ended = SocketReply::json({{"errCode", "0"}, {"errDesc", ""}});
+    ended.status = 10;
+    service->script(msg::queryTravelStatistics, ended);
+    auto page = std::make_shared<RecordingPage>();
+    send(msg::queryTravelStatistics, kParams, page);
+    rt.runUntilIdle();
+    EXPECT_TRUE(page->events->empty());
+    EXPECT_TRUE(ui::Application::shared().visiblePanels().empty());
+    EXPECT_TRUE(fnd::defaults().has(session::kLoggedInKey));
+    EXPECT_TRUE(
+        fnd::Runtime::current().log().contains("forced logout: no session alert presenter, alert dropped"));
 }
 
 TEST_F(ExchangeTest, TwoPagesAtOnceGetTheirOwnReplies) {

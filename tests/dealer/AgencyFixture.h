@@ -7,10 +7,10 @@
 #include <string>
 
 #include "DealerFixture.h"
-#include "connection/MyHttpRequestFailed.h"
 #include "dealer/DealerScenes.h"
 #include "ui/Label.h"
 #include "ui/RefreshControl.h"
+#include "widgets/MyHttpRequestFailed.h"
 
 namespace agencytest {
 

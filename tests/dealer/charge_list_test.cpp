@@ -5,11 +5,11 @@
 
 #include "AgencyFixture.h"
 #include "connection/Messages.h"
-#include "connection/MyHttpRequestFailed.h"
 #include "dealer/ChargeInfoViewController.h"
 #include "dealer/ChargeViewController.h"
 #include "service/HttpService.h"
 #include "ui/ListPopover.h"
+#include "widgets/MyHttpRequestFailed.h"
 
 namespace {
 

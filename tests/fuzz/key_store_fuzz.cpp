@@ -9,8 +9,8 @@
 #include <string>
 
 #include "foundation/Files.h"
+#include "foundation/SecureKeyStore.h"
 #include "fuzz/FuzzRuntime.h"
-#include "kits/SecureKeyStore.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ std::string seal(const std::string& plain) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     auto& home = fuzz::Home::get();
-    const kits::SecureKeyStore store(home.dir());
+    const fnd::SecureKeyStore store(home.dir());
     static const bool keyWritten =
         fnd::files::createDirectories(fnd::deletingLastPathComponent(store.keyPath())) &&
         fnd::files::writeAtomic(store.keyPath(), kInstallKey, fnd::files::Privacy::Private);
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
     fnd::files::writeAtomic(store.storePath(), data[0] % 2 ? seal(rest) : rest, fnd::files::Privacy::Private);
 
-    kits::SecureKeyStore reader(home.dir());
+    fnd::SecureKeyStore reader(home.dir());
     for (const char* handle : {"h", "key-1", ""}) reader.get(handle);
     // A secret put into a readable store reads back; an unreadable store is set aside for a
     // fresh one, never overwritten in place.

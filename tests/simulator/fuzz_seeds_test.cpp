@@ -22,8 +22,8 @@
 #include "connection/SHAHelper.h"
 #include "foundation/Deployment.h"
 #include "foundation/Files.h"
+#include "foundation/SecureKeyStore.h"
 #include "foundation/Text.h"
-#include "kits/SecureKeyStore.h"
 #include "service/LocalService.h"
 #include "service/World.h"
 #include "support/TestRuntime.h"
@@ -302,7 +302,7 @@ TEST_F(FuzzSeedsTest, TheWorldsRepliesMakeFullSizeSeedsForEveryTarget) {
 
     // The key store as the app leaves it after a login, under the target's install key.
     {
-        kits::SecureKeyStore store(rt.home());
+        fnd::SecureKeyStore store(rt.home());
         ASSERT_TRUE(fnd::files::createDirectories(fnd::deletingLastPathComponent(store.keyPath())));
         ASSERT_TRUE(
             fnd::files::writeAtomic(store.keyPath(), std::string(32, 'k'), fnd::files::Privacy::Private));

@@ -10,7 +10,8 @@
 //         ...
 //     }
 //
-// Header only: test targets that include it link simulator_service (and what their pages need).
+// Header only: test targets that include it link simulator_service and widgets (and what their
+// pages need).
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@
 #include "ui/Driver.h"
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
+#include "widgets/Presenters.h"
 
 namespace vtest {
 
@@ -69,6 +71,8 @@ class PageTest : public ::testing::Test {
     explicit PageTest(TestRuntimeOptions options) : rt(std::move(options)) {}
 
     void SetUp() override {
+        // What the app's start-up installs before its first page.
+        widgets::installPresenters();
         auto options = sim::LocalServiceOptions::fromSettings(world);
         ASSERT_TRUE(options.table);
         configureService(options);

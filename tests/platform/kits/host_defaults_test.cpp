@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "foundation/Codec.h"
 #include "foundation/Device.h"
 #include "kits/CallCenter.h"
 #include "kits/Camera.h"
-#include "kits/Codec.h"
 #include "kits/HostDefaults.h"
 #include "kits/ImagePicker.h"
 #include "kits/MapKit.h"
@@ -125,7 +125,7 @@ TEST(StandIns, EachRuntimeStartsThemEmpty) {
     EXPECT_TRUE(navigationStandIn().startSucceeds);
     EXPECT_TRUE(PhotoAlbum::saved().empty());
     EXPECT_TRUE(presentations().empty());
-    EXPECT_EQ(gpsToMapCoordinate({31.5, 121.5})["y"], base64Encode("31.5"));
+    EXPECT_EQ(gpsToMapCoordinate({31.5, 121.5})["y"], fnd::base64Encode("31.5"));
     // No responder: a route search waits for the test's answer.
     ASSERT_TRUE(RouteSearch::make()->drivingSearch({{31.2, 121.4}}, {{31.3, 121.5}}));
     EXPECT_EQ(mapKitStandIn().routes.pendingCount(), 1u);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace kits {
+namespace fnd {
 
 class SecureKeyStore {
   public:
@@ -30,4 +30,4 @@ class SecureKeyStore {
     std::string home_;
 };
 
-}  // namespace kits
+}  // namespace fnd

@@ -1,13 +1,13 @@
 #pragma once
-// Standard Base64 (with padding) for the kits' own use.
+// Standard Base64 (with padding), for the key store and the kits.
 
 #include <optional>
 #include <string>
 
-namespace kits {
+namespace fnd {
 
 std::string base64Encode(const std::string& bytes);
 // Nothing when the text is not padded Base64.
 std::optional<std::string> base64Decode(const std::string& text);
 
-}  // namespace kits
+}  // namespace fnd

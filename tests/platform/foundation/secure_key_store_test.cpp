@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Files.h"
-#include "kits/SecureKeyStore.h"
+#include "foundation/SecureKeyStore.h"
 #include "support/TestRuntime.h"
 
 namespace {
 
-using kits::SecureKeyStore;
+using fnd::SecureKeyStore;
 
 TEST(SecureKeyStore, SecretsSurviveARestartAndNoFileHoldsThemInTheClear) {
     vtest::TestRuntime rt;

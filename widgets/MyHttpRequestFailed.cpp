@@ -1,4 +1,4 @@
-#include "connection/MyHttpRequestFailed.h"
+#include "widgets/MyHttpRequestFailed.h"
 
 #include "ui/Color.h"
 #include "ui/Font.h"

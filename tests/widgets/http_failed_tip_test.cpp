@@ -1,10 +1,10 @@
 // The dealer pages' failure tip.
 #include <gtest/gtest.h>
 
-#include "connection/MyHttpRequestFailed.h"
 #include "support/TestRuntime.h"
 #include "ui/Color.h"
 #include "ui/Label.h"
+#include "widgets/MyHttpRequestFailed.h"
 
 namespace {
 

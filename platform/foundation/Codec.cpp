@@ -1,8 +1,8 @@
-#include "kits/Codec.h"
+#include "foundation/Codec.h"
 
 #include <openssl/evp.h>
 
-namespace kits {
+namespace fnd {
 
 std::string base64Encode(const std::string& bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
@@ -27,4 +27,4 @@ std::optional<std::string> base64Decode(const std::string& text) {
     return out;
 }
 
-}  // namespace kits
+}  // namespace fnd

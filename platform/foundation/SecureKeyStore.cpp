@@ -1,4 +1,4 @@
-#include "kits/SecureKeyStore.h"
+#include "foundation/SecureKeyStore.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -7,13 +7,13 @@
 #include <mutex>
 
 #include "foundation/Clock.h"
+#include "foundation/Codec.h"
 #include "foundation/Device.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Value.h"
-#include "kits/Codec.h"
 
-namespace kits {
+namespace fnd {
 namespace {
 
 constexpr const char* kMagic = "VKS1";
@@ -182,4 +182,4 @@ bool SecureKeyStore::remove(const std::string& handle) {
     return save(*o, storePath());
 }
 
-}  // namespace kits
+}  // namespace fnd
