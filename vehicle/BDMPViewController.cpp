@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "connection/DeploymentKeys.h"
 #include "connection/JournalEvents.h"
 #include "connection/PlainFrame.h"
 #include "connection/ProfileFile.h"
@@ -56,7 +57,7 @@ void BDMPViewController::viewDidLoad() {
     defaultSocket = ::defaultSocket::defauletSocket();
     std::weak_ptr<BDMPViewController> weak = self<BDMPViewController>();
     // Posted on the telephony thread: getCoonate builds the frame there; the page's last
-    // release never happens on that thread.
+    // release never happens on that thread (so no dispatchMainForPage: the work is not on main).
     disconnected_ = fnd::notifications().addObserver(kDisconnected, [weak](const fnd::Notification& n) {
         auto page = weak.lock();
         if (!page) return;
@@ -207,8 +208,8 @@ void BDMPViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
 
 void BDMPViewController::_loadData(const std::string& text) {
     const std::string address =
-        placesuggestions::requestAddress(fnd::setting(placesuggestions::kAddressSetting), text,
-                                         fnd::setting(placesuggestions::kAccessKeySetting));
+        placesuggestions::requestAddress(fnd::setting(deployment::kPlaceSuggestionAddress), text,
+                                         fnd::setting(deployment::kPlaceSuggestionAccessKey));
     std::weak_ptr<BDMPViewController> weak = self<BDMPViewController>();
     // Every reply is shown as it comes, so a late one for an older text may replace a newer.
     net::getAsync(address, net::kDefaultTimeout, [weak](net::HttpTask&, const net::HttpResponse& response) {
@@ -370,7 +371,7 @@ void BDMPViewController::right() {
     auto dialer = ui::WebView::create({0, 0, 0, 0});
     dialer->setName("callWebView");
     view()->addSubview(dialer);
-    dialer->loadRequest("tel://" + fnd::setting(kHotlineSetting));
+    dialer->loadRequest("tel://" + fnd::setting(deployment::kServiceHotline));
 }
 
 void BDMPViewController::callCenterCallBack() {

@@ -1,5 +1,6 @@
 #include "service/LocalService.h"
 
+#include "connection/DeploymentKeys.h"
 #include "foundation/Deployment.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
@@ -66,7 +67,7 @@ LocalServiceOptions LocalServiceOptions::fromSettings(std::shared_ptr<World> wor
     o.world = std::move(world);
     o.table = ScrambleKeyTable::fromSettings();
     o.defaultKey = fnd::setting("defaultAESKey");
-    o.placeSuggestionKey = fnd::setting("placeSuggestionAccessKey");
+    o.placeSuggestionKey = fnd::setting(deployment::kPlaceSuggestionAccessKey);
     return o;
 }
 

@@ -8,7 +8,9 @@
 #include "VQ.IOS.SDK/VQApns.h"
 #include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "VQ.IOS.SDK/VQSession.h"
+#include "connection/AppKeys.h"
 #include "connection/MemberProfile.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/Messages.h"
 #include "connection/MyHttpRequest.h"
 #include "connection/ProfileFile.h"
@@ -91,7 +93,7 @@ TEST_F(HttpRoadTest, MemberLoginByVinFillsProfileAndSessionThenPostsUnderTheSess
     }
     EXPECT_EQ(memberProfileKeys().size(), 29u);
     EXPECT_EQ(store.stringForKey(loginByVin::kKorvionIsLogin), "1");
-    EXPECT_FALSE(store.has("dynamickey"));
+    EXPECT_FALSE(store.has(member::kDynamicKey));
 
     auto s = VQSession::snapshot();
     EXPECT_EQ(s.sessionDynamicKey, service.sessionKeyOf("U100"));
@@ -127,13 +129,13 @@ TEST_F(HttpRoadTest, MemberLoginByVinFillsProfileAndSessionThenPostsUnderTheSess
 }
 
 TEST_F(HttpRoadTest, MissingResultFieldRemovesItsKey) {
-    fnd::defaults().set("tcu_id", "OLD");
+    fnd::defaults().set(member::kTcuId, "OLD");
     fnd::Value fields = memberFields();
     fields.erase("TCU_ID");
     service.addMember(kVin, fields);
     writeJournal::startWithVin(kVin);
-    EXPECT_FALSE(fnd::defaults().has("tcu_id"));
-    EXPECT_EQ(fnd::defaults().stringForKey("tcu_version"), "v-TCU_VERSION");
+    EXPECT_FALSE(fnd::defaults().has(member::kTcuId));
+    EXPECT_EQ(fnd::defaults().stringForKey(member::kTcuVersion), "v-TCU_VERSION");
 }
 
 TEST_F(HttpRoadTest, ReLoginOnExpiredSessionTable) {
@@ -178,7 +180,7 @@ TEST_F(HttpRoadTest, ReLoginOnExpiredSessionTable) {
         service.clearReceived();
         auto& store = fnd::defaults();
         for (const auto& entry : memberProfileKeys()) store.remove(entry.key);
-        store.set("vin", kVin);
+        store.set(member::kVin, kVin);
         store.remove(loginByVin::kKorvionIsLogin);
 
         if (c.relogin) service.script(msg::loginByVin.code, *c.relogin);
@@ -192,7 +194,7 @@ TEST_F(HttpRoadTest, ReLoginOnExpiredSessionTable) {
         EXPECT_EQ(fnd::textOf((*reply)["error"]), c.replyError);
         EXPECT_EQ(functionCodes(), c.codes);
         EXPECT_EQ(VQSession::isLoggedIn(), c.stored);
-        EXPECT_EQ(store.has("userid"), c.stored);
+        EXPECT_EQ(store.has(member::kUserId), c.stored);
         EXPECT_FALSE(store.has(loginByVin::kKorvionIsLogin));  // the re-login never sets it
         if (c.name == "login succeeds, repeat once") {
             EXPECT_EQ((*reply)["result"][0]["DLR_CODE"], "D1");
@@ -255,7 +257,7 @@ TEST_F(HttpRoadTest, LoginFinishingAfterALogoutStoresNothing) {
     EXPECT_FALSE(VQSession::isLoggedIn());
     EXPECT_FALSE(VQSession::sessionDynamicKey());
     EXPECT_FALSE(fnd::defaults().has(loginByVin::kKorvionIsLogin));
-    EXPECT_FALSE(fnd::defaults().has("userid"));
+    EXPECT_FALSE(fnd::defaults().has(member::kUserId));
 }
 
 TEST_F(HttpRoadTest, LogoutClearsExactlyWhatItShould) {
@@ -265,9 +267,11 @@ TEST_F(HttpRoadTest, LogoutClearsExactlyWhatItShould) {
     for (const auto& key : removedUserDataKeys()) store.set(key, "x");
     for (const char* key : {session::kLoggedInKey, session::kConversationIdKey, session::kMessageIdKey})
         store.set(key, "1");
-    const std::set<std::string> kept = {
-        VQApns::kDeviceTokenKey, "MAIN_MENU",   "SUSPEN_MENU", "uploadFileTime", VQHTTPRequest::kHostKey,
-        VQHTTPRequest::kPortKey, "tcu_version", "tcu_id",      "navi_id",        "navi_version"};
+    const std::set<std::string> kept = {VQApns::kDeviceTokenKey, appkeys::kMainMenu,
+                                        appkeys::kSuspenMenu,    writeJournal::kUploadFileTimeKey,
+                                        VQHTTPRequest::kHostKey, VQHTTPRequest::kPortKey,
+                                        member::kTcuVersion,     member::kTcuId,
+                                        member::kNaviId,         member::kNaviVersion};
     for (const auto& key : kept) {
         if (!store.has(key)) store.set(key, "kept");
     }

@@ -6,6 +6,7 @@
 #include "StatusFixture.h"
 #include "foundation/Runtime.h"
 #include "ui/Application.h"
+#include "vehicle/VehicleStatusRules.h"
 #include "vehicle/carStatusSetTableViewController.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST_F(SwitchesPageTest, EachSwitchStoresItsKeyAndWritesItsEvent) {
     // Opened again, the page shows the stored states.
     driver.back();
     driver.settle();
-    fnd::defaults().set("xuhang", true);
+    fnd::defaults().set(vehiclestatus::kRangeSwitch, true);
     page = open<carStatusSetTableViewController>(carStatusSetTableViewController::kSceneId);
     for (const auto& c : kSwitches)
         EXPECT_EQ(driver.find<ui::Switch>(c.outlet)->isOn(), c.key == std::string("xuhang")) << c.outlet;
@@ -73,9 +74,9 @@ TEST_F(SwitchesPageTest, ValuesSurviveTerminationAndARestart) {
     ASSERT_TRUE(driver.toggle("xuhang"));
     ui::Application::shared().deliverTerminate();
     rt.runtime().reopenDefaults();
-    EXPECT_EQ(fnd::defaults().object("doorLockStatus"), fnd::Value(false));
-    EXPECT_EQ(fnd::defaults().object("xuhang"), fnd::Value(false));
-    EXPECT_FALSE(fnd::defaults().has("watherTemperature"));
+    EXPECT_EQ(fnd::defaults().object(vehiclestatus::kDoorLockSwitch), fnd::Value(false));
+    EXPECT_EQ(fnd::defaults().object(vehiclestatus::kRangeSwitch), fnd::Value(false));
+    EXPECT_FALSE(fnd::defaults().has(vehiclestatus::kTemperatureSwitch));
 
     driver.back();
     driver.settle();
