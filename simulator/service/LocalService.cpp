@@ -1,5 +1,6 @@
 #include "service/LocalService.h"
 
+#include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "connection/DeploymentKeys.h"
 #include "foundation/Deployment.h"
 #include "foundation/Files.h"
@@ -66,7 +67,7 @@ LocalServiceOptions LocalServiceOptions::fromSettings(std::shared_ptr<World> wor
     LocalServiceOptions o;
     o.world = std::move(world);
     o.table = ScrambleKeyTable::fromSettings();
-    o.defaultKey = fnd::setting("defaultAESKey");
+    o.defaultKey = fnd::setting(VQHTTPRequest::kDefaultKeySetting);
     o.placeSuggestionKey = fnd::setting(deployment::kPlaceSuggestionAccessKey);
     return o;
 }

@@ -77,7 +77,7 @@ class HttpRoadTest : public ::testing::Test {
     }
 
     vtest::TestRuntime rt;
-    HttpService service{fnd::setting("defaultAESKey")};
+    HttpService service{fnd::setting(VQHTTPRequest::kDefaultKeySetting)};
 };
 
 TEST_F(HttpRoadTest, MemberLoginByVinFillsProfileAndSessionThenPostsUnderTheSessionKey) {
@@ -124,7 +124,7 @@ TEST_F(HttpRoadTest, MemberLoginByVinFillsProfileAndSessionThenPostsUnderTheSess
     for (const auto& line : lines) {
         EXPECT_EQ(line.find(*s.sessionDynamicKey), std::string::npos) << line;
         EXPECT_EQ(line.find(kVin), std::string::npos) << line;
-        EXPECT_EQ(line.find(fnd::setting("defaultAESKey")), std::string::npos) << line;
+        EXPECT_EQ(line.find(fnd::setting(VQHTTPRequest::kDefaultKeySetting)), std::string::npos) << line;
     }
 }
 

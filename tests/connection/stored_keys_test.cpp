@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "connection/AppKeys.h"
 #include "connection/DeploymentKeys.h"
 #include "connection/MemberProfile.h"
@@ -134,5 +135,6 @@ TEST(StoredKeys, DeploymentSettings) {
         {deployment::kServiceHotline, "serviceHotline"},
         {deployment::kSharingAppKey, "sharingAppKey"},
         {writeJournal::kWmiSetting, "worldManufacturerIdentifier"},
+        {VQHTTPRequest::kDefaultKeySetting, "defaultAESKey"},
     });
 }
