@@ -32,7 +32,7 @@ class ActivityScope {
 };
 
 std::string defaultKey() {
-    return fnd::setting("defaultAESKey");
+    return fnd::setting(VQHTTPRequest::kDefaultKeySetting);
 }
 
 // Logs never carry an envelope, a reply text or a key: only codes and sizes.

@@ -15,6 +15,7 @@ class VQHTTPRequest {
     // User-defaults keys of the HTTP server.
     static constexpr const char* kHostKey = "ServersURL";
     static constexpr const char* kPortKey = "ServersPort";
+    static constexpr const char* kDefaultKeySetting = "defaultAESKey";  // the deployment's envelope key
 
     // Decodes a raw reply text as a post does; on an envelope error shows "错误码:%@".
     static std::optional<fnd::Value> PostGetJSON(std::string_view replyText);

@@ -126,7 +126,8 @@ void passwordChangeViewController::getData(const fnd::Bytes& body, long, long, l
 }
 
 void passwordChangeViewController::error(const net::SocketError&) {
-    // The button comes back after a failure too, so the user can try again.
+    // The button comes back after a failure too, so the user can try again. Hand-written: the
+    // alert shows even when the page has closed meanwhile.
     std::weak_ptr<ui::Page> weak = shared_from_this();
     fnd::dispatchMain([weak] {
         if (auto page = std::static_pointer_cast<passwordChangeViewController>(weak.lock()))
@@ -136,6 +137,7 @@ void passwordChangeViewController::error(const net::SocketError&) {
 }
 
 void passwordChangeViewController::readTimeOut() {
+    // Hand-written: the alert shows even when the page has closed meanwhile.
     std::weak_ptr<ui::Page> weak = shared_from_this();
     fnd::dispatchMain([weak] {
         if (auto page = std::static_pointer_cast<passwordChangeViewController>(weak.lock()))

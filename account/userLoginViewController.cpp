@@ -230,6 +230,7 @@ void userLoginViewController::getData(const fnd::Bytes& body, long, long, long) 
     store.set(session::kLoggedInKey, "1");
     store.synchronize();
     writeJournal::getKorvonData();
+    // Hand-written: the login broadcast goes out even when the page has closed meanwhile.
     std::weak_ptr<ui::Page> weak = shared_from_this();
     fnd::dispatchMain([weak] {
         fnd::notifications().post(kProfileLoginBroadcast);
@@ -240,6 +241,7 @@ void userLoginViewController::getData(const fnd::Bytes& body, long, long, long) 
 }
 
 void userLoginViewController::error(const net::SocketError&) {
+    // Hand-written: the alert shows even when the page has closed meanwhile.
     std::weak_ptr<ui::Page> weak = shared_from_this();
     fnd::dispatchMain([weak] {
         auto page = std::static_pointer_cast<userLoginViewController>(weak.lock());
@@ -249,6 +251,7 @@ void userLoginViewController::error(const net::SocketError&) {
 }
 
 void userLoginViewController::readTimeOut() {
+    // Hand-written: the alert shows even when the page has closed meanwhile.
     std::weak_ptr<ui::Page> weak = shared_from_this();
     fnd::dispatchMain([weak] {
         auto page = std::static_pointer_cast<userLoginViewController>(weak.lock());

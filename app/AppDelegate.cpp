@@ -4,6 +4,7 @@
 
 #include "VQ.IOS.SDK/VQApns.h"
 #include "connection/BodySummary.h"
+#include "connection/DeploymentKeys.h"
 #include "foundation/Bundle.h"
 #include "foundation/Clock.h"
 #include "foundation/Deployment.h"
@@ -62,11 +63,13 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& app,
     // Downloaded skins can be fetched again, so they stay out of backups.
     addSkipBackupAttributeToItemAtURL(skinFolderPath());
 
-    kits::SocialShare::setAppKey(fnd::setting("sharingAppKey"));
+    kits::SocialShare::setAppKey(fnd::setting(deployment::kSharingAppKey));
     kits::SocialShare::openSingleSignOn(kits::sharePlatforms::sina, "");
-    const auto redirect = fnd::setting("shareRedirectAddress");
-    kits::SocialShare::setWechatApp(fnd::setting("weChatAppId"), fnd::setting("weChatAppSecret"), redirect);
-    kits::SocialShare::setQQApp(fnd::setting("qqAppId"), fnd::setting("qqAppKey"), redirect);
+    const auto redirect = fnd::setting(appsettings::kShareRedirectAddress);
+    kits::SocialShare::setWechatApp(fnd::setting(appsettings::kWeChatAppId),
+                                    fnd::setting(appsettings::kWeChatAppSecret), redirect);
+    kits::SocialShare::setQQApp(fnd::setting(appsettings::kQqAppId), fnd::setting(appsettings::kQqAppKey),
+                                redirect);
     kits::SocialShare::setWechatMessageType(2);
 
     registerDefaultsFromSettingsBundle();
@@ -87,7 +90,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& app,
     else
         app.registerForRemoteNotificationTypes(ui::Application::kNotificationTypesAll);
 
-    kits::PushChannel::registerChannel(options, fnd::setting("pushApiKey"), 1, "", "", "", true);
+    kits::PushChannel::registerChannel(options, fnd::setting(appsettings::kPushApiKey), 1, "", "", "", true);
 
     if (options.is_object() && options.contains(kLaunchOptionsRemoteNotificationKey)) {
         const auto& payload = options[kLaunchOptionsRemoteNotificationKey];
@@ -111,7 +114,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& app,
 
 void AppDelegate::initMainViewOrder() {
     auto& store = fnd::defaults();
-    store.set(home::kMainMenuKey, fnd::Value::array({"行程分析", "车辆状态", "车辆位置", "违章查询"}));
+    store.set(appkeys::kMainMenu, fnd::Value::array({"行程分析", "车辆状态", "车辆位置", "违章查询"}));
     for (const char* key : {appkeys::kUpdataVersionWarnning, appkeys::kActivityWarnning,
                             appkeys::kVolationWarnning, appkeys::kFlowWarnning})
         store.set(key, 1);

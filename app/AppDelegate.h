@@ -13,6 +13,7 @@
 #include "app/CoreDataStack.h"
 #include "app/PushPayload.h"
 #include "app/VQRootViewController.h"
+#include "connection/AppKeys.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Value.h"
 #include "kits/MapKit.h"
@@ -22,14 +23,15 @@
 #include "ui/Window.h"
 #include "widgets/TileSkinLatch.h"
 
-// User-defaults keys the shell reads and writes.
-namespace appkeys {
-inline constexpr const char* kSuspenMenu = "SUSPEN_MENU";
-inline constexpr const char* kUpdataVersionWarnning = "updataVersionWarnning";
-inline constexpr const char* kActivityWarnning = "activityWarnning";
-inline constexpr const char* kVolationWarnning = "volationWarnning";
-inline constexpr const char* kFlowWarnning = "flowWarnning";
-}  // namespace appkeys
+// Deployment settings of the share kit and the push channel.
+namespace appsettings {
+inline constexpr const char* kShareRedirectAddress = "shareRedirectAddress";
+inline constexpr const char* kWeChatAppId = "weChatAppId";
+inline constexpr const char* kWeChatAppSecret = "weChatAppSecret";
+inline constexpr const char* kQqAppId = "qqAppId";
+inline constexpr const char* kQqAppKey = "qqAppKey";
+inline constexpr const char* kPushApiKey = "pushApiKey";
+}  // namespace appsettings
 
 // The launch options' entry holding the payload of a notification the app was started from.
 inline constexpr const char* kLaunchOptionsRemoteNotificationKey = "remoteNotification";

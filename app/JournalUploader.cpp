@@ -1,6 +1,7 @@
 #include "app/JournalUploader.h"
 
 #include "app/AppDelegate.h"
+#include "connection/DeploymentKeys.h"
 #include "connection/JournalRotation.h"
 #include "connection/writeJournal.h"
 #include "foundation/Deployment.h"
@@ -11,11 +12,6 @@
 #include "ui/Application.h"
 
 namespace {
-
-constexpr const char* kHostSetting = "ftpServerAddress";
-constexpr const char* kPortSetting = "ftpServerPort";
-constexpr const char* kUserSetting = "ftpUserName";
-constexpr const char* kPasswordSetting = "ftpPassword";
 
 std::string settingOrEmpty(const char* key) {
     auto& deployment = fnd::Runtime::current().deployment();
@@ -30,12 +26,12 @@ std::shared_ptr<JournalUploader> JournalUploader::create(Owner owner) {
 
 std::optional<net::FtpAccount> JournalUploader::account() {
     net::FtpAccount a;
-    a.host = settingOrEmpty(kHostSetting);
+    a.host = settingOrEmpty(deployment::kFtpServerAddress);
     if (a.host.empty()) return std::nullopt;
-    const long port = fnd::integerValue(settingOrEmpty(kPortSetting));
+    const long port = fnd::integerValue(settingOrEmpty(deployment::kFtpServerPort));
     if (port > 0 && port <= 65535) a.port = static_cast<uint16_t>(port);
-    a.user = settingOrEmpty(kUserSetting);
-    a.password = settingOrEmpty(kPasswordSetting);
+    a.user = settingOrEmpty(deployment::kFtpUserName);
+    a.password = settingOrEmpty(deployment::kFtpPassword);
     return a;
 }
 

@@ -3,6 +3,7 @@
 #include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "VQ.IOS.SDK/VQSession.h"
 #include "connection/MemberProfile.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/ProfileFile.h"
 #include "connection/SessionKeys.h"
 #include "connection/writeJournal.h"
@@ -166,7 +167,7 @@ void VQBaseTableViewController::didSelectRow(ui::TableView& /*table*/, const ui:
                 vin = (*profile)["vin"];
             if (!startWithVin(vin)) return;
         }
-        if (name == "VQScheduleController" && fnd::defaults().integerForKey("ismember") == 0) {
+        if (name == "VQScheduleController" && fnd::defaults().integerForKey(member::kIsMember) == 0) {
             ui::AlertView::create(std::nullopt, menutext::kMemberOnly, nullptr, menutext::kOk)->show();
             return;
         }
@@ -186,6 +187,7 @@ bool VQBaseTableViewController::startWithVin(const fnd::Value& vin) {
         if (activity) activity->stopAnimating();
         return true;
     }
+    // Hand-written: the alert shows even when the page has closed meanwhile.
     std::weak_ptr<ui::ActivityIndicator> weak = activity;
     fnd::dispatchMain([weak] {
         ui::AlertView::create(menutext::kMemberLoginFailedTitle, menutext::kMemberLoginFailed, nullptr,

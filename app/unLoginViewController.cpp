@@ -1,5 +1,6 @@
 #include "app/unLoginViewController.h"
 
+#include "connection/DeploymentKeys.h"
 #include "foundation/Deployment.h"
 #include "foundation/Device.h"
 
@@ -24,5 +25,5 @@ void unLoginViewController::viewDidLoad() {
 }
 
 void unLoginViewController::help(ui::Control& /*sender*/) {
-    (void)fnd::urlOpener().open("tel://" + fnd::setting(kHotlineSetting));
+    (void)fnd::urlOpener().open("tel://" + fnd::setting(deployment::kServiceHotline));
 }

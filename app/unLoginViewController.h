@@ -11,7 +11,6 @@
 class unLoginViewController : public ui::Page {
   public:
     static constexpr const char* kSceneId = "unLoginViewController";
-    static constexpr const char* kHotlineSetting = "serviceHotline";
 
     // The scene's own layout: the call button, outlet "phoneNo", action "help:".
     void loadView() override;

@@ -5,6 +5,7 @@
 #include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "VQ.IOS.SDK/VQSession.h"
 #include "connection/MemberProfile.h"
+#include "connection/MemberProfileKeys.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 
@@ -22,7 +23,7 @@ std::optional<fnd::Value> MyHttpRequest::MyHttpRequestServiceCode(fnd::Value& pa
     // The member session expired: log in again with the stored VIN, then repeat once.
     auto& store = fnd::defaults();
     const uint64_t generation = VQSession::generation();
-    fnd::Value relogin = loginByVin::request(store.object("vin").value_or(fnd::Value()),
+    fnd::Value relogin = loginByVin::request(store.object(member::kVin).value_or(fnd::Value()),
                                              store.stringForKey(VQApns::kDeviceTokenKey));
     auto login = VQHTTPRequest::PostServiceData(msg::loginByVin.service, msg::loginByVin.code, relogin);
     const std::string code = login ? loginByVin::errorOf(*login) : std::string();

@@ -1,5 +1,6 @@
 #include "connection/TopUpAddress.h"
 
+#include "connection/DeploymentKeys.h"
 #include "connection/QueryValue.h"
 #include "connection/SHAHelper.h"
 #include "foundation/Clock.h"
@@ -40,8 +41,9 @@ std::string signedAddress(std::string_view pageAddress, std::string_view cardNo,
 
 std::optional<std::string> signedAddressForCard(std::string_view cardNo) {
     if (cardNo.empty()) return std::nullopt;
-    return signedAddress(fnd::setting("topUpPageAddress"), cardNo, fnd::setting("topUpAccount"),
-                         fnd::setting("topUpSignText"), fnd::now());
+    return signedAddress(fnd::setting(deployment::kTopUpPageAddress), cardNo,
+                         fnd::setting(deployment::kTopUpAccount), fnd::setting(deployment::kTopUpSignText),
+                         fnd::now());
 }
 
 }  // namespace topup

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kWmiSetting = "worldManufacturerIdentifier";
 constexpr const char* kRecordTimePattern = "yyyy-MM-dd HH:mm:ss";
 constexpr const char* kNameTimePattern = "yyyyMMddHHmmss";
 

@@ -12,6 +12,8 @@ class writeJournal {
     // ---- usage journal ----
     // The user-defaults key naming the current journal file (name only, no folder).
     static constexpr const char* kUploadFileTimeKey = "uploadFileTime";
+    // The deployment setting holding the manufacturer code every VIN must start with.
+    static constexpr const char* kWmiSetting = "worldManufacturerIdentifier";
     // Stands in for a VIN that has no letter or digit left.
     static constexpr const char* kPlaceholderVin = "NOVIN";
 

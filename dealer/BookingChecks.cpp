@@ -1,5 +1,6 @@
 #include "dealer/BookingChecks.h"
 
+#include "connection/MemberProfileKeys.h"
 #include "foundation/Format.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
@@ -47,7 +48,8 @@ StoredDealers storedDealers() {
         if (!value || !value->is_string()) return std::nullopt;
         return value->get<std::string>();
     };
-    return {text("member_dlr_name"), text("member_dlr_code"), text("sale_dlr_name"), text("sale_dlr_code")};
+    return {text(member::kMemberDlrName), text(member::kMemberDlrCode), text(member::kSaleDlrName),
+            text(member::kSaleDlrCode)};
 }
 
 std::optional<std::string> mileageLetter(const std::string& label) {

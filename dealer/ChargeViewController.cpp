@@ -1,6 +1,7 @@
 #include "dealer/ChargeViewController.h"
 
 #include "VQ.IOS.SDK/VQSession.h"
+#include "connection/MemberProfileKeys.h"
 #include "dealer/AgencyRules.h"
 #include "dealer/ChargeInfoViewController.h"
 #include "dealer/ChargeRules.h"
@@ -98,8 +99,9 @@ void ChargeViewController::viewDidLoad() {
 
 void ChargeViewController::buildControls() {
     auto me = self<ChargeViewController>();
-    nameTextField = widgets::addLabel(scrollView, "nameTextField", {100, 10, 182, 32}, storedText("name"),
-                                      ui::Font::system(16), ui::TextAlignment::Left);
+    nameTextField =
+        widgets::addLabel(scrollView, "nameTextField", {100, 10, 182, 32}, storedText(member::kName),
+                          ui::Font::system(16), ui::TextAlignment::Left);
     nameTextField->setTag(charge::kNameTag);
     framed(nameTextField);
 
@@ -108,7 +110,7 @@ void ChargeViewController::buildControls() {
     phoneTextField->setTag(charge::kPhoneTag);
     phoneTextField->setFont(ui::Font::system(16));
     phoneTextField->setTextAlignment(ui::TextAlignment::Left);
-    phoneTextField->setText(storedText("phone"));
+    phoneTextField->setText(storedText(member::kPhone));
     framed(phoneTextField);
     scrollView->addSubview(phoneTextField);
 
@@ -168,7 +170,7 @@ void ChargeViewController::buildControls() {
 // Every appearance asks again. Only a successful answer changes what the form offers: a failed
 // one must not take the dealer and service codes from under a filled form.
 void ChargeViewController::viewDidAppear(bool) {
-    const auto reply = DealerRequests::queryAgentServices(stored("membercard"));
+    const auto reply = DealerRequests::queryAgentServices(stored(member::kMemberCard));
     fnd::log("queryAgentServices: " + (reply ? fnd::stringMember(*reply, "error") : std::string("(null)")));
     commissionDic = reply ? *reply : fnd::Value();
     if (auto rows = charge::servicesAfterQuery(reply)) {
@@ -277,11 +279,12 @@ void ChargeViewController::preButtonClick() {
         return;
     }
     // The request goes as the stored member; without one the session's user stays.
-    if (const std::string userId = storedText("userid"); !userId.empty()) VQSession::setSessionUserId(userId);
+    if (const std::string userId = storedText(member::kUserId); !userId.empty())
+        VQSession::setSessionUserId(userId);
 
     // Synchronous on the main thread: the page takes no input until the answer.
     const auto reply = DealerRequests::submitAgentBooking(
-        charge::orderFor(form, projArr, stored("membercard"), stored("ismember")));
+        charge::orderFor(form, projArr, stored(member::kMemberCard), stored(member::kIsMember)));
     const auto answer = agency::answerFor(reply);
     auto alert = ui::AlertView::create(
         std::nullopt, answer.message,

@@ -1,5 +1,6 @@
 #include "dealer/PriceBoardViewController.h"
 
+#include "connection/MemberProfileKeys.h"
 #include "dealer/DealerRequests.h"
 #include "dealer/DealerViews.h"
 #include "dealer/PriceBoardRows.h"
@@ -57,9 +58,10 @@ void PriceBoardViewController::viewDidLoad() {
 
 void PriceBoardViewController::viewDidAppear(bool) {
     auto& store = fnd::defaults();
-    const auto prices = DealerRequests::queryMaintenancePrices(store.object("brand"), fnd::Value(disType));
-    const auto series =
-        DealerRequests::queryCarSeries(store.object("vin"), fnd::Value(""), fnd::member(dlrDic, "DLR_CODE"));
+    const auto prices =
+        DealerRequests::queryMaintenancePrices(store.object(member::kBrand), fnd::Value(disType));
+    const auto series = DealerRequests::queryCarSeries(store.object(member::kVin), fnd::Value(""),
+                                                       fnd::member(dlrDic, "DLR_CODE"));
     // Replies carry member data: the log gets their codes only.
     for (const auto* reply : {&prices, &series})
         fnd::log("query is " + (*reply ? fnd::stringMember(**reply, "error") : std::string("(null)")));

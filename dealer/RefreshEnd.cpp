@@ -1,5 +1,6 @@
 #include "dealer/RefreshEnd.h"
 
+#include "connection/MemberProfileKeys.h"
 #include "dealer/AgencyRules.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
@@ -38,7 +39,7 @@ std::optional<fnd::Value> agencyRefreshRows(const DealerRequests::Reply& reply, 
 }
 
 DealerRequests::Field agencyCard() {
-    return fnd::defaults().object("membercard");
+    return fnd::defaults().object(member::kMemberCard);
 }
 
 void logAgencyReply(const DealerRequests::Reply& reply) {

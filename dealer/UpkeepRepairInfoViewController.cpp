@@ -1,5 +1,6 @@
 #include "dealer/UpkeepRepairInfoViewController.h"
 
+#include "connection/MemberProfileKeys.h"
 #include "connection/Messages.h"
 #include "dealer/DealerRequests.h"
 #include "dealer/DealerViews.h"
@@ -31,7 +32,7 @@ const ui::Color kBorderBlue = ui::Color::rgb255(0, 122, 255);
 const ui::Color kValueGrey = ui::Color::rgb255(93, 93, 93);
 
 DealerRequests::Field storedVin() {
-    return fnd::defaults().object("vin");
+    return fnd::defaults().object(member::kVin);
 }
 
 void bordered(const ui::ViewPtr& view) {

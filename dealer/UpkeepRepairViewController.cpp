@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "VQ.IOS.SDK/VQSession.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/Messages.h"
 #include "dealer/AppointmentTimeViewController.h"
 #include "dealer/BookingChecks.h"
@@ -82,8 +83,8 @@ void UpkeepRepairViewController::prepare() {
 void UpkeepRepairViewController::viewDidLoad() {
     addtoolBar();
     const std::string dealerName = fnd::textOf(fnd::member(dlrDic, "DLR_SHORT_NAME"));
-    scene_.build(view(),
-                 {labelArr, profileText("name"), profileText("license"), profileText("phone"), dealerName});
+    scene_.build(view(), {labelArr, profileText(member::kName), profileText(member::kLicense),
+                          profileText(member::kPhone), dealerName});
     wireScene();
     repairStoreString = dealerName;
     upkeepDLR_CODE = repairDLR_CODE = fnd::textOf(fnd::member(dlrDic, "DLR_CODE"));
@@ -296,11 +297,11 @@ void UpkeepRepairViewController::precontractClick() {
         return;
     }
     // The request carries the user of the stored profile; without one the session's user stays.
-    const std::string userId = profileText("userid");
+    const std::string userId = profileText(member::kUserId);
     if (!userId.empty()) VQSession::setSessionUserId(userId);
 
     // Synchronous on the main thread: the page takes no input until the answer.
-    const auto reply = DealerRequests::submitBooking(booking::submitParams(form, profileText("vin")));
+    const auto reply = DealerRequests::submitBooking(booking::submitParams(form, profileText(member::kVin)));
     const bool answered = reply && reply->is_object() && fnd::member(*reply, "error").is_string();
     if (answered && fnd::member(*reply, "error") == msg::kHttpSuccess) {
         auto alert = ui::AlertView::create(std::nullopt, std::string(kSuccessMessage), me, "确定");

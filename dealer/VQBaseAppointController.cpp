@@ -1,6 +1,7 @@
 #include "dealer/VQBaseAppointController.h"
 
 #include "connection/JournalEvents.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/Messages.h"
 #include "connection/writeJournal.h"
 #include "dealer/AppointmentTimeViewController.h"
@@ -60,9 +61,9 @@ fnd::Value VQBaseAppointController::item(const std::string& name, const std::str
 
 std::vector<fnd::Value> VQBaseAppointController::profileRows() const {
     auto& defaults = fnd::defaults();
-    return {item("客户姓名", defaults.stringForKey("name")),
-            item("车牌号码", defaults.stringForKey("license")),
-            item("联系电话", defaults.stringForKey("phone")),
+    return {item("客户姓名", defaults.stringForKey(member::kName)),
+            item("车牌号码", defaults.stringForKey(member::kLicense)),
+            item("联系电话", defaults.stringForKey(member::kPhone)),
             item(kDealerTitle, fnd::textOf(fnd::member(dlrDic, "DLR_SHORT_NAME"))),
             item(kTimeTitle, booking::kChooseTime)};
 }
@@ -256,7 +257,7 @@ void VQBaseAppointController::precontractClick() {
     // The request keeps the form until its outcome is shown, also when the user has left it (so
     // not dispatchMainForPage, which would drop the outcome of a form no one else holds).
     fnd::dispatchBackground(
-        [me, params = booking::submitParams(f, fnd::defaults().stringForKey("vin"))]() mutable {
+        [me, params = booking::submitParams(f, fnd::defaults().stringForKey(member::kVin))]() mutable {
             auto reply = DealerRequests::submitBooking(std::move(params));
             fnd::dispatchMain([me, reply = std::move(reply)] { me->showOutcome(reply); });
         });

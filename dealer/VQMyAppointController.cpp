@@ -1,6 +1,7 @@
 #include "dealer/VQMyAppointController.h"
 
 #include "connection/JournalEvents.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/writeJournal.h"
 #include "dealer/VQMyMaintainAppointController.h"
 #include "foundation/UserDefaults.h"
@@ -49,7 +50,7 @@ void VQMyAppointController::didSelectRow(ui::TableView&, const ui::IndexPath& ip
         if (nav) nav->pushViewController(std::make_shared<VQMyMaintainAppointController>(), true);
     } else if (ip.row == 1) {
         writeJournal::writeJournalWithFirstNo(journal::kMyAppointRow1, "");
-        if (fnd::defaults().integerForKey("ismember") == 0) {
+        if (fnd::defaults().integerForKey(member::kIsMember) == 0) {
             ui::AlertView::create(std::string(kMemberOnly), std::nullopt, nullptr, "确定")->show();
             return;
         }

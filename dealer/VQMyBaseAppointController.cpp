@@ -1,5 +1,6 @@
 #include "dealer/VQMyBaseAppointController.h"
 
+#include "connection/MemberProfileKeys.h"
 #include "connection/Messages.h"
 #include "dealer/DealerRequests.h"
 #include "dealer/RefreshEnd.h"
@@ -8,6 +9,7 @@
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
+#include "ui/PageDispatch.h"
 #include "ui/Screen.h"
 #include "widgets/PhoneDial.h"
 
@@ -16,7 +18,7 @@ namespace {
 const ui::Color kBackground = ui::Color::rgb255(244, 249, 253);
 
 DealerRequests::Field storedVin() {
-    return fnd::defaults().object("vin");
+    return fnd::defaults().object(member::kVin);
 }
 
 }  // namespace
@@ -65,12 +67,9 @@ void VQMyBaseAppointController::requestData() {
 }
 
 void VQMyBaseAppointController::askDone(const std::shared_ptr<ui::PullRefreshView>& control) {
-    auto weak = weakSelf<VQMyBaseAppointController>();
     std::weak_ptr<ui::PullRefreshView> weakControl = control;
-    fnd::dispatchMain([weak, weakControl] {
-        auto page = weak.lock();
-        auto c = weakControl.lock();
-        if (page && c) page->doneWithView(*c);
+    ui::dispatchMainForPage(*this, [weakControl](VQMyBaseAppointController& page) {
+        if (auto c = weakControl.lock()) page.doneWithView(*c);
     });
 }
 
@@ -157,6 +156,7 @@ void VQMyBaseAppointController::cancelBtnClick(const std::string& orderCode) {
     auto self = this->self<VQMyBaseAppointController>();
     fnd::dispatchBackground([self, orderCode] {
         auto reply = DealerRequests::cancelBooking(fnd::Value(orderCode));
+        // Hand-written: the page is held on purpose, so the alert and the reload still happen.
         fnd::dispatchMain([self, reply = std::move(reply)] {
             const bool done =
                 reply && reply->is_object() && fnd::member(*reply, "error") == msg::kHttpSuccess;

@@ -1,6 +1,7 @@
 #include "dealer/VQScheduleController.h"
 
 #include "connection/JournalEvents.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/writeJournal.h"
 #include "dealer/AgencyRules.h"
 #include "dealer/DealerRequests.h"
@@ -55,7 +56,7 @@ void VQScheduleController::viewDidLoad() {
 }
 
 void VQScheduleController::korvan() {
-    const auto card = fnd::defaults().object("membercard");
+    const auto card = fnd::defaults().object(member::kMemberCard);
     auto weak = weakSelf<VQScheduleController>();
     fnd::dispatchBackground([weak, card] {
         auto reply = DealerRequests::queryAgentServices(card);
@@ -80,7 +81,7 @@ void VQScheduleController::initData() {
         if (!store.object(key)) return std::nullopt;
         return store.stringForKey(key);
     };
-    appointItems = agency::formRows(text("name"), text("phone"), setUpTime_);
+    appointItems = agency::formRows(text(member::kName), text(member::kPhone), setUpTime_);
     tableView->reloadData();
 }
 
@@ -230,8 +231,8 @@ void VQScheduleController::precontractClick() {
     auto& store = fnd::defaults();
     const fnd::Value& first = projArr.empty() ? fnd::Value() : projArr[0];
     const fnd::Value& dealerCode = fnd::member(first, "DLR_CODE");
-    DealerRequests::AgentOrder order{store.object("membercard"),
-                                     store.object("ismember"),
+    DealerRequests::AgentOrder order{store.object(member::kMemberCard),
+                                     store.object(member::kIsMember),
                                      fnd::Value(rowText(agency::Phone)),
                                      fnd::Value(rowText(agency::Date)),
                                      fnd::holdsValue(dealerCode)

@@ -245,19 +245,15 @@ void HomePageViewController::gridItemDidClicked(BJGridItem& item) {
 // ---- replies ----
 
 void HomePageViewController::getData(const fnd::Bytes& body, long modelNumber, long typeNumber, long) {
-    auto weak = weakSelf<HomePageViewController>();
-    fnd::dispatchMain([weak] {
-        if (auto page = weak.lock()) page->endRefreshing();
-    });
+    ui::dispatchMainForPage(*this, [](HomePageViewController& page) { page.endRefreshing(); });
     if (msg::queryVehicleData.is(modelNumber, typeNumber)) {
         auto reply = fnd::parseJson(body);
         if (!reply || !reply->is_object() || fnd::member(*reply, "errCode") != "0") return;
-        fnd::dispatchMain([weak, body, reply = *reply] {
-            auto page = weak.lock();
+        ui::dispatchMainForPage(*this, [body, reply = *reply](HomePageViewController& page) {
             // A report that lands after a logout belongs to the previous user.
-            if (!page || !home::loggedIn()) return;
+            if (!home::loggedIn()) return;
             holders::setLastVehicleData(body);
-            page->fillDrivingPanel(reply);
+            page.fillDrivingPanel(reply);
         });
     } else if (msg::queryMenuBadges.is(modelNumber, typeNumber)) {
         auto list = home::badgeList(body);

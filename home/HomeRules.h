@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "connection/AppKeys.h"
 #include "foundation/Value.h"
 #include "ui/Geometry.h"
 
 namespace home {
 
-// Texts, keys and notification names of the home page.
-inline constexpr const char* kMainMenuKey = "MAIN_MENU";
+// Texts and notification names of the home page.
 inline constexpr const char* kAddMenuNotification = "ADD_MENU_BUTTON";
 inline constexpr const char* kDeleteMenuNotification = "DELETE_MENU_BUTTON";
 inline constexpr const char* kLoginScene = "登录";

@@ -20,7 +20,7 @@ void HomeTileGrid::attach(std::weak_ptr<ui::ScrollView> tiles, std::weak_ptr<BJG
 }
 
 void HomeTileGrid::loadStoredMenu() {
-    const auto stored = fnd::defaults().object(home::kMainMenuKey);
+    const auto stored = fnd::defaults().object(appkeys::kMainMenu);
     if (stored && stored->is_array()) {
         mainMenuArray.emplace();
         // Entries that are no text get no tile and leave the page's list.
@@ -67,7 +67,7 @@ void HomeTileGrid::addMenu(ui::Size addSize) {
 void HomeTileGrid::storeMainMenu() {
     // A list that was missing stays missing: there is nothing to store.
     if (!mainMenuArray) return;
-    fnd::defaults().set(home::kMainMenuKey, fnd::Value(*mainMenuArray));
+    fnd::defaults().set(appkeys::kMainMenu, fnd::Value(*mainMenuArray));
     fnd::defaults().synchronize();
 }
 
@@ -195,6 +195,7 @@ void HomeTileGrid::applyBadges() {
         if (!indexArray || !tile->menuName) continue;
         const auto* entry = home::badgeEntryFor(*indexArray, *tile->menuName);
         if (!entry) continue;
+        // Hand-written: the grid is no page; the block holds only the badge, weakly.
         std::weak_ptr<ui::ImageView> badge = tile->rightTopImageView;
         fnd::dispatchMain([badge, image = home::badgeImageForFlag(*entry)] {
             auto view = badge.lock();

@@ -2,6 +2,7 @@
 
 #include "connection/JournalEvents.h"
 #include "connection/MemberProfile.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/ProfileFile.h"
 #include "connection/SessionKeys.h"
 #include "connection/VehicleDataRequest.h"
@@ -32,7 +33,7 @@ void home::tapTile(const BJGridItem& item, long count, const TileTapActions& act
     const TapState state{.loggedIn = loggedIn(),
                          .unitUnbound = unitUnbound(),
                          .memberLoggedIn = fnd::defaults().has(loginByVin::kKorvionIsLogin),
-                         .member = fnd::defaults().integerForKey("ismember") != 0};
+                         .member = fnd::defaults().integerForKey(member::kIsMember) != 0};
     const bool addTile = item.index == count - 1;
     const auto decision = home::decideTap(
         addTile ? std::nullopt : std::optional<std::string>(item.menuName.value_or("")), state);

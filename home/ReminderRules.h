@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "connection/AppKeys.h"
 #include "foundation/Value.h"
 
 namespace home {
@@ -31,10 +32,10 @@ struct ReminderKind {
     int firstJournal;  // "取消" writes sy<firstJournal>, the next two buttons the next numbers
 };
 inline constexpr std::array<ReminderKind, 4> kReminderKinds = {{
-    {1, "updataVersionWarnning", "updataVersionWarnningTime", "升级", 29},
-    {2, "activityWarnning", "activityWarnningTime", "立即查看", 32},
-    {3, "volationWarnning", "volationWarnningTime", "立即查看", 35},
-    {4, "flowWarnning", "flowWarnningTime", "立即查看", 38},
+    {1, appkeys::kUpdataVersionWarnning, appkeys::kUpdataVersionWarnningTime, "升级", 29},
+    {2, appkeys::kActivityWarnning, appkeys::kActivityWarnningTime, "立即查看", 32},
+    {3, appkeys::kVolationWarnning, appkeys::kVolationWarnningTime, "立即查看", 35},
+    {4, appkeys::kFlowWarnning, appkeys::kFlowWarnningTime, "立即查看", 38},
 }};
 inline constexpr int kReminderFirstTag = 6000;
 inline constexpr const char* kReminderCancel = "取消";

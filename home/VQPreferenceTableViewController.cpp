@@ -25,7 +25,7 @@ void VQPreferenceTableViewController::viewDidLoad() {
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
 
     dataArray.clear();
-    if (auto stored = fnd::defaults().object(home::kMainMenuKey); stored && stored->is_array()) {
+    if (auto stored = fnd::defaults().object(appkeys::kMainMenu); stored && stored->is_array()) {
         for (const auto& name : *stored) {
             if (name.is_string()) dataArray.push_back(name.get<std::string>());
         }

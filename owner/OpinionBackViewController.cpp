@@ -1,5 +1,6 @@
 #include "owner/OpinionBackViewController.h"
 
+#include "connection/DeploymentKeys.h"
 #include "connection/JournalEvents.h"
 #include "connection/Messages.h"
 #include "connection/ProfileFile.h"
@@ -113,7 +114,7 @@ void OpinionBackViewController::sendUP() {
 void OpinionBackViewController::callCS() {
     if (auto text = TF.lock()) text->resignFirstResponder();
     writeJournal::writeJournalWithFirstNo(journal::kOpinionCall, "");
-    fnd::urlOpener().open("tel://" + fnd::setting("serviceHotline"));
+    fnd::urlOpener().open("tel://" + fnd::setting(deployment::kServiceHotline));
 }
 
 void OpinionBackViewController::textViewDidBeginEditing(ui::TextView& textView) {

@@ -1,6 +1,8 @@
 #include "owner/RescueViewController.h"
 
+#include "connection/DeploymentKeys.h"
 #include "connection/JournalEvents.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/Messages.h"
 #include "connection/MyHttpRequest.h"
 #include "connection/writeJournal.h"
@@ -23,8 +25,8 @@ constexpr const char* kDealerQueryClass = "CarStoreQueryViewController";
 
 std::optional<std::string> storedVin() {
     auto& store = fnd::defaults();
-    if (!store.has("vin")) return std::nullopt;
-    std::string vin = store.stringForKey("vin");
+    if (!store.has(member::kVin)) return std::nullopt;
+    std::string vin = store.stringForKey(member::kVin);
     if (vin.empty()) return std::nullopt;
     return vin;
 }
@@ -150,7 +152,7 @@ ui::TableViewCellPtr RescueViewController::cellForRow(ui::TableView& tableView, 
     cell->setSelectionStyle(ui::CellSelectionStyle::None);
     cell->setBackgroundColor(ui::Color::clearColor());
     if (const auto* record = recordAt(ip)) {
-        const auto row = rescue::rowFor(*record, fnd::setting("serviceHotline"));
+        const auto row = rescue::rowFor(*record, fnd::setting(deployment::kServiceHotline));
         cell->name->setText(row.name);
         cell->phone->setText(row.phone);
     }
@@ -165,7 +167,7 @@ void RescueViewController::didSelectRow(ui::TableView&, const ui::IndexPath& ip)
     writeJournal::writeJournalWithFirstNo(journal::kRescueRow, "");
     const auto* record = recordAt(ip);
     if (!record) return;
-    const auto row = rescue::rowFor(*record, fnd::setting("serviceHotline"));
+    const auto row = rescue::rowFor(*record, fnd::setting(deployment::kServiceHotline));
     phoneNo = row.dial.value_or("");
     if (row.dial) (void)phonedial::dial(*row.dial);
 }

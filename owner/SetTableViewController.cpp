@@ -1,5 +1,6 @@
 #include "owner/SetTableViewController.h"
 
+#include "connection/AppKeys.h"
 #include "connection/JournalEvents.h"
 #include "connection/Messages.h"
 #include "connection/ProfileFile.h"
@@ -154,7 +155,7 @@ void SetTableViewController::getData(const fnd::Bytes& body, long modelNumber, l
     }
     fnd::dispatchMain([] {
         widgets::showAlert(std::string("解绑成功"), std::nullopt);
-        fnd::defaults().remove("DCM");
+        fnd::defaults().remove(appkeys::kDcm);
     });
     // An unreadable profile is left as it is: rewriting it would store nothing over the file.
     ProfileFile::update([this](fnd::Value& profile) {

@@ -1,15 +1,16 @@
 #include "owner/SettingsRules.h"
 
+#include "connection/AppKeys.h"
 #include "connection/JournalEvents.h"
 #include "connection/writeJournal.h"
 
 namespace settings {
 
 const Reminder kReminders[kReminderCount] = {
-    {"updateVersion", "新版本提醒", "updataVersionWarnning"},
-    {"activityNotification", "活动提醒", "activityWarnning"},
-    {"voilationNotification", "违章提醒", "volationWarnning"},
-    {"flowwarnningNotification", "流量提醒", "flowWarnning"},
+    {"updateVersion", "新版本提醒", appkeys::kUpdataVersionWarnning},
+    {"activityNotification", "活动提醒", appkeys::kActivityWarnning},
+    {"voilationNotification", "违章提醒", appkeys::kVolationWarnning},
+    {"flowwarnningNotification", "流量提醒", appkeys::kFlowWarnning},
 };
 
 Row rowAction(int section, int row, bool loggedIn, bool bound) {

@@ -1,5 +1,6 @@
 #include "owner/VQActivitController.h"
 
+#include "connection/DeploymentKeys.h"
 #include "connection/JournalEvents.h"
 #include "connection/ProfileFile.h"
 #include "connection/writeJournal.h"
@@ -12,7 +13,7 @@ void VQActivitController::viewDidLoad() {
     writeJournal::writeJournalWithFirstNo(journal::kActivity, "");
     const auto page =
         messages::webPage(msgType, currentCity, ProfileFile::read().value_or(fnd::Value::object()),
-                          fnd::setting("memberWebHost"));
+                          fnd::setting(deployment::kMemberWebHost));
     msgType = page.type;
     if (!page.title.empty()) setTitle(page.title);
     const auto screen = ui::screen::bounds();

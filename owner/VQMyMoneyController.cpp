@@ -238,5 +238,5 @@ void VQMyMoneyController::getData(const fnd::Bytes& body, long, long, long) {
 }
 
 void VQMyMoneyController::error(const net::SocketError&) {
-    fnd::dispatchMain([] { points::showNetworkAlert(); });
+    fnd::dispatchMain([] { points::showNetworkAlert(); });  // shown even after the page closed
 }

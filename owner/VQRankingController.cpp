@@ -143,7 +143,7 @@ void VQRankingController::getData(const fnd::Bytes& body, long, long, long) {
     auto reply = points::okReply(body);
     if (!reply) {
         if (refreshHeader) refreshHeader->endRefreshing();
-        fnd::dispatchMain([] { points::showFailedAlert(); });
+        fnd::dispatchMain([] { points::showFailedAlert(); });  // shown even after the page closed
         return;
     }
     rankNum = fnd::stringMember(*reply, "rankNum");
@@ -160,5 +160,5 @@ void VQRankingController::getData(const fnd::Bytes& body, long, long, long) {
 
 void VQRankingController::error(const net::SocketError&) {
     if (refreshHeader) refreshHeader->endRefreshing();
-    fnd::dispatchMain([] { points::showNetworkAlert(); });
+    fnd::dispatchMain([] { points::showNetworkAlert(); });  // shown even after the page closed
 }

@@ -38,7 +38,7 @@ void VQRescueController::backTolast() {
 ui::TableViewCellPtr VQRescueController::cellForRow(ui::TableView&, const ui::IndexPath&) {
     auto cell = ui::make<VQRescueCellView>(ui::CellStyle::Default, rescue::kCellId);
     cell->setSelectionStyle(ui::CellSelectionStyle::None);
-    const auto row = rescue::hotlineRow(fnd::setting("rescueHotline"));
+    const auto row = rescue::hotlineRow(fnd::setting(kHotlineSetting));
     cell->setDataDictionary(fnd::Value{{"name", row.name}, {"phone", row.phone}});
     return cell;
 }
@@ -57,5 +57,5 @@ void VQRescueController::alertView(ui::AlertView&, int buttonIndex) {
 }
 
 void VQRescueController::dial() {
-    fnd::urlOpener().open(fnd::format("tel://%@", fnd::setting("rescueHotline")));
+    fnd::urlOpener().open(fnd::format("tel://%@", fnd::setting(kHotlineSetting)));
 }

@@ -14,6 +14,9 @@ class VQRescueController : public VQPage,
                            public ui::TableViewDelegate,
                            public ui::AlertViewDelegate {
   public:
+    // The deployment setting holding the rescue hotline.
+    static constexpr const char* kHotlineSetting = "rescueHotline";
+
     std::string phoneNo;  // kept from the page's design; not used
     std::shared_ptr<ui::TableView> table;
 

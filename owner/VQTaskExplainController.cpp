@@ -1,5 +1,6 @@
 #include "owner/VQTaskExplainController.h"
 
+#include "connection/DeploymentKeys.h"
 #include "connection/JournalEvents.h"
 #include "connection/writeJournal.h"
 #include "foundation/Deployment.h"
@@ -11,6 +12,6 @@ void VQTaskExplainController::viewDidLoad() {
     webView = ui::WebView::create(ui::screen::bounds());
     webView->setName("webView");
     view()->addSubview(webView);
-    webView->loadRequest("http://" + fnd::setting("memberWebHost") + "/integral");
+    webView->loadRequest("http://" + fnd::setting(deployment::kMemberWebHost) + "/integral");
     setbackbutton();
 }

@@ -1,5 +1,6 @@
 #include "owner/aboutUSViewController.h"
 
+#include "connection/DeploymentKeys.h"
 #include "connection/JournalEvents.h"
 #include "connection/writeJournal.h"
 #include "foundation/Bundle.h"
@@ -82,5 +83,5 @@ void aboutUSViewController::backTolast() {
 void aboutUSViewController::call() {
     auto dialer = ui::WebView::create();
     view()->addSubview(dialer);
-    dialer->loadRequest("tel://" + fnd::setting("serviceHotline"));
+    dialer->loadRequest("tel://" + fnd::setting(deployment::kServiceHotline));
 }

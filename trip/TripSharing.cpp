@@ -1,5 +1,6 @@
 #include "trip/TripSharing.h"
 
+#include "connection/DeploymentKeys.h"
 #include "connection/ProfileFile.h"
 #include "connection/SessionKeys.h"
 #include "connection/completeTask.h"
@@ -31,9 +32,10 @@ void shareTripPage(const std::shared_ptr<ui::Page>& page, const std::weak_ptr<ki
     ui::ViewPtr whole = nav ? nav->view() : page->view();
     auto picture = ui::snapshot(whole, ui::screen::scale());
 
-    kits::SocialShare::showShareSheet(page, fnd::setting("sharingAppKey"), fnd::setting("productName"),
-                                      picture, sharedPlatforms(), receiver);
-    const std::string download = fnd::setting("downloadPageAddress");
+    kits::SocialShare::showShareSheet(page, fnd::setting(deployment::kSharingAppKey),
+                                      fnd::setting(kProductNameSetting), picture, sharedPlatforms(),
+                                      receiver);
+    const std::string download = fnd::setting(deployment::kDownloadPageAddress);
     kits::SocialShare::setQzoneUrl(download);
     kits::SocialShare::setQQUrl(download);
 

@@ -13,6 +13,8 @@
 namespace trip {
 
 inline constexpr const char* kShareFinishedLog = "share to sns name is %@";
+// The deployment setting holding the sheet's text.
+inline constexpr const char* kProductNameSetting = "productName";
 
 // The platforms the sheet offers, in order.
 const std::vector<std::string>& sharedPlatforms();

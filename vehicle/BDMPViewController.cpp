@@ -1,7 +1,6 @@
 #include "vehicle/BDMPViewController.h"
 
-#include <typeinfo>
-
+#include "connection/DeploymentKeys.h"
 #include "connection/JournalEvents.h"
 #include "connection/PlainFrame.h"
 #include "connection/ProfileFile.h"
@@ -16,15 +15,13 @@
 #include "foundation/Runtime.h"
 #include "foundation/UserDefaults.h"
 #include "net/HttpClient.h"
-#include "ui/Color.h"
-#include "ui/Constraints.h"
 #include "ui/NavigationStack.h"
 #include "ui/PageDispatch.h"
-#include "ui/Screen.h"
 #include "ui/WebView.h"
 #include "vehicle/CallCentreRoute.h"
 #include "vehicle/PlaceSuggestions.h"
 #include "vehicle/Positions.h"
+#include "vehicle/RouteScene.h"
 #include "widgets/Alerts.h"
 
 namespace {
@@ -56,7 +53,7 @@ void BDMPViewController::viewDidLoad() {
     defaultSocket = ::defaultSocket::defauletSocket();
     std::weak_ptr<BDMPViewController> weak = self<BDMPViewController>();
     // Posted on the telephony thread: getCoonate builds the frame there; the page's last
-    // release never happens on that thread.
+    // release never happens on that thread (so no dispatchMainForPage: the work is not on main).
     disconnected_ = fnd::notifications().addObserver(kDisconnected, [weak](const fnd::Notification& n) {
         auto page = weak.lock();
         if (!page) return;
@@ -65,83 +62,37 @@ void BDMPViewController::viewDidLoad() {
     });
     anns.clear();
 
-    const double width = view()->bounds().width();
-    trafficButton = ui::Button::create({width - 45, 70, 30, 30});
-    trafficButton->setName("trafficButton");
-    trafficButton->setBackgroundColor(ui::Color::lightGrayColor());
-    trafficButton->setImage(ui::Image::named(kTrafficOff));
+    auto me = self<BDMPViewController>();
+    trafficButton = routescene::trafficSwitch(*view(), kTrafficOff);
     trafficButton->addTarget(
-        self<BDMPViewController>(),
-        "left:", [](BDMPViewController& p, ui::Control& c) { p.left(static_cast<ui::Button&>(c)); },
+        me, "left:", [](BDMPViewController& p, ui::Control& c) { p.left(static_cast<ui::Button&>(c)); },
         ui::ControlEvent::TouchUpInside);
-    view()->addSubview(trafficButton);
 
     setEdgesForExtendedLayout(ui::RectEdge::None);
 
-    // As a title view the bar takes the room between the bar buttons.
-    search = ui::SearchBar::create({0, 0, ui::screen::bounds().width() - 100, ui::SearchBar::kHeight});
-    search->setName("searchBar");
-    search->setPlaceholder(kPlaceholder);
-    search->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self<BDMPViewController>()));
+    search = routescene::searchField(kPlaceholder);
+    search->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(me));
     navigationItem().titleView = search;
-    auto table = ui::TableView::create(view()->bounds(), ui::TableStyle::Plain);
-    table->setName("myTableView");
-    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self<BDMPViewController>()));
-    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self<BDMPViewController>()));
-    table->setHidden(true);
-    view()->addSubview(table);
+    auto table = routescene::suggestionList(*view(), std::static_pointer_cast<ui::TableViewDataSource>(me),
+                                            std::static_pointer_cast<ui::TableViewDelegate>(me));
     myTableView = table;
 
     startLocationService();
 
-    mapView = kits::MapView::create(view()->bounds());
-    mapView->setName("mapView");
-    view()->addSubview(mapView);
-    view()->bringSubviewToFront(trafficButton);
-    view()->bringSubviewToFront(table);
-
+    mapView = routescene::mapUnder(*view(), {trafficButton, table});
     table->registerClass<ui::TableViewCell>(kCellId);
     addBottomButton();
 }
 
 void BDMPViewController::addBottomButton() {
-    bottomView = ui::View::create();
-    bottomView->setName("bottomView");
-    view()->addSubview(bottomView);
-    bottomView->makeConstraints([&](ui::ConstraintMaker& make) {
-        make.left().right().bottom().equalToSuperview();
-        make.height().equalTo(kBottomHeight);
-    });
-    auto button = [&](const char* title, const char* name) {
-        auto b = ui::Button::create(ui::Button::Type::Custom);
-        b->setName(name);
-        b->setTitle(title);
-        b->setTitleColor(ui::Color::whiteColor());
-        b->setBackgroundColor(ui::Color::rgb255(0, 163, 224));
-        bottomView->addSubview(b);
-        return b;
-    };
-    auto call = button(kCallTitle, "right");
-    call->addTarget(
+    auto bar = routescene::bottomBar(*view(), kBottomHeight, kCallTitle, kStartTitle);
+    bottomView = bar.view;
+    bar.call->addTarget(
         self<BDMPViewController>(), "right", [](BDMPViewController& p, ui::Control&) { p.right(); },
         ui::ControlEvent::TouchUpInside);
-    auto start = button(kStartTitle, "begin");
-    start->addTarget(
+    bar.start->addTarget(
         self<BDMPViewController>(), "begin", [](BDMPViewController& p, ui::Control&) { p.begin(); },
         ui::ControlEvent::TouchUpInside);
-    call->makeConstraints([&](ui::ConstraintMaker& make) {
-        make.left().equalTo(ui::leftOf(bottomView)).offset(10);
-        make.right().equalTo(ui::centerXOf(bottomView)).offset(-10);
-        make.top().equalTo(ui::topOf(bottomView)).offset(10);
-        make.bottom().equalTo(ui::bottomOf(bottomView)).offset(-10);
-    });
-    start->makeConstraints([&](ui::ConstraintMaker& make) {
-        make.left().equalTo(ui::centerXOf(bottomView)).offset(10);
-        make.right().equalTo(ui::rightOf(bottomView)).offset(-10);
-        make.top().equalTo(ui::topOf(bottomView)).offset(10);
-        make.bottom().equalTo(ui::bottomOf(bottomView)).offset(-10);
-    });
-    bottomView->setHidden(false);
 }
 
 void BDMPViewController::viewWillAppear(bool) {
@@ -207,8 +158,8 @@ void BDMPViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
 
 void BDMPViewController::_loadData(const std::string& text) {
     const std::string address =
-        placesuggestions::requestAddress(fnd::setting(placesuggestions::kAddressSetting), text,
-                                         fnd::setting(placesuggestions::kAccessKeySetting));
+        placesuggestions::requestAddress(fnd::setting(deployment::kPlaceSuggestionAddress), text,
+                                         fnd::setting(deployment::kPlaceSuggestionAccessKey));
     std::weak_ptr<BDMPViewController> weak = self<BDMPViewController>();
     // Every reply is shown as it comes, so a late one for an older text may replace a newer.
     net::getAsync(address, net::kDefaultTimeout, [weak](net::HttpTask&, const net::HttpResponse& response) {
@@ -245,15 +196,7 @@ int BDMPViewController::numberOfRows(ui::TableView&, int) {
 }
 
 ui::TableViewCellPtr BDMPViewController::cellForRow(ui::TableView& table, const ui::IndexPath& ip) {
-    auto cell = table.dequeueReusableCell(kRowId);
-    if (!cell) {
-        cell = ui::TableViewCell::create(ui::CellStyle::Subtitle, kRowId);
-        cell->setSelectionStyle(ui::CellSelectionStyle::None);
-    }
-    const auto& place = modelArray.at(static_cast<size_t>(ip.row));
-    cell->textLabel()->setText(place.name);
-    cell->detailTextLabel()->setText(placesuggestions::subtitleOf(place));
-    return cell;
+    return routescene::placeRow(table, kRowId, modelArray.at(static_cast<size_t>(ip.row)));
 }
 
 void BDMPViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& ip) {
@@ -289,19 +232,7 @@ void BDMPViewController::addANN(kits::Coordinate coordinate, const std::string& 
 
 std::shared_ptr<kits::AnnotationView> BDMPViewController::viewForAnnotation(
     kits::MapView&, const kits::AnnotationPtr& annotation) {
-    if (!annotation) return nullptr;
-    const auto& type = typeid(*annotation);
-    int colour;
-    if (type == typeid(kits::PointAnnotation))
-        colour = kits::PinAnnotationView::Purple;
-    else if (type == typeid(MyBMKAnnotation))
-        colour = kits::PinAnnotationView::Red;
-    else
-        return nullptr;
-    auto pin = ui::make<kits::PinAnnotationView>(annotation, kPinReuseId);
-    pin->setPinColor(colour);
-    pin->setAnimatesDrop(true);
-    return pin;
+    return routescene::pinViewFor(annotation, kPinReuseId);
 }
 
 // ---- the user's position ----
@@ -370,7 +301,7 @@ void BDMPViewController::right() {
     auto dialer = ui::WebView::create({0, 0, 0, 0});
     dialer->setName("callWebView");
     view()->addSubview(dialer);
-    dialer->loadRequest("tel://" + fnd::setting(kHotlineSetting));
+    dialer->loadRequest("tel://" + fnd::setting(deployment::kServiceHotline));
 }
 
 void BDMPViewController::callCenterCallBack() {

@@ -47,7 +47,6 @@ class BDMPViewController : public VQPage,
     static constexpr const char* kStartTitle = "导航";
     // Posted on the telephony thread when a call ends.
     static constexpr const char* kDisconnected = "disconected";
-    static constexpr const char* kHotlineSetting = "serviceHotline";
     static constexpr double kBottomHeight = 60;
     static constexpr double kZoomLevel = 17;
 

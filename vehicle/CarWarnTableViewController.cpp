@@ -3,6 +3,7 @@
 #include "foundation/Format.h"
 #include "foundation/Notifications.h"
 #include "foundation/RunLoop.h"
+#include "ui/PageDispatch.h"
 #include "vehicle/ParentViewController.h"
 #include "vehicle/VehicleStatusRules.h"
 
@@ -61,11 +62,8 @@ void CarWarnTableViewController::reloadDCMWithData(const std::optional<fnd::Byte
     warnings = vehiclestatus::warningTexts(vehiclestatus::decodeReply(*body),
                                            vehiclestatus::WarningSwitches::stored());
     // The table reads the list only after it is whole.
-    std::weak_ptr<ui::Page> weak = shared_from_this();
-    fnd::dispatchMain([weak] {
-        if (auto page = std::static_pointer_cast<CarWarnTableViewController>(weak.lock())) {
-            if (auto table = page->tableView()) table->reloadData();
-        }
+    ui::dispatchMainForPage(*this, [](CarWarnTableViewController& page) {
+        if (auto table = page.tableView()) table->reloadData();
     });
 }
 

@@ -13,9 +13,6 @@ namespace placesuggestions {
 inline constexpr const char* kPath = "/place/v2/suggestion";
 inline constexpr const char* kRegion = "全国";
 inline constexpr const char* kOutput = "json";
-// Deployment settings: the provider's base address and access key.
-inline constexpr const char* kAddressSetting = "placeSuggestionAddress";
-inline constexpr const char* kAccessKeySetting = "placeSuggestionAccessKey";
 
 // base + path + "?query=…&region=全国&output=json&ak=…", every value escaped.
 std::string requestAddress(std::string_view base, std::string_view query, std::string_view accessKey);

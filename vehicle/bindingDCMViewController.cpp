@@ -1,5 +1,6 @@
 #include "vehicle/bindingDCMViewController.h"
 
+#include "connection/AppKeys.h"
 #include "connection/Messages.h"
 #include "connection/ProfileFile.h"
 #include "connection/defaultSocket.h"
@@ -128,7 +129,7 @@ void bindingDCMViewController::getData(const fnd::Bytes& body, long, long, long)
     // One atomic replacement: the profile is either the old one or the bound one.
     if (!ProfileFile::writeBytes(saveData))
         fnd::log("bindingDCMViewController: the profile was not rewritten");
-    fnd::defaults().set(kBoundKey, "1");
+    fnd::defaults().set(appkeys::kDcm, "1");
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 

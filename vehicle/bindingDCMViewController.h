@@ -20,7 +20,6 @@ class bindingDCMViewController : public VQPage, public defaultScoketDelegate, pu
     static constexpr const char* kSettingsSceneId = "系统设置";
     static constexpr const char* kScanSegue = "scan";
     static constexpr const char* kScannerSceneId = "RootViewController";
-    static constexpr const char* kBoundKey = "DCM";
 
     // Scene outlets.
     std::weak_ptr<ui::TextField> InPutVinTF, InPutVinTF1;

@@ -1,5 +1,6 @@
 #include "vehicle/dcmSetTableViewController.h"
 
+#include "connection/DeploymentKeys.h"
 #include "connection/Messages.h"
 #include "connection/PlainFrame.h"
 #include "connection/ProfileFile.h"
@@ -42,7 +43,7 @@ std::optional<std::string> profileUnit() {
 }
 
 uint16_t unitPort() {
-    const long port = fnd::integerValue(fnd::setting("unitHotspotPort"));
+    const long port = fnd::integerValue(fnd::setting(deployment::kUnitHotspotPort));
     return port > 0 && port <= 0xFFFF ? static_cast<uint16_t>(port)
                                       : dcmSetTableViewController::kDefaultUnitPort;
 }
@@ -251,7 +252,7 @@ void dcmSetTableViewController::passWordSubmit() {
         passWordSocket = net::AsyncSocket::create(std::static_pointer_cast<net::SocketReceiver>(self));
     }
     passWordSocket->disconnect();
-    passWordSocket->connect(fnd::setting("unitHotspotAddress"), unitPort(), kUnitConnectTimeout);
+    passWordSocket->connect(fnd::setting(deployment::kUnitHotspotAddress), unitPort(), kUnitConnectTimeout);
 }
 
 void dcmSetTableViewController::passwordAnswer(const std::string& chunk) {

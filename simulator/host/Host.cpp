@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "VQ.IOS.SDK/VQHTTPRequest.h"
+#include "connection/DeploymentKeys.h"
 #include "connection/Encryption.h"
 #include "connection/defaultSocket.h"
 #include "connection/scoketDelegate.h"
@@ -208,10 +209,10 @@ bool Host::startServices(std::string* error) {
             return false;
         }
         auto& d = fnd::Runtime::current().deployment();
-        d.set("ftpServerAddress", ftp->host);
-        if (!ftp->port.empty()) d.set("ftpServerPort", ftp->port);
-        if (!ftp->user.empty()) d.set("ftpUserName", ftp->user);
-        if (!ftp->password.empty()) d.set("ftpPassword", ftp->password);
+        d.set(deployment::kFtpServerAddress, ftp->host);
+        if (!ftp->port.empty()) d.set(deployment::kFtpServerPort, ftp->port);
+        if (!ftp->user.empty()) d.set(deployment::kFtpUserName, ftp->user);
+        if (!ftp->password.empty()) d.set(deployment::kFtpPassword, ftp->password);
         ftpUrl_ = "ftp://" +
                   (ftp->user.empty() ? "" : ftp->user + (ftp->password.empty() ? "" : ":******") + "@") +
                   ftp->host + (ftp->port.empty() ? "" : ":" + ftp->port);
@@ -252,7 +253,7 @@ void Host::startFtp() {
     ftpPid_ = pid;
     ftpInput_ = in[1];
     auto& d = fnd::Runtime::current().deployment();
-    std::string account = d.get("ftpUserName") + "\n" + d.get("ftpPassword") + "\n";
+    std::string account = d.get(deployment::kFtpUserName) + "\n" + d.get(deployment::kFtpPassword) + "\n";
     bool sent = write(ftpInput_, account.data(), account.size()) == static_cast<ssize_t>(account.size());
     // The first line is the port (or "missing"); give it a few seconds.
     std::string line;
@@ -274,8 +275,8 @@ void Host::startFtp() {
         stopFtp();
         return;
     }
-    d.set("ftpServerAddress", kLoopback);
-    d.set("ftpServerPort", std::to_string(port));
+    d.set(deployment::kFtpServerAddress, kLoopback);
+    d.set(deployment::kFtpServerPort, std::to_string(port));
     ftpUrl_ =
         std::string("ftp://") + kLoopback + ":" + std::to_string(port) + " (built-in, files in " + root + ")";
 }
@@ -309,14 +310,14 @@ bool Host::startLocalService(std::string* error) {
         return false;
     }
     // The page that talks to the unit over its Wi-Fi reaches the stand-in.
-    d.set("unitHotspotAddress", kLoopback);
-    d.set("unitHotspotPort", std::to_string(service_->unitPort()));
-    d.set("placeSuggestionAddress", service_->contentBase());
+    d.set(deployment::kUnitHotspotAddress, kLoopback);
+    d.set(deployment::kUnitHotspotPort, std::to_string(service_->unitPort()));
+    d.set(deployment::kPlaceSuggestionAddress, service_->contentBase());
     // Every web address the app opens is a page of the content server: the member web pages
     // ("http://" + host + path), the partner's top-up page and the download page of the shares.
-    d.set("memberWebHost", std::string(kLoopback) + ":" + std::to_string(service_->contentPort()));
-    d.set("topUpPageAddress", service_->contentBase() + sim::LocalService::kTopUpPagePath);
-    d.set("downloadPageAddress", service_->contentBase() + sim::LocalService::kDownloadPagePath);
+    d.set(deployment::kMemberWebHost, std::string(kLoopback) + ":" + std::to_string(service_->contentPort()));
+    d.set(deployment::kTopUpPageAddress, service_->contentBase() + sim::LocalService::kTopUpPagePath);
+    d.set(deployment::kDownloadPageAddress, service_->contentBase() + sim::LocalService::kDownloadPagePath);
     demoNote_ =
         password
             ? std::string("user ") + sim::World::kDemoUserName + ", VIN " + sim::World::kDemoVin +

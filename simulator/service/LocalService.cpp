@@ -1,5 +1,7 @@
 #include "service/LocalService.h"
 
+#include "VQ.IOS.SDK/VQHTTPRequest.h"
+#include "connection/DeploymentKeys.h"
 #include "foundation/Deployment.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
@@ -65,8 +67,8 @@ LocalServiceOptions LocalServiceOptions::fromSettings(std::shared_ptr<World> wor
     LocalServiceOptions o;
     o.world = std::move(world);
     o.table = ScrambleKeyTable::fromSettings();
-    o.defaultKey = fnd::setting("defaultAESKey");
-    o.placeSuggestionKey = fnd::setting("placeSuggestionAccessKey");
+    o.defaultKey = fnd::setting(VQHTTPRequest::kDefaultKeySetting);
+    o.placeSuggestionKey = fnd::setting(deployment::kPlaceSuggestionAccessKey);
     return o;
 }
 

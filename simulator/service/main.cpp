@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "foundation/Deployment.h"
 #include "foundation/Files.h"
 #include "service/LocalService.h"
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
                                                 ? deployment.get(ScrambleKeyTable::kSettingKey)
                                                 : std::string());
     // The HTTP side opens the envelope with the same default key as the app.
-    options.defaultKey = deployment.get("defaultAESKey");
+    options.defaultKey = deployment.get(VQHTTPRequest::kDefaultKeySetting);
     options.stateFile = stateFile;
     sim::LocalService service(options);
     if (!service.start(&error)) {

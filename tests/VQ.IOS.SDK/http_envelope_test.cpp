@@ -50,7 +50,7 @@ class EnvelopeTest : public ::testing::Test {
     }
 
     vtest::TestRuntime rt;
-    const std::string defaultKey = fnd::setting("defaultAESKey");
+    const std::string defaultKey = fnd::setting(VQHTTPRequest::kDefaultKeySetting);
     HttpService service{defaultKey};
 };
 

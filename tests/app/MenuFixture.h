@@ -12,6 +12,7 @@
 #include "app/MainStoryboard.h"
 #include "app/VQBaseTableViewController.h"
 #include "connection/MemberProfile.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/SessionKeys.h"
 #include "connection/writeJournal.h"
 #include "foundation/Files.h"
@@ -49,7 +50,7 @@ class MenuTest : public vtest::PageTest {
     static void logIn(bool member = true) {
         fnd::defaults().set(session::kLoggedInKey, "1");
         fnd::defaults().set(loginByVin::kKorvionIsLogin, "1");
-        fnd::defaults().set("ismember", member ? "1" : "0");
+        fnd::defaults().set(member::kIsMember, member ? "1" : "0");
     }
     // Taps the row; names what opened on top of the menu: its scene id, else its class ("" when
     // nothing opened).

@@ -5,6 +5,7 @@
 #include "VQ.IOS.SDK/VQAlertRoute.h"
 #include "VQ.IOS.SDK/VQSession.h"
 #include "connection/MemberProfile.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/Messages.h"
 #include "connection/ProfileFile.h"
 #include "connection/SessionKeys.h"
@@ -55,7 +56,7 @@ TEST_F(GateTest, MemberLoginRunsBeforeTheBookingPagesAndOpensThemOnlyOnSuccess) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fnd::defaults().remove(loginByVin::kKorvionIsLogin);
-        fnd::defaults().remove("ismember");
+        fnd::defaults().remove(member::kIsMember);
         ProfileFile::remove();
         if (c.profileVin) {
             ASSERT_TRUE(ProfileFile::write({{"userId", "u1"}, {"vin", c.profileVin}}));
@@ -94,7 +95,7 @@ TEST_F(GateTest, MemberLoginRunsBeforeTheBookingPagesAndOpensThemOnlyOnSuccess) 
 TEST_F(GateTest, LaterTapsSkipTheMemberLoginAndANonMemberGetsTheMembershipAlert) {
     ASSERT_TRUE(ProfileFile::write({{"vin", kVin}}));
     fnd::defaults().set(loginByVin::kKorvionIsLogin, "1");
-    fnd::defaults().set("ismember", "0");
+    fnd::defaults().set(member::kIsMember, "0");
     show("VQQueryController");
     EXPECT_EQ(tapRow(0, 0), "");
     EXPECT_TRUE(http().received().empty());

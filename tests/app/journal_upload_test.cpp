@@ -12,6 +12,7 @@
 #include "LaunchFixture.h"
 #include "app/AppDelegate.h"
 #include "app/JournalUploader.h"
+#include "connection/DeploymentKeys.h"
 #include "connection/MemberProfile.h"
 #include "connection/ProfileFile.h"
 #include "connection/SessionKeys.h"
@@ -35,10 +36,10 @@ class JournalUploadTest : public launchtest::LaunchTest {
         ASSERT_GT(server.port(), 0) << "the FTP server (/usr/bin/python3 with pyftpdlib) did not start";
         ASSERT_TRUE(fnd::files::createDirectories(remoteFolder()));
         auto& d = rt.runtime().deployment();
-        d.set("ftpServerAddress", "127.0.0.1");
-        d.set("ftpServerPort", std::to_string(server.port()));
-        d.set("ftpUserName", "volma");
-        d.set("ftpPassword", kPassword);
+        d.set(deployment::kFtpServerAddress, "127.0.0.1");
+        d.set(deployment::kFtpServerPort, std::to_string(server.port()));
+        d.set(deployment::kFtpUserName, "volma");
+        d.set(deployment::kFtpPassword, kPassword);
         fnd::mainLoop().setIoGrace(10);  // uploads are real I/O on the client's own thread
         // Logged in, with the member login already done: journal lines get written.
         ASSERT_TRUE(ProfileFile::write({{"userId", "10000001"}, {"vin", "VMAAB12C7D4000001"}}));
@@ -82,7 +83,7 @@ TEST_F(JournalUploadTest, TimerTickSendsEveryClosedFileOldestFirstAndDeletesEach
     EXPECT_EQ(started, (std::vector<std::string>{"requestStarted uploadFiles/ViewLog/" + older,
                                                  "requestStarted uploadFiles/ViewLog/" + first}));
     // The next event starts a new file.
-    EXPECT_FALSE(fnd::defaults().has("uploadFileTime"));
+    EXPECT_FALSE(fnd::defaults().has(writeJournal::kUploadFileTimeKey));
     writeJournal::writeJournalWithFirstNo("sy03");
     EXPECT_NE(current(), first);
     EXPECT_TRUE(fnd::files::exists(local(current())));
@@ -123,7 +124,7 @@ TEST_F(JournalUploadTest, EventsWrittenWhileAnUploadRunsSurvive) {
 
 TEST_F(JournalUploadTest, FailedUploadKeepsTheFileForTheNextRoundAndNoLogShowsTheAccount) {
     auto uploader = JournalUploader::create(JournalUploader::Owner::LaunchPage);
-    rt.runtime().deployment().set("ftpPassword", "not-the-password");
+    rt.runtime().deployment().set(deployment::kFtpPassword, "not-the-password");
     writeJournal::writeJournalWithFirstNo("sy01");
     const std::string name = current();
     ASSERT_EQ(uploader->uploadFileButton(), 1u);
@@ -133,7 +134,7 @@ TEST_F(JournalUploadTest, FailedUploadKeepsTheFileForTheNextRoundAndNoLogShowsTh
 
     // The manager is kept for the run, so a fixed setting needs a new one.
     uploader = JournalUploader::create(JournalUploader::Owner::LaunchPage);
-    rt.runtime().deployment().set("ftpPassword", kPassword);
+    rt.runtime().deployment().set(deployment::kFtpPassword, kPassword);
     const std::string bytes = contents(local(name));
     ASSERT_EQ(uploader->uploadFileButton(), 1u);
     runUntilDone(uploader);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LaunchFixture.h"
+#include "app/OpenViewController.h"
 #include "ui/DriverTables.h"
 #include "ui/ScrollView.h"
 
@@ -24,7 +25,7 @@ TEST_F(LaunchPageTest, FirstStartShowsTheGuideUntilTheFourthPageIsTapped) {
     EXPECT_EQ(dots->numberOfPages(), 4);
     EXPECT_EQ(dots->currentPage(), 0);
     // Seen as soon as it shows: a start ended now skips the guide next time.
-    EXPECT_EQ(fnd::defaults().storedSnapshot()["Second"], "YES");
+    EXPECT_EQ(fnd::defaults().storedSnapshot()[OpenViewController::kSecondKey], "YES");
 
     ASSERT_TRUE(ui::drive::swipeToPage(driver, guide, 1));
     EXPECT_EQ(dots->currentPage(), 1);
@@ -47,7 +48,7 @@ TEST_F(LaunchPageTest, FirstStartShowsTheGuideUntilTheFourthPageIsTapped) {
 }
 
 TEST_F(LaunchPageTest, LaterStartWaitsTwoSecondsThenShowsTheTabBar) {
-    fnd::defaults().set("Second", "YES");
+    fnd::defaults().set(OpenViewController::kSecondKey, "YES");
     show();
     EXPECT_TRUE(page->isSecond);
     EXPECT_FALSE(driver.find("mySV"));

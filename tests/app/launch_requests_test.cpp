@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LaunchFixture.h"
+#include "app/OpenViewController.h"
 #include "connection/ProfileFile.h"
 #include "connection/SessionKeys.h"
 #include "connection/writeJournal.h"
@@ -43,8 +44,8 @@ TEST_F(LaunchTest, LoggedOutStartChecksTheVersionAndUploadsTheChannelOnly) {
     EXPECT_TRUE(received(msg::queryActivityImage).empty());
     EXPECT_TRUE(received(msg::completeTask).empty());
     // A fresh installation records its version and claims nothing.
-    EXPECT_EQ(fnd::defaults().stringForKey("APP_VERSION"), "1.0");
-    EXPECT_FALSE(fnd::defaults().has("imgUrl"));
+    EXPECT_EQ(fnd::defaults().stringForKey(OpenViewController::kAppVersionKey), "1.0");
+    EXPECT_FALSE(fnd::defaults().has(OpenViewController::kImgUrlKey));
 
     // The world offers build 2 to an app of build 1; "确定" opens its download page, which the
     // content server serves.
@@ -116,17 +117,18 @@ class LoggedInLaunchTest : public LaunchTest {
 };
 
 TEST_F(LoggedInLaunchTest, ActivityImageAndTheUpdateClaimAreStoredOnSuccessOnly) {
-    fnd::defaults().set("APP_VERSION", "0.9");
+    fnd::defaults().set(OpenViewController::kAppVersionKey, "0.9");
     offerUpdate();
     service->socket().script(msg::completeTask, SocketReply::json({{"errCode", "1"}, {"errDesc", "busy"}}));
     show();
     ASSERT_EQ(received(msg::queryActivityImage).size(), 1u);
     EXPECT_EQ(received(msg::queryActivityImage)[0], (fnd::Value{{"userId", "10000001"}}));
-    EXPECT_EQ(fnd::defaults().stringForKey("imgUrl"), fnd::stringMember(launchData(), "imgUrl"));
+    EXPECT_EQ(fnd::defaults().stringForKey(OpenViewController::kImgUrlKey),
+              fnd::stringMember(launchData(), "imgUrl"));
     EXPECT_EQ(received(msg::uploadPushChannel).at(0)["userId"], "10000001");
     // A refused claim leaves the old version: the next start claims again.
     ASSERT_EQ(received(msg::completeTask).size(), 1u);
-    EXPECT_EQ(fnd::defaults().stringForKey("APP_VERSION"), "0.9");
+    EXPECT_EQ(fnd::defaults().stringForKey(OpenViewController::kAppVersionKey), "0.9");
 
     service->socket().clearScripts();
     show();
@@ -134,7 +136,7 @@ TEST_F(LoggedInLaunchTest, ActivityImageAndTheUpdateClaimAreStoredOnSuccessOnly)
     EXPECT_EQ(received(msg::completeTask)[1],
               (fnd::Value{{"userId", "10000001"}, {"taskId", "1004"}, {"taskPoint", "20"}}));
     EXPECT_EQ(world->section("taskClaims").size(), 1u);
-    EXPECT_EQ(fnd::defaults().stringForKey("APP_VERSION"), "1.0");
+    EXPECT_EQ(fnd::defaults().stringForKey(OpenViewController::kAppVersionKey), "1.0");
 
     show();  // claimed once per version
     EXPECT_EQ(received(msg::completeTask).size(), 2u);

@@ -8,8 +8,11 @@
 #include "LaunchFixture.h"
 #include "VQ.IOS.SDK/VQApns.h"
 #include "VQ.IOS.SDK/VQHTTPRequest.h"
+#include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
 #include "app/OpenViewController.h"
+#include "connection/AppKeys.h"
+#include "connection/DeploymentKeys.h"
 #include "connection/MemberProfile.h"
 #include "connection/SessionKeys.h"
 #include "connection/scoketDelegate.h"
@@ -67,12 +70,12 @@ TEST_F(AppTest, FirstStartRegistersDefaultsWritesFirstRunValuesAndCallsTheKitsIn
          {session::kLoggedInKey, loginByVin::kKorvionIsLogin, home::kSkinVerKey, home::kSplashVerKey})
         EXPECT_FALSE(store.has(key)) << key;
     // "Second" is written by the launch page once the guide shows, never registered.
-    EXPECT_EQ(stored["Second"], "YES");
+    EXPECT_EQ(stored[OpenViewController::kSecondKey], "YES");
 
-    EXPECT_EQ(stored[home::kMainMenuKey],
+    EXPECT_EQ(stored[appkeys::kMainMenu],
               fnd::Value::array({"行程分析", "车辆状态", "车辆位置", "违章查询"}));
-    for (const char* key :
-         {"updataVersionWarnning", "activityWarnning", "volationWarnning", "flowWarnning", "SUSPEN_MENU"})
+    for (const char* key : {appkeys::kUpdataVersionWarnning, appkeys::kActivityWarnning,
+                            appkeys::kVolationWarnning, appkeys::kFlowWarnning, appkeys::kSuspenMenu})
         EXPECT_EQ(stored[key], 1) << key;
     EXPECT_EQ(stored[VQApns::kDeviceTokenKey], "");
     EXPECT_GE(store.flushCount(), 1);  // the first-run values are on disk at once
@@ -87,13 +90,13 @@ TEST_F(AppTest, FirstStartRegistersDefaultsWritesFirstRunValuesAndCallsTheKitsIn
     EXPECT_EQ(ops(kits::shareStandIn().calls),
               (Strings{"setAppKey", "openSingleSignOn", "setWechatApp", "setQQApp", "setWechatMessageType"}));
     auto share = kits::shareStandIn().calls.all();
-    EXPECT_EQ(share[0].args, fnd::Value::array({fnd::setting("sharingAppKey")}));
+    EXPECT_EQ(share[0].args, fnd::Value::array({fnd::setting(deployment::kSharingAppKey)}));
     EXPECT_EQ(share[1].args, fnd::Value::array({"sina", ""}));
-    const auto redirect = fnd::setting("shareRedirectAddress");
-    EXPECT_EQ(share[2].args,
-              fnd::Value::array({fnd::setting("weChatAppId"), fnd::setting("weChatAppSecret"), redirect}));
-    EXPECT_EQ(share[3].args,
-              fnd::Value::array({fnd::setting("qqAppId"), fnd::setting("qqAppKey"), redirect}));
+    const auto redirect = fnd::setting(appsettings::kShareRedirectAddress);
+    EXPECT_EQ(share[2].args, fnd::Value::array({fnd::setting(appsettings::kWeChatAppId),
+                                                fnd::setting(appsettings::kWeChatAppSecret), redirect}));
+    EXPECT_EQ(share[3].args, fnd::Value::array({fnd::setting(appsettings::kQqAppId),
+                                                fnd::setting(appsettings::kQqAppKey), redirect}));
     EXPECT_EQ(share[4].args, fnd::Value::array({2}));
     EXPECT_EQ(ops(kits::mapKitStandIn().calls), (Strings{"MapManager.start"}));
     EXPECT_EQ(ops(kits::navigationStandIn().calls),
@@ -104,7 +107,8 @@ TEST_F(AppTest, FirstStartRegistersDefaultsWritesFirstRunValuesAndCallsTheKitsIn
     EXPECT_EQ(ops(kits::pushStandIn().calls), (Strings{"registerChannel", "bindChannel"}));
     auto push = kits::pushStandIn().calls.named("registerChannel");
     ASSERT_EQ(push.size(), 1u);
-    EXPECT_EQ(push[0].args, fnd::Value::array({nullptr, fnd::setting("pushApiKey"), 1, "", "", "", true}));
+    EXPECT_EQ(push[0].args,
+              fnd::Value::array({nullptr, fnd::setting(appsettings::kPushApiKey), 1, "", "", "", true}));
 
     // The steps' own log lines come in the start-up's order.
     std::vector<long> order{logIndex("url = "), logIndex("defaultsFromPlistNamed"),
@@ -127,23 +131,23 @@ TEST_F(AppTest, FirstStartRegistersDefaultsWritesFirstRunValuesAndCallsTheKitsIn
     EXPECT_EQ(driver.visibleTabBarController()->viewControllers().size(), 4u);
 
     // Seen once: the store holds it, and nothing registered stands behind it.
-    store.remove("Second");
-    EXPECT_FALSE(store.has("Second"));
+    store.remove(OpenViewController::kSecondKey);
+    EXPECT_FALSE(store.has(OpenViewController::kSecondKey));
 }
 
 TEST_F(AppTest, SecondStartKeepsTheUsersValuesAndClearsTheDeviceToken) {
     launch();
     auto& store = fnd::defaults();
-    store.set(home::kMainMenuKey, fnd::Value::array({"违章查询"}));
-    store.set("flowWarnning", 0);
+    store.set(appkeys::kMainMenu, fnd::Value::array({"违章查询"}));
+    store.set(appkeys::kFlowWarnning, 0);
     store.set(VQApns::kDeviceTokenKey, "left over");
     store.synchronize();
 
     restart();
     auto& again = fnd::defaults();
-    EXPECT_EQ(again.arrayForKey(home::kMainMenuKey), fnd::Value::array({"违章查询"}));
-    EXPECT_EQ(again.integerForKey("flowWarnning"), 0);
-    EXPECT_EQ(again.integerForKey("updataVersionWarnning"), 1);
+    EXPECT_EQ(again.arrayForKey(appkeys::kMainMenu), fnd::Value::array({"违章查询"}));
+    EXPECT_EQ(again.integerForKey(appkeys::kFlowWarnning), 0);
+    EXPECT_EQ(again.integerForKey(appkeys::kUpdataVersionWarnning), 1);
     EXPECT_EQ(again.stringForKey(VQApns::kDeviceTokenKey), "");
     EXPECT_EQ(again.stringForKey(scoketDelegate::kHostKey), "127.0.0.1");  // registered again
     // The guide was seen on the first start: the launch page waits, then shows the tab bar.
@@ -166,7 +170,8 @@ TEST_F(AppTest, StoredSkinVersionChoosesTheWindow) {
             store.set(home::kSkinVerKey, c.skinVer);
         else
             store.remove(home::kSkinVerKey);
-        store.set("Second", "YES");  // past the guide, so a launch page presents after its wait
+        store.set(OpenViewController::kSecondKey,
+                  "YES");  // past the guide, so a launch page presents after its wait
         store.synchronize();
         restart();
         driver.advance(OpenViewController::kLaunchWait);

@@ -10,6 +10,7 @@
 #include "app/TSTabBar.h"
 #include "app/VQMyController.h"
 #include "connection/MemberProfile.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/ProfileFile.h"
 #include "connection/SessionKeys.h"
 #include "dealer/VQMyAppointController.h"
@@ -205,7 +206,7 @@ void expectFirstRowUncovered(ui::Driver& driver, const std::shared_ptr<ui::Table
 TEST_F(AppTest, TheFirstRowOfEveryMenuAndOfThePersonalPageRestsUncovered) {
     fnd::defaults().set(session::kLoggedInKey, "1");
     fnd::defaults().set(loginByVin::kKorvionIsLogin, "1");
-    fnd::defaults().set("ismember", "1");
+    fnd::defaults().set(member::kIsMember, "1");
     ASSERT_TRUE(ProfileFile::write({{"userId", "10000001"}, {"userName", "volma"}, {"custName", "李明"}}));
     launchToTabBar();
     auto tab = driver.visibleTabBarController();

@@ -3,6 +3,7 @@
 
 #include "app/MainStoryboard.h"
 #include "app/unLoginViewController.h"
+#include "connection/DeploymentKeys.h"
 #include "foundation/Deployment.h"
 #include "foundation/Device.h"
 #include "support/TestRuntime.h"
@@ -29,7 +30,8 @@ TEST(UnLogin, CallButtonIsStyledAndDialsTheHotline) {
     EXPECT_TRUE(button->clipsToBounds());
 
     ASSERT_TRUE(driver.tap("phoneNo").ok);
-    EXPECT_EQ(fnd::urlOpener().opened(), std::vector<std::string>{"tel://" + fnd::setting("serviceHotline")});
+    EXPECT_EQ(fnd::urlOpener().opened(),
+              std::vector<std::string>{"tel://" + fnd::setting(deployment::kServiceHotline)});
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ class FileEndpointTest : public ::testing::Test {
         t->deviceToken = "tok";
         t->modulecode = "M1";
         t->fileseculevel = "2";
-        t->defaultKey = fnd::setting("defaultAESKey");
+        t->defaultKey = fnd::setting(VQHTTPRequest::kDefaultKeySetting);
         t->dynamicKey = s.sessionDynamicKey.value_or("");
         t->setVQFileTransmissionDelegate(events);
         return t;

@@ -8,7 +8,9 @@
 #include "VQ.IOS.SDK/VQApns.h"
 #include "VQ.IOS.SDK/VQHTTPRequest.h"
 #include "VQ.IOS.SDK/VQSession.h"
+#include "connection/AppKeys.h"
 #include "connection/MemberProfile.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/Messages.h"
 #include "connection/MyHttpRequest.h"
 #include "connection/ProfileFile.h"
@@ -77,7 +79,7 @@ class HttpRoadTest : public ::testing::Test {
     }
 
     vtest::TestRuntime rt;
-    HttpService service{fnd::setting("defaultAESKey")};
+    HttpService service{fnd::setting(VQHTTPRequest::kDefaultKeySetting)};
 };
 
 TEST_F(HttpRoadTest, MemberLoginByVinFillsProfileAndSessionThenPostsUnderTheSessionKey) {
@@ -93,7 +95,7 @@ TEST_F(HttpRoadTest, MemberLoginByVinFillsProfileAndSessionThenPostsUnderTheSess
     }
     EXPECT_EQ(memberProfileKeys().size(), 29u);
     EXPECT_EQ(store.stringForKey(loginByVin::kKorvionIsLogin), "1");
-    EXPECT_FALSE(store.has("dynamickey"));
+    EXPECT_FALSE(store.has(member::kDynamicKey));
 
     auto s = VQSession::snapshot();
     EXPECT_EQ(s.sessionDynamicKey, service.sessionKeyOf("U100"));
@@ -124,18 +126,18 @@ TEST_F(HttpRoadTest, MemberLoginByVinFillsProfileAndSessionThenPostsUnderTheSess
     for (const auto& line : lines) {
         EXPECT_EQ(line.find(*s.sessionDynamicKey), std::string::npos) << line;
         EXPECT_EQ(line.find(kVin), std::string::npos) << line;
-        EXPECT_EQ(line.find(fnd::setting("defaultAESKey")), std::string::npos) << line;
+        EXPECT_EQ(line.find(fnd::setting(VQHTTPRequest::kDefaultKeySetting)), std::string::npos) << line;
     }
 }
 
 TEST_F(HttpRoadTest, MissingResultFieldRemovesItsKey) {
-    fnd::defaults().set("tcu_id", "OLD");
+    fnd::defaults().set(member::kTcuId, "OLD");
     fnd::Value fields = memberFields();
     fields.erase("TCU_ID");
     service.addMember(kVin, fields);
     writeJournal::startWithVin(kVin);
-    EXPECT_FALSE(fnd::defaults().has("tcu_id"));
-    EXPECT_EQ(fnd::defaults().stringForKey("tcu_version"), "v-TCU_VERSION");
+    EXPECT_FALSE(fnd::defaults().has(member::kTcuId));
+    EXPECT_EQ(fnd::defaults().stringForKey(member::kTcuVersion), "v-TCU_VERSION");
 }
 
 TEST_F(HttpRoadTest, ReLoginOnExpiredSessionTable) {
@@ -180,7 +182,7 @@ TEST_F(HttpRoadTest, ReLoginOnExpiredSessionTable) {
         service.clearReceived();
         auto& store = fnd::defaults();
         for (const auto& entry : memberProfileKeys()) store.remove(entry.key);
-        store.set("vin", kVin);
+        store.set(member::kVin, kVin);
         store.remove(loginByVin::kKorvionIsLogin);
 
         if (c.relogin) service.script(msg::loginByVin.code, *c.relogin);
@@ -194,7 +196,7 @@ TEST_F(HttpRoadTest, ReLoginOnExpiredSessionTable) {
         EXPECT_EQ(fnd::textOf((*reply)["error"]), c.replyError);
         EXPECT_EQ(functionCodes(), c.codes);
         EXPECT_EQ(VQSession::isLoggedIn(), c.stored);
-        EXPECT_EQ(store.has("userid"), c.stored);
+        EXPECT_EQ(store.has(member::kUserId), c.stored);
         EXPECT_FALSE(store.has(loginByVin::kKorvionIsLogin));  // the re-login never sets it
         if (c.name == "login succeeds, repeat once") {
             EXPECT_EQ((*reply)["result"][0]["DLR_CODE"], "D1");
@@ -257,7 +259,7 @@ TEST_F(HttpRoadTest, LoginFinishingAfterALogoutStoresNothing) {
     EXPECT_FALSE(VQSession::isLoggedIn());
     EXPECT_FALSE(VQSession::sessionDynamicKey());
     EXPECT_FALSE(fnd::defaults().has(loginByVin::kKorvionIsLogin));
-    EXPECT_FALSE(fnd::defaults().has("userid"));
+    EXPECT_FALSE(fnd::defaults().has(member::kUserId));
 }
 
 TEST_F(HttpRoadTest, LogoutClearsExactlyWhatItShould) {
@@ -267,9 +269,11 @@ TEST_F(HttpRoadTest, LogoutClearsExactlyWhatItShould) {
     for (const auto& key : removedUserDataKeys()) store.set(key, "x");
     for (const char* key : {session::kLoggedInKey, session::kConversationIdKey, session::kMessageIdKey})
         store.set(key, "1");
-    const std::set<std::string> kept = {
-        VQApns::kDeviceTokenKey, "MAIN_MENU",   "SUSPEN_MENU", "uploadFileTime", VQHTTPRequest::kHostKey,
-        VQHTTPRequest::kPortKey, "tcu_version", "tcu_id",      "navi_id",        "navi_version"};
+    const std::set<std::string> kept = {VQApns::kDeviceTokenKey, appkeys::kMainMenu,
+                                        appkeys::kSuspenMenu,    writeJournal::kUploadFileTimeKey,
+                                        VQHTTPRequest::kHostKey, VQHTTPRequest::kPortKey,
+                                        member::kTcuVersion,     member::kTcuId,
+                                        member::kNaviId,         member::kNaviVersion};
     for (const auto& key : kept) {
         if (!store.has(key)) store.set(key, "kept");
     }

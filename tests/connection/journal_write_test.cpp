@@ -37,7 +37,7 @@ class JournalTest : public ::testing::Test {
 
 TEST_F(JournalTest, FirstEventsCreateTheFileThenAppend) {
     writeJournal::writeJournalWithFirstNo(journal::kHomeAppear, "");
-    EXPECT_EQ(fnd::defaults().stringForKey("uploadFileTime"), kFirstName);
+    EXPECT_EQ(fnd::defaults().stringForKey(writeJournal::kUploadFileTimeKey), kFirstName);
     EXPECT_EQ(read(kFirstName), "U42;;;;sy01;;;2026-12-16 08:00:00;2\r\n");
 
     rt.advance(65);
@@ -54,7 +54,7 @@ TEST_F(JournalTest, AfterTheUploadDeletesTheFileANewOneStarts) {
     rt.advance(120);
     writeJournal::writeJournalWithFirstNo("sy02");
     const std::string second = "VMA1A2B37CD450030_20261216080200.txt";
-    EXPECT_EQ(fnd::defaults().stringForKey("uploadFileTime"), second);
+    EXPECT_EQ(fnd::defaults().stringForKey(writeJournal::kUploadFileTimeKey), second);
     EXPECT_EQ(read(second), "U42;;;;sy02;;;2026-12-16 08:02:00;2\r\n");
     EXPECT_EQ(journalFiles(), std::vector<std::string>{second});
 }
@@ -67,7 +67,7 @@ TEST_F(JournalTest, NothingIsWrittenWhileLoggedOut) {
     fnd::defaults().remove(session::kLoggedInKey);
     writeJournal::writeJournalWithFirstNo("sy01");
     EXPECT_TRUE(journalFiles().empty());
-    EXPECT_FALSE(fnd::defaults().has("uploadFileTime"));
+    EXPECT_FALSE(fnd::defaults().has(writeJournal::kUploadFileTimeKey));
 }
 
 TEST_F(JournalTest, ServiceDataCannotMoveTheFileOrBreakTheRecord) {
@@ -83,20 +83,20 @@ TEST_F(JournalTest, ServiceDataCannotMoveTheFileOrBreakTheRecord) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.vin);
-        fnd::defaults().remove("uploadFileTime");
+        fnd::defaults().remove(writeJournal::kUploadFileTimeKey);
         ASSERT_TRUE(ProfileFile::write(fnd::Value{{"userId", "U1;x\r\ny"}, {"vin", c.vin}}));
         writeJournal::writeJournalWithFirstNo("sy0\n1", "a;b");
-        EXPECT_EQ(fnd::defaults().stringForKey("uploadFileTime"), c.name);
+        EXPECT_EQ(fnd::defaults().stringForKey(writeJournal::kUploadFileTimeKey), c.name);
         EXPECT_EQ(read(c.name), "U1 x  y;;;;sy0 1;a b;;2026-12-16 08:00:00;2\r\n");
         fnd::files::remove(fnd::pathJoin(documents(), c.name));
     }
     EXPECT_FALSE(fnd::files::exists(fnd::pathJoin(rt.home(), "Library/VMA1_20261216080000.txt")));
 
     // A stored name that is no journal name is never joined to a path: a new file starts.
-    fnd::defaults().set("uploadFileTime", "../Library/Preferences/x.txt");
+    fnd::defaults().set(writeJournal::kUploadFileTimeKey, "../Library/Preferences/x.txt");
     EXPECT_FALSE(writeJournal::currentJournalName());
     writeJournal::writeJournalWithFirstNo("sy01");
-    EXPECT_EQ(fnd::defaults().stringForKey("uploadFileTime"), "NOVIN_20261216080000.txt");
+    EXPECT_EQ(fnd::defaults().stringForKey(writeJournal::kUploadFileTimeKey), "NOVIN_20261216080000.txt");
 }
 
 TEST_F(JournalTest, MissingProfileStillRecordsWithPlaceholders) {

@@ -2,6 +2,7 @@
 // signature over the raw values (vectors checked with `openssl md5`), escaped query values.
 #include <gtest/gtest.h>
 
+#include "connection/DeploymentKeys.h"
 #include "connection/TopUpAddress.h"
 #include "foundation/Deployment.h"
 #include "foundation/Log.h"
@@ -58,7 +59,7 @@ TEST(TopUpAddress, FromSettingsAndClockWithoutLoggingTheSecret) {
     EXPECT_FALSE(topup::signedAddressForCard(""));
     const auto address = topup::signedAddressForCard("89860112345678901234");
     ASSERT_TRUE(address);
-    EXPECT_EQ(*address, fnd::setting("topUpPageAddress") +
+    EXPECT_EQ(*address, fnd::setting(deployment::kTopUpPageAddress) +
                             "?cardNo=8986011234567890123&time=1766000001&carUser=wdz_bn&sign="
                             "bf829057ce77ba8da482a6ed5e8a04c9");
     auto& sink = fnd::Runtime::current().log();

@@ -49,7 +49,7 @@ TEST(Validators, ValidateEmailMatchesTheWholeText) {
 
 TEST(Validators, VinCheckCharacterWithTheDeploymentIdentifier) {
     vtest::TestRuntime rt;
-    ASSERT_EQ(fnd::setting("worldManufacturerIdentifier"), sim::vins::kDevelopmentWmi);
+    ASSERT_EQ(fnd::setting(writeJournal::kWmiSetting), sim::vins::kDevelopmentWmi);
     struct Case {
         std::string_view vin;
         bool expected;
@@ -73,7 +73,7 @@ TEST(Validators, VinCheckCharacterWithTheDeploymentIdentifier) {
     // The other maker's VIN is right under its own identifier: only the identifier refused it.
     EXPECT_TRUE(writeJournal::VinIsRight(sim::vins::kOtherManufacturer, "LVS"));
     // The identifier is a setting, not built in.
-    fnd::Runtime::current().deployment().set("worldManufacturerIdentifier", "LVS");
+    fnd::Runtime::current().deployment().set(writeJournal::kWmiSetting, "LVS");
     EXPECT_TRUE(writeJournal::VinIsRight(sim::vins::kOtherManufacturer));
     EXPECT_FALSE(writeJournal::VinIsRight(sim::vins::kGood));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DealerFixture.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/SessionKeys.h"
 #include "dealer/DealerScenes.h"
 #include "dealer/VQMaintainQueryController.h"
@@ -32,12 +33,12 @@ class BookingTest : public DealerPageTest {
         auto& d = fnd::defaults();
         d.set(session::kLoggedInKey, "1");
         for (const auto& [key, value] :
-             std::vector<std::pair<const char*, const char*>>{{"vin", kVin},
-                                                              {"name", "王伟"},
-                                                              {"license", "沪A12345"},
-                                                              {"phone", "13800000000"},
-                                                              {"member_dlr_name", "上海示范4S店"},
-                                                              {"member_dlr_code", "D001"}})
+             std::vector<std::pair<const char*, const char*>>{{member::kVin, kVin},
+                                                              {member::kName, "王伟"},
+                                                              {member::kLicense, "沪A12345"},
+                                                              {member::kPhone, "13800000000"},
+                                                              {member::kMemberDlrName, "上海示范4S店"},
+                                                              {member::kMemberDlrCode, "D001"}})
             d.set(key, value);
     }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BookingFixture.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/Messages.h"
 #include "dealer/AppointmentTimeViewController.h"
 #include "dealer/CarStoreQueryViewController.h"
@@ -276,8 +277,8 @@ TEST_F(BookingFormTest, TheRepairFormHasFiveRowsAndSendsTheRemarkAsTheFault) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fnd::defaults().set("license", c.plate);
-        if (!c.dealerAndTime) fnd::defaults().remove("member_dlr_name");
+        fnd::defaults().set(member::kLicense, c.plate);
+        if (!c.dealerAndTime) fnd::defaults().remove(member::kMemberDlrName);
         openContainer();
         ASSERT_TRUE(driver.selectSegment("segmenetcontrol", 1));
         driver.settle();
@@ -300,7 +301,7 @@ TEST_F(BookingFormTest, TheRepairFormHasFiveRowsAndSendsTheRemarkAsTheFault) {
             EXPECT_EQ(lastAlert(), "|预约成功,稍后工作人员会联系您!");
         }
         while (driver.answerAlert(0)) driver.settle();
-        fnd::defaults().set("member_dlr_name", "上海示范4S店");
+        fnd::defaults().set(member::kMemberDlrName, "上海示范4S店");
         stack->popToRootViewControllerAnimated(false);
         driver.settle();
     }

@@ -5,6 +5,7 @@
 
 #include "AgencyFixture.h"
 #include "VQ.IOS.SDK/VQSession.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/Messages.h"
 #include "dealer/ChargeInfoViewController.h"
 #include "dealer/ChargeViewController.h"
@@ -35,7 +36,7 @@ class ChargePageTest : public dealertest::DealerPageTest {
         DealerPageTest::SetUp();
         registerDealerScenes();
         setDealerData("agencyServices", {{"D001", services()}});
-        fnd::defaults().set("phone", "13800000000");
+        fnd::defaults().set(member::kPhone, "13800000000");
     }
 
     std::shared_ptr<ChargeViewController> open() {
@@ -187,14 +188,14 @@ TEST_F(ChargePageTest, TheStoredUserIdGoesAsTheSessionUserAndAMissingOneLeavesIt
     ASSERT_TRUE(driver.back());
     driver.settle();
 
-    fnd::defaults().remove("userid");
+    fnd::defaults().remove(member::kUserId);
     EXPECT_EQ(submit(), "|预约成功!");
     EXPECT_EQ(lastOrderUser(), "demo-member-1");
     EXPECT_EQ(VQSession::sessionUserId(), "demo-member-1");
 }
 
 TEST_F(ChargePageTest, WithoutTheMemberFlagOnlyTheCardGoesAndTheRefusalShows) {
-    fnd::defaults().remove("ismember");
+    fnd::defaults().remove(member::kIsMember);
     open();
     choose(0);
     EXPECT_EQ(submit(), "|代办服务不存在");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BookingFixture.h"
+#include "connection/MemberProfileKeys.h"
 #include "dealer/VQMyAppointController.h"
 #include "ui/DriverTables.h"
 
@@ -29,9 +30,9 @@ TEST_F(MyAppointMenuTest, TheOwnBookingsForAllTheAgencyBookingsForMembers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ismember.value_or("(missing)"));
         if (c.ismember)
-            fnd::defaults().set("ismember", *c.ismember);
+            fnd::defaults().set(member::kIsMember, *c.ismember);
         else
-            fnd::defaults().remove("ismember");
+            fnd::defaults().remove(member::kIsMember);
         auto menu = openMenu();
         ASSERT_TRUE(menu);
         EXPECT_EQ(menu->title(), "我的预约");

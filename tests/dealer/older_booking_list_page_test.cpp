@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BookingFixture.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/Messages.h"
 #include "dealer/UpkeepRepairInfoViewController.h"
 #include "dealer/UpkeepRepairViewController.h"
@@ -241,7 +242,7 @@ TEST_F(OlderListTest, OnceThePageHasDisappearedPullsDoNothingButAppearancesStill
 }
 
 TEST_F(OlderListTest, WithoutAStoredVinEveryQueryGoesWithoutParameters) {
-    fnd::defaults().remove("vin");
+    fnd::defaults().remove(member::kVin);
     auto page = open();
     ASSERT_TRUE(page);
     ASSERT_TRUE(ui::drive::pullUp(driver, page->table));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DealerFixture.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/Messages.h"
 #include "dealer/DealerScenes.h"
 #include "dealer/PriceBoardViewController.h"
@@ -164,7 +165,7 @@ TEST_F(PriceBoardPageTest, WithoutNetworkOnlyThePagesAlertPopsIt) {
 
 TEST_F(PriceBoardPageTest, MissingFirstValuesEndTheLists) {
     serveBoth();
-    fnd::defaults().remove("brand");
+    fnd::defaults().remove(member::kBrand);
     open(fnd::Value{{"DLR_SHORT_NAME", "x"}});
     const auto prices = paramsOf(kPrices);
     const auto series = paramsOf(kSeries);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DealerFixture.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/Messages.h"
 #include "connection/SessionKeys.h"
 #include "dealer/DealerScenes.h"
@@ -38,7 +39,7 @@ class SchedulePageTest : public dealertest::DealerPageTest {
         DealerPageTest::SetUp();
         registerDealerScenes();
         setDealerData("agencyServices", {{"D001", services()}});
-        fnd::defaults().set("phone", "13800000000");
+        fnd::defaults().set(member::kPhone, "13800000000");
         fnd::defaults().set(session::kLoggedInKey, "1");  // the journal is written for a logged-in user
     }
 

@@ -7,6 +7,7 @@
 
 #include "QueryFixture.h"
 #include "VQ.IOS.SDK/VQSession.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/Messages.h"
 #include "dealer/PriceBoardViewController.h"
 #include "dealer/UpkeepRepairInfoViewController.h"
@@ -29,13 +30,13 @@ class OlderBookingTest : public querytest::QueryPageTest {
         fnd::Value times = fnd::Value::array({"08:30", "09:00", "09:30"});
         setDealerData("slots", {{"times", times}, {"takenByWeekday", fnd::Value::object()}});
         auto& store = fnd::defaults();
-        store.set("name", "王伟");
-        store.set("license", "沪A12345");
-        store.set("phone", "13800000000");
-        store.set("vin", dealertest::kVin);
-        store.set("userid", "demo-member-1");
-        store.set("member_dlr_name", "上海示范4S店");
-        store.set("member_dlr_code", "D001");
+        store.set(member::kName, "王伟");
+        store.set(member::kLicense, "沪A12345");
+        store.set(member::kPhone, "13800000000");
+        store.set(member::kVin, dealertest::kVin);
+        store.set(member::kUserId, "demo-member-1");
+        store.set(member::kMemberDlrName, "上海示范4S店");
+        store.set(member::kMemberDlrCode, "D001");
     }
 
     // The page made by class name and pushed: fresh, or over the list that opened it.
@@ -131,7 +132,7 @@ TEST_F(OlderBookingTest, PreparedFromTheProfileInMaintenanceMode) {
     EXPECT_EQ(page->repairBT->tintColor(), ui::Color::lightGrayColor());
 
     // A stored dealer name without its code shows, but books nowhere.
-    fnd::defaults().remove("member_dlr_code");
+    fnd::defaults().remove(member::kMemberDlrCode);
     auto second = std::make_shared<UpkeepRepairViewController>();
     second->awakeFromNib();
     EXPECT_EQ(fnd::toJson(second->dlrDic), R"({"DLR_SHORT_NAME":"上海示范4S店"})");
@@ -184,9 +185,9 @@ TEST_F(OlderBookingTest, BooksEachKindWithItsEightTextsAndTheProfilesUser) {
         SCOPED_TRACE(c.name);
         http().clearReceived();
         if (c.useridStored) {
-            fnd::defaults().set("userid", "demo-member-1");
+            fnd::defaults().set(member::kUserId, "demo-member-1");
         } else {
-            fnd::defaults().remove("userid");
+            fnd::defaults().remove(member::kUserId);
         }
         auto page = open();
         ASSERT_TRUE(page);

@@ -47,7 +47,7 @@ class HomeTest : public vtest::PageTest {
             car["unit"] = {{"dcmNo", kUnit}};
             car["status"] = demoReport();
         });
-        fnd::defaults().set(home::kMainMenuKey,
+        fnd::defaults().set(appkeys::kMainMenu,
                             fnd::Value::array({"行程分析", "车辆状态", "车辆位置", "违章查询"}));
     }
 
@@ -71,7 +71,7 @@ class HomeTest : public vtest::PageTest {
         for (const auto& t : home->grid().gridItems) out.push_back(t->menuName.value_or("+"));
         return out;
     }
-    static fnd::Value mainMenu() { return fnd::defaults().object(home::kMainMenuKey).value_or(nullptr); }
+    static fnd::Value mainMenu() { return fnd::defaults().object(appkeys::kMainMenu).value_or(nullptr); }
     std::shared_ptr<BJGridItem> tile(const std::string& name) const {
         for (const auto& t : home->grid().gridItems)
             if (t->menuName == name) return t;

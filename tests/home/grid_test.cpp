@@ -64,7 +64,7 @@ class HomeGridPageTest : public HomeGridTest, public ::testing::WithParamInterfa
 
 TEST_P(HomeGridPageTest, TheGridShowsAnExistingPageAndItsDot) {
     const auto& c = GetParam();
-    fnd::defaults().set(home::kMainMenuKey, fnd::Value(c.menu));
+    fnd::defaults().set(appkeys::kMainMenu, fnd::Value(c.menu));
     auto page = open();
     auto area = page->secondScrollView.lock();
     auto dots = page->grid().myPageControl.lock();
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HomeGridTest, ThirtySixPositionsAtMost) {
     std::vector<std::string> names;
     for (int i = 0; i < 34; ++i) names.push_back("条目" + std::to_string(i));
-    fnd::defaults().set(home::kMainMenuKey, fnd::Value(names));
+    fnd::defaults().set(appkeys::kMainMenu, fnd::Value(names));
     auto page = open();
     EXPECT_EQ(page->grid().gridItems.size(), 35u);
     EXPECT_EQ(page->secondScrollView.lock()->contentOffset().x, 5 * 320);  // opens on the last page
@@ -168,7 +168,7 @@ TEST_F(HomeGridTest, DeleteSlidesTheOthersOverAFifthOfASecond) {
 }
 
 TEST_F(HomeGridTest, DuplicateNamesDeleteOnlyTheirOwnEntry) {
-    fnd::defaults().set(home::kMainMenuKey, fnd::Value::array({"导航", 7, "导航", "违章查询"}));
+    fnd::defaults().set(appkeys::kMainMenu, fnd::Value::array({"导航", 7, "导航", "违章查询"}));
     auto page = open();
     // The entry that is no text got no tile and left the page's list.
     EXPECT_EQ(tileNames(), (std::vector<std::string>{"导航", "导航", "违章查询", "+"}));
@@ -182,13 +182,13 @@ TEST_F(HomeGridTest, DuplicateNamesDeleteOnlyTheirOwnEntry) {
 }
 
 TEST_F(HomeGridTest, MissingListStaysMissing) {
-    fnd::defaults().remove(home::kMainMenuKey);
+    fnd::defaults().remove(appkeys::kMainMenu);
     auto page = open();
     EXPECT_EQ(tileNames(), (std::vector<std::string>{"+"}));
     EXPECT_EQ(page->grid().myPageControl.lock()->numberOfPages(), 1);
     driver.postNotification("ADD_MENU_BUTTON", "导航");
     EXPECT_EQ(tileNames(), (std::vector<std::string>{"导航", "+"}));
-    EXPECT_FALSE(fnd::defaults().has(home::kMainMenuKey));
+    EXPECT_FALSE(fnd::defaults().has(appkeys::kMainMenu));
 }
 
 TEST_F(HomeGridTest, EditingInAndOut) {

@@ -5,6 +5,7 @@
 
 #include "HomeFixture.h"
 #include "connection/MemberProfile.h"
+#include "connection/MemberProfileKeys.h"
 #include "home/HomeRules.h"
 #include "home/VQAddInterestsController.h"
 
@@ -39,7 +40,7 @@ class HomeNavigationTest : public HomeTest {
 };
 
 TEST_F(HomeNavigationTest, LoggedOut) {
-    fnd::defaults().set(home::kMainMenuKey, fnd::Value::array({"导航", "违章查询", "4S店查询", "紧急救援",
+    fnd::defaults().set(appkeys::kMainMenu, fnd::Value::array({"导航", "违章查询", "4S店查询", "紧急救援",
                                                                "行程分析", "系统设置"}));
     open();
     EXPECT_EQ(tapTile("导航"), "导航");
@@ -52,7 +53,7 @@ TEST_F(HomeNavigationTest, LoggedOut) {
 }
 
 TEST_F(HomeNavigationTest, LoggedInGatesAndJournal) {
-    fnd::defaults().set(home::kMainMenuKey, fnd::Value::array({"车辆状态", "导航", "紧急救援", "代办预约",
+    fnd::defaults().set(appkeys::kMainMenu, fnd::Value::array({"车辆状态", "导航", "紧急救援", "代办预约",
                                                                "保养维修预约", "系统设置", "别的"}));
     logIn({{"userId", "20000001"}, {"vin", hometest::kVin}, {"dcmNo", ""}});
     open();
@@ -73,12 +74,12 @@ TEST_F(HomeNavigationTest, LoggedInGatesAndJournal) {
     EXPECT_EQ(alerts().size(), alertsBefore + 1);
 
     fnd::defaults().set(loginByVin::kKorvionIsLogin, "1");
-    fnd::defaults().set("ismember", "0");
+    fnd::defaults().set(member::kIsMember, "0");
     EXPECT_EQ(tapTile("代办预约"), "");
     EXPECT_EQ(alerts().back(), "对不起,此功能仅对会员开放|");
     ASSERT_TRUE(driver.answerAlert("确定"));
     EXPECT_EQ(tapTile("保养维修预约"), "保养维修预约");
-    fnd::defaults().set("ismember", "1");
+    fnd::defaults().set(member::kIsMember, "1");
     EXPECT_EQ(tapTile("代办预约"), "代办预约");
     EXPECT_EQ(tapTile("紧急救援"), "RescueViewController");
     EXPECT_EQ(tapTile("别的"), "");  // no such scene: nothing opens

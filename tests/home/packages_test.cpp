@@ -91,7 +91,7 @@ TEST_F(PackagesTest, FirstStartStoresOneForEachAndEqualVersionsFetchNothing) {
 
     serve("skin2.zip", {{"sy41.png", "skin 2"}});
     offer({{"skinVer", "2"}, {"skinUrl", "{content}/skin2.zip"}, {"splashVer", "1"}, {"gifVer", "1"}});
-    store({{"skinVer", "2"}});
+    store({{home::kSkinVerKey, "2"}});
     load();
     EXPECT_EQ(fnd::stringMember(bodiesOf(msg::querySkinVersions).back(), "skinVer"), "2");
     EXPECT_EQ(contentRequests(), 0u);
@@ -113,7 +113,7 @@ TEST_F(PackagesTest, NewPackagesLandInTheSkinFolderAndAreRecorded) {
            {"splashVer", "3"},
            {"splashUrl", "{content}/splash3.zip"},
            {"gifVer", "1"}});
-    store({{"skinVer", "1"}, {"splashVer", "1"}, {"gifVer", "1"}});
+    store({{home::kSkinVerKey, "1"}, {home::kSplashVerKey, "1"}, {home::kGifVerKey, "1"}});
     load();
     EXPECT_EQ(contentRequests(), 2u);
     EXPECT_EQ(skinFile("sy41.png"), "monkey 2");
@@ -152,7 +152,7 @@ TEST_F(PackagesTest, AVersionIsRecordedOnlyByItsOwnPackage) {
            {"splashVer", "2"},
            {"splashUrl", "{content}/splash2.zip"},
            {"gifVer", "1"}});
-    store({{"skinVer", "1"}, {"splashVer", "1"}, {"gifVer", "1"}});
+    store({{home::kSkinVerKey, "1"}, {home::kSplashVerKey, "1"}, {home::kGifVerKey, "1"}});
     load();
     EXPECT_EQ(contentRequests(), 2u);
     EXPECT_EQ(stored(home::kSplashVerKey), "2");
@@ -160,7 +160,7 @@ TEST_F(PackagesTest, AVersionIsRecordedOnlyByItsOwnPackage) {
     EXPECT_EQ(skinFile("sy41.png"), "old monkey");
 
     // "2.0" stored against "2" downloads again at every loading and stays "2.0".
-    store({{"splashVer", "2.0"}});
+    store({{home::kSplashVerKey, "2.0"}});
     const size_t before = contentRequests();
     load();
     EXPECT_EQ(contentRequests(), before + 2);
@@ -191,7 +191,7 @@ TEST_F(PackagesTest, AHostileOrBrokenArchiveInstallsNothing) {
                {"skinUrl", "{content}/" + name},
                {"splashVer", "1"},
                {"gifVer", "1"}});
-        store({{"skinVer", "1"}, {"splashVer", "1"}, {"gifVer", "1"}});
+        store({{home::kSkinVerKey, "1"}, {home::kSplashVerKey, "1"}, {home::kGifVerKey, "1"}});
         load();
         EXPECT_EQ(contentRequests(), static_cast<size_t>(version - 1));  // fetched, then refused
         EXPECT_EQ(skinFile("sy41.png"), "old monkey");
@@ -216,7 +216,7 @@ TEST_F(PackagesTest, ANewerArchiveOfTheSameNameReplacesTheOlder) {
 }
 
 TEST_F(PackagesTest, BadRepliesAndFailedDownloadsChangeNothing) {
-    store({{"skinVer", "1"}, {"splashVer", "1"}, {"gifVer", "1"}});
+    store({{home::kSkinVerKey, "1"}, {home::kSplashVerKey, "1"}, {home::kGifVerKey, "1"}});
     open();
     for (const char* body : {"<html>", "[1,2]", R"({"skinVer":"5","skinUrl":"file:///etc/passwd"})",
                              R"({"skinVer":"5","skinUrl":"ftp://127.0.0.1/skin.zip"})"}) {
@@ -254,7 +254,8 @@ TEST_F(PackagesTest, TheAnimatedImageAfterTheSplash) {
         if (c.gifFile) putSkinFile("sy100.gif", kGif);
         if (std::string(c.name).find("decode") != std::string::npos)
             putSkinFile("sy100.gif", "GIF89a broken");
-        for (auto [key, value] : {std::pair{"gifVer", c.gifVer}, std::pair{"isDisplayGif", c.displayed}}) {
+        for (auto [key, value] :
+             {std::pair{home::kGifVerKey, c.gifVer}, std::pair{home::kDisplayedGifKey, c.displayed}}) {
             if (value)
                 fnd::defaults().set(key, *value);
             else
@@ -267,7 +268,7 @@ TEST_F(PackagesTest, TheAnimatedImageAfterTheSplash) {
         ASSERT_EQ(static_cast<bool>(gif), c.shown);
         if (!gif) continue;
         EXPECT_EQ(gif->frameCount(), c.gifFile ? 1u : 0u);
-        EXPECT_EQ(fnd::defaults().stringForKey("isDisplayGif"), *c.gifVer);
+        EXPECT_EQ(fnd::defaults().stringForKey(home::kDisplayedGifKey), *c.gifVer);
         // The countdown takes it away after five seconds and posts nothing.
         size_t posts = 0;
         auto watch =

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "HomeFixture.h"
+#include "connection/AppKeys.h"
 #include "connection/Messages.h"
 #include "connection/SessionKeys.h"
 #include "foundation/Bundle.h"
@@ -150,10 +151,10 @@ TEST_F(RemindersTest, TheGateOnTheVirtualClock) {
     };
     for (const auto& c : cases) {
         if (c.switchValue)
-            fnd::defaults().set("updataVersionWarnning", *c.switchValue);
+            fnd::defaults().set(appkeys::kUpdataVersionWarnning, *c.switchValue);
         else
-            fnd::defaults().remove("updataVersionWarnning");
-        fnd::defaults().set("updataVersionWarnningTime", c.day);
+            fnd::defaults().remove(appkeys::kUpdataVersionWarnning);
+        fnd::defaults().set(appkeys::kUpdataVersionWarnningTime, c.day);
         const size_t before = reminderTags().size();
         reply(c.body);
         EXPECT_EQ(reminderTags().size() - before, c.shown ? 1u : 0u) << c.name;
@@ -163,11 +164,11 @@ TEST_F(RemindersTest, TheGateOnTheVirtualClock) {
     }
 
     // "取消" keeps the kind quiet for the rest of the UTC day; just after midnight UTC it is back.
-    fnd::defaults().set("updataVersionWarnning", 1);
-    fnd::defaults().remove("updataVersionWarnningTime");
+    fnd::defaults().set(appkeys::kUpdataVersionWarnning, 1);
+    fnd::defaults().remove(appkeys::kUpdataVersionWarnningTime);
     reply(version);
     ASSERT_TRUE(driver.answerAlert("取消"));
-    EXPECT_EQ(fnd::defaults().stringForKey("updataVersionWarnningTime"), "2026-12-16");
+    EXPECT_EQ(fnd::defaults().stringForKey(appkeys::kUpdataVersionWarnningTime), "2026-12-16");
     rt.advance(24 * 3600 - 2);  // 23:59:58 UTC, 07:59:58 the next morning in China
     reply(version);
     EXPECT_EQ(reminderTags().size(), 5u);
@@ -188,18 +189,18 @@ TEST_F(RemindersTest, EachButtonOfEachKind) {
         bool loginAlert;
     };
     const Case cases[] = {
-        {1, "取消", true, "sy29", "updataVersionWarnningTime", "2026-12-16", "", false},
-        {1, "不再提醒", true, "sy30", "updataVersionWarnning", "0", "", false},
+        {1, "取消", true, "sy29", appkeys::kUpdataVersionWarnningTime, "2026-12-16", "", false},
+        {1, "不再提醒", true, "sy30", appkeys::kUpdataVersionWarnning, "0", "", false},
         {1, "升级", true, "sy31", nullptr, nullptr, "", false},
-        {2, "取消", true, "sy32", "activityWarnningTime", "2026-12-16", "", false},
-        {2, "不再提醒", true, "sy33", "activityWarnning", "0", "", false},
+        {2, "取消", true, "sy32", appkeys::kActivityWarnningTime, "2026-12-16", "", false},
+        {2, "不再提醒", true, "sy33", appkeys::kActivityWarnning, "0", "", false},
         {2, "立即查看", true, "sy34", nullptr, nullptr, "活动查看", false},
         {2, "立即查看", false, nullptr, nullptr, nullptr, "", true},
-        {3, "取消", true, "sy35", "volationWarnningTime", "2026-12-16", "", false},
-        {3, "不再提醒", true, "sy36", "volationWarnning", "0", "", false},
+        {3, "取消", true, "sy35", appkeys::kVolationWarnningTime, "2026-12-16", "", false},
+        {3, "不再提醒", true, "sy36", appkeys::kVolationWarnning, "0", "", false},
         {3, "立即查看", false, nullptr, nullptr, nullptr, "违章查询", false},
-        {4, "取消", true, "sy38", "flowWarnningTime", "2026-12-16", "", false},
-        {4, "不再提醒", true, "sy39", "flowWarnning", "0", "", false},
+        {4, "取消", true, "sy38", appkeys::kFlowWarnningTime, "2026-12-16", "", false},
+        {4, "不再提醒", true, "sy39", appkeys::kFlowWarnning, "0", "", false},
         {4, "立即查看", true, "sy40", nullptr, nullptr, "流量查询", false},
         {4, "立即查看", false, nullptr, nullptr, nullptr, "", true},
     };

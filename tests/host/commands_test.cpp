@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "connection/AppKeys.h"
 #include "connection/SessionKeys.h"
 #include "connection/scoketDelegate.h"
 #include "host/ScreenReport.h"
@@ -191,7 +192,7 @@ TEST(HostCommandWords, DefaultsMaskPasswordsKeysAndSessions) {
              {session::kConversationIdKey, "A1B2", "\"******\""},
              {"sessionDynamicKey", "0123456789abcdef", "\"******\""},
              {"password", "", "\"\""},
-             {"MAIN_MENU", fnd::Value::array({"行程分析", "车辆状态"}), "[\"行程分析\",\"车辆状态\"]"},
+             {appkeys::kMainMenu, fnd::Value::array({"行程分析", "车辆状态"}), "[\"行程分析\",\"车辆状态\"]"},
              {scoketDelegate::kPortKey, "9001", "\"9001\""},
              {"profile", fnd::Value{{"userName", "volma"}, {"pwd", "x"}},
               "{\"userName\":\"volma\",\"pwd\":\"******\"}"},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "OwnerFixture.h"
+#include "connection/DeploymentKeys.h"
+#include "connection/MemberProfileKeys.h"
 #include "connection/Messages.h"
 #include "foundation/Deployment.h"
 #include "foundation/Log.h"
@@ -83,7 +85,7 @@ TEST_F(RescueTest, FourRecordsAsRowsAndDials) {
                                V{{"HELP_TYPE", "road"}, {"HELP_PHONE", "1"}, {"COUNTY_NAME", "X"}}})}}));
     auto page = open();
     ASSERT_TRUE(page);
-    const std::string hotline = fnd::setting("serviceHotline");
+    const std::string hotline = fnd::setting(deployment::kServiceHotline);
     EXPECT_EQ(rows(page->table), (std::vector<std::string>{"0 名称：400|联系电话：" + hotline,
                                                            "0 名称：A|联系电话：该专营店暂无紧急救援电话",
                                                            "1 名称：B|联系电话：95500"}));
@@ -143,7 +145,7 @@ TEST_F(RescueTest, ErrorsAndEmptyListsAreShownButNotKept) {
 }
 
 TEST_F(RescueTest, NoVinAsksWithHashAndKeepsNothing) {
-    fnd::defaults().remove("vin");
+    fnd::defaults().remove(member::kVin);
     world->edit([](V& data) {
         data["rescue"]["#"] =
             V::array({V{{"HELP_TYPE", "insurer"}, {"HELP_PHONE", "1"}, {"COUNTY_NAME", "C"}}});
@@ -157,7 +159,7 @@ TEST_F(RescueTest, NoVinAsksWithHashAndKeepsNothing) {
 TEST_F(RescueTest, GuestPageDialsTheRescueHotline) {
     auto page = pushClass<VQRescueController>("VQRescueController");
     ASSERT_TRUE(page);
-    const std::string hotline = fnd::setting("rescueHotline");
+    const std::string hotline = fnd::setting(VQRescueController::kHotlineSetting);
     EXPECT_EQ(rows(page->table), std::vector<std::string>{"0 名称：400|联系电话：" + hotline});
     ASSERT_TRUE(ui::drive::selectRow(driver, page->table, {0, 0}).ok);
     EXPECT_EQ(fnd::urlOpener().opened(), std::vector<std::string>{"tel://" + hotline});
@@ -169,7 +171,9 @@ TEST_F(RescueTest, TopUpPageOpensTheSignedAddressOnlyWithACard) {
     ASSERT_TRUE(page);
     const auto opened = fnd::urlOpener().opened();
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].rfind(fnd::setting("topUpPageAddress") + "?cardNo=8986011234567890123&time=", 0), 0u);
+    EXPECT_EQ(
+        opened[0].rfind(fnd::setting(deployment::kTopUpPageAddress) + "?cardNo=8986011234567890123&time=", 0),
+        0u);
     EXPECT_EQ(page->md5("8986011234567890123wdz_bn1766000001devsign"), "bf829057ce77ba8da482a6ed5e8a04c9");
     EXPECT_FALSE(fnd::Runtime::current().log().contains("devsign"));
     EXPECT_FALSE(fnd::Runtime::current().log().contains("wdz_bn1"));

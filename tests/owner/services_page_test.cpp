@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "OwnerFixture.h"
+#include "connection/AppKeys.h"
+#include "connection/DeploymentKeys.h"
 #include "connection/Messages.h"
 #include "connection/PageHolders.h"
 #include "connection/SessionKeys.h"
@@ -72,7 +74,7 @@ TEST_F(ServicesPageTest, MessageCentreRowsCityAndTap) {
     auto web = std::dynamic_pointer_cast<VQActivitController>(stack->topViewController());
     ASSERT_TRUE(web);
     EXPECT_EQ(web->title(), "违章通知");
-    EXPECT_EQ(web->webView->currentUrl(), "http://" + fnd::setting("memberWebHost") +
+    EXPECT_EQ(web->webView->currentUrl(), "http://" + fnd::setting(deployment::kMemberWebHost) +
                                               "/msglist?type=2&userid=10000001&area=%E6%9D%AD%E5%B7%9E");
     EXPECT_TRUE(second->tipImgView->isHidden());
     EXPECT_TRUE(second->numLab->isHidden());
@@ -124,7 +126,7 @@ TEST_F(ServicesPageTest, ActivityPageFromTheMenuAndItsSpinner) {
     EXPECT_EQ(page->title(), "活动查看");
     EXPECT_EQ(page->msgType, 3);
     EXPECT_EQ(page->webView->currentUrl(),
-              "http://" + fnd::setting("memberWebHost") + "/msglist?type=3&userid=10000001&area=");
+              "http://" + fnd::setting(deployment::kMemberWebHost) + "/msglist?type=3&userid=10000001&area=");
     auto spinner = page->MYactivity.lock();
     ASSERT_TRUE(spinner);
     EXPECT_TRUE(spinner->isAnimating());  // the load started
@@ -189,7 +191,7 @@ TEST_F(ServicesPageTest, SettingsRowsForAGuestAndForAUserWithAndWithoutAUnit) {
 
 TEST_F(ServicesPageTest, UnbindingConfirmedCancelledAndItsReplies) {
     logInAs(demoProfile());
-    fnd::defaults().set("DCM", "1");
+    fnd::defaults().set(appkeys::kDcm, "1");
     auto page = open<SetTableViewController>("系统设置");
     auto unbind = [&](const char* answer, bool lockTouches = false) {
         ASSERT_TRUE(ui::drive::selectRow(driver, page->tableView(), {1, 2}).ok);
@@ -234,7 +236,7 @@ TEST_F(ServicesPageTest, UnbindingConfirmedCancelledAndItsReplies) {
             EXPECT_TRUE(page->view()->isUserInteractionEnabled());
         }
         EXPECT_EQ(*fnd::files::read(ProfileFile::path()), stored);
-        EXPECT_EQ(fnd::defaults().stringForKey("DCM"), "1");
+        EXPECT_EQ(fnd::defaults().stringForKey(appkeys::kDcm), "1");
     }
 
     // Success: "dcmNo" and "cardNo" emptied, every other value kept, "DCM" gone.
@@ -251,7 +253,7 @@ TEST_F(ServicesPageTest, UnbindingConfirmedCancelledAndItsReplies) {
     expected["cardNo"] = "";
     EXPECT_EQ(ProfileFile::read(), expected);
     EXPECT_EQ(fnd::parseJson(page->dcmData), expected);
-    EXPECT_FALSE(fnd::defaults().object("DCM"));
+    EXPECT_FALSE(fnd::defaults().object(appkeys::kDcm));
     EXPECT_TRUE(driver.answerAlert("确定").ok);
 
     // An unreadable profile stays as it was.
@@ -267,8 +269,8 @@ TEST_F(ServicesPageTest, UnbindingConfirmedCancelledAndItsReplies) {
 
 TEST_F(ServicesPageTest, LogoutClearsTheLoginAndPopsToTheRoot) {
     logInAs(demoProfile());
-    fnd::defaults().set("DCM", "1");
-    fnd::defaults().set("flowWarnning", 0);
+    fnd::defaults().set(appkeys::kDcm, "1");
+    fnd::defaults().set(appkeys::kFlowWarnning, 0);
     for (const auto& key : removedUserDataKeys()) fnd::defaults().set(key, "x");
     auto page = open<SetTableViewController>("系统设置");
     ASSERT_TRUE(ui::drive::selectRow(driver, page->tableView(), {2, 0}).ok);
@@ -286,16 +288,16 @@ TEST_F(ServicesPageTest, LogoutClearsTheLoginAndPopsToTheRoot) {
     EXPECT_FALSE(fnd::files::exists(ProfileFile::path()));
     for (const auto& key : removedUserDataKeys()) EXPECT_FALSE(fnd::defaults().object(key)) << key;
     // What the logout leaves.
-    EXPECT_EQ(fnd::defaults().stringForKey("DCM"), "1");
-    EXPECT_EQ(fnd::defaults().integerForKey("flowWarnning"), 0);
+    EXPECT_EQ(fnd::defaults().stringForKey(appkeys::kDcm), "1");
+    EXPECT_EQ(fnd::defaults().integerForKey(appkeys::kFlowWarnning), 0);
 }
 
 TEST_F(ServicesPageTest, ReminderSwitchesKeepTheirKeys) {
     logInAs(demoProfile());
-    fnd::defaults().set("updataVersionWarnning", 1);
-    fnd::defaults().set("activityWarnning", 1);
-    fnd::defaults().set("volationWarnning", 0);
-    fnd::defaults().remove("flowWarnning");
+    fnd::defaults().set(appkeys::kUpdataVersionWarnning, 1);
+    fnd::defaults().set(appkeys::kActivityWarnning, 1);
+    fnd::defaults().set(appkeys::kVolationWarnning, 0);
+    fnd::defaults().remove(appkeys::kFlowWarnning);
     auto page = open<WarnningSetTableViewController>("提醒设置");
     std::vector<bool> shown;
     for (const auto& s : {page->updateVersion, page->activityNotification, page->voilationNotification,
@@ -304,11 +306,11 @@ TEST_F(ServicesPageTest, ReminderSwitchesKeepTheirKeys) {
     EXPECT_EQ(shown, (std::vector<bool>{true, true, false, false}));
 
     ASSERT_TRUE(driver.toggle("flowwarnningNotification").ok);
-    EXPECT_EQ(fnd::defaults().object("flowWarnning"), V(1));
+    EXPECT_EQ(fnd::defaults().object(appkeys::kFlowWarnning), V(1));
     ASSERT_TRUE(driver.toggle("flowwarnningNotification").ok);
-    EXPECT_EQ(fnd::defaults().object("flowWarnning"), V(0));
+    EXPECT_EQ(fnd::defaults().object(appkeys::kFlowWarnning), V(0));
     ASSERT_TRUE(driver.toggle("updateVersion").ok);
-    EXPECT_EQ(fnd::defaults().object("updataVersionWarnning"), V(0));
+    EXPECT_EQ(fnd::defaults().object(appkeys::kUpdataVersionWarnning), V(0));
     ASSERT_TRUE(driver.back().ok);
     driver.settle();
     EXPECT_EQ(journalEvents(),
@@ -390,7 +392,7 @@ TEST_F(ServicesPageTest, FeedbackMovesForTheKeyboardOnAShortScreenAndCalls) {
 
     ASSERT_TRUE(driver.tap("callCSBT").ok);
     EXPECT_EQ(fnd::urlOpener().opened(),
-              (std::vector<std::string>{"tel://" + fnd::setting("serviceHotline")}));
+              (std::vector<std::string>{"tel://" + fnd::setting(deployment::kServiceHotline)}));
     ui::screen::set(320, 568);
 }
 
@@ -432,7 +434,7 @@ TEST_F(ServicesPageTest, AboutPageVersionButtonAndCall) {
     auto page = open<aboutUSViewController>("关于我们");
     ASSERT_TRUE(driver.tap("phoneButton").ok);
     driver.settle();
-    EXPECT_EQ(fnd::urlOpener().opened().back(), "tel://" + fnd::setting("serviceHotline"));
+    EXPECT_EQ(fnd::urlOpener().opened().back(), "tel://" + fnd::setting(deployment::kServiceHotline));
     const auto codes = journalEvents();
     ASSERT_GE(codes.size(), 2u);
     EXPECT_EQ(codes[0], "wd0807");

@@ -16,6 +16,7 @@
 #include "VQ.IOS.SDK/VQEnvelope.h"
 #include "VQ.IOS.SDK/VQFileTransferDatabase.h"
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
+#include "connection/DeploymentKeys.h"
 #include "connection/Encryption.h"
 #include "connection/MessageHeader.h"
 #include "connection/Messages.h"
@@ -188,7 +189,7 @@ TEST_F(FuzzSeedsTest, TheWorldsRepliesMakeFullSizeSeedsForEveryTarget) {
         httplib::Params query = {{"query", "人"},
                                  {"region", "全国"},
                                  {"output", "json"},
-                                 {"ak", fnd::setting("placeSuggestionAccessKey")}};
+                                 {"ak", fnd::setting(deployment::kPlaceSuggestionAccessKey)}};
         auto res = content.Get("/place/v2/suggestion", query, httplib::Headers());
         ASSERT_TRUE(res);
         add("vehicle_rules_fuzz", "placeSuggestions", res->body);

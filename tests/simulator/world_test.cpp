@@ -9,6 +9,7 @@
 #include <asio.hpp>
 
 #include "PlainExchange.h"
+#include "connection/DeploymentKeys.h"
 #include "connection/MessageHeader.h"
 #include "connection/Messages.h"
 #include "connection/SHAHelper.h"
@@ -126,7 +127,7 @@ TEST_F(WorldTest, AddressesOfTheWorldPointAtTheContentServer) {
     }
     // The place suggestions come from the world.
     service->world().setSection("placeSuggestions", {{{"name", "人民广场"}}, {{"name", "外滩"}}});
-    const std::string ak = fnd::setting("placeSuggestionAccessKey");
+    const std::string ak = fnd::setting(deployment::kPlaceSuggestionAccessKey);
     auto suggest = [&](const std::string& query) {
         auto r = client.Get("/place/v2/suggestion?" + query);
         EXPECT_TRUE(r) << query;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TripFixture.h"
+#include "connection/DeploymentKeys.h"
 #include "connection/SessionKeys.h"
 #include "foundation/Deployment.h"
 #include "foundation/Log.h"
@@ -37,7 +38,7 @@ TEST_F(SharingTest, EveryPressShowsTheSheetAndClaimsTheShareTask) {
     const auto& sheet = sheets[0];
     EXPECT_EQ(sheet.presenter, page.get());
     EXPECT_EQ(sheet.appKey, "7e21c94d0a6b3f8e52d17c09");
-    EXPECT_EQ(sheet.text, fnd::setting("productName"));
+    EXPECT_EQ(sheet.text, fnd::setting(trip::kProductNameSetting));
     EXPECT_EQ(sheet.platforms,
               (std::vector<std::string>{"sina", "tencent", "wxsession", "wxtimeline", "qzone", "qq"}));
     EXPECT_EQ(sheet.receiver.lock().get(), static_cast<kits::ShareReceiver*>(page.get()));
@@ -57,8 +58,8 @@ TEST_F(SharingTest, EveryPressShowsTheSheetAndClaimsTheShareTask) {
     EXPECT_EQ(kits::shareStandIn().calls.ops(),
               (std::vector<std::string>{"showShareSheet", "setQzoneUrl", "setQQUrl", "showShareSheet",
                                         "setQzoneUrl", "setQQUrl"}));
-    EXPECT_EQ(kits::shareStandIn().qzoneUrl, fnd::setting("downloadPageAddress"));
-    EXPECT_EQ(kits::shareStandIn().qqUrl, fnd::setting("downloadPageAddress"));
+    EXPECT_EQ(kits::shareStandIn().qzoneUrl, fnd::setting(deployment::kDownloadPageAddress));
+    EXPECT_EQ(kits::shareStandIn().qqUrl, fnd::setting(deployment::kDownloadPageAddress));
 
     // A claim per press, the cancelled one included; the service grants both.
     const fnd::Value claim = {{"userId", triptest::kUserId}, {"taskId", "1002"}, {"taskPoint", "20"}};

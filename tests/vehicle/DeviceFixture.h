@@ -4,6 +4,7 @@
 // the stand-in.
 
 #include "StatusFixture.h"
+#include "connection/DeploymentKeys.h"
 #include "foundation/Deployment.h"
 #include "foundation/Runtime.h"
 #include "service/UnitStandIn.h"
@@ -23,8 +24,8 @@ class DeviceTest : public StatusTest {
                 {"totalInitValue", "1000"}, {"totalSpareValue", "750"}, {"totalUsedValue", "250"}};
         });
         auto& d = fnd::Runtime::current().deployment();
-        d.set("unitHotspotAddress", "127.0.0.1");
-        d.set("unitHotspotPort", std::to_string(service->unitPort()));
+        d.set(deployment::kUnitHotspotAddress, "127.0.0.1");
+        d.set(deployment::kUnitHotspotPort, std::to_string(service->unitPort()));
     }
 
     static std::vector<std::string> journalPairs() { return vtest::journalNumberPairs(); }

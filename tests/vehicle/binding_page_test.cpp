@@ -2,6 +2,7 @@
 // only when the service accepts; the journal pair on every press; the scanner fills the unit
 // field; the settings scene's segue opens the page.
 #include "DeviceFixture.h"
+#include "connection/AppKeys.h"
 #include "foundation/Files.h"
 #include "kits/Camera.h"
 #include "ui/Text.h"
@@ -54,7 +55,7 @@ TEST_F(BindingPageTest, AnAcceptedBindRewritesOnlyTheTwoNumbersAndReturns) {
     before["cardNo"] = "8986012345678901234";
     EXPECT_EQ(ProfileFile::read(), before);
     EXPECT_EQ(fnd::stringMember(world->findUser("tester")->profile, "dcmNo"), "9694ABCDEFGH");
-    EXPECT_EQ(fnd::defaults().stringForKey(bindingDCMViewController::kBoundKey), "1");
+    EXPECT_EQ(fnd::defaults().stringForKey(appkeys::kDcm), "1");
     EXPECT_EQ(stack->viewControllers().size(), 1u);
     EXPECT_EQ(journalPairs(), (std::vector<std::string>{"wd0805;", "wd080502;", "101;1"}));
 }
@@ -74,7 +75,7 @@ TEST_F(BindingPageTest, ARefusalOrAWrongFieldKeepsTheProfileAndEveryPressWritesT
     EXPECT_EQ(alerts(), (std::vector<std::string>{"Movaro编号错误|请重新输入", "流量卡号错误|",
                                                   "绑定失败|该Movaro已被其他账号绑定"}));
     EXPECT_EQ(profileText(), before);
-    EXPECT_FALSE(fnd::defaults().object(bindingDCMViewController::kBoundKey));
+    EXPECT_FALSE(fnd::defaults().object(appkeys::kDcm));
     EXPECT_EQ(stack->topViewController(), page);
     EXPECT_EQ(page->InPutVinTF.lock()->text(), "969412345678");
     EXPECT_EQ(journalPairs(), (std::vector<std::string>{"wd0805;", "wd080502;", "101;1", "wd080502;", "101;1",

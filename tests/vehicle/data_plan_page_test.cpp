@@ -1,6 +1,7 @@
 // The data-plan page against the local service: the plan of the user's card as a ring and two
 // labels, the no-data view after a refusal or a failed connection, and the signed top-up link.
 #include "DeviceFixture.h"
+#include "connection/DeploymentKeys.h"
 #include "connection/TopUpAddress.h"
 #include "foundation/Clock.h"
 #include "foundation/Device.h"
@@ -88,10 +89,10 @@ TEST_F(DataPlanPageTest, TheTopUpButtonOpensTheSignedAddressOfTheCard) {
     ASSERT_TRUE(driver.tap("addFlowButton").ok);
     const auto opened = fnd::urlOpener().opened();
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0],
-              topup::signedAddress(fnd::setting("topUpPageAddress"), kCard, fnd::setting("topUpAccount"),
-                                   fnd::setting("topUpSignText"), rt.now()));
-    EXPECT_EQ(opened[0].find(fnd::setting("topUpSignText")), std::string::npos);
+    EXPECT_EQ(opened[0], topup::signedAddress(fnd::setting(deployment::kTopUpPageAddress), kCard,
+                                              fnd::setting(deployment::kTopUpAccount),
+                                              fnd::setting(deployment::kTopUpSignText), rt.now()));
+    EXPECT_EQ(opened[0].find(fnd::setting(deployment::kTopUpSignText)), std::string::npos);
     ASSERT_TRUE(driver.back().ok);
     EXPECT_EQ(journalEvents(), (std::vector<std::string>{"yy06", "yy0602", "yy0601"}));
     EXPECT_EQ(stack->viewControllers().size(), 1u);

@@ -3,9 +3,11 @@
 // value stored) and the Wi-Fi password frame to the unit stand-in (answers, silence, no unit,
 // the password checked at the press).
 #include "DeviceFixture.h"
+#include "connection/DeploymentKeys.h"
 #include "connection/SessionKeys.h"
 #include "foundation/Log.h"
 #include "ui/Controls.h"
+#include "vehicle/DeviceRules.h"
 #include "vehicle/dcmSetTableViewController.h"
 
 namespace vehicletest {
@@ -63,7 +65,7 @@ TEST_F(DeviceSettingsTest, TheIntervalGoesAsAPlainFrameAndTheSentValueIsKept) {
     EXPECT_FALSE(sent[0].scrambled);
     EXPECT_EQ(sent[0].body, R"({"dcmNo":"969400000001","cmdType":"3","cmdValue":"45"})");
     EXPECT_TRUE(bodiesOf(msg::fetchRandom).empty());
-    EXPECT_EQ(fnd::defaults().stringForKey("DCM_REFRESH_TIME"), "45");
+    EXPECT_EQ(fnd::defaults().stringForKey(device::kIntervalKey), "45");
     ASSERT_EQ(world->unitCommands().size(), 1u);
     EXPECT_EQ(world->unitCommands()[0]["userId"], "20000001");
     EXPECT_EQ(stack->viewControllers().size(), 1u);
@@ -119,7 +121,7 @@ TEST_F(DeviceSettingsTest, RepliesAreFramedOverTheWholeBuffer) {
         EXPECT_FALSE(page->myav.lock()->isAnimating());
         EXPECT_EQ(page->length, static_cast<int32_t>(refusal.size()));
     }
-    EXPECT_FALSE(fnd::defaults().object("DCM_REFRESH_TIME"));
+    EXPECT_FALSE(fnd::defaults().object(device::kIntervalKey));
 }
 
 TEST_F(DeviceSettingsTest, StatusTenLogsOutAndNoServerOrNoUnitShowTheirAlerts) {
@@ -177,7 +179,7 @@ TEST_F(DeviceSettingsTest, ThePasswordFrameReachesTheUnitAndItsAnswerIsShown) {
     EXPECT_EQ(fnd::stringMember(world->car(kVin)->at("unit"), "wifiPassword"), "new-pass-1");
 
     // No unit on the network.
-    fnd::Runtime::current().deployment().set("unitHotspotPort", "1");
+    fnd::Runtime::current().deployment().set(deployment::kUnitHotspotPort, "1");
     closeAlerts();
     ASSERT_TRUE(driver.replaceText(page->myTF.lock(), "new-pass-5").ok);
     EXPECT_EQ(press("sumit1"), "无法连接Movaro设备|请先连接Movaro设备Wi-Fi");

@@ -214,9 +214,9 @@ TEST_F(FindCarTest, TheRemarksButtonAndBackFollowWhetherRemarksExist) {
         SCOPED_TRACE(std::string(c.isLocation ? c.isLocation : "missing") +
                      (c.viaBack ? " back" : " button"));
         if (c.isLocation)
-            fnd::defaults().set("isLocation", c.isLocation);
+            fnd::defaults().set(parkingremarks::kIsLocation, c.isLocation);
         else
-            fnd::defaults().remove("isLocation");
+            fnd::defaults().remove(parkingremarks::kIsLocation);
         auto page = openFindCar();
         auto panel = page->views().remaskView.lock();
         const double parked = 568 + panel->bounds().height() / 2;
@@ -252,7 +252,7 @@ TEST_F(FindCarTest, TheRemarksButtonAndBackFollowWhetherRemarksExist) {
             ASSERT_TRUE(driver.answerAlert("取消"));
             driver.settle();
             EXPECT_EQ(stack->viewControllers().size(), 1u);
-            EXPECT_EQ(fnd::defaults().stringForKey("isLocation"), "1");
+            EXPECT_EQ(fnd::defaults().stringForKey(parkingremarks::kIsLocation), "1");
         }
         stack->popToRootViewControllerAnimated(false);
         driver.settle();
@@ -262,10 +262,10 @@ TEST_F(FindCarTest, TheRemarksButtonAndBackFollowWhetherRemarksExist) {
 TEST_F(FindCarTest, ClearingRemovesTheRemarksAndPhotosButKeepsTheChosenFloor) {
     answerGeocodes();
     auto& store = fnd::defaults();
-    store.set("isLocation", "1");
-    store.set("TFV_INFO", "B2 靠近电梯");
-    store.set("parking", "地下二层");
-    store.set("REMARKS", "地下二层");
+    store.set(parkingremarks::kIsLocation, "1");
+    store.set(parkingremarks::kNote, "B2 靠近电梯");
+    store.set(parkingremarks::kParking, "地下二层");
+    store.set(parkingremarks::kChosenFloor, "地下二层");
     auto photo = ui::images::imageWithPixels(ui::Pixels::filled(3, 2, {0, 128, 255, 255}));
     ASSERT_TRUE(parkingremarks::writePhoto(1, photo));
     // A file that is no archive leaves its view as the scene made it.
@@ -282,15 +282,15 @@ TEST_F(FindCarTest, ClearingRemovesTheRemarksAndPhotosButKeepsTheChosenFloor) {
     ASSERT_TRUE(driver.answerAlert("确定"));
     driver.settle();
     EXPECT_EQ(stack->viewControllers().size(), 1u);
-    EXPECT_EQ(store.stringForKey("isLocation"), "0");
-    EXPECT_EQ(store.stringForKey("TFV_INFO"), "");
-    EXPECT_EQ(store.stringForKey("parking"), "");
-    EXPECT_EQ(store.stringForKey("REMARKS"), "地下二层");
+    EXPECT_EQ(store.stringForKey(parkingremarks::kIsLocation), "0");
+    EXPECT_EQ(store.stringForKey(parkingremarks::kNote), "");
+    EXPECT_EQ(store.stringForKey(parkingremarks::kParking), "");
+    EXPECT_EQ(store.stringForKey(parkingremarks::kChosenFloor), "地下二层");
     EXPECT_FALSE(fnd::files::exists(parkingremarks::photoPath(1)));
     EXPECT_FALSE(fnd::files::exists(parkingremarks::photoPath(2)));
     // Written through: a restart reads the same.
     rt.runtime().reopenDefaults();
-    EXPECT_EQ(fnd::defaults().stringForKey("isLocation"), "0");
+    EXPECT_EQ(fnd::defaults().stringForKey(parkingremarks::kIsLocation), "0");
 }
 
 TEST_F(FindCarTest, LocationRefusedOrFailingIsSaid) {

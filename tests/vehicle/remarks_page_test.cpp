@@ -43,19 +43,19 @@ TEST_F(RemarksPageTest, TheFloorChoiceStoresTheFloorAndCancelChangesNothing) {
     EXPECT_EQ(alert.buttons, (std::vector<std::string>{"取消", "地下二层", "地下一层", "地面", "地面一层",
                                                        "地面二层", "其他"}));
     ASSERT_TRUE(driver.answerAlert(0));
-    EXPECT_FALSE(fnd::defaults().has("REMARKS"));
+    EXPECT_FALSE(fnd::defaults().has(parkingremarks::kChosenFloor));
     EXPECT_EQ(page->views().remarksButton.lock()->currentTitle(), "选择楼层");
 
     ASSERT_TRUE(driver.tap("remarksButton"));
     ASSERT_TRUE(driver.answerAlert(3));
-    EXPECT_EQ(fnd::defaults().stringForKey("REMARKS"), "地面");
+    EXPECT_EQ(fnd::defaults().stringForKey(parkingremarks::kChosenFloor), "地面");
     EXPECT_EQ(page->views().remarksButton.lock()->currentTitle(), "地面");
     // Leaving without recording keeps the choice and records nothing.
     ASSERT_TRUE(driver.back());
     driver.settle();
     rt.advance(0.5);
-    EXPECT_FALSE(fnd::defaults().has("isLocation"));
-    EXPECT_EQ(fnd::defaults().stringForKey("REMARKS"), "地面");
+    EXPECT_FALSE(fnd::defaults().has(parkingremarks::kIsLocation));
+    EXPECT_EQ(fnd::defaults().stringForKey(parkingremarks::kChosenFloor), "地面");
 }
 
 TEST_F(RemarksPageTest, RecordingStoresTheNoteAndTheButtonsTitleAndReturnsToTheRoot) {
@@ -71,7 +71,7 @@ TEST_F(RemarksPageTest, RecordingStoresTheNoteAndTheButtonsTitleAndReturnsToTheR
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.storedFloor);
-        fnd::defaults().remove("isLocation");
+        fnd::defaults().remove(parkingremarks::kIsLocation);
         auto page = openRemarks();
         if (c.note) {
             ASSERT_TRUE(driver.type("myTextField", c.note));
@@ -84,9 +84,9 @@ TEST_F(RemarksPageTest, RecordingStoresTheNoteAndTheButtonsTitleAndReturnsToTheR
         const auto alert = driver.alertLog().back();
         EXPECT_EQ(alert.title, "记录成功");
         EXPECT_EQ(alert.tag, 100);
-        EXPECT_EQ(fnd::defaults().stringForKey("isLocation"), "1");
-        EXPECT_EQ(fnd::defaults().stringForKey("TFV_INFO"), c.storedNote);
-        EXPECT_EQ(fnd::defaults().stringForKey("parking"), c.storedFloor);
+        EXPECT_EQ(fnd::defaults().stringForKey(parkingremarks::kIsLocation), "1");
+        EXPECT_EQ(fnd::defaults().stringForKey(parkingremarks::kNote), c.storedNote);
+        EXPECT_EQ(fnd::defaults().stringForKey(parkingremarks::kParking), c.storedFloor);
         ASSERT_TRUE(driver.answerAlert("确定"));
         driver.settle();
         EXPECT_EQ(stack->viewControllers().size(), 1u);
@@ -142,7 +142,7 @@ TEST_F(RemarksPageTest, OnAShortScreenTheNoteLiftsThePage) {
     for (double height : {480.0, 568.0}) {
         SCOPED_TRACE(height);
         ui::screen::set(320, height);
-        fnd::defaults().remove("isLocation");
+        fnd::defaults().remove(parkingremarks::kIsLocation);
         auto page = openRemarks();
         const double y = page->view()->center().y;
         auto note = page->views().myTextField.lock();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "connection/DeploymentKeys.h"
 #include "connection/analytical.h"
 #include "foundation/Deployment.h"
 #include "foundation/Device.h"
@@ -55,7 +56,7 @@ class RoutePageTest : public vtest::PageTest {
                                             {{{"viaLng", "121.4752"}, {"viaLat", "31.2281"}},
                                              {{"viaLng", "121.4216"}, {"viaLat", "31.2223"}},
                                              {{"viaLng", "121.3205"}, {"viaLat", "31.1940"}}}}});
-        rt.runtime().deployment().set(placesuggestions::kAddressSetting, service->contentBase());
+        rt.runtime().deployment().set(deployment::kPlaceSuggestionAddress, service->contentBase());
         showStack(registerVehicleScenes);
     }
 
@@ -124,7 +125,7 @@ TEST_F(RoutePageTest, SuggestionsPinsAndThePlanWithThisPagesPreferences) {
     typeSearch("人");
     typeSearch("民");
     const std::string tail =
-        "&region=%E5%85%A8%E5%9B%BD&output=json&ak=" + fnd::setting("placeSuggestionAccessKey");
+        "&region=%E5%85%A8%E5%9B%BD&output=json&ak=" + fnd::setting(deployment::kPlaceSuggestionAccessKey);
     EXPECT_EQ(suggestionRequests(),
               (std::vector<std::string>{"/place/v2/suggestion?query=%E4%BA%BA" + tail,
                                         "/place/v2/suggestion?query=%E4%BA%BA%E6%B0%91" + tail}));
@@ -186,7 +187,7 @@ TEST_F(RoutePageTest, RefusedOrFailedSuggestionsKeepTheRowsAndNeverLogTheKey) {
     ASSERT_EQ(rows(*page).size(), 2u);
 
     // A wrong access key: a non-zero status hides the table, the rows stay.
-    rt.runtime().deployment().set(placesuggestions::kAccessKeySetting, "WrongKeyWrongKeyWrongKey");
+    rt.runtime().deployment().set(deployment::kPlaceSuggestionAccessKey, "WrongKeyWrongKeyWrongKey");
     typeSearch("外");
     EXPECT_FALSE(searching(*page));
     EXPECT_EQ(rows(*page).size(), 2u);
@@ -194,7 +195,7 @@ TEST_F(RoutePageTest, RefusedOrFailedSuggestionsKeepTheRowsAndNeverLogTheKey) {
     // No service: only logged, without the address and its key.
     const int gone = service->contentPort();
     service->content().stop();
-    rt.runtime().deployment().set(placesuggestions::kAddressSetting,
+    rt.runtime().deployment().set(deployment::kPlaceSuggestionAddress,
                                   "http://127.0.0.1:" + std::to_string(gone));
     ASSERT_TRUE(driver.type("请输入目的地", "滩"));
     auto failureLogged = [] {
@@ -300,7 +301,8 @@ TEST_F(CallCentreTest, TheHotlineButtonAsksForALoginThenDials) {
     logInDirectly("tester");
     ASSERT_TRUE(driver.tap(BDMPViewController::kCallTitle));
     driver.settle();
-    EXPECT_EQ(fnd::urlOpener().opened(), std::vector<std::string>{"tel://" + fnd::setting("serviceHotline")});
+    EXPECT_EQ(fnd::urlOpener().opened(),
+              std::vector<std::string>{"tel://" + fnd::setting(deployment::kServiceHotline)});
     EXPECT_EQ(vtest::journalFirstNumbers(), std::vector<std::string>{"ac0602"});
 }
 

@@ -12,6 +12,7 @@
 #include "vehicle/CarWarnTableViewController.h"
 #include "vehicle/InstrumentTableViewController.h"
 #include "vehicle/ParentViewController.h"
+#include "vehicle/VehicleStatusRules.h"
 #include "vehicle/outCarStataViewController.h"
 
 namespace {
@@ -263,7 +264,7 @@ TEST_F(StatusPageTest, LightsLeftOnAreSpokenOnceWhileSpeaking) {
     EXPECT_EQ(kits::speechStandIn().spoken().size(), 1u);
 
     // With the lights switch off the same report warns of nothing.
-    fnd::defaults().set("burglarAlarmStatus", false);
+    fnd::defaults().set(vehiclestatus::kLightsSwitch, false);
     kits::speechStandIn().speaking.reset();
     ASSERT_TRUE(driver.pressBarButton("refresh"));
     finishExchanges();

@@ -6,6 +6,7 @@
 #include "StatusFixture.h"
 #include "foundation/Runtime.h"
 #include "ui/Application.h"
+#include "vehicle/VehicleStatusRules.h"
 #include "vehicle/carStatusSetTableViewController.h"
 
 namespace {
@@ -19,12 +20,12 @@ struct SwitchCase {
     const char* onEvent;
 };
 const SwitchCase kSwitches[] = {
-    {"oilSwitch", "watherTemperature", "wd080102", "wd080101"},
-    {"engineSwitch", "hangBrakeStatus", "wd080104", "wd080103"},
-    {"dianchiSwitch", "doorLockStatus", "wd080106", "wd080105"},
-    {"warterSwitch", "burglarAlarmStatus", "wd080108", "wd080107"},
-    {"gufengSwitch", "batteryVoltage", nullptr, nullptr},
-    {"xuhang", "xuhang", nullptr, nullptr},
+    {"oilSwitch", vehiclestatus::kTemperatureSwitch, "wd080102", "wd080101"},
+    {"engineSwitch", vehiclestatus::kHandBrakeSwitch, "wd080104", "wd080103"},
+    {"dianchiSwitch", vehiclestatus::kDoorLockSwitch, "wd080106", "wd080105"},
+    {"warterSwitch", vehiclestatus::kLightsSwitch, "wd080108", "wd080107"},
+    {"gufengSwitch", vehiclestatus::kBatterySwitch, nullptr, nullptr},
+    {"xuhang", vehiclestatus::kRangeSwitch, nullptr, nullptr},
 };
 
 using SwitchesPageTest = StatusTest;
@@ -59,10 +60,12 @@ TEST_F(SwitchesPageTest, EachSwitchStoresItsKeyAndWritesItsEvent) {
     // Opened again, the page shows the stored states.
     driver.back();
     driver.settle();
-    fnd::defaults().set("xuhang", true);
+    fnd::defaults().set(vehiclestatus::kRangeSwitch, true);
     page = open<carStatusSetTableViewController>(carStatusSetTableViewController::kSceneId);
     for (const auto& c : kSwitches)
-        EXPECT_EQ(driver.find<ui::Switch>(c.outlet)->isOn(), c.key == std::string("xuhang")) << c.outlet;
+        EXPECT_EQ(driver.find<ui::Switch>(c.outlet)->isOn(),
+                  c.key == std::string(vehiclestatus::kRangeSwitch))
+            << c.outlet;
 }
 
 // The page sets its keys without saving them: they reach the disk when the app terminates, so a
@@ -73,15 +76,16 @@ TEST_F(SwitchesPageTest, ValuesSurviveTerminationAndARestart) {
     ASSERT_TRUE(driver.toggle("xuhang"));
     ui::Application::shared().deliverTerminate();
     rt.runtime().reopenDefaults();
-    EXPECT_EQ(fnd::defaults().object("doorLockStatus"), fnd::Value(false));
-    EXPECT_EQ(fnd::defaults().object("xuhang"), fnd::Value(false));
-    EXPECT_FALSE(fnd::defaults().has("watherTemperature"));
+    EXPECT_EQ(fnd::defaults().object(vehiclestatus::kDoorLockSwitch), fnd::Value(false));
+    EXPECT_EQ(fnd::defaults().object(vehiclestatus::kRangeSwitch), fnd::Value(false));
+    EXPECT_FALSE(fnd::defaults().has(vehiclestatus::kTemperatureSwitch));
 
     driver.back();
     driver.settle();
     open<carStatusSetTableViewController>(carStatusSetTableViewController::kSceneId);
     for (const auto& c : kSwitches) {
-        const bool off = c.key == std::string("doorLockStatus") || c.key == std::string("xuhang");
+        const bool off = c.key == std::string(vehiclestatus::kDoorLockSwitch) ||
+                         c.key == std::string(vehiclestatus::kRangeSwitch);
         EXPECT_EQ(driver.find<ui::Switch>(c.outlet)->isOn(), !off) << c.outlet;
     }
 }
