@@ -11,17 +11,16 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <tuple>
 
 #include "foundation/Files.h"
+#include "ui/PngPlain.h"
 
 namespace ui {
 
 namespace {
-// Anything larger is refused before a buffer is made: a forged header must not eat memory.
-constexpr long long kMaxPixels = 32ll * 1024 * 1024;
-
 bool sizeAllowed(long long w, long long h) {
-    return w > 0 && h > 0 && w * h <= kMaxPixels;
+    return w > 0 && h > 0 && w * h <= images::kMaxPixels;
 }
 
 void setError(std::string* error, std::string text) {
@@ -70,6 +69,7 @@ Format sniff(std::string_view b) {
 namespace {
 
 std::optional<Pixels> decodePng(std::string_view bytes, std::string* error) {
+    if (Pixels plain; decodePlainPng(bytes, plain)) return plain;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -420,6 +420,60 @@ Pixels crop(const Pixels& p, int x, int y, int width, int height) {
     return out;
 }
 
+namespace {
+
+// A column of the stretched picture: its two source pixels' offsets and their weights, the same
+// on every row.
+struct StretchColumn {
+    size_t left, right;
+    double keep, take;  // 1 - tx, tx
+};
+
+// The rows of a bilinear stretch, for pixels of Ch bytes.
+template <size_t Ch>
+void stretchRows(const Pixels& p, Pixels& out, const std::vector<StretchColumn>& columns) {
+    // lround for the non-negative values here, without a library call per channel.
+    auto rounded = [](double v) {
+        const int whole = static_cast<int>(v);
+        return static_cast<uint8_t>(whole + (v - whole >= 0.5 ? 1 : 0));
+    };
+    const size_t rowBytes = static_cast<size_t>(p.width) * Ch;
+    uint8_t* o = out.data.data();
+    for (int y = 0; y < out.height; ++y) {
+        double fy = std::clamp((y + 0.5) * p.height / out.height - 0.5, 0.0, p.height - 1.0);
+        int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, p.height - 1);
+        double ty = fy - y0;
+        const uint8_t* upper = p.data.data() + static_cast<size_t>(y0) * rowBytes;
+        const uint8_t* lower = p.data.data() + static_cast<size_t>(y1) * rowBytes;
+        for (const StretchColumn& col : columns) {
+            // Four equal neighbours blend to themselves (the sums below stay far closer than half a
+            // step to the value), so flat and clear areas, most of a picture, are copied.
+            const uint8_t* same = upper + col.left;
+            if (std::memcmp(same, upper + col.right, Ch) == 0 &&
+                std::memcmp(same, lower + col.left, Ch) == 0 &&
+                std::memcmp(same, lower + col.right, Ch) == 0) {
+                std::memcpy(o, same, Ch);
+                o += Ch;
+                continue;
+            }
+            if (col.take == 0) {
+                // On a source column (keep 1, take 0) the sums below are the samples themselves.
+                for (size_t c = 0; c < Ch; ++c)
+                    *o++ = rounded(double(upper[col.left + c]) * (1 - ty) + double(lower[col.left + c]) * ty);
+                continue;
+            }
+            for (size_t c = 0; c < Ch; ++c) {
+                double top = double(upper[col.left + c]) * col.keep + double(upper[col.right + c]) * col.take;
+                double bottom =
+                    double(lower[col.left + c]) * col.keep + double(lower[col.right + c]) * col.take;
+                *o++ = rounded(top * (1 - ty) + bottom * ty);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 Pixels scaled(const Pixels& p, int width, int height) {
     Pixels out;
     out.format = p.format;
@@ -428,20 +482,9 @@ Pixels scaled(const Pixels& p, int width, int height) {
     if (width == p.width && height == p.height) return p;
     out.width = width;
     out.height = height;
-    int ch = p.channels();
-    out.data.resize(static_cast<size_t>(width) * height * ch);
-    // lround for the non-negative values here, without a library call per channel.
-    auto rounded = [](double v) {
-        const int whole = static_cast<int>(v);
-        return static_cast<uint8_t>(whole + (v - whole >= 0.5 ? 1 : 0));
-    };
-    // The columns' source offsets and weights are the same on every row.
-    struct Column {
-        size_t left, right;
-        double keep, take;  // 1 - tx, tx
-    };
-    const size_t channels = static_cast<size_t>(ch);
-    std::vector<Column> columns(static_cast<size_t>(width));
+    const size_t channels = static_cast<size_t>(p.channels());
+    out.data.resize(static_cast<size_t>(width) * height * channels);
+    std::vector<StretchColumn> columns(static_cast<size_t>(width));
     for (int x = 0; x < width; ++x) {
         double fx = std::clamp((x + 0.5) * p.width / width - 0.5, 0.0, p.width - 1.0);
         int x0 = static_cast<int>(fx);
@@ -450,23 +493,10 @@ Pixels scaled(const Pixels& p, int width, int height) {
                                            static_cast<size_t>(std::min(x0 + 1, p.width - 1)) * channels,
                                            1 - tx, tx};
     }
-    const size_t rowBytes = static_cast<size_t>(p.width) * channels;
-    uint8_t* o = out.data.data();
-    for (int y = 0; y < height; ++y) {
-        double fy = std::clamp((y + 0.5) * p.height / height - 0.5, 0.0, p.height - 1.0);
-        int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, p.height - 1);
-        double ty = fy - y0;
-        const uint8_t* upper = p.data.data() + static_cast<size_t>(y0) * rowBytes;
-        const uint8_t* lower = p.data.data() + static_cast<size_t>(y1) * rowBytes;
-        for (const Column& col : columns) {
-            for (size_t c = 0; c < channels; ++c) {
-                double top = double(upper[col.left + c]) * col.keep + double(upper[col.right + c]) * col.take;
-                double bottom =
-                    double(lower[col.left + c]) * col.keep + double(lower[col.right + c]) * col.take;
-                *o++ = rounded(top * (1 - ty) + bottom * ty);
-            }
-        }
-    }
+    if (channels == 1)
+        stretchRows<1>(p, out, columns);
+    else
+        stretchRows<4>(p, out, columns);
     return out;
 }
 
@@ -506,51 +536,137 @@ ImagePtr placeholder(std::string name, Size size) {
 
 namespace {
 
-// Pictures decoded from files, kept while the file stays as it was (same file, size and
-// modification time): a page loads its pictures anew each time it opens, and every screen
-// picture draws them, so the same files were decoded over and over.
-std::shared_ptr<const Pixels> decodedFile(const std::string& path) {
-    struct Identity {
-        dev_t device;
-        ino_t inode;
-        off_t size;
-        long long seconds, nanoseconds;
-        bool operator==(const Identity&) const = default;
-    };
+// A file as it was when its pixels were kept (same file, size and modification time); nothing
+// when it cannot be read.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    long long seconds, nanoseconds;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec),
+                        static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
+// Pixels kept by a key while their file stays as it was, within a budget of bytes (all dropped
+// when it would be passed).
+template <class Key>
+class PixelCache {
+  public:
+    std::shared_ptr<const Pixels> find(const Key& key, const std::optional<FileIdentity>& identity) {
+        if (!identity) return nullptr;
+        std::lock_guard lock(mutex_);
+        auto it = entries_.find(key);
+        if (it == entries_.end()) return nullptr;
+        if (it->second.identity == *identity) return it->second.pixels;
+        bytes_ -= it->second.pixels->data.size();
+        entries_.erase(it);
+        return nullptr;
+    }
+
+    void keep(const Key& key, const std::optional<FileIdentity>& identity,
+              std::shared_ptr<const Pixels> pixels) {
+        if (!identity) return;
+        std::lock_guard lock(mutex_);
+        if (bytes_ + pixels->data.size() > kBudget) {
+            entries_.clear();
+            bytes_ = 0;
+        }
+        const size_t size = pixels->data.size();
+        if (entries_.emplace(key, Entry{*identity, std::move(pixels)}).second) bytes_ += size;
+    }
+
+  private:
+    static constexpr size_t kBudget = 64u << 20;
     struct Entry {
-        Identity identity;
+        FileIdentity identity;
         std::shared_ptr<const Pixels> pixels;
     };
-    constexpr size_t kBudget = 64u << 20;
-    static std::mutex mutex;
-    static std::map<std::string, Entry> cache;
-    static size_t bytes = 0;
-    struct stat st {};
-    const bool known = ::stat(path.c_str(), &st) == 0;
-    const Identity identity{st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec),
-                            static_cast<long long>(st.st_mtim.tv_nsec)};
-    if (known) {
-        std::lock_guard lock(mutex);
-        if (auto it = cache.find(path); it != cache.end()) {
-            if (it->second.identity == identity) return it->second.pixels;
-            bytes -= it->second.pixels->data.size();
-            cache.erase(it);
-        }
-    }
+    std::mutex mutex_;
+    std::map<Key, Entry> entries_;
+    size_t bytes_ = 0;
+};
+
+// Pictures decoded from files: a page loads its pictures anew each time it opens, and every
+// screen picture draws them, so the same files were decoded over and over.
+std::shared_ptr<const Pixels> decodedFile(const std::string& path) {
+    static PixelCache<std::string> cache;
+    const auto identity = identityOf(path);
+    if (auto kept = cache.find(path, identity)) return kept;
     auto data = fnd::files::read(path);
     if (!data) return nullptr;
     auto p = decode(*data);
     if (!p) return nullptr;
     auto pixels = std::make_shared<const Pixels>(std::move(*p));
-    if (known) {
-        std::lock_guard lock(mutex);
-        if (bytes + pixels->data.size() > kBudget) {
-            cache.clear();
-            bytes = 0;
-        }
-        if (cache.emplace(path, Entry{identity, pixels}).second) bytes += pixels->data.size();
-    }
+    cache.keep(path, identity, pixels);
     return pixels;
+}
+
+// Pixels stretched to a size, kept from one screen picture to the next: the same pictures are
+// drawn on every picture of a page, and stretching the large ones costs more than the rest of
+// it. Keyed by the source pixels, which an image replaces and never changes; an entry whose
+// source is gone no longer matches. Null when there is nothing to draw.
+std::shared_ptr<const Pixels> stretched(const std::shared_ptr<const Pixels>& source, int w, int h) {
+    if (w == source->width && h == source->height) return source;
+    struct Entry {
+        std::weak_ptr<const Pixels> source;
+        std::shared_ptr<const Pixels> pixels;
+    };
+    constexpr size_t kBudget = 64u << 20;
+    static std::mutex mutex;
+    static std::map<std::tuple<const Pixels*, int, int>, Entry> cache;
+    static size_t bytes = 0;
+    std::lock_guard lock(mutex);
+    const auto key = std::make_tuple(source.get(), w, h);
+    if (auto it = cache.find(key); it != cache.end()) {
+        if (it->second.source.lock() == source) return it->second.pixels;
+        bytes -= it->second.pixels->data.size();
+        cache.erase(it);
+    }
+    auto fitted = std::make_shared<const Pixels>(scaled(*source, w, h));
+    if (fitted->empty()) return nullptr;
+    if (bytes + fitted->data.size() > kBudget) {
+        cache.clear();
+        bytes = 0;
+    }
+    bytes += fitted->data.size();
+    cache.emplace(key, Entry{source, fitted});
+    return fitted;
+}
+
+// A picture file stretched to a size, decoded straight for it: its own-size pixels pass through
+// a buffer kept for the next file instead of a new one each (for a large picture, a new buffer's
+// first writes cost more than decoding into it) and are not kept.
+std::shared_ptr<const Pixels> fileAtSize(const std::string& path, int w, int h) {
+    static PixelCache<std::tuple<std::string, int, int>> cache;
+    const auto identity = identityOf(path);
+    const auto key = std::make_tuple(path, w, h);
+    if (auto kept = cache.find(key, identity)) return kept;
+    auto data = fnd::files::read(path);
+    if (!data) return nullptr;
+    constexpr size_t kKeptScratch = 16u << 20;
+    thread_local Pixels scratch;
+    std::optional<Pixels> other;
+    const Pixels* source = &scratch;
+    if (!decodePlainPng(*data, scratch)) {
+        other = decode(*data);
+        if (!other) return nullptr;
+        source = &*other;
+    }
+    std::shared_ptr<const Pixels> fitted;
+    if (source->width == w && source->height == h)
+        fitted = std::make_shared<const Pixels>(other ? std::move(*other) : std::move(scratch));
+    else
+        fitted = std::make_shared<const Pixels>(scaled(*source, w, h));
+    if (scratch.data.capacity() > kKeptScratch) scratch = Pixels{};
+    if (fitted->empty()) return nullptr;
+    cache.keep(key, identity, fitted);
+    return fitted;
 }
 
 }  // namespace
@@ -564,6 +680,14 @@ std::shared_ptr<const Pixels> pixelsOf(const ImagePtr& image) {
     auto flat = Pixels::filled(w, h, {204, 204, 204, 255});
     if (flat.empty()) return nullptr;
     return std::make_shared<const Pixels>(std::move(flat));
+}
+
+std::shared_ptr<const Pixels> pixelsAtSize(const ImagePtr& image, int width, int height) {
+    if (!image || width <= 0 || height <= 0) return nullptr;
+    if (!image->pixels() && !image->path().empty()) return fileAtSize(image->path(), width, height);
+    auto source = pixelsOf(image);
+    if (!source || source->empty()) return nullptr;
+    return stretched(source, width, height);
 }
 
 std::optional<std::string> pngData(const ImagePtr& image) {

@@ -35,6 +35,10 @@ namespace images {
 
 enum class Format { Unknown, Png, Jpeg, Gif };
 
+// The most pixels an image may have: anything larger is refused before a buffer is made, so a
+// forged header cannot eat memory.
+constexpr long long kMaxPixels = 32ll * 1024 * 1024;
+
 // The format by its signature bytes.
 Format sniff(std::string_view bytes);
 
@@ -71,6 +75,10 @@ ImagePtr placeholder(std::string name, Size size = {1, 1});
 // The pixels of an image: its own, else its file decoded, else (a bare record) flat light grey
 // at its pixel size. Nothing for a missing image or a file that does not decode.
 std::shared_ptr<const Pixels> pixelsOf(const ImagePtr& image);
+// The image's pixels stretched (bilinear) to a size in pixels, kept for the next screen picture;
+// a file's picture is decoded straight for it. Nothing for a missing image or a file that does
+// not decode.
+std::shared_ptr<const Pixels> pixelsAtSize(const ImagePtr& image, int width, int height);
 std::optional<std::string> pngData(const ImagePtr& image);
 std::optional<std::string> jpegData(const ImagePtr& image, double quality);
 // Cut a rectangle in the image's own pixels (cut at its edges); nothing when empty.
