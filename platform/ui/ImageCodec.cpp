@@ -429,9 +429,10 @@ struct StretchColumn {
     double keep, take;  // 1 - tx, tx
 };
 
-// The rows of a bilinear stretch, for pixels of Ch bytes.
+// Rows of a bilinear stretch to `fullHeight` rows, from row `yBegin` on, for pixels of Ch bytes.
 template <size_t Ch>
-void stretchRows(const Pixels& p, Pixels& out, const std::vector<StretchColumn>& columns) {
+void stretchRows(const Pixels& p, Pixels& out, const std::vector<StretchColumn>& columns, int yBegin,
+                 int fullHeight) {
     // lround for the non-negative values here, without a library call per channel.
     auto rounded = [](double v) {
         const int whole = static_cast<int>(v);
@@ -439,8 +440,8 @@ void stretchRows(const Pixels& p, Pixels& out, const std::vector<StretchColumn>&
     };
     const size_t rowBytes = static_cast<size_t>(p.width) * Ch;
     uint8_t* o = out.data.data();
-    for (int y = 0; y < out.height; ++y) {
-        double fy = std::clamp((y + 0.5) * p.height / out.height - 0.5, 0.0, p.height - 1.0);
+    for (int y = yBegin; y < yBegin + out.height; ++y) {
+        double fy = std::clamp((y + 0.5) * p.height / fullHeight - 0.5, 0.0, p.height - 1.0);
         int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, p.height - 1);
         double ty = fy - y0;
         const uint8_t* upper = p.data.data() + static_cast<size_t>(y0) * rowBytes;
@@ -474,30 +475,85 @@ void stretchRows(const Pixels& p, Pixels& out, const std::vector<StretchColumn>&
 
 }  // namespace
 
+namespace {
+
+// Where a source pixel's column (or row) falls in a stretch from `from` to `to` pixels: the
+// first of its two samples and the second.
+std::pair<int, int> samplesOf(int i, int from, int to) {
+    const double f = std::clamp((i + 0.5) * from / to - 0.5, 0.0, from - 1.0);
+    const int first = static_cast<int>(f);
+    return {first, std::min(first + 1, from - 1)};
+}
+
+// The part [x0, x1) × [y0, y1) of the pixels stretched to width × height.
+Pixels scaledPart(const Pixels& p, int width, int height, int x0, int y0, int x1, int y1) {
+    Pixels out;
+    out.format = p.format;
+    out.width = x1 - x0;
+    out.height = y1 - y0;
+    const size_t channels = static_cast<size_t>(p.channels());
+    out.data.resize(static_cast<size_t>(out.width) * out.height * channels);
+    std::vector<StretchColumn> columns;
+    columns.reserve(static_cast<size_t>(out.width));
+    for (int x = x0; x < x1; ++x) {
+        const double fx = std::clamp((x + 0.5) * p.width / width - 0.5, 0.0, p.width - 1.0);
+        const auto [left, right] = samplesOf(x, p.width, width);
+        const double tx = fx - left;
+        columns.push_back(
+            {static_cast<size_t>(left) * channels, static_cast<size_t>(right) * channels, 1 - tx, tx});
+    }
+    if (channels == 1)
+        stretchRows<1>(p, out, columns, y0, height);
+    else
+        stretchRows<4>(p, out, columns, y0, height);
+    return out;
+}
+
+// The first and one past the last of the stretched pixels (columns or rows) whose samples reach
+// the source's [first, last].
+std::pair<int, int> reaching(int first, int last, int from, int to) {
+    int begin = 0, end = to;
+    while (begin < to && samplesOf(begin, from, to).second < first) ++begin;
+    while (end > begin && samplesOf(end - 1, from, to).first > last) --end;
+    return {begin, end};
+}
+
+}  // namespace
+
 Pixels scaled(const Pixels& p, int width, int height) {
     Pixels out;
     out.format = p.format;
     if (p.empty() || !sizeAllowed(width, height)) return out;
     // At its own size every sample falls on a source pixel: the pixels as they are.
     if (width == p.width && height == p.height) return p;
-    out.width = width;
-    out.height = height;
-    const size_t channels = static_cast<size_t>(p.channels());
-    out.data.resize(static_cast<size_t>(width) * height * channels);
-    std::vector<StretchColumn> columns(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x) {
-        double fx = std::clamp((x + 0.5) * p.width / width - 0.5, 0.0, p.width - 1.0);
-        int x0 = static_cast<int>(fx);
-        const double tx = fx - x0;
-        columns[static_cast<size_t>(x)] = {static_cast<size_t>(x0) * channels,
-                                           static_cast<size_t>(std::min(x0 + 1, p.width - 1)) * channels,
-                                           1 - tx, tx};
+    return scaledPart(p, width, height, 0, 0, width, height);
+}
+
+PlacedPixels scaledVisible(const Pixels& p, int width, int height) {
+    if (p.empty() || !sizeAllowed(width, height)) return {};
+    if (p.format != Pixels::Format::RGBA8)
+        return {std::make_shared<const Pixels>(scaled(p, width, height)), 0, 0};
+    // The box of the pixels that are not fully clear.
+    int top = p.height, bottom = -1, left = p.width, right = -1;
+    for (int y = 0; y < p.height; ++y) {
+        const uint8_t* row = p.data.data() + static_cast<size_t>(y) * p.width * 4;
+        int x = 0;
+        while (x < p.width && row[4 * x + 3] == 0) ++x;
+        if (x == p.width) continue;
+        int last = p.width - 1;
+        while (row[4 * last + 3] == 0) --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, x);
+        right = std::max(right, last);
     }
-    if (channels == 1)
-        stretchRows<1>(p, out, columns);
-    else
-        stretchRows<4>(p, out, columns);
-    return out;
+    // A stretched pixel whose four samples are all clear is clear (alpha 0) and draws nothing.
+    if (bottom < 0) return {std::make_shared<const Pixels>(), 0, 0};
+    const auto [x0, x1] = reaching(left, right, p.width, width);
+    const auto [y0, y1] = reaching(top, bottom, p.height, height);
+    if (x0 == 0 && y0 == 0 && x1 == width && y1 == height)
+        return {std::make_shared<const Pixels>(scaled(p, width, height)), 0, 0};
+    return {std::make_shared<const Pixels>(scaledPart(p, width, height, x0, y0, x1, y1)), x0, y0};
 }
 
 Pixels grey(const Pixels& p) {
@@ -558,34 +614,33 @@ std::optional<FileIdentity> identityOf(const std::string& path) {
 template <class Key>
 class PixelCache {
   public:
-    std::shared_ptr<const Pixels> find(const Key& key, const std::optional<FileIdentity>& identity) {
-        if (!identity) return nullptr;
+    PlacedPixels find(const Key& key, const std::optional<FileIdentity>& identity) {
+        if (!identity) return {};
         std::lock_guard lock(mutex_);
         auto it = entries_.find(key);
-        if (it == entries_.end()) return nullptr;
-        if (it->second.identity == *identity) return it->second.pixels;
-        bytes_ -= it->second.pixels->data.size();
+        if (it == entries_.end()) return {};
+        if (it->second.identity == *identity) return it->second.placed;
+        bytes_ -= it->second.placed.pixels->data.size();
         entries_.erase(it);
-        return nullptr;
+        return {};
     }
 
-    void keep(const Key& key, const std::optional<FileIdentity>& identity,
-              std::shared_ptr<const Pixels> pixels) {
+    void keep(const Key& key, const std::optional<FileIdentity>& identity, PlacedPixels placed) {
         if (!identity) return;
         std::lock_guard lock(mutex_);
-        if (bytes_ + pixels->data.size() > kBudget) {
+        const size_t size = placed.pixels->data.size();
+        if (bytes_ + size > kBudget) {
             entries_.clear();
             bytes_ = 0;
         }
-        const size_t size = pixels->data.size();
-        if (entries_.emplace(key, Entry{*identity, std::move(pixels)}).second) bytes_ += size;
+        if (entries_.emplace(key, Entry{*identity, std::move(placed)}).second) bytes_ += size;
     }
 
   private:
     static constexpr size_t kBudget = 64u << 20;
     struct Entry {
         FileIdentity identity;
-        std::shared_ptr<const Pixels> pixels;
+        PlacedPixels placed;
     };
     std::mutex mutex_;
     std::map<Key, Entry> entries_;
@@ -597,13 +652,13 @@ class PixelCache {
 std::shared_ptr<const Pixels> decodedFile(const std::string& path) {
     static PixelCache<std::string> cache;
     const auto identity = identityOf(path);
-    if (auto kept = cache.find(path, identity)) return kept;
+    if (auto kept = cache.find(path, identity); kept.pixels) return kept.pixels;
     auto data = fnd::files::read(path);
     if (!data) return nullptr;
     auto p = decode(*data);
     if (!p) return nullptr;
     auto pixels = std::make_shared<const Pixels>(std::move(*p));
-    cache.keep(path, identity, pixels);
+    cache.keep(path, identity, {pixels, 0, 0});
     return pixels;
 }
 
@@ -642,29 +697,25 @@ std::shared_ptr<const Pixels> stretched(const std::shared_ptr<const Pixels>& sou
 // A picture file stretched to a size, decoded straight for it: its own-size pixels pass through
 // a buffer kept for the next file instead of a new one each (for a large picture, a new buffer's
 // first writes cost more than decoding into it) and are not kept.
-std::shared_ptr<const Pixels> fileAtSize(const std::string& path, int w, int h) {
+PlacedPixels fileAtSize(const std::string& path, int w, int h) {
     static PixelCache<std::tuple<std::string, int, int>> cache;
     const auto identity = identityOf(path);
     const auto key = std::make_tuple(path, w, h);
-    if (auto kept = cache.find(key, identity)) return kept;
+    if (auto kept = cache.find(key, identity); kept.pixels) return kept;
     auto data = fnd::files::read(path);
-    if (!data) return nullptr;
+    if (!data) return {};
     constexpr size_t kKeptScratch = 16u << 20;
     thread_local Pixels scratch;
     std::optional<Pixels> other;
     const Pixels* source = &scratch;
     if (!decodePlainPng(*data, scratch)) {
         other = decode(*data);
-        if (!other) return nullptr;
+        if (!other) return {};
         source = &*other;
     }
-    std::shared_ptr<const Pixels> fitted;
-    if (source->width == w && source->height == h)
-        fitted = std::make_shared<const Pixels>(other ? std::move(*other) : std::move(scratch));
-    else
-        fitted = std::make_shared<const Pixels>(scaled(*source, w, h));
+    PlacedPixels fitted = scaledVisible(*source, w, h);
     if (scratch.data.capacity() > kKeptScratch) scratch = Pixels{};
-    if (fitted->empty()) return nullptr;
+    if (!fitted.pixels) return {};
     cache.keep(key, identity, fitted);
     return fitted;
 }
@@ -682,12 +733,12 @@ std::shared_ptr<const Pixels> pixelsOf(const ImagePtr& image) {
     return std::make_shared<const Pixels>(std::move(flat));
 }
 
-std::shared_ptr<const Pixels> pixelsAtSize(const ImagePtr& image, int width, int height) {
-    if (!image || width <= 0 || height <= 0) return nullptr;
+PlacedPixels pixelsAtSize(const ImagePtr& image, int width, int height) {
+    if (!image || width <= 0 || height <= 0) return {};
     if (!image->pixels() && !image->path().empty()) return fileAtSize(image->path(), width, height);
     auto source = pixelsOf(image);
-    if (!source || source->empty()) return nullptr;
-    return stretched(source, width, height);
+    if (!source || source->empty()) return {};
+    return {stretched(source, width, height), 0, 0};
 }
 
 std::optional<std::string> pngData(const ImagePtr& image) {

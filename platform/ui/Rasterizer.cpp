@@ -965,20 +965,21 @@ class Renderer {
         auto key = std::make_tuple(img.get(), w, h);
         auto it = scaled_.find(key);
         if (it == scaled_.end()) {
-            std::shared_ptr<const Pixels> fitted;
+            images::PlacedPixels fitted;
             if (img->pixels() || (!img->path().empty() && fnd::files::exists(img->path())))
                 fitted = images::pixelsAtSize(img, w, h);
             // The image is kept with its entry so its address is not reused while cached.
             it = scaled_.emplace(key, std::make_pair(img, std::move(fitted))).first;
         }
-        if (!it->second.second) {
+        const images::PlacedPixels& fitted = it->second.second;
+        if (!fitted.pixels) {
             placeholder(img->name(), x0, y0, x1, y1, alpha, clip);
             return;
         }
         std::optional<Rgba> shade;
         if (tint) shade = rgbaOf(*tint, 1);
-        cv_.blit(*it->second.second, static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
-                 alpha, clip, shade ? &*shade : nullptr);
+        cv_.blit(*fitted.pixels, static_cast<int>(std::lround(x0)) + fitted.x,
+                 static_cast<int>(std::lround(y0)) + fitted.y, alpha, clip, shade ? &*shade : nullptr);
     }
 
     void placeholder(const std::string& name, double x0, double y0, double x1, double y1, double alpha,
@@ -1296,7 +1297,7 @@ class Renderer {
     std::vector<std::string> placeholders_;
     std::vector<std::string> undrawn_;
     std::vector<const View*> painted_;
-    std::map<std::tuple<const Image*, int, int>, std::pair<ImagePtr, std::shared_ptr<const Pixels>>> scaled_;
+    std::map<std::tuple<const Image*, int, int>, std::pair<ImagePtr, images::PlacedPixels>> scaled_;
 };
 
 int toPixels(double points, double scale) {

@@ -87,22 +87,60 @@ Pixels layerLike(std::mt19937& rng, int w, int h, Pixels::Format format) {
     return p;
 }
 
+// Clears all but a box of the picture, as a layer is clear around its shape.
+void clearAround(Pixels& p, std::mt19937& rng) {
+    std::uniform_int_distribution<int> x(0, p.width - 1), y(0, p.height - 1);
+    const int x0 = x(rng), x1 = x(rng), y0 = y(rng), y1 = y(rng);
+    for (int row = 0; row < p.height; ++row)
+        for (int col = 0; col < p.width; ++col)
+            if (col < std::min(x0, x1) || col > std::max(x0, x1) || row < std::min(y0, y1) ||
+                row > std::max(y0, y1))
+                std::memset(&p.data[(static_cast<size_t>(row) * p.width + col) * 4], 0, 4);
+}
+
+// The placed part is the reference inside, and around it the reference is fully clear.
+int differencesAsDrawn(const images::PlacedPixels& placed, const Pixels& reference) {
+    if (!placed.pixels) return -1;
+    const Pixels& part = *placed.pixels;
+    int differing = 0;
+    for (int y = 0; y < reference.height; ++y)
+        for (int x = 0; x < reference.width; ++x) {
+            const int px = x - placed.x, py = y - placed.y;
+            const bool inside = px >= 0 && py >= 0 && px < part.width && py < part.height;
+            if (inside ? part.at(px, py) != reference.at(x, y) : reference.at(x, y)[3] != 0) ++differing;
+        }
+    return differing;
+}
+
 TEST(PictureSpeed, StretchGivesTheFormulasPixelsInThousandsOfRandomCases) {
     std::mt19937 rng(20261217);
     std::uniform_int_distribution<int> side(1, 48);
-    int differing = 0;
+    int differing = 0, cutDiffering = 0;
     for (int i = 0; i < 3000; ++i) {
         const auto format = i % 5 == 0 ? Pixels::Format::Grey8 : Pixels::Format::RGBA8;
         const Pixels source = layerLike(rng, side(rng), side(rng), format);
         int w = side(rng) + (i % 3 == 0 ? 40 : 0), h = side(rng);
         if (i % 4 == 0) w = source.width;  // the columns fall on the source's, as for a layer
-        if (images::scaled(source, w, h) != referenceStretch(source, w, h)) ++differing;
+        const Pixels expected = referenceStretch(source, w, h);
+        if (images::scaled(source, w, h) != expected) ++differing;
+        // Cut to what is not clear: clear around a box, wholly clear, or nothing clear.
+        Pixels layer = source;
+        if (format == Pixels::Format::RGBA8 && i % 3 == 0) clearAround(layer, rng);
+        if (format == Pixels::Format::RGBA8 && i % 97 == 0)
+            layer = Pixels::filled(layer.width, layer.height, {9, 9, 9, 0});
+        if (differencesAsDrawn(images::scaledVisible(layer, w, h), referenceStretch(layer, w, h)) != 0)
+            ++cutDiffering;
     }
     EXPECT_EQ(differing, 0);
+    EXPECT_EQ(cutDiffering, 0);
 
     // The size of the car picture's layers, drawn one row shorter.
-    const Pixels layer = layerLike(rng, 640, 900, Pixels::Format::RGBA8);
+    Pixels layer = layerLike(rng, 640, 900, Pixels::Format::RGBA8);
     EXPECT_EQ(images::scaled(layer, 640, 898), referenceStretch(layer, 640, 898));
+    clearAround(layer, rng);
+    const auto cut = images::scaledVisible(layer, 640, 898);
+    EXPECT_EQ(differencesAsDrawn(cut, referenceStretch(layer, 640, 898)), 0);
+    EXPECT_LT(cut.pixels->width * cut.pixels->height, 640 * 898) << "only the part that is not clear is kept";
 }
 
 // ---- PNG ----
@@ -286,20 +324,22 @@ TEST(PictureSpeed, AFileDrawnStretchedIsItsPixelsStretchedAndFollowsTheFile) {
     ASSERT_TRUE(image);
 
     auto atSize = images::pixelsAtSize(image, 64, 89);
-    ASSERT_TRUE(atSize);
-    EXPECT_EQ(*atSize, referenceStretch(first, 64, 89));
-    EXPECT_EQ(images::pixelsAtSize(image, 64, 89), atSize) << "kept for the next picture";
-    EXPECT_EQ(*images::pixelsAtSize(image, 64, 90), first) << "at its own size, as it is";
+    ASSERT_TRUE(atSize.pixels);
+    EXPECT_EQ(differencesAsDrawn(atSize, referenceStretch(first, 64, 89)), 0);
+    EXPECT_EQ(images::pixelsAtSize(image, 64, 89).pixels, atSize.pixels) << "kept for the next picture";
+    EXPECT_EQ(differencesAsDrawn(images::pixelsAtSize(image, 64, 90), first), 0)
+        << "at its own size, as it is";
 
-    const Pixels second = layerLike(rng, 30, 30, Pixels::Format::RGBA8);
+    Pixels second = layerLike(rng, 30, 30, Pixels::Format::RGBA8);
+    clearAround(second, rng);
     ASSERT_TRUE(fnd::files::writeAtomic(path, *images::encodePng(second)));
-    EXPECT_EQ(*images::pixelsAtSize(image, 64, 89), referenceStretch(second, 64, 89));
+    EXPECT_EQ(differencesAsDrawn(images::pixelsAtSize(image, 64, 89), referenceStretch(second, 64, 89)), 0);
 
-    // Pixels of its own (no file) stretch alike; nothing for nothing.
+    // Pixels of its own (no file) stretch alike, whole; nothing for nothing.
     auto inMemory = images::imageWithPixels(first, 1, "in memory");
-    EXPECT_EQ(*images::pixelsAtSize(inMemory, 64, 89), referenceStretch(first, 64, 89));
-    EXPECT_FALSE(images::pixelsAtSize(nullptr, 10, 10));
-    EXPECT_FALSE(images::pixelsAtSize(image, 0, 10));
+    EXPECT_EQ(*images::pixelsAtSize(inMemory, 64, 89).pixels, referenceStretch(first, 64, 89));
+    EXPECT_FALSE(images::pixelsAtSize(nullptr, 10, 10).pixels);
+    EXPECT_FALSE(images::pixelsAtSize(image, 0, 10).pixels);
     std::filesystem::remove_all(dir);
 }
 
