@@ -11,17 +11,16 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <tuple>
 
 #include "foundation/Files.h"
+#include "ui/PngPlain.h"
 
 namespace ui {
 
 namespace {
-// Anything larger is refused before a buffer is made: a forged header must not eat memory.
-constexpr long long kMaxPixels = 32ll * 1024 * 1024;
-
 bool sizeAllowed(long long w, long long h) {
-    return w > 0 && h > 0 && w * h <= kMaxPixels;
+    return w > 0 && h > 0 && w * h <= images::kMaxPixels;
 }
 
 void setError(std::string* error, std::string text) {
@@ -70,6 +69,7 @@ Format sniff(std::string_view b) {
 namespace {
 
 std::optional<Pixels> decodePng(std::string_view bytes, std::string* error) {
+    if (Pixels plain; decodePlainPng(bytes, plain)) return plain;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -420,46 +420,50 @@ Pixels crop(const Pixels& p, int x, int y, int width, int height) {
     return out;
 }
 
-Pixels scaled(const Pixels& p, int width, int height) {
-    Pixels out;
-    out.format = p.format;
-    if (p.empty() || !sizeAllowed(width, height)) return out;
-    // At its own size every sample falls on a source pixel: the pixels as they are.
-    if (width == p.width && height == p.height) return p;
-    out.width = width;
-    out.height = height;
-    int ch = p.channels();
-    out.data.resize(static_cast<size_t>(width) * height * ch);
+namespace {
+
+// A column of the stretched picture: its two source pixels' offsets and their weights, the same
+// on every row.
+struct StretchColumn {
+    size_t left, right;
+    double keep, take;  // 1 - tx, tx
+};
+
+// Rows of a bilinear stretch to `fullHeight` rows, from row `yBegin` on, for pixels of Ch bytes.
+template <size_t Ch>
+void stretchRows(const Pixels& p, Pixels& out, const std::vector<StretchColumn>& columns, int yBegin,
+                 int fullHeight) {
     // lround for the non-negative values here, without a library call per channel.
     auto rounded = [](double v) {
         const int whole = static_cast<int>(v);
         return static_cast<uint8_t>(whole + (v - whole >= 0.5 ? 1 : 0));
     };
-    // The columns' source offsets and weights are the same on every row.
-    struct Column {
-        size_t left, right;
-        double keep, take;  // 1 - tx, tx
-    };
-    const size_t channels = static_cast<size_t>(ch);
-    std::vector<Column> columns(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x) {
-        double fx = std::clamp((x + 0.5) * p.width / width - 0.5, 0.0, p.width - 1.0);
-        int x0 = static_cast<int>(fx);
-        const double tx = fx - x0;
-        columns[static_cast<size_t>(x)] = {static_cast<size_t>(x0) * channels,
-                                           static_cast<size_t>(std::min(x0 + 1, p.width - 1)) * channels,
-                                           1 - tx, tx};
-    }
-    const size_t rowBytes = static_cast<size_t>(p.width) * channels;
+    const size_t rowBytes = static_cast<size_t>(p.width) * Ch;
     uint8_t* o = out.data.data();
-    for (int y = 0; y < height; ++y) {
-        double fy = std::clamp((y + 0.5) * p.height / height - 0.5, 0.0, p.height - 1.0);
+    for (int y = yBegin; y < yBegin + out.height; ++y) {
+        double fy = std::clamp((y + 0.5) * p.height / fullHeight - 0.5, 0.0, p.height - 1.0);
         int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, p.height - 1);
         double ty = fy - y0;
         const uint8_t* upper = p.data.data() + static_cast<size_t>(y0) * rowBytes;
         const uint8_t* lower = p.data.data() + static_cast<size_t>(y1) * rowBytes;
-        for (const Column& col : columns) {
-            for (size_t c = 0; c < channels; ++c) {
+        for (const StretchColumn& col : columns) {
+            // Four equal neighbours blend to themselves (the sums below stay far closer than half a
+            // step to the value), so flat and clear areas, most of a picture, are copied.
+            const uint8_t* same = upper + col.left;
+            if (std::memcmp(same, upper + col.right, Ch) == 0 &&
+                std::memcmp(same, lower + col.left, Ch) == 0 &&
+                std::memcmp(same, lower + col.right, Ch) == 0) {
+                std::memcpy(o, same, Ch);
+                o += Ch;
+                continue;
+            }
+            if (col.take == 0) {
+                // On a source column (keep 1, take 0) the sums below are the samples themselves.
+                for (size_t c = 0; c < Ch; ++c)
+                    *o++ = rounded(double(upper[col.left + c]) * (1 - ty) + double(lower[col.left + c]) * ty);
+                continue;
+            }
+            for (size_t c = 0; c < Ch; ++c) {
                 double top = double(upper[col.left + c]) * col.keep + double(upper[col.right + c]) * col.take;
                 double bottom =
                     double(lower[col.left + c]) * col.keep + double(lower[col.right + c]) * col.take;
@@ -467,7 +471,89 @@ Pixels scaled(const Pixels& p, int width, int height) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Where a source pixel's column (or row) falls in a stretch from `from` to `to` pixels: the
+// first of its two samples and the second.
+std::pair<int, int> samplesOf(int i, int from, int to) {
+    const double f = std::clamp((i + 0.5) * from / to - 0.5, 0.0, from - 1.0);
+    const int first = static_cast<int>(f);
+    return {first, std::min(first + 1, from - 1)};
+}
+
+// The part [x0, x1) × [y0, y1) of the pixels stretched to width × height.
+Pixels scaledPart(const Pixels& p, int width, int height, int x0, int y0, int x1, int y1) {
+    Pixels out;
+    out.format = p.format;
+    out.width = x1 - x0;
+    out.height = y1 - y0;
+    const size_t channels = static_cast<size_t>(p.channels());
+    out.data.resize(static_cast<size_t>(out.width) * out.height * channels);
+    std::vector<StretchColumn> columns;
+    columns.reserve(static_cast<size_t>(out.width));
+    for (int x = x0; x < x1; ++x) {
+        const double fx = std::clamp((x + 0.5) * p.width / width - 0.5, 0.0, p.width - 1.0);
+        const auto [left, right] = samplesOf(x, p.width, width);
+        const double tx = fx - left;
+        columns.push_back(
+            {static_cast<size_t>(left) * channels, static_cast<size_t>(right) * channels, 1 - tx, tx});
+    }
+    if (channels == 1)
+        stretchRows<1>(p, out, columns, y0, height);
+    else
+        stretchRows<4>(p, out, columns, y0, height);
     return out;
+}
+
+// The first and one past the last of the stretched pixels (columns or rows) whose samples reach
+// the source's [first, last].
+std::pair<int, int> reaching(int first, int last, int from, int to) {
+    int begin = 0, end = to;
+    while (begin < to && samplesOf(begin, from, to).second < first) ++begin;
+    while (end > begin && samplesOf(end - 1, from, to).first > last) --end;
+    return {begin, end};
+}
+
+}  // namespace
+
+Pixels scaled(const Pixels& p, int width, int height) {
+    Pixels out;
+    out.format = p.format;
+    if (p.empty() || !sizeAllowed(width, height)) return out;
+    // At its own size every sample falls on a source pixel: the pixels as they are.
+    if (width == p.width && height == p.height) return p;
+    return scaledPart(p, width, height, 0, 0, width, height);
+}
+
+PlacedPixels scaledVisible(const Pixels& p, int width, int height) {
+    if (p.empty() || !sizeAllowed(width, height)) return {};
+    if (p.format != Pixels::Format::RGBA8)
+        return {std::make_shared<const Pixels>(scaled(p, width, height)), 0, 0};
+    // The box of the pixels that are not fully clear.
+    int top = p.height, bottom = -1, left = p.width, right = -1;
+    for (int y = 0; y < p.height; ++y) {
+        const uint8_t* row = p.data.data() + static_cast<size_t>(y) * p.width * 4;
+        int x = 0;
+        while (x < p.width && row[4 * x + 3] == 0) ++x;
+        if (x == p.width) continue;
+        int last = p.width - 1;
+        while (row[4 * last + 3] == 0) --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, x);
+        right = std::max(right, last);
+    }
+    // A stretched pixel whose four samples are all clear is clear (alpha 0) and draws nothing.
+    if (bottom < 0) return {std::make_shared<const Pixels>(), 0, 0};
+    const auto [x0, x1] = reaching(left, right, p.width, width);
+    const auto [y0, y1] = reaching(top, bottom, p.height, height);
+    if (x0 == 0 && y0 == 0 && x1 == width && y1 == height)
+        return {std::make_shared<const Pixels>(scaled(p, width, height)), 0, 0};
+    return {std::make_shared<const Pixels>(scaledPart(p, width, height, x0, y0, x1, y1)), x0, y0};
 }
 
 Pixels grey(const Pixels& p) {
@@ -506,51 +592,132 @@ ImagePtr placeholder(std::string name, Size size) {
 
 namespace {
 
-// Pictures decoded from files, kept while the file stays as it was (same file, size and
-// modification time): a page loads its pictures anew each time it opens, and every screen
-// picture draws them, so the same files were decoded over and over.
-std::shared_ptr<const Pixels> decodedFile(const std::string& path) {
-    struct Identity {
-        dev_t device;
-        ino_t inode;
-        off_t size;
-        long long seconds, nanoseconds;
-        bool operator==(const Identity&) const = default;
-    };
-    struct Entry {
-        Identity identity;
-        std::shared_ptr<const Pixels> pixels;
-    };
-    constexpr size_t kBudget = 64u << 20;
-    static std::mutex mutex;
-    static std::map<std::string, Entry> cache;
-    static size_t bytes = 0;
+// A file as it was when its pixels were kept (same file, size and modification time); nothing
+// when it cannot be read.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    long long seconds, nanoseconds;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const std::string& path) {
     struct stat st {};
-    const bool known = ::stat(path.c_str(), &st) == 0;
-    const Identity identity{st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec),
-                            static_cast<long long>(st.st_mtim.tv_nsec)};
-    if (known) {
-        std::lock_guard lock(mutex);
-        if (auto it = cache.find(path); it != cache.end()) {
-            if (it->second.identity == identity) return it->second.pixels;
-            bytes -= it->second.pixels->data.size();
-            cache.erase(it);
-        }
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec),
+                        static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
+// Pixels kept by a key while their file stays as it was, within a budget of bytes (all dropped
+// when it would be passed).
+template <class Key>
+class PixelCache {
+  public:
+    PlacedPixels find(const Key& key, const std::optional<FileIdentity>& identity) {
+        if (!identity) return {};
+        std::lock_guard lock(mutex_);
+        auto it = entries_.find(key);
+        if (it == entries_.end()) return {};
+        if (it->second.identity == *identity) return it->second.placed;
+        bytes_ -= it->second.placed.pixels->data.size();
+        entries_.erase(it);
+        return {};
     }
+
+    void keep(const Key& key, const std::optional<FileIdentity>& identity, PlacedPixels placed) {
+        if (!identity) return;
+        std::lock_guard lock(mutex_);
+        const size_t size = placed.pixels->data.size();
+        if (bytes_ + size > kBudget) {
+            entries_.clear();
+            bytes_ = 0;
+        }
+        if (entries_.emplace(key, Entry{*identity, std::move(placed)}).second) bytes_ += size;
+    }
+
+  private:
+    static constexpr size_t kBudget = 64u << 20;
+    struct Entry {
+        FileIdentity identity;
+        PlacedPixels placed;
+    };
+    std::mutex mutex_;
+    std::map<Key, Entry> entries_;
+    size_t bytes_ = 0;
+};
+
+// Pictures decoded from files: a page loads its pictures anew each time it opens, and every
+// screen picture draws them, so the same files were decoded over and over.
+std::shared_ptr<const Pixels> decodedFile(const std::string& path) {
+    static PixelCache<std::string> cache;
+    const auto identity = identityOf(path);
+    if (auto kept = cache.find(path, identity); kept.pixels) return kept.pixels;
     auto data = fnd::files::read(path);
     if (!data) return nullptr;
     auto p = decode(*data);
     if (!p) return nullptr;
     auto pixels = std::make_shared<const Pixels>(std::move(*p));
-    if (known) {
-        std::lock_guard lock(mutex);
-        if (bytes + pixels->data.size() > kBudget) {
-            cache.clear();
-            bytes = 0;
-        }
-        if (cache.emplace(path, Entry{identity, pixels}).second) bytes += pixels->data.size();
-    }
+    cache.keep(path, identity, {pixels, 0, 0});
     return pixels;
+}
+
+// Pixels stretched to a size, kept from one screen picture to the next: the same pictures are
+// drawn on every picture of a page, and stretching the large ones costs more than the rest of
+// it. Keyed by the source pixels, which an image replaces and never changes; an entry whose
+// source is gone no longer matches. Null when there is nothing to draw.
+std::shared_ptr<const Pixels> stretched(const std::shared_ptr<const Pixels>& source, int w, int h) {
+    if (w == source->width && h == source->height) return source;
+    struct Entry {
+        std::weak_ptr<const Pixels> source;
+        std::shared_ptr<const Pixels> pixels;
+    };
+    constexpr size_t kBudget = 64u << 20;
+    static std::mutex mutex;
+    static std::map<std::tuple<const Pixels*, int, int>, Entry> cache;
+    static size_t bytes = 0;
+    std::lock_guard lock(mutex);
+    const auto key = std::make_tuple(source.get(), w, h);
+    if (auto it = cache.find(key); it != cache.end()) {
+        if (it->second.source.lock() == source) return it->second.pixels;
+        bytes -= it->second.pixels->data.size();
+        cache.erase(it);
+    }
+    auto fitted = std::make_shared<const Pixels>(scaled(*source, w, h));
+    if (fitted->empty()) return nullptr;
+    if (bytes + fitted->data.size() > kBudget) {
+        cache.clear();
+        bytes = 0;
+    }
+    bytes += fitted->data.size();
+    cache.emplace(key, Entry{source, fitted});
+    return fitted;
+}
+
+// A picture file stretched to a size, decoded straight for it: its own-size pixels pass through
+// a buffer kept for the next file instead of a new one each (for a large picture, a new buffer's
+// first writes cost more than decoding into it) and are not kept.
+PlacedPixels fileAtSize(const std::string& path, int w, int h) {
+    static PixelCache<std::tuple<std::string, int, int>> cache;
+    const auto identity = identityOf(path);
+    const auto key = std::make_tuple(path, w, h);
+    if (auto kept = cache.find(key, identity); kept.pixels) return kept;
+    auto data = fnd::files::read(path);
+    if (!data) return {};
+    constexpr size_t kKeptScratch = 16u << 20;
+    thread_local Pixels scratch;
+    std::optional<Pixels> other;
+    const Pixels* source = &scratch;
+    if (!decodePlainPng(*data, scratch)) {
+        other = decode(*data);
+        if (!other) return {};
+        source = &*other;
+    }
+    PlacedPixels fitted = scaledVisible(*source, w, h);
+    if (scratch.data.capacity() > kKeptScratch) scratch = Pixels{};
+    if (!fitted.pixels) return {};
+    cache.keep(key, identity, fitted);
+    return fitted;
 }
 
 }  // namespace
@@ -564,6 +731,14 @@ std::shared_ptr<const Pixels> pixelsOf(const ImagePtr& image) {
     auto flat = Pixels::filled(w, h, {204, 204, 204, 255});
     if (flat.empty()) return nullptr;
     return std::make_shared<const Pixels>(std::move(flat));
+}
+
+PlacedPixels pixelsAtSize(const ImagePtr& image, int width, int height) {
+    if (!image || width <= 0 || height <= 0) return {};
+    if (!image->pixels() && !image->path().empty()) return fileAtSize(image->path(), width, height);
+    auto source = pixelsOf(image);
+    if (!source || source->empty()) return {};
+    return {stretched(source, width, height), 0, 0};
 }
 
 std::optional<std::string> pngData(const ImagePtr& image) {

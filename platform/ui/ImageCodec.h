@@ -35,6 +35,10 @@ namespace images {
 
 enum class Format { Unknown, Png, Jpeg, Gif };
 
+// The most pixels an image may have: anything larger is refused before a buffer is made, so a
+// forged header cannot eat memory.
+constexpr long long kMaxPixels = 32ll * 1024 * 1024;
+
 // The format by its signature bytes.
 Format sniff(std::string_view bytes);
 
@@ -58,6 +62,15 @@ std::optional<std::string> encodeJpeg(const Pixels& pixels, double quality);
 Pixels crop(const Pixels& pixels, int x, int y, int width, int height);
 // Bilinear resampling to the new size.
 Pixels scaled(const Pixels& pixels, int width, int height);
+// Pixels that stand at (x, y) of a larger picture.
+struct PlacedPixels {
+    std::shared_ptr<const Pixels> pixels;
+    int x = 0, y = 0;
+};
+// The same resampling cut to the part whose samples are not all fully clear (alpha 0): the rest
+// is clear and draws nothing (no pixels at all for a wholly clear picture). RGBA only; grey
+// pixels come whole. Null when the size is refused.
+PlacedPixels scaledVisible(const Pixels& pixels, int width, int height);
 // 8-bit grey without alpha (Rec. 601 luma; transparent pixels count as white).
 Pixels grey(const Pixels& pixels);
 
@@ -71,6 +84,11 @@ ImagePtr placeholder(std::string name, Size size = {1, 1});
 // The pixels of an image: its own, else its file decoded, else (a bare record) flat light grey
 // at its pixel size. Nothing for a missing image or a file that does not decode.
 std::shared_ptr<const Pixels> pixelsOf(const ImagePtr& image);
+// The image's pixels stretched (bilinear) to a size in pixels, as drawn: a file's picture may be
+// only its part that is not fully clear, standing at (x, y) of the whole (all around it alpha is
+// 0). Kept for the next screen picture; a file's is decoded straight for it. No pixels for a
+// missing image or a file that does not decode.
+PlacedPixels pixelsAtSize(const ImagePtr& image, int width, int height);
 std::optional<std::string> pngData(const ImagePtr& image);
 std::optional<std::string> jpegData(const ImagePtr& image, double quality);
 // Cut a rectangle in the image's own pixels (cut at its edges); nothing when empty.

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <numbers>
@@ -345,45 +346,55 @@ const Color kTint = Color::rgb255(0, 122, 255);
 const Color kBarColor = Color::rgb255(248, 248, 248);
 const Color kHairline = Color::rgb255(200, 199, 204);
 
-// Pixels stretched to a size, kept from one screen picture to the next: the same pictures are
-// drawn on every picture of a page, and stretching the large ones costs more than the rest of
-// it. Keyed by the source pixels, which an image replaces and never changes; an entry whose
-// source is gone no longer matches. Null when there is nothing to draw.
-std::shared_ptr<const Pixels> stretched(const std::shared_ptr<const Pixels>& source, int w, int h) {
-    if (w == source->width && h == source->height) return source;
-    struct Entry {
-        std::weak_ptr<const Pixels> source;
-        std::shared_ptr<const Pixels> pixels;
-    };
-    constexpr size_t kBudget = 64u << 20;
-    static std::mutex mutex;
-    static std::map<std::tuple<const Pixels*, int, int>, Entry> cache;
-    static size_t bytes = 0;
-    std::lock_guard lock(mutex);
-    const auto key = std::make_tuple(source.get(), w, h);
-    if (auto it = cache.find(key); it != cache.end()) {
-        if (it->second.source.lock() == source) return it->second.pixels;
-        bytes -= it->second.pixels->data.size();
-        cache.erase(it);
-    }
-    auto fitted = std::make_shared<const Pixels>(images::scaled(*source, w, h));
-    if (fitted->empty()) return nullptr;
-    if (bytes + fitted->data.size() > kBudget) {
-        cache.clear();
-        bytes = 0;
-    }
-    bytes += fitted->data.size();
-    cache.emplace(key, Entry{source, fitted});
-    return fitted;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The canvas: premultiplied floating-point pixels with source-over blending.
+
+// Canvas buffers kept for the next picture: the first writes to a new screen-sized buffer cost
+// more than drawing most pages. A few are kept, for a picture drawn while another is.
+class CanvasBuffers {
+  public:
+    static std::vector<float> take(size_t n) {
+        std::vector<float> buffer;
+        {
+            std::lock_guard lock(mutex());
+            auto& spare = kept();
+            if (!spare.empty()) {
+                buffer = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        buffer.assign(n, 0.f);
+        return buffer;
+    }
+
+    static void give(std::vector<float>&& buffer) {
+        if (buffer.capacity() > kLargest) return;
+        std::lock_guard lock(mutex());
+        if (kept().size() < 2) kept().push_back(std::move(buffer));
+    }
+
+  private:
+    static constexpr size_t kLargest = 16u << 20;  // floats
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<std::vector<float>>& kept() {
+        static std::vector<std::vector<float>> buffers;
+        return buffers;
+    }
+};
 
 class Canvas {
   public:
     Canvas(int w, int h, double scale)
-        : w_(w), h_(h), scale_(scale), px_(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0.f) {}
+        : w_(w),
+          h_(h),
+          scale_(scale),
+          px_(CanvasBuffers::take(static_cast<size_t>(w) * static_cast<size_t>(h) * 4)) {}
+    ~Canvas() { CanvasBuffers::give(std::move(px_)); }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
 
     int width() const { return w_; }
     int height() const { return h_; }
@@ -489,6 +500,9 @@ class Canvas {
                 src.data.data() + static_cast<size_t>(py - y) * static_cast<size_t>(src.width) * ch;
             for (int px = cx0; px < cx1; ++px) {
                 const uint8_t* q = row + static_cast<size_t>(px - x) * ch;
+                // Clear runs, most of a layered picture, are passed over two pixels at a time.
+                if (!grey)
+                    for (; px + 2 < cx1 && (q[3] | q[7]) == 0; px += 2) q += 8;
                 const uint8_t r = q[0], g = grey ? q[0] : q[1], b = grey ? q[0] : q[2], a = grey ? 255 : q[3];
                 if (a == 0) continue;
                 Rgba c = tint ? Rgba{tint->r, tint->g, tint->b, a / 255.0 * alpha * tint->a}
@@ -526,6 +540,11 @@ class Canvas {
             return static_cast<uint8_t>(whole + (x - whole >= 0.5 ? 1 : 0));
         };
         for (size_t i = 0; i < px_.size(); i += 4) {
+            // A pixel as its left neighbour, as most of a screen's are, comes out as it did.
+            if (i >= 4 && std::memcmp(&px_[i], &px_[i - 4], 4 * sizeof(float)) == 0) {
+                std::memcpy(&out.data[i], &out.data[i - 4], 4);
+                continue;
+            }
             float a = px_[i + 3];
             if (a == 1.f) {
                 for (int k = 0; k < 3; ++k)
@@ -946,22 +965,21 @@ class Renderer {
         auto key = std::make_tuple(img.get(), w, h);
         auto it = scaled_.find(key);
         if (it == scaled_.end()) {
-            std::shared_ptr<const Pixels> pixels;
+            images::PlacedPixels fitted;
             if (img->pixels() || (!img->path().empty() && fnd::files::exists(img->path())))
-                pixels = images::pixelsOf(img);
-            std::shared_ptr<const Pixels> fitted;
-            if (pixels && !pixels->empty()) fitted = stretched(pixels, w, h);
+                fitted = images::pixelsAtSize(img, w, h);
             // The image is kept with its entry so its address is not reused while cached.
             it = scaled_.emplace(key, std::make_pair(img, std::move(fitted))).first;
         }
-        if (!it->second.second) {
+        const images::PlacedPixels& fitted = it->second.second;
+        if (!fitted.pixels) {
             placeholder(img->name(), x0, y0, x1, y1, alpha, clip);
             return;
         }
         std::optional<Rgba> shade;
         if (tint) shade = rgbaOf(*tint, 1);
-        cv_.blit(*it->second.second, static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
-                 alpha, clip, shade ? &*shade : nullptr);
+        cv_.blit(*fitted.pixels, static_cast<int>(std::lround(x0)) + fitted.x,
+                 static_cast<int>(std::lround(y0)) + fitted.y, alpha, clip, shade ? &*shade : nullptr);
     }
 
     void placeholder(const std::string& name, double x0, double y0, double x1, double y1, double alpha,
@@ -1279,7 +1297,7 @@ class Renderer {
     std::vector<std::string> placeholders_;
     std::vector<std::string> undrawn_;
     std::vector<const View*> painted_;
-    std::map<std::tuple<const Image*, int, int>, std::pair<ImagePtr, std::shared_ptr<const Pixels>>> scaled_;
+    std::map<std::tuple<const Image*, int, int>, std::pair<ImagePtr, images::PlacedPixels>> scaled_;
 };
 
 int toPixels(double points, double scale) {
