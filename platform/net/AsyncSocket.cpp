@@ -123,6 +123,10 @@ void AsyncSocket::onConnected(uint64_t gen) {
     if (connectTimer_) connectTimer_->invalidate();
     connectTimer_.reset();
     std::error_code ec;
+    // Messages go out whole, one write each, and the peer answers before the next: waiting to
+    // fill a segment only delays them.
+    impl_->socket.set_option(asio::ip::tcp::no_delay(true), ec);
+    ec.clear();
     const auto peer = impl_->literalPeer ? *impl_->literalPeer : impl_->socket.remote_endpoint(ec);
     peerHost_ = ec ? host_ : peer.address().to_string();
     peerPort_ = ec ? port_ : peer.port();
