@@ -130,6 +130,10 @@ unsigned long long changeSequence = 0;
 std::atomic<bool> anyWatched{false};
 
 std::string comparable(const std::string& path) {
+    // Paths the app builds are absolute and plain already; only the others pay for normalising.
+    const bool plain = path.size() > 1 && path.front() == '/' && path.back() != '/' &&
+                       path.find("//") == std::string::npos && path.find("/.") == std::string::npos;
+    if (plain) return path;
     fs::path p(path);
     std::error_code ec;
     if (p.is_relative()) p = fs::absolute(p, ec);

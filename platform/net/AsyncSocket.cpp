@@ -30,7 +30,8 @@ struct AsyncSocket::Impl {
     asio::ip::tcp::socket socket;
     asio::ip::tcp::resolver resolver;
     // Shared with the pending completion so a cancelled read never writes into freed memory.
-    std::shared_ptr<Buffer> buffer = std::make_shared<Buffer>();
+    // Not zeroed: only what a receive wrote into it is ever read.
+    std::shared_ptr<Buffer> buffer = std::make_shared_for_overwrite<Buffer>();
     double readStarted = 0, writeStarted = 0;
     // The address connected to when it was given as a literal: the peer without asking the socket.
     std::optional<asio::ip::tcp::endpoint> literalPeer;
