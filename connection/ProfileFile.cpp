@@ -1,14 +1,43 @@
 #include "connection/ProfileFile.h"
 
+#include <mutex>
+
 #include "foundation/Files.h"
+#include "foundation/Runtime.h"
 
 std::string ProfileFile::path() {
     return fnd::pathJoin(fnd::homeDirectory(), "Documents/login.data");
 }
 
+namespace {
+
+// That the file was missing, and the change count of its path when it was: most requests built
+// before a login look for the file, and each look-up of a missing file walks the folders again.
+// Kept per runtime, since each has its own home.
+struct KnownAbsence {
+    std::mutex mutex;
+    std::optional<unsigned long long> atCount;
+};
+
+}  // namespace
+
 std::optional<fnd::Value> ProfileFile::read() {
-    auto bytes = fnd::files::read(path());
-    if (!bytes) return std::nullopt;
+    const std::string file = path();
+    auto& absence = fnd::Runtime::current().attached<KnownAbsence>();
+    // Counted before reading, so a write that lands meanwhile always moves it past what is kept.
+    const unsigned long long count = fnd::files::changeCount(file);
+    {
+        std::lock_guard lock(absence.mutex);
+        if (absence.atCount == count) return std::nullopt;
+    }
+    auto bytes = fnd::files::read(file);
+    if (!bytes) {
+        if (!fnd::files::exists(file)) {
+            std::lock_guard lock(absence.mutex);
+            absence.atCount = count;
+        }
+        return std::nullopt;
+    }
     auto value = fnd::parseJson(*bytes);
     if (!value || !value->is_object()) return std::nullopt;
     return value;

@@ -1,7 +1,8 @@
 #pragma once
 // The logged-in user's profile, Documents/login.data under the app's home folder: one JSON
-// object as the socket login returned it. Readers parse it afresh every time; writers replace
-// the whole file atomically, readable by the owner only.
+// object as the socket login returned it. Readers parse it afresh every time (a missing file is
+// remembered until the app changes its path); writers replace the whole file atomically,
+// readable by the owner only.
 
 #include <functional>
 #include <optional>

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -120,7 +122,63 @@ std::string canonicalKey(const std::string& path) {
     return ec ? trimmed : p.string();
 }
 
+// Paths whose changes someone counts, each with the number its last change left. Numbers come
+// from one sequence, so a count never returns to a value a caller may still hold.
+std::mutex watchedMutex;
+std::map<std::string, unsigned long long, std::less<>> watched;
+unsigned long long changeSequence = 0;
+std::atomic<bool> anyWatched{false};
+
+std::string comparable(const std::string& path) {
+    // Paths the app builds are absolute and plain already; only the others pay for normalising.
+    const bool plain = path.size() > 1 && path.front() == '/' && path.back() != '/' &&
+                       path.find("//") == std::string::npos && path.find("/.") == std::string::npos;
+    if (plain) return path;
+    fs::path p(path);
+    std::error_code ec;
+    if (p.is_relative()) p = fs::absolute(p, ec);
+    std::string out = p.lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+// `inner` is `outer` or lies inside it.
+bool within(std::string_view inner, std::string_view outer) {
+    if (!inner.starts_with(outer)) return false;
+    return inner.size() == outer.size() || outer == "/" || inner[outer.size()] == '/';
+}
+
+// Marks a change to a path once the operation that made it is over, whatever its outcome: a
+// reader that counted before the change then always finds the count moved.
+class ChangeNote {
+  public:
+    explicit ChangeNote(const std::string& path) : path_(path) {}
+    ~ChangeNote() {
+        if (!anyWatched.load(std::memory_order_acquire)) return;
+        const std::string changed = comparable(path_);
+        std::lock_guard lock(watchedMutex);
+        for (auto& [path, count] : watched)
+            if (within(path, changed) || within(changed, path)) count = ++changeSequence;
+    }
+    ChangeNote(const ChangeNote&) = delete;
+    ChangeNote& operator=(const ChangeNote&) = delete;
+
+  private:
+    const std::string& path_;
+};
+
 }  // namespace
+
+unsigned long long changeCount(const std::string& path) {
+    std::string key = comparable(path);
+    std::lock_guard lock(watchedMutex);
+    auto it = watched.find(key);
+    if (it == watched.end()) {
+        it = watched.emplace(std::move(key), ++changeSequence).first;
+        anyWatched.store(true, std::memory_order_release);
+    }
+    return it->second;
+}
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -229,6 +287,7 @@ bool rewriteSpare(const std::string& spare, std::string_view bytes, Privacy priv
 
 bool writeAtomicUnsyncedKeepingSpare(const std::string& path, std::string_view bytes, Privacy privacy,
                                      std::string& spare) {
+    const ChangeNote note(path);
     // Only a swap keeps the old bytes apart; a target that is missing or no regular file takes a
     // plain rename, which leaves no spare.
     if (!spare.empty()) {
@@ -255,10 +314,12 @@ void removeSpare(std::string& spare) {
 }
 
 bool writeAtomic(const std::string& path, std::string_view bytes, Privacy privacy) {
+    const ChangeNote note(path);
     return writeReplacing(path, bytes, privacy, true);
 }
 
 bool writeAtomicUnsynced(const std::string& path, std::string_view bytes, Privacy privacy) {
+    const ChangeNote note(path);
     return writeReplacing(path, bytes, privacy, false);
 }
 
@@ -272,6 +333,7 @@ bool sync(const std::string& path) {
 }
 
 bool writeAt(const std::string& path, unsigned long long offset, std::string_view bytes, Privacy privacy) {
+    const ChangeNote note(path);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, modeFor(privacy));
     if (fd < 0) return false;
     // An existing file keeps its mode on open; private files must not stay readable to others.
@@ -283,14 +345,17 @@ bool writeAt(const std::string& path, unsigned long long offset, std::string_vie
 }
 
 bool truncate(const std::string& path, unsigned long long length) {
+    const ChangeNote note(path);
     return ::truncate(path.c_str(), static_cast<off_t>(length)) == 0;
 }
 
 bool rename(const std::string& from, const std::string& to) {
+    const ChangeNote noteFrom(from), noteTo(to);
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool createEmpty(const std::string& path, Privacy privacy) {
+    const ChangeNote note(path);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, modeFor(privacy));
     if (fd < 0) return false;
     // An existing file keeps its mode on open; private files must not stay readable to others.
@@ -299,6 +364,7 @@ bool createEmpty(const std::string& path, Privacy privacy) {
 }
 
 bool append(const std::string& path, std::string_view bytes) {
+    const ChangeNote note(path);
     // Like a file handle opened for writing: the file must already be there.
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0) return false;
@@ -307,6 +373,7 @@ bool append(const std::string& path, std::string_view bytes) {
 }
 
 bool move(const std::string& from, const std::string& to) {
+    const ChangeNote noteFrom(from), noteTo(to);
     if (!exists(from)) return false;
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno == EEXIST) return false;
@@ -323,6 +390,7 @@ bool move(const std::string& from, const std::string& to) {
 }
 
 bool copy(const std::string& from, const std::string& to) {
+    const ChangeNote note(to);
     if (exists(to)) return false;
     std::error_code ec;
     fs::copy(from, to, fs::copy_options::recursive, ec);
@@ -330,6 +398,7 @@ bool copy(const std::string& from, const std::string& to) {
 }
 
 bool remove(const std::string& path) {
+    const ChangeNote note(path);
     if (!exists(path)) return false;
     std::string key = canonicalKey(path);
     std::error_code ec;
@@ -344,6 +413,7 @@ bool remove(const std::string& path) {
 }
 
 bool createDirectories(const std::string& path) {
+    const ChangeNote note(path);
     if (path.empty()) return false;
     // The missing folders, innermost first; then made outermost first.
     std::vector<fs::path> missing;

@@ -54,5 +54,11 @@ bool isExcludedFromBackup(const std::string& path);
 // File mode bits (e.g. 0600), nothing when missing.
 std::optional<unsigned> mode(const std::string& path);
 
+// A number that moves whenever this process, through the functions here, writes, moves, makes
+// or removes `path`, something inside it or a folder above it. A caller keeping what it learnt
+// about a file compares it to know the file is still as it found it. Changes made by other
+// programs are not seen; paths are compared as spelt (after resolving "." and "..").
+unsigned long long changeCount(const std::string& path);
+
 }  // namespace files
 }  // namespace fnd

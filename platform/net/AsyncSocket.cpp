@@ -30,7 +30,8 @@ struct AsyncSocket::Impl {
     asio::ip::tcp::socket socket;
     asio::ip::tcp::resolver resolver;
     // Shared with the pending completion so a cancelled read never writes into freed memory.
-    std::shared_ptr<Buffer> buffer = std::make_shared<Buffer>();
+    // Not zeroed: only what a receive wrote into it is ever read.
+    std::shared_ptr<Buffer> buffer = std::make_shared_for_overwrite<Buffer>();
     double readStarted = 0, writeStarted = 0;
     // The address connected to when it was given as a literal: the peer without asking the socket.
     std::optional<asio::ip::tcp::endpoint> literalPeer;
@@ -123,6 +124,10 @@ void AsyncSocket::onConnected(uint64_t gen) {
     if (connectTimer_) connectTimer_->invalidate();
     connectTimer_.reset();
     std::error_code ec;
+    // Messages go out whole, one write each, and the peer answers before the next: waiting to
+    // fill a segment only delays them.
+    impl_->socket.set_option(asio::ip::tcp::no_delay(true), ec);
+    ec.clear();
     const auto peer = impl_->literalPeer ? *impl_->literalPeer : impl_->socket.remote_endpoint(ec);
     peerHost_ = ec ? host_ : peer.address().to_string();
     peerPort_ = ec ? port_ : peer.port();

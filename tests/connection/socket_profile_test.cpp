@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "connection/ProfileFile.h"
 #include "foundation/Files.h"
 #include "support/TestRuntime.h"
@@ -47,6 +51,53 @@ TEST_F(ProfileFileTest, UpdateKeepsOtherKeysAndEmptiesStayPresent) {
     ASSERT_TRUE(p);
     EXPECT_EQ(*p, fnd::Value::parse(R"({"userId":"u1","dcmNo":"","cardNo":"","vin":"V"})"));
     EXPECT_EQ(fnd::files::mode(ProfileFile::path()), 0600u);
+}
+
+// A missing profile is looked for once (headers built before a login ask on every request), and
+// every way the app itself puts the file back is seen at once.
+TEST_F(ProfileFileTest, AMissingProfileIsRememberedUntilTheAppChangesIt) {
+    EXPECT_FALSE(ProfileFile::read());
+    {
+        // Another program's write is not looked for: the absence is kept.
+        std::ofstream out(ProfileFile::path());
+        out << R"({"userId":"outside"})";
+    }
+    EXPECT_FALSE(ProfileFile::read());
+    std::filesystem::remove(ProfileFile::path());
+
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        std::string userId;
+    };
+    const std::vector<Case> cases = {
+        {"login reply", [] { ProfileFile::writeBytes(R"({"userId":"u1"})"); }, "u1"},
+        {"object",
+         [] {
+             ProfileFile::write(fnd::Value{{"userId", "u2"}});
+         },
+         "u2"},
+        {"file write elsewhere in the app",
+         [] { fnd::files::writeAtomic(ProfileFile::path(), R"({"userId":"u3"})"); }, "u3"},
+        {"a whole Documents folder put back",
+         [] {
+             const std::string staged = fnd::temporaryDirectory() + "/Documents";
+             fnd::files::createDirectories(staged);
+             fnd::files::writeAtomic(staged + "/login.data", R"({"userId":"u4"})");
+             fnd::files::remove(fnd::documentsDirectory());
+             fnd::files::move(staged, fnd::documentsDirectory());
+         },
+         "u4"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(ProfileFile::remove()) << c.name;
+        EXPECT_FALSE(ProfileFile::read()) << c.name;
+        c.write();
+        EXPECT_EQ(ProfileFile::stringValue("userId"), c.userId) << c.name;
+    }
+    // And a removal is seen as well.
+    ASSERT_TRUE(fnd::files::remove(ProfileFile::path()));
+    EXPECT_FALSE(ProfileFile::read());
 }
 
 TEST_F(ProfileFileTest, RemoveWithAndWithoutAFile) {

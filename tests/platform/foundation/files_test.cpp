@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "foundation/FileWrites.h"
 #include "support/TestRuntime.h"
@@ -231,4 +232,63 @@ TEST(Files, ExcludeFromBackupNeedsTheItem) {
     ASSERT_TRUE(files::remove(skins));
     ASSERT_TRUE(files::createDirectories(skins));
     EXPECT_FALSE(files::isExcludedFromBackup(skins));
+}
+
+// Each operation, run on a fresh folder, against one watched file: whether the file's count moves.
+TEST(Files, ChangeCountMovesWithChangesToThePathOrAFolderAbove) {
+    vtest::TestRuntime rt;
+    using Op = std::function<void(const std::string& dir)>;
+    struct Case {
+        const char* name;
+        Op op;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"write the file", [](const std::string& d) { files::writeAtomic(d + "/f", "y"); }, true},
+        {"unsynced write", [](const std::string& d) { files::writeAtomicUnsynced(d + "/f", "y"); }, true},
+        {"write keeping a spare",
+         [](const std::string& d) {
+             std::string spare;
+             files::writeAtomicUnsyncedKeepingSpare(d + "/f", "y", files::Privacy::Normal, spare);
+             files::removeSpare(spare);
+         },
+         true},
+        {"write at an offset", [](const std::string& d) { files::writeAt(d + "/f", 1, "y"); }, true},
+        {"append", [](const std::string& d) { files::append(d + "/f", "y"); }, true},
+        {"truncate", [](const std::string& d) { files::truncate(d + "/f", 0); }, true},
+        {"empty it", [](const std::string& d) { files::createEmpty(d + "/f"); }, true},
+        {"remove it", [](const std::string& d) { files::remove(d + "/f"); }, true},
+        {"remove the folder", [](const std::string& d) { files::remove(d); }, true},
+        {"move it away", [](const std::string& d) { files::move(d + "/f", d + "/g"); }, true},
+        {"rename another file over it",
+         [](const std::string& d) {
+             files::writeAtomic(d + "/g", "y");
+             files::rename(d + "/g", d + "/f");
+         },
+         true},
+        {"copy onto its name after removal",
+         [](const std::string& d) {
+             files::writeAtomic(d + "/g", "y");
+             files::remove(d + "/f");
+             files::copy(d + "/g", d + "/f");
+         },
+         true},
+        {"spelt with a dot and a trailing slash", [](const std::string& d) { files::remove(d + "/./f/"); },
+         true},
+        {"write a sibling", [](const std::string& d) { files::writeAtomic(d + "/f2", "y"); }, false},
+        {"make a sibling folder", [](const std::string& d) { files::createDirectories(d + "/sub"); }, false},
+        {"read it", [](const std::string& d) { (void)files::read(d + "/f"); }, false},
+        {"a failed move of a missing file", [](const std::string& d) { files::move(d + "/none", d + "/g"); },
+         false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string dir = fnd::documentsDirectory() + "/c" + std::to_string(n++);
+        ASSERT_TRUE(files::createDirectories(dir));
+        ASSERT_TRUE(files::writeAtomic(dir + "/f", "x"));
+        const auto before = files::changeCount(dir + "/f");
+        EXPECT_EQ(files::changeCount(dir + "/f"), before) << c.name;  // asking changes nothing
+        c.op(dir);
+        EXPECT_EQ(files::changeCount(dir + "/f") != before, c.moves) << c.name;
+    }
 }

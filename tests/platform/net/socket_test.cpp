@@ -5,11 +5,14 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "foundation/RunLoop.h"
 #include "net/AsyncSocket.h"
@@ -175,6 +178,31 @@ TEST_F(SocketTest, WritesQueuedBeforeConnectGoOutInOrderWithOneEventEach) {
     EXPECT_TRUE(rec->connectedHost == "127.0.0.1" || rec->connectedHost == "::1") << rec->connectedHost;
     EXPECT_EQ(rec->connectedPort, peer.port());
     EXPECT_TRUE(sock->isConnected());
+}
+
+// The client's own descriptor, found by the local port the socket reports.
+int descriptorWithLocalPort(uint16_t port) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        sockaddr_in addr{};
+        socklen_t len = sizeof(addr);
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0 && addr.sin_family == AF_INET &&
+            ntohs(addr.sin_port) == port)
+            return fd;
+    }
+    return -1;
+}
+
+// Each message goes out in one write and waits for its answer; a small one must not wait for
+// the peer to acknowledge the one before.
+TEST_F(SocketTest, SmallWritesAreNotHeldBackOnceConnected) {
+    connectAndAccept();
+    const int fd = descriptorWithLocalPort(sock->localPort());
+    ASSERT_GE(fd, 0);
+    int noDelay = 0;
+    socklen_t len = sizeof(noDelay);
+    ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &len), 0);
+    EXPECT_EQ(noDelay, 1);
 }
 
 TEST_F(SocketTest, EachReadDeliversWhateverHasArrivedAsOneChunk) {
