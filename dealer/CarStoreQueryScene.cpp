@@ -112,6 +112,12 @@ ui::TableViewCellPtr brandRow(ui::ListPopover& list, const std::string& text) {
     return cell;
 }
 
+const fnd::Value& rowValue(const fnd::Value& list, int row) {
+    static const fnd::Value none;
+    const auto i = static_cast<size_t>(row);
+    return list.is_array() && i < list.size() ? list[i] : none;
+}
+
 void showDealer(VQ4SShopCell& cell, const fnd::Value& record, bool rescue) {
     cell.shopNameLab->setText(fnd::stringMember(record, "DLR_SHORT_NAME"));
     cell.shopAddressLab->setText(fnd::stringMember(record, "CONTACT_ADDR"));

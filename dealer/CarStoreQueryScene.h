@@ -44,6 +44,9 @@ ui::TableViewCellPtr hotlineRow(ui::ListPopover& list, const std::string& name, 
 // A brand row.
 ui::TableViewCellPtr brandRow(ui::ListPopover& list, const std::string& text);
 
+// The value of `row` in `list`; null for a row past its end or for a list that is none.
+const fnd::Value& rowValue(const fnd::Value& list, int row);
+
 // Shows a dealer record in its row: name, address, the sales (or in rescue mode the rescue)
 // hotline, and the quick-adjustment mark where the dealer has it.
 void showDealer(VQ4SShopCell& cell, const fnd::Value& record, bool rescue);

@@ -2,6 +2,7 @@
 
 #include "connection/writeJournal.h"
 #include "dealer/CarStoreMapViewController.h"
+#include "dealer/CarStoreQueryLists.h"
 #include "dealer/CarStoreQueryScene.h"
 #include "dealer/DealerList.h"
 #include "dealer/DealerViews.h"
@@ -33,11 +34,6 @@ void journal(const char* code) {
 void dial(const std::string& field) {
     // A field without a number opens nothing.
     (void)phonedial::dial(field);
-}
-
-const fnd::Value& at(const fnd::Value& list, size_t i) {
-    static const fnd::Value none;
-    return list.is_array() && i < list.size() ? list[i] : none;
 }
 
 }  // namespace
@@ -242,14 +238,23 @@ void Query::moveToCityChoose() {
 
 void Query::brandChoose() {
     if (listView) listView.reset();
-    if (brandView) brandView->dismiss();
-    brandView = ui::ListPopover::create(dl::kBrandTitle);
-    brandView->setName("brandView");
-    brandView->setDataSource(
-        std::static_pointer_cast<ui::ListPopoverDataSource>(self<CarStoreQueryViewController>()));
-    brandView->setDelegate(
-        std::static_pointer_cast<ui::ListPopoverDelegate>(self<CarStoreQueryViewController>()));
-    brandView->show(view());
+    showList(brandView, dl::kBrandTitle, "brandView");
+}
+
+void Query::pickBrand(int row) {
+    lists.pickBrand(row);
+    reloadTable();
+    if (brandLable) brandLable->setText(dl::brandText(lists.brand));
+}
+
+void Query::showList(std::shared_ptr<ui::ListPopover>& list, const char* title, const char* name) {
+    if (list) list->dismiss();
+    if (!choices_) choices_ = std::make_shared<CarStoreQueryLists>(*this);
+    list = ui::ListPopover::create(title);
+    list->setName(name);
+    list->setDataSource(choices_);
+    list->setDelegate(choices_);
+    list->show(view());
 }
 
 void Query::addressBtnClick(ui::GestureRecognizer& recognizer) {
@@ -271,19 +276,12 @@ void Query::addressBtnClick(ui::GestureRecognizer& recognizer) {
 void Query::phoneBtnClick(ui::GestureRecognizer& recognizer) {
     journal(dl::kJournalPhone);
     popListStr = recognizer.payload();
-    if (listView) listView->dismiss();
-    listView = ui::ListPopover::create(dl::kHotlineTitle);
-    listView->setName("listView");
-    listView->setDataSource(
-        std::static_pointer_cast<ui::ListPopoverDataSource>(self<CarStoreQueryViewController>()));
-    listView->setDelegate(
-        std::static_pointer_cast<ui::ListPopoverDelegate>(self<CarStoreQueryViewController>()));
-    listView->show(view());
+    showList(listView, dl::kHotlineTitle, "listView");
 }
 
 void Query::rescuePhoneClick(ui::GestureRecognizer& recognizer) {
     // The first number of the rescue field, like the hotline list; the whole field is no number.
-    dial(fnd::textOf(at(recognizer.payload(), 0)));
+    dial(fnd::textOf(queryscene::rowValue(recognizer.payload(), 0)));
 }
 
 // ---- actions none of the page's controls call ----
@@ -333,7 +331,7 @@ ui::TableViewCellPtr Query::cellForRow(ui::TableView&, const ui::IndexPath& ip) 
     auto cell = VQ4SShopCell::create("cell1");
     cell->setBackgroundColor(ui::Color::clearColor());
     cell->setSelectionStyle(ui::CellSelectionStyle::None);
-    const fnd::Value& record = at(lists.tableArr, static_cast<size_t>(ip.row));
+    const fnd::Value& record = queryscene::rowValue(lists.tableArr, ip.row);
 
     auto position = ui::TapGestureRecognizer::create();
     position->setPayload(dl::toValue(dl::positionOf(record)));
@@ -359,41 +357,6 @@ ui::TableViewCellPtr Query::cellForRow(ui::TableView&, const ui::IndexPath& ip) 
 void Query::didSelectRow(ui::TableView&, const ui::IndexPath& ip) {
     // Without a mode there is nobody to hand the dealer to.
     if (!identifier || identifier->empty() || *identifier == dl::kModeNoExit) return;
-    fnd::notifications().post(*identifier, at(lists.tableArr, static_cast<size_t>(ip.row)));
+    fnd::notifications().post(*identifier, queryscene::rowValue(lists.tableArr, ip.row));
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
-}
-
-// ---- hotline and brand lists ----
-
-int Query::numberOfRows(ui::ListPopover& popover) {
-    if (&popover == listView.get()) return static_cast<int>(dl::kPhoneNames.size());
-    return static_cast<int>(dl::kBrandTexts.size());
-}
-
-ui::TableViewCellPtr Query::cellForRow(ui::ListPopover& popover, const ui::IndexPath& ip) {
-    const size_t row = static_cast<size_t>(ip.row);
-    if (&popover == listView.get())
-        return queryscene::hotlineRow(
-            popover, row < dl::kPhoneNames.size() ? dl::kPhoneNames[row] : std::string(),
-            dl::shownNumber(fnd::textOf(at(popListStr, row))), selectedIndexPath == ip.row);
-    return queryscene::brandRow(popover, row < dl::kBrandTexts.size() ? dl::kBrandTexts[row] : std::string());
-}
-
-void Query::didSelectRow(ui::ListPopover& popover, const ui::IndexPath& ip) {
-    if (&popover == listView.get()) {
-        selectedIndexPath = ip.row;
-        if (auto cell = popover.cellForRow(ip)) cell->imageView()->setImage(queryscene::hotlineImage(true));
-        dial(fnd::textOf(at(popListStr, static_cast<size_t>(ip.row))));
-        popover.dismiss();
-        return;
-    }
-    lists.pickBrand(ip.row);
-    reloadTable();
-    if (brandLable) brandLable->setText(dl::brandText(lists.brand));
-    popover.dismiss();
-}
-
-void Query::didDeselectRow(ui::ListPopover& popover, const ui::IndexPath& ip) {
-    if (&popover != listView.get()) return;
-    if (auto cell = popover.cellForRow(ip)) cell->imageView()->setImage(queryscene::hotlineImage(false));
 }
