@@ -2,23 +2,21 @@
 
 #include "connection/writeJournal.h"
 #include "dealer/CarStoreMapViewController.h"
+#include "dealer/CarStoreQueryLists.h"
+#include "dealer/CarStoreQueryScene.h"
 #include "dealer/DealerList.h"
 #include "dealer/DealerViews.h"
 #include "dealer/VQ4SShopCell.h"
 #include "foundation/Clock.h"
 #include "foundation/Device.h"
-#include "foundation/Format.h"
 #include "foundation/Notifications.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Color.h"
-#include "ui/Font.h"
 #include "ui/Gestures.h"
 #include "ui/NavigationStack.h"
-#include "ui/Screen.h"
 #include "widgets/Alerts.h"
 #include "widgets/PhoneDial.h"
-#include "widgets/UIImageImageFileNamed.h"
 
 namespace {
 
@@ -26,12 +24,7 @@ using Query = CarStoreQueryViewController;
 using Outcome = DealerListLoader::Outcome;
 namespace dl = dealerlist;
 
-constexpr const char* kCityButtonImage = "cityselect_btn.png";
-// Read straight from the bundle file, which holds the arrow at the screen scale only.
-constexpr const char* kBrandButtonImage = "servicebtn_us@2x.png";
 constexpr const char* kBackdropImage = "carstore5.png";
-constexpr const char* kPhoneCellId = "PhoneCell";
-constexpr const char* kBrandCellId = "BrandCell";
 constexpr const char* kCommonStoreKey = "common_used_store";
 
 void journal(const char* code) {
@@ -41,15 +34,6 @@ void journal(const char* code) {
 void dial(const std::string& field) {
     // A field without a number opens nothing.
     (void)phonedial::dial(field);
-}
-
-const fnd::Value& at(const fnd::Value& list, size_t i) {
-    static const fnd::Value none;
-    return list.is_array() && i < list.size() ? list[i] : none;
-}
-
-ui::ImagePtr hotlineImage(bool picked) {
-    return ui::Image::named(picked ? dl::kPickedImage : dl::kUnpickedImage);
 }
 
 }  // namespace
@@ -77,42 +61,14 @@ void Query::viewDidLoad() {
     navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle("");
 
     dealerviews::addBackdrop(view(), kBackdropImage);
-    const double width = view()->bounds().width();
-    const ui::Rect screen = ui::screen::bounds();
-
-    auto bar = ui::View::create({0, 64, 320, 40});
-    bar->setName("searchBackground");
-    bar->setBackgroundColor(ui::Color::lightGrayColor());
-    bar->setUserInteractionEnabled(true);
-    view()->addSubview(bar);
-    search = ui::SearchBar::create({0, 68, 230, 32});
-    search->setName("search");
-    search->setBarTintColor(ui::Color::lightGrayColor());
-    search->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self<CarStoreQueryViewController>()));
-    view()->addSubview(search);
-
-    cityButton = ui::Button::create({width - 89, 68, 74, 32});
-    cityButton->setName("cityButton");
-    cityButton->setImage(ui::Image::named(kCityButtonImage));
+    const auto page = self<CarStoreQueryViewController>();
+    search = queryscene::searchStrip(view(), page);
+    cityButton = queryscene::cityButton(view());
     cityButton->addTarget(
-        self<CarStoreQueryViewController>(), "moveToCityChoose",
-        [](Query& p, ui::Control&) { p.moveToCityChoose(); }, ui::ControlEvent::TouchUpInside);
-    view()->addSubview(cityButton);
-
-    cityNameLabel = ui::Label::create({15, 104, 300, 40});
-    cityNameLabel->setName("cityNameLabel");
-    cityNameLabel->setTextColor(ui::Color::blackColor());
-    cityNameLabel->setFont(ui::Font::boldSystem(18));
-    view()->addSubview(cityNameLabel);
-
-    table = ui::TableView::create({0, 144, screen.width(), screen.height() - 150}, ui::TableStyle::Plain);
-    table->setName("table");
-    table->setSeparatorStyle(ui::SeparatorStyle::None);
-    table->setBackgroundColor(ui::Color::clearColor());
-    table->setDataSource(
-        std::static_pointer_cast<ui::TableViewDataSource>(self<CarStoreQueryViewController>()));
-    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self<CarStoreQueryViewController>()));
-    view()->addSubview(table);
+        page, "moveToCityChoose", [](Query& p, ui::Control&) { p.moveToCityChoose(); },
+        ui::ControlEvent::TouchUpInside);
+    cityNameLabel = queryscene::headingLabel(view());
+    table = queryscene::dealerTable(view(), page, page);
 
     indicator_ = dealerviews::addSpinner(view());
     // A whole list loaded while the page was made has ended already.
@@ -121,34 +77,19 @@ void Query::viewDidLoad() {
 }
 
 void Query::viewWillAppear(bool) {
-    auto holder = ui::View::create({0, 0, 80, 44});
-    holder->setName("brandControl");
-    auto tapOn = [this](const ui::ViewPtr& v) {
+    const auto page = self<CarStoreQueryViewController>();
+    const queryscene::BrandControl control = queryscene::brandControl(dl::brandText(lists.brand));
+    for (const ui::ViewPtr& v : {control.holder, ui::ViewPtr(control.label)}) {
         v->setUserInteractionEnabled(true);
         auto tap = ui::TapGestureRecognizer::create();
-        tap->addTarget(self<CarStoreQueryViewController>(), "brandChoose",
-                       [](Query& p, ui::GestureRecognizer&) { p.brandChoose(); });
+        tap->addTarget(page, "brandChoose", [](Query& p, ui::GestureRecognizer&) { p.brandChoose(); });
         v->addGestureRecognizer(tap);
-    };
-    tapOn(holder);
-    brandLable = ui::Label::create({0, 5, 50, 33});
-    brandLable->setName("brandLable");
-    brandLable->setFont(ui::Font::system(13));
-    brandLable->setTextAlignment(ui::TextAlignment::Center);
-    brandLable->setBackgroundColor(ui::Color::clearColor());
-    brandLable->setText(dl::brandText(lists.brand));
-    tapOn(brandLable);
-    holder->addSubview(brandLable);
-    auto button = ui::Button::create({50, 9, 26, 26});
-    button->setName("brandButton");
-    auto image = UIImageImageFileNamed::imageFileNamed(kBrandButtonImage);
-    button->setBackgroundImage(image, ui::ControlState::Normal);
-    button->setBackgroundImage(image, ui::ControlState::Highlighted);
-    button->addTarget(
-        self<CarStoreQueryViewController>(), "brandChoose", [](Query& p, ui::Control&) { p.brandChoose(); },
+    }
+    brandLable = control.label;
+    control.button->addTarget(
+        page, "brandChoose", [](Query& p, ui::Control&) { p.brandChoose(); },
         ui::ControlEvent::TouchUpInside);
-    holder->addSubview(button);
-    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(holder));
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(control.holder));
 }
 
 void Query::viewWillDisappear(bool) {
@@ -297,14 +238,23 @@ void Query::moveToCityChoose() {
 
 void Query::brandChoose() {
     if (listView) listView.reset();
-    if (brandView) brandView->dismiss();
-    brandView = ui::ListPopover::create(dl::kBrandTitle);
-    brandView->setName("brandView");
-    brandView->setDataSource(
-        std::static_pointer_cast<ui::ListPopoverDataSource>(self<CarStoreQueryViewController>()));
-    brandView->setDelegate(
-        std::static_pointer_cast<ui::ListPopoverDelegate>(self<CarStoreQueryViewController>()));
-    brandView->show(view());
+    showList(brandView, dl::kBrandTitle, "brandView");
+}
+
+void Query::pickBrand(int row) {
+    lists.pickBrand(row);
+    reloadTable();
+    if (brandLable) brandLable->setText(dl::brandText(lists.brand));
+}
+
+void Query::showList(std::shared_ptr<ui::ListPopover>& list, const char* title, const char* name) {
+    if (list) list->dismiss();
+    if (!choices_) choices_ = std::make_shared<CarStoreQueryLists>(*this);
+    list = ui::ListPopover::create(title);
+    list->setName(name);
+    list->setDataSource(choices_);
+    list->setDelegate(choices_);
+    list->show(view());
 }
 
 void Query::addressBtnClick(ui::GestureRecognizer& recognizer) {
@@ -326,19 +276,12 @@ void Query::addressBtnClick(ui::GestureRecognizer& recognizer) {
 void Query::phoneBtnClick(ui::GestureRecognizer& recognizer) {
     journal(dl::kJournalPhone);
     popListStr = recognizer.payload();
-    if (listView) listView->dismiss();
-    listView = ui::ListPopover::create(dl::kHotlineTitle);
-    listView->setName("listView");
-    listView->setDataSource(
-        std::static_pointer_cast<ui::ListPopoverDataSource>(self<CarStoreQueryViewController>()));
-    listView->setDelegate(
-        std::static_pointer_cast<ui::ListPopoverDelegate>(self<CarStoreQueryViewController>()));
-    listView->show(view());
+    showList(listView, dl::kHotlineTitle, "listView");
 }
 
 void Query::rescuePhoneClick(ui::GestureRecognizer& recognizer) {
     // The first number of the rescue field, like the hotline list; the whole field is no number.
-    dial(fnd::textOf(at(recognizer.payload(), 0)));
+    dial(fnd::textOf(queryscene::rowValue(recognizer.payload(), 0)));
 }
 
 // ---- actions none of the page's controls call ----
@@ -388,7 +331,7 @@ ui::TableViewCellPtr Query::cellForRow(ui::TableView&, const ui::IndexPath& ip) 
     auto cell = VQ4SShopCell::create("cell1");
     cell->setBackgroundColor(ui::Color::clearColor());
     cell->setSelectionStyle(ui::CellSelectionStyle::None);
-    const fnd::Value& record = at(lists.tableArr, static_cast<size_t>(ip.row));
+    const fnd::Value& record = queryscene::rowValue(lists.tableArr, ip.row);
 
     auto position = ui::TapGestureRecognizer::create();
     position->setPayload(dl::toValue(dl::positionOf(record)));
@@ -407,77 +350,13 @@ ui::TableViewCellPtr Query::cellForRow(ui::TableView&, const ui::IndexPath& ip) 
     }
     cell->callBtn->addGestureRecognizer(phone);
 
-    cell->shopNameLab->setText(fnd::stringMember(record, "DLR_SHORT_NAME"));
-    cell->shopAddressLab->setText(fnd::stringMember(record, "CONTACT_ADDR"));
-    cell->shopPhoneLab->setText(
-        rescueMode() ? fnd::format(dl::kRescueLine, fnd::stringMember(record, "HELP_HOT_LINE"))
-                     : fnd::format(dl::kSalesLine, fnd::stringMember(record, "SALE_HOT_LINE")));
-    if (fnd::stringMember(record, "QUICK_ADJUSTMENTS") == "1") cell->imgView->setHidden(false);
+    queryscene::showDealer(*cell, record, rescueMode());
     return cell;
 }
 
 void Query::didSelectRow(ui::TableView&, const ui::IndexPath& ip) {
     // Without a mode there is nobody to hand the dealer to.
     if (!identifier || identifier->empty() || *identifier == dl::kModeNoExit) return;
-    fnd::notifications().post(*identifier, at(lists.tableArr, static_cast<size_t>(ip.row)));
+    fnd::notifications().post(*identifier, queryscene::rowValue(lists.tableArr, ip.row));
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
-}
-
-// ---- hotline and brand lists ----
-
-int Query::numberOfRows(ui::ListPopover& popover) {
-    if (&popover == listView.get()) return static_cast<int>(dl::kPhoneNames.size());
-    return static_cast<int>(dl::kBrandTexts.size());
-}
-
-ui::TableViewCellPtr Query::cellForRow(ui::ListPopover& popover, const ui::IndexPath& ip) {
-    const size_t row = static_cast<size_t>(ip.row);
-    if (&popover == listView.get()) {
-        auto cell = popover.dequeueReusableCell(kPhoneCellId);
-        auto name = cell->contentView()->findByName<ui::Label>("phoneName");
-        auto number = cell->contentView()->findByName<ui::Label>("phoneNumber");
-        if (!name || !number) {
-            name = ui::Label::create({10, 0, 200, 20});
-            name->setName("phoneName");
-            name->setFont(ui::Font::system(14));
-            cell->contentView()->addSubview(name);
-            number = ui::Label::create({10, 20, 200, 20});
-            number->setName("phoneNumber");
-            number->setFont(ui::Font::system(14));
-            cell->contentView()->addSubview(number);
-        }
-        name->setText(row < dl::kPhoneNames.size() ? dl::kPhoneNames[row] : std::string());
-        number->setText(dl::shownNumber(fnd::textOf(at(popListStr, row))));
-        cell->imageView()->setImage(hotlineImage(selectedIndexPath == ip.row));
-        return cell;
-    }
-    auto cell = popover.dequeueReusableCell(kBrandCellId);
-    auto label = cell->contentView()->findByName<ui::Label>("brandName");
-    if (!label) {
-        label = ui::Label::create({0, 10, 200, 20});
-        label->setName("brandName");
-        label->setFont(ui::Font::system(17));
-        cell->contentView()->addSubview(label);
-    }
-    label->setText(fnd::format("   %@", row < dl::kBrandTexts.size() ? dl::kBrandTexts[row] : std::string()));
-    return cell;
-}
-
-void Query::didSelectRow(ui::ListPopover& popover, const ui::IndexPath& ip) {
-    if (&popover == listView.get()) {
-        selectedIndexPath = ip.row;
-        if (auto cell = popover.cellForRow(ip)) cell->imageView()->setImage(hotlineImage(true));
-        dial(fnd::textOf(at(popListStr, static_cast<size_t>(ip.row))));
-        popover.dismiss();
-        return;
-    }
-    lists.pickBrand(ip.row);
-    reloadTable();
-    if (brandLable) brandLable->setText(dl::brandText(lists.brand));
-    popover.dismiss();
-}
-
-void Query::didDeselectRow(ui::ListPopover& popover, const ui::IndexPath& ip) {
-    if (&popover != listView.get()) return;
-    if (auto cell = popover.cellForRow(ip)) cell->imageView()->setImage(hotlineImage(false));
 }

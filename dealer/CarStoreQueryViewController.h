@@ -23,13 +23,13 @@
 #include "widgets/UIViewControllerBackButtonSet.h"
 #include "widgets/VQIdentifiedPage.h"
 
+class CarStoreQueryLists;
+
 class CarStoreQueryViewController : public VQPage,
                                     public VQIdentifiedPage,
                                     public CityChoiceReceiver,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate,
-                                    public ui::ListPopoverDataSource,
-                                    public ui::ListPopoverDelegate,
                                     public ui::SearchBarDelegate,
                                     public ui::AlertViewDelegate,
                                     public kits::LocationServiceReceiver,
@@ -66,6 +66,7 @@ class CarStoreQueryViewController : public VQPage,
     // Controls.
     void moveToCityChoose();
     void brandChoose();
+    void pickBrand(int row);  // a row of the brand list: filters the list, shows the brand
     void addressBtnClick(ui::GestureRecognizer& recognizer);
     void phoneBtnClick(ui::GestureRecognizer& recognizer);
     void rescuePhoneClick(ui::GestureRecognizer& recognizer);
@@ -84,15 +85,6 @@ class CarStoreQueryViewController : public VQPage,
     void didSelectRow(ui::TableView&, const ui::IndexPath& ip) override;
     void didDeselectRow(ui::TableView&, const ui::IndexPath&) override {}
 
-    // The hotline and brand lists.
-    int numberOfRows(ui::ListPopover&) override;
-    ui::TableViewCellPtr cellForRow(ui::ListPopover&, const ui::IndexPath& ip) override;
-    std::optional<double> heightForRow(ui::ListPopover&, const ui::IndexPath&) override {
-        return std::nullopt;
-    }
-    void didSelectRow(ui::ListPopover&, const ui::IndexPath& ip) override;
-    void didDeselectRow(ui::ListPopover&, const ui::IndexPath& ip) override;
-
     DealerListLoader lists;  // tableArr, allTableArr, brand
     fnd::Value popListStr = fnd::Value::array();
     std::optional<int> selectedIndexPath;  // the hotline row picked last, for every dealer
@@ -106,11 +98,14 @@ class CarStoreQueryViewController : public VQPage,
 
   private:
     void setUpLists();
+    // A new `list` over the page, named `name`, its rows from `choices_`; the old one closed.
+    void showList(std::shared_ptr<ui::ListPopover>& list, const char* title, const char* name);
     void reloadTable();
     void stopIndicator();
     void showHeading(const std::string& text);
     bool rescueMode() const { return identifier == "fromRescue"; }
 
+    std::shared_ptr<CarStoreQueryLists> choices_;
     ui::ActivityIndicatorPtr indicator_;
     std::unique_ptr<kits::LocationManager> locationManager_;
     std::shared_ptr<kits::LocationService> locationService_;
