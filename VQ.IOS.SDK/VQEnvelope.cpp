@@ -2,6 +2,7 @@
 
 #include "VQ.IOS.SDK/VQCommon.h"
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
+#include "foundation/Base64.h"
 #include "foundation/Text.h"
 
 std::string VQEnvelope::sealLayer(const fnd::Value& object, std::string_view key) {
@@ -76,4 +77,31 @@ VQEnvelopeReply VQEnvelope::decodeReply(std::string_view text, std::string_view 
         openLayer(fnd::member(*middle, "body"), reply.bodyUnderDefaultKey ? defaultKey : sessionKey);
     if (!reply.business) reply.failure = F::BadBody;
     return reply;
+}
+
+std::string VQEnvelope::escapedOuter(std::string_view lead, const std::string& protocolVersion,
+                                     const std::string& encryptType, std::string_view dataCipher,
+                                     int escapes) {
+    auto escape = escapes >= 2 ? fnd::percentEscapeStrictTwice : fnd::percentEscapeStrict;
+    fnd::Value outer = fnd::Value::object();
+    outer["protocolversion"] = protocolVersion;
+    outer["encrytype"] = encryptType;
+    outer["data"] = "";
+    const std::string json = fnd::toJson(outer);
+    // "data" is the last member: its empty text is the two quotes before the closing brace.
+    constexpr std::string_view kEmptyLast = R"("data":""})";
+    if (!json.ends_with(kEmptyLast)) {
+        outer["data"] = fnd::base64Encode(dataCipher);
+        return std::string(lead) + escape(fnd::toJson(outer));
+    }
+    const size_t cut = json.size() - 2;
+    const std::string head = escape(std::string_view(json).substr(0, cut));
+    const std::string tail = escape(std::string_view(json).substr(cut));
+    std::string out;
+    out.reserve(lead.size() + head.size());
+    out += lead;
+    out += head;
+    fnd::appendBase64PercentEscaped(out, dataCipher, escapes, tail.size());
+    out += tail;
+    return out;
 }

@@ -46,4 +46,10 @@ class VQEnvelope {
     static std::optional<fnd::Value> openLayer(const fnd::Value& base64, std::string_view key);
     // The reverse of openLayer.
     static std::string sealLayer(const fnd::Value& object, std::string_view key);
+    // `lead`, then the outer layer {"protocolversion","encrytype","data"} whose "data" is the
+    // Base64 of the middle layer's cipher, percent-escaped `escapes` times (1 or 2) by the strict
+    // rule. Written straight from the cipher: the same bytes as escaping the outer layer's JSON
+    // text, without the Base64 and JSON texts of a packet in between.
+    static std::string escapedOuter(std::string_view lead, const std::string& protocolVersion,
+                                    const std::string& encryptType, std::string_view dataCipher, int escapes);
 };

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "VQ.IOS.SDK/DataEncryption.h"
+#include "VQ.IOS.SDK/VQEnvelope.h"
 #include "VQ.IOS.SDK/VQFileTransferDatabase.h"
 #include "VQ.IOS.SDK/VQFileTransferReply.h"
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
+#include "foundation/Base64.h"
 #include "foundation/FileWrites.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
@@ -193,12 +196,12 @@ void VQFileTransfer::cancelRequest() {
 
 void VQFileTransfer::send(long tag) {
     cancelRequest();
-    if (!jsonString) return;
+    if (formBody_.empty()) return;
     std::weak_ptr<VQFileTransfer> weak = weak_from_this();
-    // The form's one field "json", its value escaped before the form escapes it again: both
-    // escapes in one pass over the packet-sized text.
     net::HttpRequest request = net::formPost(postURLString, {}, kRequestTimeout);
-    request.body = "json=" + fnd::percentEscapeStrictTwice(*jsonString);
+    // Built for this one request: the next one builds its own.
+    request.body = std::move(formBody_);
+    formBody_.clear();
     request_ = net::performAsync(std::move(request), tag,
                                  [weak](net::HttpTask& task, const net::HttpResponse& response) {
                                      auto self = weak.lock();
@@ -418,6 +421,19 @@ void VQFileTransfer::handleDownloadReply(const fnd::Value& result) {
 
 // ---- envelopes ----
 
+namespace {
+
+std::string outerEnvelope(const std::string& protocolVersion, const std::string& encryptType,
+                          const std::string& dataString) {
+    fnd::Value outer = fnd::Value::object();
+    outer["protocolversion"] = protocolVersion;
+    outer["encrytype"] = encryptType;
+    outer["data"] = dataString;
+    return fnd::toJson(outer);
+}
+
+}  // namespace
+
 std::string VQFileTransfer::bodyKey(const char* op) {
     if (fnd::intValue(isDefault) == 0) {
         if (!dynamicKey.empty()) return dynamicKey;
@@ -484,7 +500,10 @@ void VQFileTransfer::sealEnvelope(Kind kind) {
     data["isdefault"] = isDefault;
     data["devicetoken"] = deviceToken;
     data["body"] = bodyString;
-    dataString = VQSecurityUtil::encryptAESData(fnd::toJson(data), defaultKey);
+    // An empty cipher when encryption fails, whose Base64 is the empty text as before.
+    dataCipher_ = AES256EncryptWithKey(fnd::toJson(data), defaultKey).value_or(std::string());
+    // A packet's data layer is sent straight from its cipher, not kept as Base64 too.
+    dataString = kind == Kind::Upload ? std::string() : fnd::base64Encode(dataCipher_);
     dataDictionary = std::move(data);
 }
 
@@ -500,32 +519,28 @@ void VQFileTransfer::buildUploadDeleteDataString() {
     sealEnvelope(Kind::Delete);
 }
 
-namespace {
-
-std::string outerEnvelope(const std::string& protocolVersion, const std::string& encryptType,
-                          const std::string& dataString) {
-    fnd::Value outer = fnd::Value::object();
-    outer["protocolversion"] = protocolVersion;
-    outer["encrytype"] = encryptType;
-    outer["data"] = dataString;
-    return fnd::toJson(outer);
+void VQFileTransfer::buildFormBody() {
+    // The form's one field "json", its value escaped before the form escapes it again.
+    formBody_ = VQEnvelope::escapedOuter("json=", protocolVersion, encryptType, dataCipher_, 2);
 }
-
-}  // namespace
 
 void VQFileTransfer::buildUploadJsonString() {
     buildUploadDataString();
-    jsonString = outerEnvelope(protocolVersion, encryptType, dataString);
+    // The outer text of a packet is only ever sent escaped: it is written escaped at once.
+    jsonString.reset();
+    buildFormBody();
 }
 
 void VQFileTransfer::buildDownloadJsonString() {
     buildDownloadDataString();
     jsonString = outerEnvelope(protocolVersion, encryptType, dataString);
+    buildFormBody();
 }
 
 void VQFileTransfer::buildUploadDeleteJsonString() {
     buildUploadDeleteDataString();
     jsonString = outerEnvelope(protocolVersion, encryptType, dataString);
+    buildFormBody();
 }
 
 // ---- the task row ----

@@ -64,6 +64,7 @@ class VQFileTransfer : public std::enable_shared_from_this<VQFileTransfer> {
 
     // ---- the last request built ----
     std::string bodyString;
+    // Neither is kept for an upload packet, whose form body is written from the cipher at once.
     std::string dataString;
     std::optional<std::string> jsonString;
     fnd::Value dataDictionary;
@@ -133,6 +134,8 @@ class VQFileTransfer : public std::enable_shared_from_this<VQFileTransfer> {
     void send(long tag);
     void cancelRequest();
     void sealEnvelope(Kind kind);
+    // The request's form body from the data layer's cipher.
+    void buildFormBody();
     std::string bodyKey(const char* op);
     bool rowStatusIs(const std::string& guid, const std::string& table, const char* status);
     // A repeat after an error answer, or the failure once the repeats are used up.
@@ -149,6 +152,9 @@ class VQFileTransfer : public std::enable_shared_from_this<VQFileTransfer> {
     std::weak_ptr<VQFileTransmissionDelegate> transmissionDelegate_;
     std::weak_ptr<VQFileTransmissionDeleteDelegate> deleteDelegate_;
     int errorRepeats_ = 0;
+    // The last data layer built, encrypted, and the form body that carries it.
+    std::string dataCipher_;
+    std::string formBody_;
     // Bumped by every stop and send, so a pending repeat of an older request does nothing.
     uint64_t generation_ = 0;
 };

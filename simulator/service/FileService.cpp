@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "VQ.IOS.SDK/DataEncryption.h"
+#include "VQ.IOS.SDK/VQEnvelope.h"
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
 #include "foundation/Files.h"
 #include "foundation/Text.h"
@@ -203,11 +205,9 @@ std::string FileService::reply(const std::string& error, const std::string& mess
     fnd::Value body = fnd::Value::object();
     if (!result.is_null()) body["result"] = result;
     data["body"] = seal(body, bodyKey);
-    fnd::Value outer = fnd::Value::object();
-    outer["protocolversion"] = "1.0";
-    outer["encrytype"] = "3";
-    outer["data"] = seal(data, defaultKey_);
-    return fnd::percentEscapeStrict(fnd::toJson(outer));
+    // The reply is escaped once; a packet's is written escaped straight from the cipher.
+    const auto cipher = AES256EncryptWithKey(fnd::toJson(data), defaultKey_);
+    return VQEnvelope::escapedOuter("", "1.0", "3", cipher.value_or(std::string()), 1);
 }
 
 FileService::Answer FileService::handle(const std::string& formBody) {
@@ -217,8 +217,7 @@ FileService::Answer FileService::handle(const std::string& formBody) {
     // The value was escaped twice by the client: once by the form, once before it.
     std::optional<fnd::Value> outer, data, body;
     if (fnd::hasPrefix(formBody, "json=")) {
-        auto once = fnd::percentDecodePlusAsSpace(std::string_view(formBody).substr(5));
-        auto text = once ? fnd::percentDecodeStrict(*once) : std::nullopt;
+        auto text = fnd::percentDecodeFormValueTwice(std::string_view(formBody).substr(5));
         outer = text ? fnd::parseJson(*text) : std::nullopt;
     }
     if (outer && outer->is_object()) data = openObject(fnd::member(*outer, "data"), defaultKey_);

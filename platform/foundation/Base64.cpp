@@ -1,0 +1,222 @@
+#include "foundation/Base64.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace fnd {
+
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Two characters for every 12 bits: one lookup per half of a 3-byte group.
+struct PairTable {
+    std::array<uint16_t, 4096> pair{};
+    PairTable() {
+        for (unsigned i = 0; i < pair.size(); ++i) {
+            const char two[2] = {kAlphabet[i >> 6], kAlphabet[i & 63]};
+            std::memcpy(&pair[i], two, 2);
+        }
+    }
+};
+
+const PairTable& pairs() {
+    static const PairTable table;
+    return table;
+}
+
+// A pair's two characters percent-escaped once or twice, with their length: copied whole as 16
+// bytes and the output moved on by the length, so the few escaped characters cost no branch.
+struct EscapedPair {
+    char text[15];
+    uint8_t length;
+};
+static_assert(sizeof(EscapedPair) == 16);
+
+struct EscapedPairTable {
+    std::array<EscapedPair, 4096> pair{};
+    explicit EscapedPairTable(int escapes) {
+        for (unsigned i = 0; i < pair.size(); ++i) {
+            char* o = pair[i].text;
+            for (char c : {kAlphabet[i >> 6], kAlphabet[i & 63]}) {
+                if (c != '+' && c != '/') {
+                    *o++ = c;
+                    continue;
+                }
+                *o++ = '%';
+                if (escapes >= 2) {
+                    *o++ = '2';
+                    *o++ = '5';
+                }
+                *o++ = '2';
+                *o++ = c == '+' ? 'B' : 'F';
+            }
+            pair[i].length = static_cast<uint8_t>(o - pair[i].text);
+        }
+    }
+};
+
+const EscapedPairTable& escapedPairs(int escapes) {
+    static const EscapedPairTable once(1), twice(2);
+    return escapes >= 2 ? twice : once;
+}
+
+// Each character's 6 bits already shifted to their place in the 24-bit group; a character
+// outside the alphabet sets kBad, which survives the OR of a group.
+constexpr uint32_t kBad = 0x01000000;
+struct DecodeTables {
+    std::array<std::array<uint32_t, 256>, 4> at{};
+    DecodeTables() {
+        for (auto& t : at) t.fill(kBad);
+        for (uint32_t v = 0; v < 64; ++v) {
+            const auto c = static_cast<unsigned char>(kAlphabet[v]);
+            at[0][c] = v << 18;
+            at[1][c] = v << 12;
+            at[2][c] = v << 6;
+            at[3][c] = v;
+        }
+    }
+};
+
+const DecodeTables& decodeTables() {
+    static const DecodeTables tables;
+    return tables;
+}
+
+// Bits 6, 12, 18 and 24 of the result flag the sextets of a 24-bit group that are 62 or 63
+// ("+" or "/"): two added to a sextet's upper five bits carries out of it only when all are set.
+uint32_t highSextets(uint32_t group) {
+    return ((group & 0xFBEFBE) + 0x082082) & 0x1041040;
+}
+
+uint32_t groupAt(const unsigned char* p) {
+    return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+}
+
+// The last, short group of the bytes (one or two of them) with its zero bits.
+uint32_t shortGroup(const unsigned char* p, size_t n) {
+    return uint32_t{p[0]} << 16 | (n == 2 ? uint32_t{p[1]} << 8 : 0);
+}
+
+size_t countHighSextets(const unsigned char* p, size_t n) {
+    size_t count = 0;
+    size_t i = 0;
+    // Each group's flags counted.
+    auto flags = [](uint32_t f) {
+        return static_cast<size_t>((f >> 6 & 1) + (f >> 12 & 1) + (f >> 18 & 1) + (f >> 24));
+    };
+    for (; i + 3 <= n; i += 3) count += flags(highSextets(groupAt(p + i)));
+    // The short group's last sextet or two are padding, not letters: their zero bits never count.
+    if (i < n) count += flags(highSextets(shortGroup(p + i, n - i)));
+    return count;
+}
+
+// One Base64 character, escaped when it is one of the three that need it.
+char* putEscaped(char* o, char c, int escapes) {
+    if (c != '+' && c != '/' && c != '=') {
+        *o++ = c;
+        return o;
+    }
+    *o++ = '%';
+    if (escapes >= 2) {
+        *o++ = '2';
+        *o++ = '5';
+    }
+    *o++ = c == '=' ? '3' : '2';
+    *o++ = c == '+' ? 'B' : c == '/' ? 'F' : 'D';
+    return o;
+}
+
+}  // namespace
+
+std::string base64Encode(std::string_view bytes) {
+    std::string out;
+    appendBase64PercentEscaped(out, bytes, 0);
+    return out;
+}
+
+void appendBase64PercentEscaped(std::string& out, std::string_view bytes, int escapes, size_t roomAfter) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    const size_t groups = (n + 2) / 3;
+    const size_t padding = n % 3 == 0 ? 0 : 3 - n % 3;
+    // An escaped character grows by two characters each time it is escaped ("+" -> "%2B" -> "%252B").
+    const size_t grow = escapes <= 0 ? 0 : escapes == 1 ? 2 : 4;
+    const size_t extra = grow == 0 ? 0 : grow * (countHighSextets(p, n) + padding);
+    const size_t start = out.size();
+    const size_t end = start + 4 * groups + extra;
+    if (end + roomAfter > out.capacity()) out.reserve(end + roomAfter);
+    out.resize(end);
+    char* o = out.data() + start;
+    const auto& pair = pairs().pair;
+
+    size_t i = 0;
+    if (grow == 0) {
+        for (; i + 3 <= n; i += 3) {
+            const uint32_t v = groupAt(p + i);
+            std::memcpy(o, &pair[v >> 12], 2);
+            std::memcpy(o + 2, &pair[v & 0xFFF], 2);
+            o += 4;
+        }
+    } else {
+        const auto& escaped = escapedPairs(escapes).pair;
+        // Two whole 16-byte entries fit while 32 bytes of room are left; the last groups go
+        // a character at a time.
+        const char* roomEnd = out.data() + end - 32;
+        for (; i + 3 <= n && o <= roomEnd; i += 3) {
+            const uint32_t v = groupAt(p + i);
+            const EscapedPair& a = escaped[v >> 12];
+            std::memcpy(o, &a, 16);
+            o += a.length;
+            const EscapedPair& b = escaped[v & 0xFFF];
+            std::memcpy(o, &b, 16);
+            o += b.length;
+        }
+        for (; i + 3 <= n; i += 3) {
+            const uint32_t v = groupAt(p + i);
+            for (uint32_t k : {v >> 18, v >> 12 & 63, v >> 6 & 63, v & 63})
+                o = putEscaped(o, kAlphabet[k], escapes);
+        }
+    }
+    if (i < n) {
+        const size_t rest = n - i;
+        const uint32_t v = shortGroup(p + i, rest);
+        const char four[4] = {kAlphabet[v >> 18], kAlphabet[v >> 12 & 63],
+                              rest == 2 ? kAlphabet[v >> 6 & 63] : '=', '='};
+        for (char c : four) o = grow == 0 ? (*o = c, o + 1) : putEscaped(o, c, escapes);
+    }
+}
+
+std::optional<std::string> base64DecodeStrict(std::string_view text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    if (text.empty()) return std::string();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    const size_t pad = p[n - 1] != '=' ? 0 : p[n - 2] == '=' ? 2 : 1;
+    std::string out(n / 4 * 3 - pad, '\0');
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    const auto& t = decodeTables().at;
+    uint32_t bad = 0;
+    // Every group but the last, which may carry padding.
+    for (size_t i = 0; i + 4 < n; i += 4) {
+        const uint32_t v = t[0][p[i]] | t[1][p[i + 1]] | t[2][p[i + 2]] | t[3][p[i + 3]];
+        bad |= v;
+        // Four bytes stored for three: the fourth is overwritten by the next group, and the last
+        // group (at least one byte) still lies behind it.
+        const uint32_t three = __builtin_bswap32(v << 8);
+        std::memcpy(o, &three, 4);
+        o += 3;
+    }
+    const unsigned char* last = p + n - 4;
+    const uint32_t v =
+        t[0][last[0]] | t[1][last[1]] | (pad < 2 ? t[2][last[2]] : 0) | (pad < 1 ? t[3][last[3]] : 0);
+    bad |= v;
+    if (bad & kBad) return std::nullopt;
+    o[0] = static_cast<unsigned char>(v >> 16);
+    if (pad < 2) o[1] = static_cast<unsigned char>(v >> 8);
+    if (pad < 1) o[2] = static_cast<unsigned char>(v);
+    return out;
+}
+
+}  // namespace fnd
