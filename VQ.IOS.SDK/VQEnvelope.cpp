@@ -79,6 +79,43 @@ VQEnvelopeReply VQEnvelope::decodeReply(std::string_view text, std::string_view 
     return reply;
 }
 
+// Control characters around it: no text this system writes holds them, and the writer escapes them.
+const std::string VQEnvelope::kBase64Slot = "\x01base64\x01";
+
+namespace {
+
+// Where the slot's text stands more than once (a text that looks like it), it is filled in the
+// value itself.
+void fillSlot(fnd::Value& v, const std::string& base64) {
+    if (v.is_string() && v.get_ref<const std::string&>() == VQEnvelope::kBase64Slot) {
+        v = base64;
+    } else if (v.is_object() || v.is_array()) {
+        for (auto& child : v) fillSlot(child, base64);
+    }
+}
+
+}  // namespace
+
+std::string VQEnvelope::jsonWithBase64(const fnd::Value& value, std::string_view bytes) {
+    static const std::string slot = fnd::toJson(fnd::Value(kBase64Slot));
+    const std::string json = fnd::toJson(value);
+    const size_t at = json.find(slot);
+    if (at == std::string::npos) return json;
+    if (json.find(slot, at + 1) != std::string::npos) {
+        fnd::Value filled = value;
+        fillSlot(filled, fnd::base64Encode(bytes));
+        return fnd::toJson(filled);
+    }
+    const size_t after = at + slot.size();
+    std::string out;
+    out.reserve(at + 1);
+    out.append(json, 0, at + 1);
+    fnd::appendBase64PercentEscaped(out, bytes, 0, json.size() - after + 1);
+    out += '"';
+    out.append(json, after);
+    return out;
+}
+
 std::string VQEnvelope::escapedOuter(std::string_view lead, const std::string& protocolVersion,
                                      const std::string& encryptType, std::string_view dataCipher,
                                      int escapes) {

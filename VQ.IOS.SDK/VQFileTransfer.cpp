@@ -452,10 +452,21 @@ void VQFileTransfer::buildUploadBodyString() {
     body["datapacketcurrent"] = dataPacketCurrent;
     body["modulecode"] = modulecode;
     body["fileseculevel"] = fileseculevel;
-    body["content"] = VQSecurityUtil::encodeBase64Data(content);
-    bodyString = VQSecurityUtil::encryptAESData(fnd::toJson(body), bodyKey("buildUploadBodyString"));
-    // Kept after use, not copied before: it holds the packet's Base64.
+    body["content"] = VQEnvelope::kBase64Slot;
+    // The packet's Base64 is written straight into the text that is encrypted; as with the data
+    // layer, neither it nor the Base64 of the body's cipher is kept.
+    bodyCipher_ =
+        AES256EncryptWithKey(VQEnvelope::jsonWithBase64(body, content), bodyKey("buildUploadBodyString"))
+            .value_or(std::string());
+    bodyString.clear();
+    body.erase("content");
     bodyDictionary = std::move(body);
+}
+
+void VQFileTransfer::sealBody(const fnd::Value& body, const char* op) {
+    // An empty cipher when encryption fails, whose Base64 is the empty text as before.
+    bodyCipher_ = AES256EncryptWithKey(fnd::toJson(body), bodyKey(op)).value_or(std::string());
+    bodyString = fnd::base64Encode(bodyCipher_);
 }
 
 void VQFileTransfer::buildDownloadBodyString() {
@@ -466,7 +477,7 @@ void VQFileTransfer::buildDownloadBodyString() {
     body["datapacketcount"] = dataPacketCount;
     body["datapacketcurrent"] = dataPacketCurrent;
     body["modulecode"] = modulecode;
-    bodyString = VQSecurityUtil::encryptAESData(fnd::toJson(body), bodyKey("buildDownloadBodyString"));
+    sealBody(body, "buildDownloadBodyString");
     bodyDictionary = std::move(body);
 }
 
@@ -479,7 +490,7 @@ void VQFileTransfer::buildUploadDeleteBodyString() {
     body["datapacketcount"] = dataPacketCount;
     body["datapacketcurrent"] = "-1";
     body["modulecode"] = modulecode;
-    bodyString = VQSecurityUtil::encryptAESData(fnd::toJson(body), bodyKey("buildUploadDeleteBodyString"));
+    sealBody(body, "buildUploadDeleteBodyString");
     bodyDictionary = std::move(body);
 }
 
@@ -499,9 +510,9 @@ void VQFileTransfer::sealEnvelope(Kind kind) {
     data["user"] = user;
     data["isdefault"] = isDefault;
     data["devicetoken"] = deviceToken;
-    data["body"] = bodyString;
-    // An empty cipher when encryption fails, whose Base64 is the empty text as before.
-    dataCipher_ = AES256EncryptWithKey(fnd::toJson(data), defaultKey).value_or(std::string());
+    data["body"] = VQEnvelope::kBase64Slot;
+    dataCipher_ = AES256EncryptWithKey(VQEnvelope::jsonWithBase64(data, bodyCipher_), defaultKey)
+                      .value_or(std::string());
     // A packet's data layer is sent straight from its cipher, not kept as Base64 too.
     dataString = kind == Kind::Upload ? std::string() : fnd::base64Encode(dataCipher_);
     dataDictionary = std::move(data);

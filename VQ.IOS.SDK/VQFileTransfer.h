@@ -63,8 +63,9 @@ class VQFileTransfer : public std::enable_shared_from_this<VQFileTransfer> {
     std::string tableName;
 
     // ---- the last request built ----
+    // None of these three is kept for an upload packet (nor its content in bodyDictionary): its
+    // layers are written from the bytes and ciphers at once.
     std::string bodyString;
-    // Neither is kept for an upload packet, whose form body is written from the cipher at once.
     std::string dataString;
     std::optional<std::string> jsonString;
     fnd::Value dataDictionary;
@@ -136,6 +137,8 @@ class VQFileTransfer : public std::enable_shared_from_this<VQFileTransfer> {
     void sealEnvelope(Kind kind);
     // The request's form body from the data layer's cipher.
     void buildFormBody();
+    // The body layer's cipher and its Base64 text.
+    void sealBody(const fnd::Value& body, const char* op);
     std::string bodyKey(const char* op);
     bool rowStatusIs(const std::string& guid, const std::string& table, const char* status);
     // A repeat after an error answer, or the failure once the repeats are used up.
@@ -152,7 +155,8 @@ class VQFileTransfer : public std::enable_shared_from_this<VQFileTransfer> {
     std::weak_ptr<VQFileTransmissionDelegate> transmissionDelegate_;
     std::weak_ptr<VQFileTransmissionDeleteDelegate> deleteDelegate_;
     int errorRepeats_ = 0;
-    // The last data layer built, encrypted, and the form body that carries it.
+    // The last body and data layers built, encrypted, and the form body that carries them.
+    std::string bodyCipher_;
     std::string dataCipher_;
     std::string formBody_;
     // Bumped by every stop and send, so a pending repeat of an older request does nothing.

@@ -3,6 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define VOLMA_BASE64_SSSE3 1
+#endif
 
 namespace fnd {
 
@@ -99,9 +105,11 @@ uint32_t shortGroup(const unsigned char* p, size_t n) {
     return uint32_t{p[0]} << 16 | (n == 2 ? uint32_t{p[1]} << 8 : 0);
 }
 
+size_t countHighBlocksIfFast(const unsigned char* p, size_t n, size_t& count);
+
 size_t countHighSextets(const unsigned char* p, size_t n) {
     size_t count = 0;
-    size_t i = 0;
+    size_t i = countHighBlocksIfFast(p, n, count);
     // Each group's flags counted.
     auto flags = [](uint32_t f) {
         return static_cast<size_t>((f >> 6 & 1) + (f >> 12 & 1) + (f >> 18 & 1) + (f >> 24));
@@ -128,6 +136,144 @@ char* putEscaped(char* o, char c, int escapes) {
     return o;
 }
 
+#if VOLMA_BASE64_SSSE3
+// Sixteen bytes at a time where the processor has SSSE3 (nearly every x86-64 one; the build
+// targets the baseline): twelve bytes to sixteen characters and back.
+bool hasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    return has;
+}
+
+// The sextets of twelve bytes (of the sixteen read), one a byte.
+__attribute__((target("ssse3"))) __m128i sextetsOf(const unsigned char* p) {
+    __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    in = _mm_shuffle_epi8(in, _mm_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1));
+    const __m128i t0 = _mm_and_si128(in, _mm_set1_epi32(0x0fc0fc00));
+    const __m128i t1 = _mm_mulhi_epu16(t0, _mm_set1_epi32(0x04000040));
+    const __m128i t2 = _mm_and_si128(in, _mm_set1_epi32(0x003f03f0));
+    const __m128i t3 = _mm_mullo_epi16(t2, _mm_set1_epi32(0x01000010));
+    return _mm_or_si128(t1, t3);
+}
+
+// The alphabet's characters of sixteen sextets: each range moved by its own distance.
+__attribute__((target("ssse3"))) __m128i charactersOf(__m128i sextets) {
+    __m128i range = _mm_subs_epu8(sextets, _mm_set1_epi8(51));
+    const __m128i upper = _mm_cmpgt_epi8(_mm_set1_epi8(26), sextets);
+    range = _mm_or_si128(range, _mm_and_si128(upper, _mm_set1_epi8(13)));
+    const __m128i shift =
+        _mm_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                      '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
+    return _mm_add_epi8(_mm_shuffle_epi8(shift, range), sextets);
+}
+
+// Whole blocks of twelve bytes while sixteen can be read; how many bytes were taken.
+__attribute__((target("ssse3"))) size_t encodeBlocks(const unsigned char* p, size_t n, char* o) {
+    size_t i = 0;
+    for (; i + 16 <= n; i += 12, o += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), charactersOf(sextetsOf(p + i)));
+    return i;
+}
+
+// The same, escaping: the sixteen characters go out as runs between their "+" and "/", each of
+// those written escaped. Stops where fewer than 96 characters of room are left (a block's at most
+// 80, and each run is copied as sixteen).
+__attribute__((target("ssse3"))) size_t encodeBlocksEscaped(const unsigned char* p, size_t n, char*& o,
+                                                            const char* end, int escapes) {
+    // Five bytes are copied whichever length counts.
+    static constexpr char kOnce[2][8] = {"%2B", "%2F"}, kTwice[2][8] = {"%252B", "%252F"};
+    const char* escape2B = escapes >= 2 ? kTwice[0] : kOnce[0];
+    const char* escape2F = escapes >= 2 ? kTwice[1] : kOnce[1];
+    const size_t escapeLength = escapes >= 2 ? 5 : 3;
+    size_t i = 0;
+    for (; i + 16 <= n && o + 96 <= end; i += 12) {
+        const __m128i sextets = sextetsOf(p + i);
+        const __m128i characters = charactersOf(sextets);
+        unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(sextets, _mm_set1_epi8(61))));
+        if (high == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), characters);
+            o += 16;
+            continue;
+        }
+        alignas(16) char block[32];
+        _mm_store_si128(reinterpret_cast<__m128i*>(block), characters);
+        size_t from = 0;
+        while (high != 0) {
+            const auto k = static_cast<size_t>(__builtin_ctz(high));
+            high &= high - 1;
+            std::memcpy(o, block + from, 16);
+            o += k - from;
+            std::memcpy(o, block[k] == '+' ? escape2B : escape2F, 5);
+            o += escapeLength;
+            from = k + 1;
+        }
+        std::memcpy(o, block + from, 16);
+        o += 16 - from;
+    }
+    return i;
+}
+
+// "+" and "/" among the characters of the bytes' whole blocks; how many bytes were looked at.
+__attribute__((target("ssse3,popcnt"))) size_t countHighBlocks(const unsigned char* p, size_t n,
+                                                               size_t& count) {
+    size_t i = 0;
+    for (; i + 16 <= n; i += 12) {
+        const int high = _mm_movemask_epi8(_mm_cmpgt_epi8(sextetsOf(p + i), _mm_set1_epi8(61)));
+        count += static_cast<size_t>(_mm_popcnt_u32(static_cast<unsigned>(high)));
+    }
+    return i;
+}
+
+// 0xFF in each byte of `c` within [lo, hi] (as signed bytes: nothing above 0x7F is).
+__attribute__((target("ssse3"))) inline __m128i within(__m128i c, char lo, char hi) {
+    return _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8(static_cast<char>(lo - 1))),
+                         _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(hi + 1)), c));
+}
+
+// Sixteen characters to twelve bytes; false when one is outside the alphabet.
+__attribute__((target("ssse3"))) inline bool decodeBlock(const unsigned char* p, unsigned char* o) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i upper = within(c, 'A', 'Z'), lower = within(c, 'a', 'z'), digit = within(c, '0', '9');
+    const __m128i plus = _mm_cmpeq_epi8(c, _mm_set1_epi8('+')), slash = _mm_cmpeq_epi8(c, _mm_set1_epi8('/'));
+    const __m128i valid =
+        _mm_or_si128(_mm_or_si128(upper, lower), _mm_or_si128(digit, _mm_or_si128(plus, slash)));
+    if (_mm_movemask_epi8(valid) != 0xFFFF) return false;
+    __m128i shift = _mm_and_si128(upper, _mm_set1_epi8(-65));
+    shift = _mm_or_si128(shift, _mm_and_si128(lower, _mm_set1_epi8(-71)));
+    shift = _mm_or_si128(shift, _mm_and_si128(digit, _mm_set1_epi8(4)));
+    shift = _mm_or_si128(shift, _mm_and_si128(plus, _mm_set1_epi8(19)));
+    shift = _mm_or_si128(shift, _mm_and_si128(slash, _mm_set1_epi8(16)));
+    const __m128i sextets = _mm_add_epi8(c, shift);
+    const __m128i pairs = _mm_maddubs_epi16(sextets, _mm_set1_epi32(0x01400140));
+    const __m128i groups = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00011000));
+    const __m128i bytes =
+        _mm_shuffle_epi8(groups, _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+    alignas(16) unsigned char twelve[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(twelve), bytes);
+    std::memcpy(o, twelve, 12);
+    return true;
+}
+
+// Whole blocks of sixteen characters of the first `n`; how many were taken, or nothing when one
+// is outside the alphabet.
+__attribute__((target("ssse3"))) std::optional<size_t> decodeBlocks(const unsigned char* p, size_t n,
+                                                                    unsigned char* o) {
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16, o += 12)
+        if (!decodeBlock(p + i, o)) return std::nullopt;
+    return i;
+}
+#endif
+
+size_t countHighBlocksIfFast(const unsigned char* p, size_t n, size_t& count) {
+#if VOLMA_BASE64_SSSE3
+    if (hasSsse3()) return countHighBlocks(p, n, count);
+#endif
+    (void)p;
+    (void)n;
+    (void)count;
+    return 0;
+}
+
 }  // namespace
 
 std::string base64Encode(std::string_view bytes) {
@@ -152,7 +298,16 @@ void appendBase64PercentEscaped(std::string& out, std::string_view bytes, int es
     const auto& pair = pairs().pair;
 
     size_t i = 0;
+#if VOLMA_BASE64_SSSE3
+    const bool fast = hasSsse3();
+#endif
     if (grow == 0) {
+#if VOLMA_BASE64_SSSE3
+        if (fast) {
+            i = encodeBlocks(p, n, o);
+            o += i / 3 * 4;
+        }
+#endif
         for (; i + 3 <= n; i += 3) {
             const uint32_t v = groupAt(p + i);
             std::memcpy(o, &pair[v >> 12], 2);
@@ -164,6 +319,9 @@ void appendBase64PercentEscaped(std::string& out, std::string_view bytes, int es
         // Two whole 16-byte entries fit while 32 bytes of room are left; the last groups go
         // a character at a time.
         const char* roomEnd = out.data() + end - 32;
+#if VOLMA_BASE64_SSSE3
+        if (fast) i = encodeBlocksEscaped(p, n, o, out.data() + end, escapes);
+#endif
         for (; i + 3 <= n && o <= roomEnd; i += 3) {
             const uint32_t v = groupAt(p + i);
             const EscapedPair& a = escaped[v >> 12];
@@ -198,8 +356,18 @@ std::optional<std::string> base64DecodeStrict(std::string_view text) {
     auto* o = reinterpret_cast<unsigned char*>(out.data());
     const auto& t = decodeTables().at;
     uint32_t bad = 0;
+    size_t i = 0;
+#if VOLMA_BASE64_SSSE3
+    if (hasSsse3()) {
+        // Whole blocks of the groups before the last.
+        const auto taken = decodeBlocks(p, n - 4, o);
+        if (!taken) return std::nullopt;
+        i = *taken;
+        o += i / 4 * 3;
+    }
+#endif
     // Every group but the last, which may carry padding.
-    for (size_t i = 0; i + 4 < n; i += 4) {
+    for (; i + 4 < n; i += 4) {
         const uint32_t v = t[0][p[i]] | t[1][p[i + 1]] | t[2][p[i + 2]] | t[3][p[i + 3]];
         bad |= v;
         // Four bytes stored for three: the fourth is overwritten by the next group, and the last

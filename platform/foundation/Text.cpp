@@ -7,6 +7,10 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -94,20 +98,21 @@ int hexValue(char c) {
 }
 
 // Copies the plain bytes from s[i] on (up to the first "%", "+" or byte above 0x7F) to `o`,
-// eight at a time, and returns how many: between two escapes of a packet lie dozens of plain
+// sixteen at a time, and returns how many: between two escapes of a packet lie dozens of plain
 // bytes. `o` has room for as many bytes as are left of the input.
 size_t copyPlainRun(std::string_view s, size_t i, char* o) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    // The lowest flagged byte is exact (a false flag only ever sits above a true one).
-    auto zeroBytes = [](uint64_t w) { return (w - kOnes) & ~w & kHigh; };
     const size_t from = i;
-    for (; i + 8 <= s.size(); i += 8) {
-        uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);
-        std::memcpy(o + (i - from), &w, 8);
-        const uint64_t special = (w & kHigh) | zeroBytes(w ^ (kOnes * '%')) | zeroBytes(w ^ (kOnes * '+'));
-        if (special != 0) return i - from + static_cast<size_t>(__builtin_ctzll(special)) / 8;
+#if defined(__SSE2__)
+    for (; i + 16 <= s.size(); i += 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + (i - from)), w);
+        const __m128i special =
+            _mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8('%')), _mm_cmpeq_epi8(w, _mm_set1_epi8('+')));
+        // The sign bits: the escapes and every byte above 0x7F.
+        const int mask = _mm_movemask_epi8(_mm_or_si128(special, w));
+        if (mask != 0) return i - from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
+#endif
     for (; i < s.size() && s[i] != '%' && s[i] != '+' && static_cast<unsigned char>(s[i]) < 0x80; ++i)
         o[i - from] = s[i];
     return i - from;

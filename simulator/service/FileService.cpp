@@ -31,10 +31,6 @@ std::optional<fnd::Value> openObject(const fnd::Value& base64, const std::string
     return parsed;
 }
 
-std::string seal(const fnd::Value& object, const std::string& key) {
-    return VQSecurityUtil::encryptAESData(fnd::toJson(object), key);
-}
-
 }  // namespace
 
 FileService::FileService(std::string folder, std::string defaultKey, std::string dynamicKey)
@@ -197,16 +193,19 @@ std::optional<FileService::Fault> FileService::takeFault(const std::string& kind
 }
 
 std::string FileService::reply(const std::string& error, const std::string& message, const fnd::Value& result,
-                               const std::string& bodyKey, bool underDefault) const {
+                               const std::string& bodyKey, bool underDefault, std::string_view packet) const {
     fnd::Value data = fnd::Value::object();
     data["error"] = error;
     data["errormassage"] = message;
     data["isdefault"] = underDefault ? "1" : "0";
     fnd::Value body = fnd::Value::object();
     if (!result.is_null()) body["result"] = result;
-    data["body"] = seal(body, bodyKey);
+    // A packet's Base64 goes straight into the texts that are encrypted.
+    const auto bodyCipher = AES256EncryptWithKey(VQEnvelope::jsonWithBase64(body, packet), bodyKey);
+    data["body"] = VQEnvelope::kBase64Slot;
     // The reply is escaped once; a packet's is written escaped straight from the cipher.
-    const auto cipher = AES256EncryptWithKey(fnd::toJson(data), defaultKey_);
+    const auto cipher = AES256EncryptWithKey(
+        VQEnvelope::jsonWithBase64(data, bodyCipher.value_or(std::string())), defaultKey_);
     return VQEnvelope::escapedOuter("", "1.0", "3", cipher.value_or(std::string()), 1);
 }
 
@@ -277,7 +276,8 @@ FileService::Answer FileService::handle(const std::string& formBody) {
                 reply(fault->error, fault->message, fnd::Value::object(), bodyKey, underDefault)};
     }
     std::string error = "0000", message;
-    fnd::Value result = process(request, *body, content, error, message);
+    std::string packetBytes;
+    fnd::Value result = process(request, *body, content, error, message, packetBytes);
     if (fault && fault->kind == Fault::Kind::DropAfterHandling) return {Answer::Mode::Drop, {}};
     if (fault && fault->kind == Fault::Kind::Alter && fault->alter.is_null()) result = fnd::Value();
     if (fault && fault->kind == Fault::Kind::Alter && fault->alter.is_object()) {
@@ -289,11 +289,12 @@ FileService::Answer FileService::handle(const std::string& formBody) {
             }
         }
     }
-    return {Answer::Mode::Reply, reply(error, message, result, bodyKey, underDefault)};
+    return {Answer::Mode::Reply, reply(error, message, result, bodyKey, underDefault, packetBytes)};
 }
 
 fnd::Value FileService::process(const FileServiceRequest& request, const fnd::Value& body,
-                                const std::string& content, std::string& error, std::string& message) {
+                                const std::string& content, std::string& error, std::string& message,
+                                std::string& packetBytes) {
     fnd::Value result = fnd::Value::object();
     const std::string guid = fnd::stringMember(body, "guid");
     if (!isSafeGuid(guid)) {
@@ -363,7 +364,9 @@ fnd::Value FileService::process(const FileServiceRequest& request, const fnd::Va
     const long long from = (packet - 1) * static_cast<long long>(packetSize_);
     auto bytes = fnd::files::readRange(path, from, packetSize_);
     result["datapacketcurrent"] = std::to_string(packet);
-    result["content"] = VQSecurityUtil::encodeBase64Data(bytes.value_or(std::string()));
+    // Its Base64 is written into the reply's text directly.
+    packetBytes = std::move(bytes).value_or(std::string());
+    result["content"] = VQEnvelope::kBase64Slot;
     return result;
 }
 
