@@ -80,7 +80,7 @@ VQEnvelopeReply VQEnvelope::decodeReply(std::string_view text, std::string_view 
 }
 
 // Control characters around it: no text this system writes holds them, and the writer escapes them.
-const std::string VQEnvelope::kBase64Slot = "\x01base64\x01";
+const std::string VQEnvelope::kBase64Slot = "\x01" "base64" "\x01";
 
 namespace {
 

@@ -388,3 +388,5 @@ std::optional<std::string> base64DecodeStrict(std::string_view text) {
 }
 
 }  // namespace fnd
+
+#undef VOLMA_BASE64_SSSE3
