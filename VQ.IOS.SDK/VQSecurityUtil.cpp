@@ -58,9 +58,7 @@ std::string VQSecurityUtil::encryptAESData(std::string_view plaintext, std::stri
 }
 
 std::optional<std::string> VQSecurityUtil::decryptAESData(std::string_view base64, std::string_view key) {
-    auto cipher = decodeBase64Bytes(base64);
-    if (!cipher) return std::nullopt;
-    return asUtf8(AES256DecryptWithKey(*cipher, key));
+    return asUtf8(AES256DecryptBase64WithKey(base64, key));
 }
 
 std::optional<std::string> VQSecurityUtil::encryptMoveBitData(std::string_view bytes, uint8_t key) {

@@ -347,13 +347,20 @@ void appendBase64PercentEscaped(std::string& out, std::string_view bytes, int es
 }
 
 std::optional<std::string> base64DecodeStrict(std::string_view text) {
+    std::string out(text.size() / 4 * 3, '\0');
+    const auto written = base64DecodeStrict(text, out.data());
+    if (!written) return std::nullopt;
+    out.resize(*written);
+    return out;
+}
+
+std::optional<size_t> base64DecodeStrict(std::string_view text, char* out) {
     if (text.size() % 4 != 0) return std::nullopt;
-    if (text.empty()) return std::string();
+    if (text.empty()) return 0;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
     const size_t pad = p[n - 1] != '=' ? 0 : p[n - 2] == '=' ? 2 : 1;
-    std::string out(n / 4 * 3 - pad, '\0');
-    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    auto* o = reinterpret_cast<unsigned char*>(out);
     const auto& t = decodeTables().at;
     uint32_t bad = 0;
     size_t i = 0;
@@ -384,7 +391,7 @@ std::optional<std::string> base64DecodeStrict(std::string_view text) {
     o[0] = static_cast<unsigned char>(v >> 16);
     if (pad < 2) o[1] = static_cast<unsigned char>(v >> 8);
     if (pad < 1) o[2] = static_cast<unsigned char>(v);
-    return out;
+    return n / 4 * 3 - pad;
 }
 
 }  // namespace fnd
