@@ -1,5 +1,6 @@
 #include "foundation/Base64.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -30,42 +31,6 @@ struct PairTable {
 const PairTable& pairs() {
     static const PairTable table;
     return table;
-}
-
-// A pair's two characters percent-escaped once or twice, with their length: copied whole as 16
-// bytes and the output moved on by the length, so the few escaped characters cost no branch.
-struct EscapedPair {
-    char text[15];
-    uint8_t length;
-};
-static_assert(sizeof(EscapedPair) == 16);
-
-struct EscapedPairTable {
-    std::array<EscapedPair, 4096> pair{};
-    explicit EscapedPairTable(int escapes) {
-        for (unsigned i = 0; i < pair.size(); ++i) {
-            char* o = pair[i].text;
-            for (char c : {kAlphabet[i >> 6], kAlphabet[i & 63]}) {
-                if (c != '+' && c != '/') {
-                    *o++ = c;
-                    continue;
-                }
-                *o++ = '%';
-                if (escapes >= 2) {
-                    *o++ = '2';
-                    *o++ = '5';
-                }
-                *o++ = '2';
-                *o++ = c == '+' ? 'B' : 'F';
-            }
-            pair[i].length = static_cast<uint8_t>(o - pair[i].text);
-        }
-    }
-};
-
-const EscapedPairTable& escapedPairs(int escapes) {
-    static const EscapedPairTable once(1), twice(2);
-    return escapes >= 2 ? twice : once;
 }
 
 // Each character's 6 bits already shifted to their place in the 24-bit group; a character
@@ -282,6 +247,49 @@ std::string base64Encode(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
+// The bytes taken from the input per slice, a multiple of the sixteen-byte path's twelve.
+constexpr size_t kSlice = 3072;
+// Room for a slice's characters all escaped twice, and the fast paths' whole stores past them.
+constexpr size_t kSliceRoom = kSlice / 3 * 4 * 5 + 96;
+
+// The characters of whole groups of `take` bytes (of `readable` that may be read) into `o`;
+// where `o` ends.
+char* encodeSlice(const unsigned char* p, size_t take, size_t readable, char* o, const char* end,
+                  int escapes) {
+    size_t i = 0;
+#if VOLMA_BASE64_SSSE3
+    if (hasSsse3()) {
+        const size_t window = std::min(readable, take + 4);
+        if (escapes <= 0) {
+            i = encodeBlocks(p, window, o);
+            o += i / 3 * 4;
+        } else {
+            i = encodeBlocksEscaped(p, window, o, end, escapes);
+        }
+    }
+#else
+    (void)readable;
+    (void)end;
+#endif
+    const auto& pair = pairs().pair;
+    for (; i + 3 <= take; i += 3) {
+        const uint32_t v = groupAt(p + i);
+        if (escapes <= 0) {
+            std::memcpy(o, &pair[v >> 12], 2);
+            std::memcpy(o + 2, &pair[v & 0xFFF], 2);
+            o += 4;
+        } else {
+            for (uint32_t k : {v >> 18, v >> 12 & 63, v >> 6 & 63, v & 63})
+                o = putEscaped(o, kAlphabet[k], escapes);
+        }
+    }
+    return o;
+}
+
+}  // namespace
+
 void appendBase64PercentEscaped(std::string& out, std::string_view bytes, int escapes, size_t roomAfter) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
@@ -290,59 +298,25 @@ void appendBase64PercentEscaped(std::string& out, std::string_view bytes, int es
     // An escaped character grows by two characters each time it is escaped ("+" -> "%2B" -> "%252B").
     const size_t grow = escapes <= 0 ? 0 : escapes == 1 ? 2 : 4;
     const size_t extra = grow == 0 ? 0 : grow * (countHighSextets(p, n) + padding);
-    const size_t start = out.size();
-    const size_t end = start + 4 * groups + extra;
+    // Exactly the room needed, and filled by appending slices written on the stack: a packet's
+    // text is written once, never zeroed first.
+    const size_t end = out.size() + 4 * groups + extra;
     if (end + roomAfter > out.capacity()) out.reserve(end + roomAfter);
-    out.resize(end);
-    char* o = out.data() + start;
-    const auto& pair = pairs().pair;
-
-    size_t i = 0;
-#if VOLMA_BASE64_SSSE3
-    const bool fast = hasSsse3();
-#endif
-    if (grow == 0) {
-#if VOLMA_BASE64_SSSE3
-        if (fast) {
-            i = encodeBlocks(p, n, o);
-            o += i / 3 * 4;
-        }
-#endif
-        for (; i + 3 <= n; i += 3) {
-            const uint32_t v = groupAt(p + i);
-            std::memcpy(o, &pair[v >> 12], 2);
-            std::memcpy(o + 2, &pair[v & 0xFFF], 2);
-            o += 4;
-        }
-    } else {
-        const auto& escaped = escapedPairs(escapes).pair;
-        // Two whole 16-byte entries fit while 32 bytes of room are left; the last groups go
-        // a character at a time.
-        const char* roomEnd = out.data() + end - 32;
-#if VOLMA_BASE64_SSSE3
-        if (fast) i = encodeBlocksEscaped(p, n, o, out.data() + end, escapes);
-#endif
-        for (; i + 3 <= n && o <= roomEnd; i += 3) {
-            const uint32_t v = groupAt(p + i);
-            const EscapedPair& a = escaped[v >> 12];
-            std::memcpy(o, &a, 16);
-            o += a.length;
-            const EscapedPair& b = escaped[v & 0xFFF];
-            std::memcpy(o, &b, 16);
-            o += b.length;
-        }
-        for (; i + 3 <= n; i += 3) {
-            const uint32_t v = groupAt(p + i);
-            for (uint32_t k : {v >> 18, v >> 12 & 63, v >> 6 & 63, v & 63})
-                o = putEscaped(o, kAlphabet[k], escapes);
-        }
+    char slice[kSliceRoom];
+    const size_t whole = n / 3 * 3;
+    for (size_t at = 0; at < whole; at += kSlice) {
+        const size_t take = std::min(kSlice, whole - at);
+        const char* written = encodeSlice(p + at, take, n - at, slice, slice + sizeof slice, escapes);
+        out.append(slice, static_cast<size_t>(written - slice));
     }
-    if (i < n) {
-        const size_t rest = n - i;
-        const uint32_t v = shortGroup(p + i, rest);
+    if (whole < n) {
+        const size_t rest = n - whole;
+        const uint32_t v = shortGroup(p + whole, rest);
         const char four[4] = {kAlphabet[v >> 18], kAlphabet[v >> 12 & 63],
                               rest == 2 ? kAlphabet[v >> 6 & 63] : '=', '='};
+        char* o = slice;
         for (char c : four) o = grow == 0 ? (*o = c, o + 1) : putEscaped(o, c, escapes);
+        out.append(slice, static_cast<size_t>(o - slice));
     }
 }
 
