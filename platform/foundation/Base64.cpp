@@ -105,7 +105,9 @@ char* putEscaped(char* o, char c, int escapes) {
 // Sixteen bytes at a time where the processor has SSSE3 (nearly every x86-64 one; the build
 // targets the baseline): twelve bytes to sixteen characters and back.
 bool hasSsse3() {
-    static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    // Initialised here too: a static initialiser of another file may encode before libgcc has.
+    static const bool has =
+        (__builtin_cpu_init(), __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt"));
     return has;
 }
 
