@@ -190,26 +190,22 @@ __attribute__((target("ssse3,popcnt"))) size_t countHighBlocks(const unsigned ch
     return i;
 }
 
-// 0xFF in each byte of `c` within [lo, hi] (as signed bytes: nothing above 0x7F is).
-__attribute__((target("ssse3"))) inline __m128i within(__m128i c, char lo, char hi) {
-    return _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8(static_cast<char>(lo - 1))),
-                         _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(hi + 1)), c));
-}
-
-// Sixteen characters to twelve bytes; false when one is outside the alphabet.
+// Sixteen characters to twelve bytes; false when one is outside the alphabet. Each character's
+// high and low nibbles pick two bit sets that share a bit only outside the alphabet (every byte
+// above 0x7F included); the high nibble, one less for "/", picks what moves it to its sextet.
 __attribute__((target("ssse3"))) inline bool decodeBlock(const unsigned char* p, unsigned char* o) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i upper = within(c, 'A', 'Z'), lower = within(c, 'a', 'z'), digit = within(c, '0', '9');
-    const __m128i plus = _mm_cmpeq_epi8(c, _mm_set1_epi8('+')), slash = _mm_cmpeq_epi8(c, _mm_set1_epi8('/'));
-    const __m128i valid =
-        _mm_or_si128(_mm_or_si128(upper, lower), _mm_or_si128(digit, _mm_or_si128(plus, slash)));
-    if (_mm_movemask_epi8(valid) != 0xFFFF) return false;
-    __m128i shift = _mm_and_si128(upper, _mm_set1_epi8(-65));
-    shift = _mm_or_si128(shift, _mm_and_si128(lower, _mm_set1_epi8(-71)));
-    shift = _mm_or_si128(shift, _mm_and_si128(digit, _mm_set1_epi8(4)));
-    shift = _mm_or_si128(shift, _mm_and_si128(plus, _mm_set1_epi8(19)));
-    shift = _mm_or_si128(shift, _mm_and_si128(slash, _mm_set1_epi8(16)));
-    const __m128i sextets = _mm_add_epi8(c, shift);
+    const __m128i high = _mm_and_si128(_mm_srli_epi32(c, 4), _mm_set1_epi8(0x0F));
+    const __m128i low = _mm_and_si128(c, _mm_set1_epi8(0x0F));
+    const __m128i byLow = _mm_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13,
+                                        0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+    const __m128i byHigh = _mm_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10,
+                                         0x10, 0x10, 0x10, 0x10, 0x10);
+    const __m128i outside = _mm_and_si128(_mm_shuffle_epi8(byLow, low), _mm_shuffle_epi8(byHigh, high));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(outside, _mm_setzero_si128())) != 0xFFFF) return false;
+    const __m128i moves = _mm_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i slash = _mm_cmpeq_epi8(c, _mm_set1_epi8('/'));
+    const __m128i sextets = _mm_add_epi8(c, _mm_shuffle_epi8(moves, _mm_add_epi8(high, slash)));
     const __m128i pairs = _mm_maddubs_epi16(sextets, _mm_set1_epi32(0x01400140));
     const __m128i groups = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00011000));
     const __m128i bytes =

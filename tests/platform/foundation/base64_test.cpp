@@ -62,6 +62,28 @@ TEST(Base64Test, EncodingAndEscapedEncodingAgreeWithTheComposition) {
     }
 }
 
+TEST(Base64Test, EveryByteDecodesAsItsLetterOrIsRefusedWhereverItStands) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    // 40 characters: two sixteen-character blocks and the groups after them.
+    const std::string base = "QUJDQUJDQUJDQUJDQUJDQUJDQUJDQUJDQUJDQUJD";
+    for (int c = 0; c < 256; ++c) {
+        for (size_t at : {size_t{0}, size_t{7}, size_t{15}, size_t{16}, size_t{31}, size_t{33}, size_t{38}}) {
+            std::string text = base;
+            text[at] = static_cast<char>(c);
+            const auto decoded = fnd::base64DecodeStrict(text);
+            if (alphabet.find(static_cast<char>(c)) == std::string::npos) {
+                EXPECT_FALSE(decoded) << c << " at " << at;
+                continue;
+            }
+            std::string expected(30, '\0');
+            EVP_DecodeBlock(reinterpret_cast<unsigned char*>(expected.data()),
+                            reinterpret_cast<const unsigned char*>(text.data()),
+                            static_cast<int>(text.size()));
+            EXPECT_EQ(decoded, expected) << c << " at " << at;
+        }
+    }
+}
+
 TEST(Base64Test, StrictDecodingRoundTripsAndRefusesEveryMalformedText) {
     std::mt19937 random(11);
     for (size_t n : lengths()) {
