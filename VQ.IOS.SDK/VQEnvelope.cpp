@@ -79,41 +79,32 @@ VQEnvelopeReply VQEnvelope::decodeReply(std::string_view text, std::string_view 
     return reply;
 }
 
-// Control characters around it: no text this system writes holds them, and the writer escapes them.
-const std::string VQEnvelope::kBase64Slot = "\x01" "base64" "\x01";
-
-namespace {
-
-// Where the slot's text stands more than once (a text that looks like it), it is filled in the
-// value itself.
-void fillSlot(fnd::Value& v, const std::string& base64) {
-    if (v.is_string() && v.get_ref<const std::string&>() == VQEnvelope::kBase64Slot) {
-        v = base64;
-    } else if (v.is_object() || v.is_array()) {
-        for (auto& child : v) fillSlot(child, base64);
+std::string VQEnvelope::jsonWithBase64(fnd::Value value, const fnd::Value::json_pointer& at,
+                                       std::string_view bytes) {
+    // A marker text in the place, found in the written text and replaced there; it must stand
+    // only once (no other text of the value is the same), else the next one is tried.
+    for (char n = '0'; n <= '3'; ++n) {
+        const std::string marker = std::string(
+                                       "\x01"
+                                       "base64"
+                                       "\x01") +
+                                   n;
+        value[at] = marker;
+        const std::string json = fnd::toJson(value);
+        const std::string written = fnd::toJson(fnd::Value(marker));
+        const size_t found = json.find(written);
+        if (found == std::string::npos || json.find(written, found + 1) != std::string::npos) continue;
+        const size_t after = found + written.size();
+        std::string out;
+        out.reserve(found + 1);
+        out.append(json, 0, found + 1);
+        fnd::appendBase64PercentEscaped(out, bytes, 0, json.size() - after + 1);
+        out += '"';
+        out.append(json, after);
+        return out;
     }
-}
-
-}  // namespace
-
-std::string VQEnvelope::jsonWithBase64(const fnd::Value& value, std::string_view bytes) {
-    static const std::string slot = fnd::toJson(fnd::Value(kBase64Slot));
-    const std::string json = fnd::toJson(value);
-    const size_t at = json.find(slot);
-    if (at == std::string::npos) return json;
-    if (json.find(slot, at + 1) != std::string::npos) {
-        fnd::Value filled = value;
-        fillSlot(filled, fnd::base64Encode(bytes));
-        return fnd::toJson(filled);
-    }
-    const size_t after = at + slot.size();
-    std::string out;
-    out.reserve(at + 1);
-    out.append(json, 0, at + 1);
-    fnd::appendBase64PercentEscaped(out, bytes, 0, json.size() - after + 1);
-    out += '"';
-    out.append(json, after);
-    return out;
+    value[at] = fnd::base64Encode(bytes);
+    return fnd::toJson(value);
 }
 
 std::string VQEnvelope::escapedOuter(std::string_view lead, const std::string& protocolVersion,

@@ -46,12 +46,11 @@ class VQEnvelope {
     static std::optional<fnd::Value> openLayer(const fnd::Value& base64, std::string_view key);
     // The reverse of openLayer.
     static std::string sealLayer(const fnd::Value& object, std::string_view key);
-    // A text value that jsonWithBase64 replaces with the Base64 of its bytes.
-    static const std::string kBase64Slot;
-    // The JSON text of the value with the Base64 of `bytes` as the text in place of the one
-    // kBase64Slot in it: a packet's Base64 goes straight into the text, never into a value that
-    // the writer would walk and copy again.
-    static std::string jsonWithBase64(const fnd::Value& value, std::string_view bytes);
+    // The JSON text of the value with the Base64 of `bytes` as the text at `at` (set, whatever it
+    // held): a packet's Base64 goes straight into the text, never into a value that the writer
+    // would walk and copy again.
+    static std::string jsonWithBase64(fnd::Value value, const fnd::Value::json_pointer& at,
+                                      std::string_view bytes);
     // `lead`, then the outer layer {"protocolversion","encrytype","data"} whose "data" is the
     // Base64 of the middle layer's cipher, percent-escaped `escapes` times (1 or 2) by the strict
     // rule. Written straight from the cipher: the same bytes as escaping the outer layer's JSON

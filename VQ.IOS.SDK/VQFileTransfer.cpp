@@ -38,6 +38,10 @@ bool namesTempFile(const std::string& path) {
     return !path.empty() && path != "nil";
 }
 
+// Where a layer's Base64 goes: the last members of the body and data layers.
+const fnd::Value::json_pointer kContent("/content");
+const fnd::Value::json_pointer kBody("/body");
+
 }  // namespace
 
 VQFileTransfer::VQFileTransfer() = default;
@@ -452,14 +456,12 @@ void VQFileTransfer::buildUploadBodyString() {
     body["datapacketcurrent"] = dataPacketCurrent;
     body["modulecode"] = modulecode;
     body["fileseculevel"] = fileseculevel;
-    body["content"] = VQEnvelope::kBase64Slot;
     // The packet's Base64 is written straight into the text that is encrypted; as with the data
     // layer, neither it nor the Base64 of the body's cipher is kept.
-    bodyCipher_ =
-        AES256EncryptWithKey(VQEnvelope::jsonWithBase64(body, content), bodyKey("buildUploadBodyString"))
-            .value_or(std::string());
+    bodyCipher_ = AES256EncryptWithKey(VQEnvelope::jsonWithBase64(body, kContent, content),
+                                       bodyKey("buildUploadBodyString"))
+                      .value_or(std::string());
     bodyString.clear();
-    body.erase("content");
     bodyDictionary = std::move(body);
 }
 
@@ -510,8 +512,7 @@ void VQFileTransfer::sealEnvelope(Kind kind) {
     data["user"] = user;
     data["isdefault"] = isDefault;
     data["devicetoken"] = deviceToken;
-    data["body"] = VQEnvelope::kBase64Slot;
-    dataCipher_ = AES256EncryptWithKey(VQEnvelope::jsonWithBase64(data, bodyCipher_), defaultKey)
+    dataCipher_ = AES256EncryptWithKey(VQEnvelope::jsonWithBase64(data, kBody, bodyCipher_), defaultKey)
                       .value_or(std::string());
     // A packet's data layer is sent straight from its cipher, not kept as Base64 too.
     dataString = kind == Kind::Upload ? std::string() : fnd::base64Encode(dataCipher_);

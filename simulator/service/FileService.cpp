@@ -193,7 +193,8 @@ std::optional<FileService::Fault> FileService::takeFault(const std::string& kind
 }
 
 std::string FileService::reply(const std::string& error, const std::string& message, const fnd::Value& result,
-                               const std::string& bodyKey, bool underDefault, std::string_view packet) const {
+                               const std::string& bodyKey, bool underDefault,
+                               const std::string* packet) const {
     fnd::Value data = fnd::Value::object();
     data["error"] = error;
     data["errormassage"] = message;
@@ -201,11 +202,12 @@ std::string FileService::reply(const std::string& error, const std::string& mess
     fnd::Value body = fnd::Value::object();
     if (!result.is_null()) body["result"] = result;
     // A packet's Base64 goes straight into the texts that are encrypted.
-    const auto bodyCipher = AES256EncryptWithKey(VQEnvelope::jsonWithBase64(body, packet), bodyKey);
-    data["body"] = VQEnvelope::kBase64Slot;
+    static const fnd::Value::json_pointer content("/result/content"), bodyAt("/body");
+    const auto bodyCipher = AES256EncryptWithKey(
+        packet ? VQEnvelope::jsonWithBase64(std::move(body), content, *packet) : fnd::toJson(body), bodyKey);
     // The reply is escaped once; a packet's is written escaped straight from the cipher.
     const auto cipher = AES256EncryptWithKey(
-        VQEnvelope::jsonWithBase64(data, bodyCipher.value_or(std::string())), defaultKey_);
+        VQEnvelope::jsonWithBase64(std::move(data), bodyAt, bodyCipher.value_or(std::string())), defaultKey_);
     return VQEnvelope::escapedOuter("", "1.0", "3", cipher.value_or(std::string()), 1);
 }
 
@@ -276,7 +278,7 @@ FileService::Answer FileService::handle(const std::string& formBody) {
                 reply(fault->error, fault->message, fnd::Value::object(), bodyKey, underDefault)};
     }
     std::string error = "0000", message;
-    std::string packetBytes;
+    std::optional<std::string> packetBytes;
     fnd::Value result = process(request, *body, content, error, message, packetBytes);
     if (fault && fault->kind == Fault::Kind::DropAfterHandling) return {Answer::Mode::Drop, {}};
     if (fault && fault->kind == Fault::Kind::Alter && fault->alter.is_null()) result = fnd::Value();
@@ -289,12 +291,17 @@ FileService::Answer FileService::handle(const std::string& formBody) {
             }
         }
     }
-    return {Answer::Mode::Reply, reply(error, message, result, bodyKey, underDefault, packetBytes)};
+    // A content (or result) a fault altered stands as the fault gives it.
+    if (fault && fault->kind == Fault::Kind::Alter &&
+        (fault->alter.is_null() || fault->alter.contains("content")))
+        packetBytes.reset();
+    return {Answer::Mode::Reply,
+            reply(error, message, result, bodyKey, underDefault, packetBytes ? &*packetBytes : nullptr)};
 }
 
 fnd::Value FileService::process(const FileServiceRequest& request, const fnd::Value& body,
                                 const std::string& content, std::string& error, std::string& message,
-                                std::string& packetBytes) {
+                                std::optional<std::string>& packetBytes) {
     fnd::Value result = fnd::Value::object();
     const std::string guid = fnd::stringMember(body, "guid");
     if (!isSafeGuid(guid)) {
@@ -364,9 +371,9 @@ fnd::Value FileService::process(const FileServiceRequest& request, const fnd::Va
     const long long from = (packet - 1) * static_cast<long long>(packetSize_);
     auto bytes = fnd::files::readRange(path, from, packetSize_);
     result["datapacketcurrent"] = std::to_string(packet);
-    // Its Base64 is written into the reply's text directly.
+    // Its Base64 is written into the reply's text directly, in this place.
     packetBytes = std::move(bytes).value_or(std::string());
-    result["content"] = VQEnvelope::kBase64Slot;
+    result["content"] = "";
     return result;
 }
 

@@ -104,22 +104,26 @@ TEST(EnvelopeWritersTest, EscapedOuterAndSlotsWriteWhatTheTextsWould) {
                       "json=" + fnd::percentEscapeStrictTwice(json));
             EXPECT_EQ(VQEnvelope::escapedOuter("", version, type, cipher, 1), fnd::percentEscapeStrict(json));
         }
-        // The slot nested, missing, twice, and beside texts that need escaping.
+        // Nested, replacing what stood there, beside texts that need escaping, and beside texts
+        // that are the markers the writer puts in the place.
         const std::string base64 = VQSecurityUtil::encodeBase64Data(cipher);
-        fnd::Value nested = fnd::Value::object();
-        nested["a"] = "x\n\"y";
-        nested["result"] = fnd::Value::object();
-        nested["result"]["content"] = VQEnvelope::kBase64Slot;
-        nested["result"]["n"] = 2;
-        fnd::Value filled = nested;
-        filled["result"]["content"] = base64;
-        EXPECT_EQ(VQEnvelope::jsonWithBase64(nested, cipher), fnd::toJson(filled));
-        fnd::Value none = fnd::Value::object();
-        none["error"] = "0000";
-        EXPECT_EQ(VQEnvelope::jsonWithBase64(none, cipher), fnd::toJson(none));
-        fnd::Value two = fnd::Value::array({VQEnvelope::kBase64Slot, "k", VQEnvelope::kBase64Slot});
-        EXPECT_EQ(VQEnvelope::jsonWithBase64(two, cipher),
-                  fnd::toJson(fnd::Value::array({base64, "k", base64})));
+        const fnd::Value::json_pointer at("/result/content");
+        for (const std::string& other : {std::string("x\n\"y"),
+                                         std::string("\x01"
+                                                     "base64\x01"
+                                                     "0"),
+                                         std::string("\x01"
+                                                     "base64\x01"
+                                                     "1")}) {
+            fnd::Value nested = fnd::Value::object();
+            nested["a"] = other;
+            nested["result"] = fnd::Value::object();
+            nested["result"]["content"] = "old";
+            nested["result"]["n"] = fnd::Value::array({2, other});
+            fnd::Value filled = nested;
+            filled["result"]["content"] = base64;
+            EXPECT_EQ(VQEnvelope::jsonWithBase64(nested, at, cipher), fnd::toJson(filled));
+        }
     }
 }
 
