@@ -87,7 +87,7 @@ TEST_F(FileTransferTest, DownloadReplyIsPinned) {
     EXPECT_EQ(reply.text, kDownloadReply);
 }
 
-TEST(EnvelopeWritersTest, EscapedOuterAndSlotsWriteWhatTheTextsWould) {
+TEST(EnvelopeWritersTest, EscapedOuterAndPlacedBase64WriteWhatTheTextsWould) {
     std::mt19937 random(3);
     for (size_t n : {0u, 1u, 2u, 3u, 16u, 17u, 100u, 4099u}) {
         std::string cipher(n, '\0');
