@@ -9,3 +9,6 @@
 
 std::optional<std::string> AES256EncryptWithKey(std::string_view bytes, std::string_view key);
 std::optional<std::string> AES256DecryptWithKey(std::string_view bytes, std::string_view key);
+// AES256DecryptWithKey of the bytes of a strict Base64 text, decoded a slice at a time straight
+// into the cipher (a packet's layer is never held as cipher bytes too); nothing on bad Base64.
+std::optional<std::string> AES256DecryptBase64WithKey(std::string_view base64, std::string_view key);

@@ -46,4 +46,15 @@ class VQEnvelope {
     static std::optional<fnd::Value> openLayer(const fnd::Value& base64, std::string_view key);
     // The reverse of openLayer.
     static std::string sealLayer(const fnd::Value& object, std::string_view key);
+    // The JSON text of the value with the Base64 of `bytes` as the text at `at` (set, whatever it
+    // held): a packet's Base64 goes straight into the text, never into a value that the writer
+    // would walk and copy again.
+    static std::string jsonWithBase64(fnd::Value value, const fnd::Value::json_pointer& at,
+                                      std::string_view bytes);
+    // `lead`, then the outer layer {"protocolversion","encrytype","data"} whose "data" is the
+    // Base64 of the middle layer's cipher, percent-escaped `escapes` times (1 or 2) by the strict
+    // rule. Written straight from the cipher: the same bytes as escaping the outer layer's JSON
+    // text, without the Base64 and JSON texts of a packet in between.
+    static std::string escapedOuter(std::string_view lead, const std::string& protocolVersion,
+                                    const std::string& encryptType, std::string_view dataCipher, int escapes);
 };

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "VQ.IOS.SDK/DataEncryption.h"
+#include "VQ.IOS.SDK/VQEnvelope.h"
 #include "VQ.IOS.SDK/VQFileTransferDatabase.h"
 #include "VQ.IOS.SDK/VQFileTransferReply.h"
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
+#include "foundation/Base64.h"
 #include "foundation/FileWrites.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
@@ -34,6 +37,10 @@ bool isDecimal(std::string_view text) {
 bool namesTempFile(const std::string& path) {
     return !path.empty() && path != "nil";
 }
+
+// Where a layer's Base64 goes: the last members of the body and data layers.
+const fnd::Value::json_pointer kContent("/content");
+const fnd::Value::json_pointer kBody("/body");
 
 }  // namespace
 
@@ -193,12 +200,12 @@ void VQFileTransfer::cancelRequest() {
 
 void VQFileTransfer::send(long tag) {
     cancelRequest();
-    if (!jsonString) return;
+    if (formBody_.empty()) return;
     std::weak_ptr<VQFileTransfer> weak = weak_from_this();
-    // The form's one field "json", its value escaped before the form escapes it again: both
-    // escapes in one pass over the packet-sized text.
     net::HttpRequest request = net::formPost(postURLString, {}, kRequestTimeout);
-    request.body = "json=" + fnd::percentEscapeStrictTwice(*jsonString);
+    // Built for this one request: the next one builds its own.
+    request.body = std::move(formBody_);
+    formBody_.clear();
     request_ = net::performAsync(std::move(request), tag,
                                  [weak](net::HttpTask& task, const net::HttpResponse& response) {
                                      auto self = weak.lock();
@@ -418,6 +425,19 @@ void VQFileTransfer::handleDownloadReply(const fnd::Value& result) {
 
 // ---- envelopes ----
 
+namespace {
+
+std::string outerEnvelope(const std::string& protocolVersion, const std::string& encryptType,
+                          const std::string& dataString) {
+    fnd::Value outer = fnd::Value::object();
+    outer["protocolversion"] = protocolVersion;
+    outer["encrytype"] = encryptType;
+    outer["data"] = dataString;
+    return fnd::toJson(outer);
+}
+
+}  // namespace
+
 std::string VQFileTransfer::bodyKey(const char* op) {
     if (fnd::intValue(isDefault) == 0) {
         if (!dynamicKey.empty()) return dynamicKey;
@@ -436,10 +456,19 @@ void VQFileTransfer::buildUploadBodyString() {
     body["datapacketcurrent"] = dataPacketCurrent;
     body["modulecode"] = modulecode;
     body["fileseculevel"] = fileseculevel;
-    body["content"] = VQSecurityUtil::encodeBase64Data(content);
-    bodyString = VQSecurityUtil::encryptAESData(fnd::toJson(body), bodyKey("buildUploadBodyString"));
-    // Kept after use, not copied before: it holds the packet's Base64.
+    // The packet's Base64 is written straight into the text that is encrypted; as with the data
+    // layer, neither it nor the Base64 of the body's cipher is kept.
+    bodyCipher_ = AES256EncryptWithKey(VQEnvelope::jsonWithBase64(body, kContent, content),
+                                       bodyKey("buildUploadBodyString"))
+                      .value_or(std::string());
+    bodyString.clear();
     bodyDictionary = std::move(body);
+}
+
+void VQFileTransfer::sealBody(const fnd::Value& body, const char* op) {
+    // An empty cipher when encryption fails, whose Base64 is the empty text as before.
+    bodyCipher_ = AES256EncryptWithKey(fnd::toJson(body), bodyKey(op)).value_or(std::string());
+    bodyString = fnd::base64Encode(bodyCipher_);
 }
 
 void VQFileTransfer::buildDownloadBodyString() {
@@ -450,7 +479,7 @@ void VQFileTransfer::buildDownloadBodyString() {
     body["datapacketcount"] = dataPacketCount;
     body["datapacketcurrent"] = dataPacketCurrent;
     body["modulecode"] = modulecode;
-    bodyString = VQSecurityUtil::encryptAESData(fnd::toJson(body), bodyKey("buildDownloadBodyString"));
+    sealBody(body, "buildDownloadBodyString");
     bodyDictionary = std::move(body);
 }
 
@@ -463,7 +492,7 @@ void VQFileTransfer::buildUploadDeleteBodyString() {
     body["datapacketcount"] = dataPacketCount;
     body["datapacketcurrent"] = "-1";
     body["modulecode"] = modulecode;
-    bodyString = VQSecurityUtil::encryptAESData(fnd::toJson(body), bodyKey("buildUploadDeleteBodyString"));
+    sealBody(body, "buildUploadDeleteBodyString");
     bodyDictionary = std::move(body);
 }
 
@@ -483,8 +512,10 @@ void VQFileTransfer::sealEnvelope(Kind kind) {
     data["user"] = user;
     data["isdefault"] = isDefault;
     data["devicetoken"] = deviceToken;
-    data["body"] = bodyString;
-    dataString = VQSecurityUtil::encryptAESData(fnd::toJson(data), defaultKey);
+    dataCipher_ = AES256EncryptWithKey(VQEnvelope::jsonWithBase64(data, kBody, bodyCipher_), defaultKey)
+                      .value_or(std::string());
+    // A packet's data layer is sent straight from its cipher, not kept as Base64 too.
+    dataString = kind == Kind::Upload ? std::string() : fnd::base64Encode(dataCipher_);
     dataDictionary = std::move(data);
 }
 
@@ -500,32 +531,28 @@ void VQFileTransfer::buildUploadDeleteDataString() {
     sealEnvelope(Kind::Delete);
 }
 
-namespace {
-
-std::string outerEnvelope(const std::string& protocolVersion, const std::string& encryptType,
-                          const std::string& dataString) {
-    fnd::Value outer = fnd::Value::object();
-    outer["protocolversion"] = protocolVersion;
-    outer["encrytype"] = encryptType;
-    outer["data"] = dataString;
-    return fnd::toJson(outer);
+void VQFileTransfer::buildFormBody() {
+    // The form's one field "json", its value escaped before the form escapes it again.
+    formBody_ = VQEnvelope::escapedOuter("json=", protocolVersion, encryptType, dataCipher_, 2);
 }
-
-}  // namespace
 
 void VQFileTransfer::buildUploadJsonString() {
     buildUploadDataString();
-    jsonString = outerEnvelope(protocolVersion, encryptType, dataString);
+    // The outer text of a packet is only ever sent escaped: it is written escaped at once.
+    jsonString.reset();
+    buildFormBody();
 }
 
 void VQFileTransfer::buildDownloadJsonString() {
     buildDownloadDataString();
     jsonString = outerEnvelope(protocolVersion, encryptType, dataString);
+    buildFormBody();
 }
 
 void VQFileTransfer::buildUploadDeleteJsonString() {
     buildUploadDeleteDataString();
     jsonString = outerEnvelope(protocolVersion, encryptType, dataString);
+    buildFormBody();
 }
 
 // ---- the task row ----

@@ -63,6 +63,8 @@ class VQFileTransfer : public std::enable_shared_from_this<VQFileTransfer> {
     std::string tableName;
 
     // ---- the last request built ----
+    // None of these three is kept for an upload packet (nor its content in bodyDictionary): its
+    // layers are written from the bytes and ciphers at once.
     std::string bodyString;
     std::string dataString;
     std::optional<std::string> jsonString;
@@ -133,6 +135,10 @@ class VQFileTransfer : public std::enable_shared_from_this<VQFileTransfer> {
     void send(long tag);
     void cancelRequest();
     void sealEnvelope(Kind kind);
+    // The request's form body from the data layer's cipher.
+    void buildFormBody();
+    // The body layer's cipher and its Base64 text.
+    void sealBody(const fnd::Value& body, const char* op);
     std::string bodyKey(const char* op);
     bool rowStatusIs(const std::string& guid, const std::string& table, const char* status);
     // A repeat after an error answer, or the failure once the repeats are used up.
@@ -149,6 +155,10 @@ class VQFileTransfer : public std::enable_shared_from_this<VQFileTransfer> {
     std::weak_ptr<VQFileTransmissionDelegate> transmissionDelegate_;
     std::weak_ptr<VQFileTransmissionDeleteDelegate> deleteDelegate_;
     int errorRepeats_ = 0;
+    // The last body and data layers built, encrypted, and the form body that carries them.
+    std::string bodyCipher_;
+    std::string dataCipher_;
+    std::string formBody_;
     // Bumped by every stop and send, so a pending repeat of an older request does nothing.
     uint64_t generation_ = 0;
 };

@@ -7,6 +7,10 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -93,26 +97,54 @@ int hexValue(char c) {
     return -1;
 }
 
-// %XX decoded (and "+" read as a space when asked); nothing on a malformed sequence or when the
-// bytes are not UTF-8.
-std::optional<std::string> percentDecodeChecked(std::string_view s, bool plusAsSpace = false) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) {
-        const size_t mark = std::min(s.find('%', i), s.size());
-        // The plain run up to the next escape at once.
-        const size_t runStart = out.size();
-        out.append(s.substr(i, mark - i));
-        if (plusAsSpace)
-            std::replace(out.begin() + static_cast<std::ptrdiff_t>(runStart), out.end(), '+', ' ');
-        if (mark == s.size()) break;
-        if (mark + 2 >= s.size()) return std::nullopt;
-        int hi = hexValue(s[mark + 1]), lo = hexValue(s[mark + 2]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out += static_cast<char>(hi * 16 + lo);
-        i = mark + 3;
+// Copies the plain bytes from s[i] on (up to the first "%", "+" or byte above 0x7F) to `o`,
+// sixteen at a time, and returns how many: between two escapes of a packet lie dozens of plain
+// bytes. `o` has room for as many bytes as are left of the input.
+size_t copyPlainRun(std::string_view s, size_t i, char* o) {
+    const size_t from = i;
+#if defined(__SSE2__)
+    for (; i + 16 <= s.size(); i += 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + (i - from)), w);
+        const __m128i special =
+            _mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8('%')), _mm_cmpeq_epi8(w, _mm_set1_epi8('+')));
+        // The sign bits: the escapes and every byte above 0x7F.
+        const int mask = _mm_movemask_epi8(_mm_or_si128(special, w));
+        if (mask != 0) return i - from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
-    if (!isValidUtf8(out)) return std::nullopt;
+#endif
+    for (; i < s.size() && s[i] != '%' && s[i] != '+' && static_cast<unsigned char>(s[i]) < 0x80; ++i)
+        o[i - from] = s[i];
+    return i - from;
+}
+
+// %XX decoded (and "+" read as a space when asked); nothing on a malformed sequence or when the
+// bytes are not UTF-8. One pass into room of the input's size: the output is never longer.
+std::optional<std::string> percentDecodeChecked(std::string_view s, bool plusAsSpace = false) {
+    std::string out(s.size(), '\0');
+    char* o = out.data();
+    unsigned char high = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const size_t run = copyPlainRun(s, i, o);
+        o += run;
+        i += run;
+        if (i == s.size()) break;
+        char c = s[i];
+        if (c == '%') {
+            if (i + 2 >= s.size()) return std::nullopt;
+            const int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
+            if (hi < 0 || lo < 0) return std::nullopt;
+            c = static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else if (plusAsSpace && c == '+') {
+            c = ' ';
+        }
+        high |= static_cast<unsigned char>(c);
+        *o++ = c;
+    }
+    out.resize(static_cast<size_t>(o - out.data()));
+    // Plain ASCII, nearly every envelope, needs no further check.
+    if ((high & 0x80) != 0 && !isValidUtf8(out)) return std::nullopt;
     return out;
 }
 
@@ -375,6 +407,50 @@ std::string percentEscapeUrlIllegal(std::string_view s) {
 
 std::optional<std::string> percentDecodeStrict(std::string_view s) {
     return percentDecodeChecked(s);
+}
+
+std::optional<std::string> percentDecodeFormValueTwice(std::string_view s) {
+    // Every byte of the common case decoded straight: plain ASCII, "+" (a space), an escaped
+    // ASCII byte other than "%", and an escaped "%" followed by two plain hex digits. Anything
+    // else (non-ASCII, an escape whose hex digits were escaped too, a malformed sequence) goes
+    // the long way round, through both decodes one after the other.
+    std::string out(s.size(), '\0');
+    char* o = out.data();
+    bool fast = true;
+    for (size_t i = 0; i < s.size() && fast; ++i) {
+        const size_t run = copyPlainRun(s, i, o);
+        o += run;
+        i += run;
+        if (i == s.size()) break;
+        const char c = s[i];
+        if (c == '+') {
+            *o++ = ' ';
+            continue;
+        }
+        if (c != '%') {
+            fast = static_cast<unsigned char>(c) < 0x80;
+            *o++ = c;
+            continue;
+        }
+        const int hi = i + 2 < s.size() ? hexValue(s[i + 1]) : -1;
+        const int lo = hi >= 0 ? hexValue(s[i + 2]) : -1;
+        int byte = hi >= 0 && lo >= 0 ? hi * 16 + lo : 0x80;
+        i += 2;
+        if (byte == '%') {
+            const int hi2 = i + 2 < s.size() ? hexValue(s[i + 1]) : -1;
+            const int lo2 = hi2 >= 0 ? hexValue(s[i + 2]) : -1;
+            byte = hi2 >= 0 && lo2 >= 0 ? hi2 * 16 + lo2 : 0x80;
+            i += 2;
+        }
+        fast = byte < 0x80;
+        *o++ = static_cast<char>(byte);
+    }
+    if (!fast) {
+        auto once = percentDecodeChecked(s, true);
+        return once ? percentDecodeChecked(*once) : std::nullopt;
+    }
+    out.resize(static_cast<size_t>(o - out.data()));
+    return out;
 }
 
 std::string percentDecodeLenient(std::string_view s) {

@@ -67,6 +67,8 @@ std::optional<std::string> percentDecodePlusAsSpace(std::string_view s);
 std::string percentEscapeUrlIllegal(std::string_view s);
 // (c) decode: %XX decoded as UTF-8; nothing when a sequence is bad or the result is not UTF-8.
 std::optional<std::string> percentDecodeStrict(std::string_view s);
+// A form value escaped twice: percentDecodePlusAsSpace, then percentDecodeStrict, in one pass.
+std::optional<std::string> percentDecodeFormValueTwice(std::string_view s);
 // (d) Decodes %XX once and leaves "+" as it is; bad sequences stay as they are.
 std::string percentDecodeLenient(std::string_view s);
 // (e) A query value: UTF-8 bytes escaped except the characters legal in a URL query

@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace fnd {
 
 namespace {
@@ -34,6 +38,18 @@ bool isPlainByte(unsigned char c) {
 // eight bytes at a time: a packet's Base64 is hundreds of kilobytes of plain bytes.
 size_t plainRunEnd(std::string_view text, size_t from) {
     size_t i = from;
+#if defined(__SSE2__)
+    // Sixteen at a time where the baseline has SSE2: a byte under 0x20 or above 0x7F, a quote or a
+    // backslash sets its bit.
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const __m128i stop = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8('"')), _mm_cmpeq_epi8(w, _mm_set1_epi8('\\'))),
+            _mm_or_si128(_mm_cmplt_epi8(w, _mm_set1_epi8(0x20)), w));
+        const int mask = _mm_movemask_epi8(stop);
+        if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
     for (; i + 8 <= text.size(); i += 8) {
         uint64_t w;
         std::memcpy(&w, text.data() + i, 8);

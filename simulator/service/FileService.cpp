@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "VQ.IOS.SDK/DataEncryption.h"
+#include "VQ.IOS.SDK/VQEnvelope.h"
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
 #include "foundation/Files.h"
 #include "foundation/Text.h"
@@ -27,10 +29,6 @@ std::optional<fnd::Value> openObject(const fnd::Value& base64, const std::string
     auto parsed = fnd::parseJson(*plain);
     if (!parsed || !parsed->is_object()) return std::nullopt;
     return parsed;
-}
-
-std::string seal(const fnd::Value& object, const std::string& key) {
-    return VQSecurityUtil::encryptAESData(fnd::toJson(object), key);
 }
 
 }  // namespace
@@ -195,19 +193,22 @@ std::optional<FileService::Fault> FileService::takeFault(const std::string& kind
 }
 
 std::string FileService::reply(const std::string& error, const std::string& message, const fnd::Value& result,
-                               const std::string& bodyKey, bool underDefault) const {
+                               const std::string& bodyKey, bool underDefault,
+                               const std::string* packet) const {
     fnd::Value data = fnd::Value::object();
     data["error"] = error;
     data["errormassage"] = message;
     data["isdefault"] = underDefault ? "1" : "0";
     fnd::Value body = fnd::Value::object();
     if (!result.is_null()) body["result"] = result;
-    data["body"] = seal(body, bodyKey);
-    fnd::Value outer = fnd::Value::object();
-    outer["protocolversion"] = "1.0";
-    outer["encrytype"] = "3";
-    outer["data"] = seal(data, defaultKey_);
-    return fnd::percentEscapeStrict(fnd::toJson(outer));
+    // A packet's Base64 goes straight into the texts that are encrypted.
+    static const fnd::Value::json_pointer content("/result/content"), bodyAt("/body");
+    const auto bodyCipher = AES256EncryptWithKey(
+        packet ? VQEnvelope::jsonWithBase64(std::move(body), content, *packet) : fnd::toJson(body), bodyKey);
+    // The reply is escaped once; a packet's is written escaped straight from the cipher.
+    const auto cipher = AES256EncryptWithKey(
+        VQEnvelope::jsonWithBase64(std::move(data), bodyAt, bodyCipher.value_or(std::string())), defaultKey_);
+    return VQEnvelope::escapedOuter("", "1.0", "3", cipher.value_or(std::string()), 1);
 }
 
 FileService::Answer FileService::handle(const std::string& formBody) {
@@ -217,8 +218,7 @@ FileService::Answer FileService::handle(const std::string& formBody) {
     // The value was escaped twice by the client: once by the form, once before it.
     std::optional<fnd::Value> outer, data, body;
     if (fnd::hasPrefix(formBody, "json=")) {
-        auto once = fnd::percentDecodePlusAsSpace(std::string_view(formBody).substr(5));
-        auto text = once ? fnd::percentDecodeStrict(*once) : std::nullopt;
+        auto text = fnd::percentDecodeFormValueTwice(std::string_view(formBody).substr(5));
         outer = text ? fnd::parseJson(*text) : std::nullopt;
     }
     if (outer && outer->is_object()) data = openObject(fnd::member(*outer, "data"), defaultKey_);
@@ -278,7 +278,8 @@ FileService::Answer FileService::handle(const std::string& formBody) {
                 reply(fault->error, fault->message, fnd::Value::object(), bodyKey, underDefault)};
     }
     std::string error = "0000", message;
-    fnd::Value result = process(request, *body, content, error, message);
+    std::optional<std::string> packetBytes;
+    fnd::Value result = process(request, *body, content, error, message, packetBytes);
     if (fault && fault->kind == Fault::Kind::DropAfterHandling) return {Answer::Mode::Drop, {}};
     if (fault && fault->kind == Fault::Kind::Alter && fault->alter.is_null()) result = fnd::Value();
     if (fault && fault->kind == Fault::Kind::Alter && fault->alter.is_object()) {
@@ -290,11 +291,17 @@ FileService::Answer FileService::handle(const std::string& formBody) {
             }
         }
     }
-    return {Answer::Mode::Reply, reply(error, message, result, bodyKey, underDefault)};
+    // A content (or result) a fault altered stands as the fault gives it.
+    if (fault && fault->kind == Fault::Kind::Alter &&
+        (fault->alter.is_null() || fault->alter.contains("content")))
+        packetBytes.reset();
+    return {Answer::Mode::Reply,
+            reply(error, message, result, bodyKey, underDefault, packetBytes ? &*packetBytes : nullptr)};
 }
 
 fnd::Value FileService::process(const FileServiceRequest& request, const fnd::Value& body,
-                                const std::string& content, std::string& error, std::string& message) {
+                                const std::string& content, std::string& error, std::string& message,
+                                std::optional<std::string>& packetBytes) {
     fnd::Value result = fnd::Value::object();
     const std::string guid = fnd::stringMember(body, "guid");
     if (!isSafeGuid(guid)) {
@@ -364,7 +371,9 @@ fnd::Value FileService::process(const FileServiceRequest& request, const fnd::Va
     const long long from = (packet - 1) * static_cast<long long>(packetSize_);
     auto bytes = fnd::files::readRange(path, from, packetSize_);
     result["datapacketcurrent"] = std::to_string(packet);
-    result["content"] = VQSecurityUtil::encodeBase64Data(bytes.value_or(std::string()));
+    // Its Base64 is written into the reply's text directly, in this place.
+    packetBytes = std::move(bytes).value_or(std::string());
+    result["content"] = "";
     return result;
 }
 

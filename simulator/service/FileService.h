@@ -106,11 +106,13 @@ class FileService {
         std::vector<uint64_t> start{0};  // start[k]: where packet k + 1 begins
     };
     Answer handle(const std::string& formBody);
+    // A download's packet comes back in `packetBytes`, its "content" a place for its Base64.
     fnd::Value process(const FileServiceRequest& request, const fnd::Value& body, const std::string& content,
-                       std::string& error, std::string& message);
+                       std::string& error, std::string& message, std::optional<std::string>& packetBytes);
     std::optional<Fault> takeFault(const std::string& kind, long long packet);
     std::string reply(const std::string& error, const std::string& message, const fnd::Value& result,
-                      const std::string& bodyKey, bool underDefault) const;
+                      const std::string& bodyKey, bool underDefault,
+                      const std::string* packet = nullptr) const;
 
     std::string folder_, defaultKey_, dynamicKey_;
     std::unique_ptr<httplib::Server> server_;

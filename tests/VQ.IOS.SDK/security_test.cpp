@@ -96,6 +96,32 @@ TEST_F(CipherTest, UndecryptableInputGivesNothing) {
     }
 }
 
+TEST_F(CipherTest, LongLayersOpenAcrossTheSlicesTheirBase64IsReadIn) {
+    const std::string key = "DevAESKey16Chars";
+    std::string plain;
+    // Lengths around the 3072-byte slices of cipher, up to several of them.
+    for (size_t n : {1u, 15u, 16u, 3055u, 3056u, 3071u, 3072u, 6143u, 20000u}) {
+        SCOPED_TRACE(n);
+        plain.assign(n, '\0');
+        for (size_t i = 0; i < n; ++i) plain[i] = static_cast<char>('a' + i * 7 % 26);
+        const auto cipher = AES256EncryptWithKey(plain, key);
+        ASSERT_TRUE(cipher);
+        const std::string base64 = VQSecurityUtil::encodeBase64Data(*cipher);
+        EXPECT_EQ(AES256DecryptBase64WithKey(base64, key), AES256DecryptWithKey(*cipher, key));
+        EXPECT_EQ(VQSecurityUtil::decryptAESData(base64, key), plain);
+        if (base64.size() < 8192) continue;
+        // A bad character or padding in a later slice, at a slice's end, and a cut text.
+        for (size_t at : {size_t{4095}, size_t{4096}, size_t{8191}, base64.size() - 5}) {
+            for (char bad : {'=', '-', '\n'}) {
+                std::string broken = base64;
+                broken[at] = bad;
+                EXPECT_FALSE(AES256DecryptBase64WithKey(broken, key)) << at << " " << bad;
+            }
+        }
+        EXPECT_FALSE(AES256DecryptBase64WithKey(base64.substr(0, base64.size() - 4), key));
+    }
+}
+
 TEST(Base64Test, StrictDecoding) {
     EXPECT_EQ(VQSecurityUtil::encodeBase64String("中文"), "5Lit5paH");
     EXPECT_EQ(VQSecurityUtil::decodeBase64String("5Lit5paH"), "中文");
