@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Log.h"
+#include "ui/VisibleCells.h"
 
 namespace ui {
 
@@ -36,20 +37,12 @@ void CollectionViewCell::setSelected(bool s) {
 }
 
 void CollectionViewCell::setBackgroundView(ViewPtr v) {
-    if (backgroundView_) backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(v);
-    if (backgroundView_) insertSubview(backgroundView_, 0);
-    setNeedsLayout();
+    cells::replaceBackground(*this, backgroundView_, std::move(v));
 }
 
 void CollectionViewCell::setSelectedBackgroundView(ViewPtr v) {
-    if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
-    selectedBackgroundView_ = std::move(v);
-    if (selectedBackgroundView_) {
-        insertSubview(selectedBackgroundView_, backgroundView_ ? 1 : 0);
-        selectedBackgroundView_->setHidden(!selected_);
-    }
-    setNeedsLayout();
+    cells::replaceSelectedBackground(*this, backgroundView_, selectedBackgroundView_, std::move(v),
+                                     selected_);
 }
 
 std::string CollectionViewCell::describeExtra() const {
@@ -253,29 +246,22 @@ Rect CollectionView::frameForItem(const IndexPath& ip) {
 
 std::vector<CollectionViewCellPtr> CollectionView::visibleCells() {
     ensureLoaded();
-    std::vector<CollectionViewCellPtr> out;
-    for (auto& [ip, c] : visible_) out.push_back(c);
-    return out;
+    return cells::cellsOf(visible_);
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() {
     ensureLoaded();
-    std::vector<IndexPath> out;
-    for (auto& [ip, c] : visible_) out.push_back(ip);
-    return out;
+    return cells::pathsOf(visible_);
 }
 
 CollectionViewCellPtr CollectionView::cellForItem(const IndexPath& ip) {
     ensureLoaded();
-    auto it = visible_.find(ip);
-    return it == visible_.end() ? nullptr : it->second;
+    return cells::cellAt(visible_, ip);
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const View& cell) {
     ensureLoaded();
-    for (auto& [ip, c] : visible_)
-        if (c.get() == &cell) return ip;
-    return std::nullopt;
+    return cells::pathOf(visible_, cell);
 }
 
 void CollectionView::selectItem(const IndexPath& ip, bool /*animated*/) {

@@ -4,6 +4,7 @@
 
 #include "foundation/Log.h"
 #include "ui/Label.h"
+#include "ui/VisibleCells.h"
 
 namespace ui {
 
@@ -520,29 +521,22 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) {
 
 std::vector<TableViewCellPtr> TableView::visibleCells() {
     ensureLoaded();
-    std::vector<TableViewCellPtr> out;
-    for (auto& [ip, cell] : visible_) out.push_back(cell);
-    return out;
+    return cells::cellsOf(visible_);
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
     ensureLoaded();
-    std::vector<IndexPath> out;
-    for (auto& [ip, cell] : visible_) out.push_back(ip);
-    return out;
+    return cells::pathsOf(visible_);
 }
 
 TableViewCellPtr TableView::cellForRow(const IndexPath& ip) {
     ensureLoaded();
-    auto it = visible_.find(ip);
-    return it == visible_.end() ? nullptr : it->second;
+    return cells::cellAt(visible_, ip);
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const View& cell) {
     ensureLoaded();
-    for (auto& [ip, c] : visible_)
-        if (c.get() == &cell) return ip;
-    return std::nullopt;
+    return cells::pathOf(visible_, cell);
 }
 
 ViewPtr TableView::headerView(int section) {

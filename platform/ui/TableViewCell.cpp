@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/Text.h"
+#include "ui/VisibleCells.h"
 
 namespace ui {
 
@@ -163,20 +164,12 @@ void TableViewCell::setAccessoryView(ViewPtr v) {
 }
 
 void TableViewCell::setBackgroundView(ViewPtr v) {
-    if (backgroundView_) backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(v);
-    if (backgroundView_) insertSubview(backgroundView_, 0);
-    setNeedsLayout();
+    cells::replaceBackground(*this, backgroundView_, std::move(v));
 }
 
 void TableViewCell::setSelectedBackgroundView(ViewPtr v) {
-    if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
-    selectedBackgroundView_ = std::move(v);
-    if (selectedBackgroundView_) {
-        insertSubview(selectedBackgroundView_, backgroundView_ ? 1 : 0);
-        selectedBackgroundView_->setHidden(!selected_);
-    }
-    setNeedsLayout();
+    cells::replaceSelectedBackground(*this, backgroundView_, selectedBackgroundView_, std::move(v),
+                                     selected_);
 }
 
 std::string TableViewCell::displayText() const {
