@@ -1,5 +1,6 @@
 #include "dealer/DealerViews.h"
 
+#include "dealer/BookingChecks.h"
 #include "ui/Animation.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
@@ -168,6 +169,19 @@ SubmitFooter submitFooter(const char* name, const std::string& title) {
     footer.button->setBackgroundColor(ui::Color::rgb255(0, 174, 239));
     footer.view->addSubview(footer.button);
     return footer;
+}
+
+std::shared_ptr<ui::NavigationStack> afterBookingSuccess(const ui::Page& form, const ui::AlertView& alert,
+                                                         int buttonIndex, bool& fromUpInfo) {
+    if (alert.tag() != booking::kSuccessTag || buttonIndex != 0) return nullptr;
+    auto nav = form.navigationController();
+    if (!nav) return nullptr;
+    if (fromUpInfo) {
+        fromUpInfo = false;
+        nav->popViewControllerAnimated(true);
+        return nullptr;
+    }
+    return nav;
 }
 
 }  // namespace dealerviews

@@ -14,6 +14,8 @@
 #include "ui/DatePicker.h"
 #include "ui/ImageView.h"
 #include "ui/ListPopover.h"
+#include "ui/NavigationStack.h"
+#include "ui/Page.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 
@@ -122,5 +124,11 @@ struct SubmitFooter {
     ui::ButtonPtr button;
 };
 SubmitFooter submitFooter(const char* name, const std::string& title);
+
+// The first button of a booking's success alert: back to the page the form was opened from (when
+// `fromUpInfo`, which it clears), else the navigation stack to open the bookings list on; nothing
+// for any other alert or button, or without a stack.
+std::shared_ptr<ui::NavigationStack> afterBookingSuccess(const ui::Page& form, const ui::AlertView& alert,
+                                                         int buttonIndex, bool& fromUpInfo);
 
 }  // namespace dealerviews

@@ -316,14 +316,7 @@ void UpkeepRepairViewController::precontractClick() {
 }
 
 void UpkeepRepairViewController::alertView(ui::AlertView& alertView, int buttonIndex) {
-    if (alertView.tag() != booking::kSuccessTag || buttonIndex != 0) return;
-    auto nav = navigationController();
-    if (!nav) return;
-    if (fromUpInfo) {
-        fromUpInfo = false;
-        nav->popViewControllerAnimated(true);
-        return;
-    }
+    if (!dealerviews::afterBookingSuccess(*this, alertView, buttonIndex, fromUpInfo)) return;
     auto list = ui::SceneRegistry::createPage(kListClassName);
     if (!list) {
         fnd::log(std::string("no page of class ") + kListClassName);

@@ -280,14 +280,8 @@ void VQBaseAppointController::showOutcome(const std::optional<fnd::Value>& reply
 }
 
 void VQBaseAppointController::alertView(ui::AlertView& alertView, int buttonIndex) {
-    if (alertView.tag() != booking::kSuccessTag || buttonIndex != 0) return;
-    auto nav = navigationController();
+    auto nav = dealerviews::afterBookingSuccess(*this, alertView, buttonIndex, fromUpInfo);
     if (!nav) return;
-    if (fromUpInfo) {
-        fromUpInfo = false;
-        nav->popViewControllerAnimated(true);
-        return;
-    }
     nav->pushViewController(std::make_shared<VQMyMaintainAppointController>(), true);
 }
 
