@@ -16,9 +16,9 @@ bool writeAtomicUnsynced(const std::string& path, std::string_view bytes, Privac
 // call writes and swaps in again instead of making and deleting a file each time. The target is
 // never written in place. `spare` starts empty; a spare that is gone, linked elsewhere or has
 // another mode is dropped and a fresh file made. removeSpare deletes it (at a flush, at the end).
-// `asLeft` tells that the caller knows both names are as its last call left them (changeCount of
-// the target has not moved since): their checks are skipped and the spare is only opened, cut,
-// written and swapped in. A spare or target found gone still takes the checked path.
+// `asLeft` tells that the caller knows the target is as its last call left it (its changeCount
+// has not moved since): the target is not looked up again. The spare is checked either way (it
+// is opened anyhow); a target found gone still ends in a plain rename.
 bool writeAtomicUnsyncedKeepingSpare(const std::string& path, std::string_view bytes, Privacy privacy,
                                      std::string& spare, bool asLeft = false);
 void removeSpare(std::string& spare);

@@ -283,14 +283,6 @@ bool rewriteSpare(const std::string& spare, std::string_view bytes, Privacy priv
     return (::close(fd) == 0) && ok;
 }
 
-// The same for a spare the caller knows to be as the last write left it: no checks, one open.
-bool rewriteKnownSpare(const std::string& spare, std::string_view bytes) {
-    int fd = ::open(spare.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
-    const bool ok = writeAll(fd, bytes);
-    return (::close(fd) == 0) && ok;
-}
-
 }  // namespace
 
 bool writeAtomicUnsyncedKeepingSpare(const std::string& path, std::string_view bytes, Privacy privacy,
@@ -298,15 +290,9 @@ bool writeAtomicUnsyncedKeepingSpare(const std::string& path, std::string_view b
     const ChangeNote note(path);
     // Only a swap keeps the old bytes apart; a target that is missing or no regular file takes a
     // plain rename, which leaves no spare.
-    if (!spare.empty() && asLeft) {
-        // A spare that is gone or a link fails to open, and a missing target fails the swap: both
-        // end in the checked path below.
-        if (rewriteKnownSpare(spare, bytes) &&
-            ::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0)
-            return true;
-    }
     if (!spare.empty()) {
-        if (isRegularFile(path) && rewriteSpare(spare, bytes, privacy) &&
+        // A target known to be as the last call left it is still the regular file swapped in then.
+        if ((asLeft || isRegularFile(path)) && rewriteSpare(spare, bytes, privacy) &&
             ::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0)
             return true;
         removeSpare(spare);

@@ -171,8 +171,8 @@ TEST(Files, UnsyncedWriteKeepingASpare) {
     EXPECT_EQ(files::read(path), "last");
 }
 
-// A caller that knows both names are as its last write left them skips their checks; a spare or
-// target that is gone after all still ends in a sound write.
+// A caller that knows the target is as its last write left it skips looking it up; a spare or
+// target that is gone or replaced after all still ends in a sound write.
 TEST(Files, UnsyncedWriteKeepingASpareAsLeft) {
     vtest::TestRuntime rt;
     const std::string dir = fnd::documentsDirectory() + "/asleft";
