@@ -125,8 +125,8 @@ bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
     // Written on every message header: a disk sync here would cost more than the request, and so
     // would making and deleting a file each time.
-    // The spare has a name only this store knows, and the runtime counts every change to the
-    // file or its folders: an unmoved count means both are as the last write left them.
+    // The runtime counts every change to the file or its folders: an unmoved count means the
+    // file is still the one the last write swapped in, and need not be looked up.
     const bool asLeft = !spare_.empty() && written_ && files::changeCount(file_) == *written_;
     written_.reset();
     if (!writeStore(file_, stored_, spare_, asLeft)) return false;
