@@ -16,8 +16,11 @@ bool writeAtomicUnsynced(const std::string& path, std::string_view bytes, Privac
 // call writes and swaps in again instead of making and deleting a file each time. The target is
 // never written in place. `spare` starts empty; a spare that is gone, linked elsewhere or has
 // another mode is dropped and a fresh file made. removeSpare deletes it (at a flush, at the end).
+// `asLeft` tells that the caller knows the target is as its last call left it (its changeCount
+// has not moved since): the target is not looked up again. The spare is checked either way (it
+// is opened anyhow); a target found gone still ends in a plain rename.
 bool writeAtomicUnsyncedKeepingSpare(const std::string& path, std::string_view bytes, Privacy privacy,
-                                     std::string& spare);
+                                     std::string& spare, bool asLeft = false);
 void removeSpare(std::string& spare);
 // Syncs a file's bytes (and its folder entry) to the disk. False when it is missing or failed.
 bool sync(const std::string& path);

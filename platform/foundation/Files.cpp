@@ -286,12 +286,13 @@ bool rewriteSpare(const std::string& spare, std::string_view bytes, Privacy priv
 }  // namespace
 
 bool writeAtomicUnsyncedKeepingSpare(const std::string& path, std::string_view bytes, Privacy privacy,
-                                     std::string& spare) {
+                                     std::string& spare, bool asLeft) {
     const ChangeNote note(path);
     // Only a swap keeps the old bytes apart; a target that is missing or no regular file takes a
     // plain rename, which leaves no spare.
     if (!spare.empty()) {
-        if (isRegularFile(path) && rewriteSpare(spare, bytes, privacy) &&
+        // A target known to be as the last call left it is still the regular file swapped in then.
+        if ((asLeft || isRegularFile(path)) && rewriteSpare(spare, bytes, privacy) &&
             ::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0)
             return true;
         removeSpare(spare);

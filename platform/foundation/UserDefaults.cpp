@@ -99,14 +99,14 @@ void UserDefaults::remove(const std::string& key) {
 
 namespace {
 
-bool writeStore(const std::string& file, const Value& stored, std::string& spare) {
+bool writeStore(const std::string& file, const Value& stored, std::string& spare, bool asLeft) {
     const std::string bytes = plist::serialize(stored, plist::Format::Xml);
     if (bytes.empty()) {
         log("UserDefaults: could not write preferences file " + lastPathComponent(file));
         return false;
     }
     // The folder is made when a write finds it missing, not looked up on every write.
-    bool ok = files::writeAtomicUnsyncedKeepingSpare(file, bytes, files::Privacy::Private, spare);
+    bool ok = files::writeAtomicUnsyncedKeepingSpare(file, bytes, files::Privacy::Private, spare, asLeft);
     if (!ok && !files::isDirectory(deletingLastPathComponent(file))) {
         ok = files::createDirectories(deletingLastPathComponent(file)) &&
              files::writeAtomicUnsyncedKeepingSpare(file, bytes, files::Privacy::Private, spare);
@@ -125,7 +125,12 @@ bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
     // Written on every message header: a disk sync here would cost more than the request, and so
     // would making and deleting a file each time.
-    if (!writeStore(file_, stored_, spare_)) return false;
+    // The runtime counts every change to the file or its folders: an unmoved count means the
+    // file is still the one the last write swapped in, and need not be looked up.
+    const bool asLeft = !spare_.empty() && written_ && files::changeCount(file_) == *written_;
+    written_.reset();
+    if (!writeStore(file_, stored_, spare_, asLeft)) return false;
+    written_ = files::changeCount(file_);
     ++flushes_;
     return true;
 }

@@ -65,7 +65,8 @@ class UserDefaults {
   private:
     friend bool flushToDisk(UserDefaults& defaults);
     std::string file_;
-    std::string spare_;  // the hidden file holding the bytes before the last write
+    std::string spare_;                          // the hidden file holding the bytes before the last write
+    std::optional<unsigned long long> written_;  // the file's change count after the last write
     mutable std::recursive_mutex mutex_;
     Value stored_ = Value::object();
     Value registered_ = Value::object();

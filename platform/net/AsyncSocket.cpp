@@ -1,5 +1,7 @@
 #include "net/AsyncSocket.h"
 
+#include <sys/socket.h>
+
 #include <array>
 #include <asio.hpp>
 #include <optional>
@@ -35,6 +37,37 @@ struct AsyncSocket::Impl {
     double readStarted = 0, writeStarted = 0;
     // The address connected to when it was given as a literal: the peer without asking the socket.
     std::optional<asio::ip::tcp::endpoint> literalPeer;
+    // Set while one of the socket's own completions runs (see InCompletion).
+    bool inCompletion = false;
+    // The front write went out whole inside the running completion; told when that ends.
+    bool sentAtOnce = false;
+};
+
+// While the socket's connect or read completion runs (and its receiver's events with it), a
+// write that goes out whole at once is told when that completion ends rather than through a
+// completion of its own: a handler queued then would make the loop look for network events once
+// more, with no wait, before running it. The event still comes after the call that caused it.
+class AsyncSocket::InCompletion {
+  public:
+    explicit InCompletion(AsyncSocket& s) : s_(s), gen_(s.gen_), outer_(!s.impl_->inCompletion) {
+        s_.impl_->inCompletion = true;
+    }
+    ~InCompletion() {
+        if (!outer_) return;
+        while (s_.gen_ == gen_ && s_.impl_->sentAtOnce) {
+            s_.impl_->sentAtOnce = false;
+            s_.finishWrite(gen_);
+        }
+        s_.impl_->inCompletion = false;
+        s_.impl_->sentAtOnce = false;
+    }
+    InCompletion(const InCompletion&) = delete;
+    InCompletion& operator=(const InCompletion&) = delete;
+
+  private:
+    AsyncSocket& s_;
+    uint64_t gen_;
+    bool outer_;
 };
 
 std::shared_ptr<AsyncSocket> AsyncSocket::create(std::weak_ptr<SocketReceiver> receiver) {
@@ -91,10 +124,12 @@ bool AsyncSocket::connect(const std::string& host, uint16_t port, double timeout
     auto connected = [weak, gen](const std::error_code& ec, const auto&...) {
         auto s = weak.lock();
         if (!s || s->gen_ != gen) return;
-        if (ec)
+        if (ec) {
             s->closeWithError({SocketErrorCode::ConnectFailed, ec.message()});
-        else
-            s->onConnected(gen);
+            return;
+        }
+        const InCompletion scope(*s);
+        s->onConnected(gen);
     };
     impl_->literalPeer.reset();
     std::error_code notLiteral;
@@ -191,6 +226,16 @@ void AsyncSocket::pumpWrites() {
 
 void AsyncSocket::writeSome() {
     auto& w = writes_.front();
+    if (impl_->inCompletion && !impl_->sentAtOnce) {
+        // Whatever does not go out now (or an error) is left to the asynchronous write below.
+        const ssize_t n = ::send(impl_->socket.native_handle(), w.bytes->data() + w.done,
+                                 w.bytes->size() - w.done, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) w.done += static_cast<size_t>(n);
+        if (w.done == w.bytes->size()) {
+            impl_->sentAtOnce = true;
+            return;
+        }
+    }
     std::weak_ptr<AsyncSocket> weak = weak_from_this();
     uint64_t gen = gen_;
     auto bytes = w.bytes;
@@ -208,16 +253,21 @@ void AsyncSocket::writeSome() {
                                            s->writeSome();
                                            return;
                                        }
-                                       long tag = front.tag;
-                                       s->writes_.pop_front();
-                                       s->writing_ = false;
-                                       if (s->writeTimer_) s->writeTimer_->invalidate();
-                                       s->writeTimer_.reset();
-                                       s->emit([&](SocketReceiver& r) { r.didWrite(*s, tag); });
-                                       if (s->gen_ != gen) return;
-                                       s->pumpWrites();
-                                       if (s->gen_ == gen && s->peerClosed_) s->afterDelivery();
+                                       s->finishWrite(gen);
                                    });
+}
+
+// The front write went out whole: tell it and start the next.
+void AsyncSocket::finishWrite(uint64_t gen) {
+    long tag = writes_.front().tag;
+    writes_.pop_front();
+    writing_ = false;
+    if (writeTimer_) writeTimer_->invalidate();
+    writeTimer_.reset();
+    emit([&](SocketReceiver& r) { r.didWrite(*this, tag); });
+    if (gen_ != gen) return;
+    pumpWrites();
+    if (gen_ == gen && peerClosed_) afterDelivery();
 }
 
 void AsyncSocket::receive() {
@@ -230,6 +280,7 @@ void AsyncSocket::receive() {
                                   [weak, gen, buffer](const std::error_code& ec, size_t n) {
                                       auto s = weak.lock();
                                       if (!s || s->gen_ != gen) return;
+                                      const InCompletion scope(*s);
                                       s->receiving_ = false;
                                       if (ec == asio::error::eof) {
                                           s->peerClosed_ = true;

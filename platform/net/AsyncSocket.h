@@ -90,6 +90,7 @@ class AsyncSocket : public std::enable_shared_from_this<AsyncSocket> {
 
   private:
     struct Impl;
+    class InCompletion;
     enum class State { Disconnected, Connecting, Connected };
     struct PendingWrite {
         std::shared_ptr<std::string> bytes;
@@ -110,6 +111,7 @@ class AsyncSocket : public std::enable_shared_from_this<AsyncSocket> {
     void onConnected(uint64_t gen);
     void pumpWrites();
     void writeSome();
+    void finishWrite(uint64_t gen);
     void pumpReads();
     void receive();
     void afterDelivery();

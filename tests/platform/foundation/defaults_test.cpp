@@ -10,6 +10,7 @@
 #include "foundation/DefaultsSync.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
+#include "foundation/Plist.h"
 #include "foundation/Runtime.h"
 #include "foundation/UserDefaults.h"
 #include "support/TestRuntime.h"
@@ -239,6 +240,45 @@ TEST(UserDefaults, TheKeptPreviousBytesGoAtAFlushAndAtTheEnd) {
         EXPECT_EQ(fnd::files::list(folder), storeOnly);
         EXPECT_EQ(store().integerForKey("VOLMA_MESSAGEID"), 3);
     }
+}
+
+// Repeated writes take a short path while nothing in the runtime touched the file; a change made
+// through the runtime sends the next write through the checked path. Either way the file holds
+// exactly what the writer makes of the store, privately.
+TEST(UserDefaults, RepeatedWritesFollowChangesMadeMeanwhile) {
+    vtest::TestRuntime rt;
+    const std::string file = store().file();
+    const std::string folder = fnd::preferencesDirectory();
+    struct Meanwhile {
+        const char* what;
+        void (*apply)(const std::string& file, const std::string& folder);
+    };
+    const Meanwhile cases[] = {
+        {"nothing", [](const std::string&, const std::string&) {}},
+        {"the file replaced",
+         [](const std::string& f, const std::string&) { fnd::files::writeAtomic(f, "not a plist"); }},
+        {"the file removed", [](const std::string& f, const std::string&) { fnd::files::remove(f); }},
+        {"the folder removed", [](const std::string&, const std::string& d) { fnd::files::remove(d); }},
+        {"the file moved away",
+         [](const std::string& f, const std::string& d) { fnd::files::move(f, d + "/moved"); }},
+    };
+    long counter = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 2; ++i) {
+            store().set("VOLMA_MESSAGEID", ++counter);
+            ASSERT_TRUE(store().synchronize());
+        }
+        c.apply(file, folder);
+        store().set("VOLMA_MESSAGEID", ++counter);
+        store().set(std::string("k") + c.what, Value({{"nested", Value::array({1, "two", 3.5})}}));
+        ASSERT_TRUE(store().synchronize());
+        EXPECT_EQ(fnd::files::read(file), fnd::plist::serialize(store().storedSnapshot()));
+        EXPECT_EQ(fnd::files::mode(file), 0600u);
+        fnd::files::remove(folder + "/moved");
+    }
+    restart(rt);
+    EXPECT_EQ(store().integerForKey("VOLMA_MESSAGEID"), counter);
 }
 
 TEST(UserDefaults, BackgroundWritersWithMainReaders) {

@@ -171,6 +171,68 @@ TEST(Files, UnsyncedWriteKeepingASpare) {
     EXPECT_EQ(files::read(path), "last");
 }
 
+// A caller that knows the target is as its last write left it skips looking it up; a spare or
+// target that is gone or replaced after all still ends in a sound write.
+TEST(Files, UnsyncedWriteKeepingASpareAsLeft) {
+    vtest::TestRuntime rt;
+    const std::string dir = fnd::documentsDirectory() + "/asleft";
+    ASSERT_TRUE(files::createDirectories(dir));
+    const std::string path = dir + "/store.plist";
+    std::string spare;
+    // No spare yet: asLeft changes nothing.
+    ASSERT_TRUE(files::writeAtomicUnsyncedKeepingSpare(path, "one, the longest", files::Privacy::Private,
+                                                       spare, true));
+    ASSERT_TRUE(files::writeAtomicUnsyncedKeepingSpare(path, "two", files::Privacy::Private, spare, true));
+    ASSERT_FALSE(spare.empty());
+
+    struct Step {
+        const char* what;
+        void (*apply)(const std::string& spare, const std::string& path);
+        bool sameSpare;      // the spare's name is kept
+        bool keepsOldBytes;  // the previous bytes stay in the spare
+    };
+    const Step steps[] = {
+        {"nothing changed", [](const std::string&, const std::string&) {}, true, true},
+        {"the spare deleted", [](const std::string& s, const std::string&) { std::filesystem::remove(s); },
+         false, true},
+        {"a link in the spare's place",
+         [](const std::string& s, const std::string& p) {
+             std::filesystem::remove(s);
+             std::filesystem::create_symlink(p, s);
+         },
+         false, true},
+        {"the target deleted", [](const std::string&, const std::string& p) { std::filesystem::remove(p); },
+         false, false},
+    };
+    int version = 3;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        // Make sure there is a spare to start from.
+        ASSERT_TRUE(files::writeAtomicUnsyncedKeepingSpare(path, "v" + std::to_string(version++),
+                                                           files::Privacy::Private, spare, true));
+        ASSERT_FALSE(spare.empty());
+        const std::string before = spare;
+        const auto oldBytes = files::read(path);
+        step.apply(spare, path);
+        const std::string bytes = "v" + std::to_string(version++);
+        ASSERT_TRUE(
+            files::writeAtomicUnsyncedKeepingSpare(path, bytes, files::Privacy::Private, spare, true));
+        EXPECT_FALSE(std::filesystem::is_symlink(path));
+        EXPECT_EQ(files::read(path), bytes);
+        EXPECT_EQ(files::mode(path), 0600u);
+        EXPECT_EQ(spare == before, step.sameSpare);
+        if (step.keepsOldBytes) {
+            ASSERT_FALSE(spare.empty());
+            EXPECT_FALSE(std::filesystem::is_symlink(spare));
+            EXPECT_EQ(files::read(spare), oldBytes);
+            EXPECT_EQ(files::mode(spare), 0600u);
+        }
+        // Nothing else is left beside the two.
+        EXPECT_EQ(files::list(dir).size(), spare.empty() ? 1u : 2u);
+    }
+    files::removeSpare(spare);
+}
+
 TEST(Files, CreateAppendAndRanges) {
     vtest::TestRuntime rt;
     const std::string path = fnd::documentsDirectory() + "/journal.txt";

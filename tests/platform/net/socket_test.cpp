@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "foundation/RunLoop.h"
 #include "net/AsyncSocket.h"
@@ -178,6 +180,64 @@ TEST_F(SocketTest, WritesQueuedBeforeConnectGoOutInOrderWithOneEventEach) {
     EXPECT_TRUE(rec->connectedHost == "127.0.0.1" || rec->connectedHost == "::1") << rec->connectedHost;
     EXPECT_EQ(rec->connectedPort, peer.port());
     EXPECT_TRUE(sock->isConnected());
+}
+
+// Writes made from inside the socket's own events are told after that event returns, never from
+// inside the write, in issue order, whether they went out at once or only in part; one made just
+// before a disconnect in the same event is not told at all.
+TEST_F(SocketTest, WritesFromInsideEventsAreToldAfterTheEventInOrder) {
+    struct Writer : Recorder {
+        std::function<void(AsyncSocket&)> onConnect, onRead;
+        void didConnect(AsyncSocket& s, const std::string& host, uint16_t port) override {
+            Recorder::didConnect(s, host, port);
+            if (onConnect) onConnect(s);
+            events.push_back("connect returned");
+        }
+        void didRead(AsyncSocket& s, const std::string& data, long tag) override {
+            Recorder::didRead(s, data, tag);
+            if (onRead) onRead(s);
+            events.push_back("read returned");
+        }
+    };
+    auto w = std::make_shared<Writer>();
+    sock->setReceiver(w);
+    // More than the connection takes at once while the peer is not reading.
+    const std::string big(16 << 20, 'x');
+    w->onConnect = [](AsyncSocket& s) {
+        s.write("a|", 15, 1);
+        s.write("b|", 15, 2);
+        s.read(15, 9);
+    };
+    w->onRead = [&](AsyncSocket& s) {
+        s.write(big, 15, 3);
+        s.write("c", 15, 4);
+    };
+    ASSERT_TRUE(sock->connect("127.0.0.1", peer.port(), 15));
+    ASSERT_TRUE(peer.accept(rt));
+    ASSERT_TRUE(rt.runUntil([&] { return w->has("write:2"); }, 1));
+    EXPECT_EQ(w->events, (std::vector<std::string>{"connect", "connect returned", "write:1", "write:2"}));
+    EXPECT_EQ(peer.receive(4), "a|b|");
+
+    std::string got;
+    std::thread reader([&] { got = peer.receive(big.size() + 1); });
+    peer.send("go");
+    ASSERT_TRUE(rt.runUntil([&] { return w->has("write:4"); }, 10));
+    reader.join();
+    EXPECT_EQ(got.size(), big.size() + 1);
+    EXPECT_EQ(got.back(), 'c');
+    EXPECT_EQ(w->events, (std::vector<std::string>{"connect", "connect returned", "write:1", "write:2",
+                                                   "read:9:go", "read returned", "write:3", "write:4"}));
+
+    w->events.clear();
+    w->onRead = [](AsyncSocket& s) {
+        s.write("z", 15, 5);
+        s.disconnect();
+    };
+    sock->read(15, 10);
+    peer.send("bye");
+    ASSERT_TRUE(rt.runUntil([&] { return w->has("disconnect"); }, 1));
+    rt.runUntilIdle();
+    EXPECT_EQ(w->events, (std::vector<std::string>{"read:10:bye", "read returned", "disconnect"}));
 }
 
 // The client's own descriptor, found by the local port the socket reports.
