@@ -15,6 +15,7 @@
 #include "foundation/UserDefaults.h"
 #include "net/Reachability.h"
 #include "service/HttpService.h"
+#include "support/Replies.h"
 #include "support/TestRuntime.h"
 #include "widgets/Presenters.h"
 
@@ -37,7 +38,7 @@ class EnvelopeTest : public ::testing::Test {
         fnd::defaults().set(VQHTTPRequest::kHostKey, " 127.0.0.1\n");
         fnd::defaults().set(VQHTTPRequest::kPortKey, std::to_string(service.port()));
         service.setHandler("20010099", [](const sim::HttpServiceRequest& r) {
-            fnd::Value reply = obj(R"({"error":"20010000","errormessage":""})");
+            fnd::Value reply = obj(vtest::replyText(msg::kHttpSuccess, R"("errormessage":"")").c_str());
             reply["echo"] = r.parameters;
             return reply;
         });
@@ -112,8 +113,10 @@ TEST_F(EnvelopeTest, UndecodableRepliesGiveNothingAndOnlyEnvelopeErrorsAlert) {
         {"non-JSON", HttpService::raw("hello"), ""},
         {"HTML error page", HttpService::raw("<html><body>500 Internal Server Error</body></html>"), ""},
         {"bad Base64", HttpService::raw(R"({"encrytype":"3","data":"@@not base64@@"})"), ""},
-        {"wrong key", HttpService::wrongKey(obj(R"({"error":"20010000"})")), ""},
-        {"truncated", HttpService::truncated(obj(R"({"error":"20010000","result":{"a":"b"}})")), ""},
+        {"wrong key", HttpService::wrongKey(obj(vtest::replyText(msg::kHttpSuccess).c_str())), ""},
+        {"truncated",
+         HttpService::truncated(obj(vtest::replyText(msg::kHttpSuccess, R"("result":{"a":"b"})").c_str())),
+         ""},
         {"no reply", HttpService::noReply(), ""},
         {"bad percent escape", HttpService::raw("%ZZ"), ""},
         {"body is a number",

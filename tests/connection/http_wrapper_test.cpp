@@ -24,6 +24,7 @@
 #include "foundation/UserDefaults.h"
 #include "net/Reachability.h"
 #include "service/HttpService.h"
+#include "support/Replies.h"
 #include "support/TestRuntime.h"
 #include "widgets/Presenters.h"
 
@@ -63,7 +64,9 @@ class HttpRoadTest : public ::testing::Test {
         fnd::defaults().set(VQHTTPRequest::kPortKey, service.port());
         service.addMember(kVin, memberFields());
         service.setHandler(kQuery, [](const sim::HttpServiceRequest&) {
-            return obj(R"({"error":"20010000","errormessage":"","result":[{"DLR_CODE":"D1"}]})");
+            return obj(
+                vtest::replyText(msg::kHttpSuccess, R"("errormessage":"","result":[{"DLR_CODE":"D1"}])")
+                    .c_str());
         });
     }
     void TearDown() override { net::reachability::force(std::nullopt); }

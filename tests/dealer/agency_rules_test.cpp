@@ -5,6 +5,7 @@
 #include "connection/Messages.h"
 #include "dealer/AgencyRules.h"
 #include "dealer/DealerRequests.h"
+#include "support/Replies.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST(AgencyRules, FeesServiceCodesAndBookingPages) {
     };
     const Case cases[] = {
         {"rows", reply(R"({"result":[{"AGENT_SE_ID":"1011"},7,{"AGENT_SE_ID":1003}]})"), 2, "1003"},
-        {"no result", reply(R"({"error":"20010000"})"), 0, ""},
+        {"no result", reply(vtest::replyText(msg::kHttpSuccess).c_str()), 0, ""},
         {"text", reply(R"({"result":"没有更多代办预约"})"), std::nullopt, ""},
         {"object", reply(R"({"result":{"AGENT_SE_ID":"1"}})"), std::nullopt, ""},
         {"no reply", std::nullopt, std::nullopt, ""},

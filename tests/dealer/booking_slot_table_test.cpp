@@ -1,7 +1,9 @@
 // The slot page's model: slot frames, slots from rows, the handed-back text and the refusals.
 #include <gtest/gtest.h>
 
+#include "connection/Messages.h"
 #include "dealer/BookingSlotTable.h"
+#include "support/Replies.h"
 
 namespace {
 
@@ -62,7 +64,10 @@ TEST(BookingSlotTable, RepliesJudged) {
         const char* refusal;
     };
     const Case cases[] = {
-        {"rows", reply(R"({"error":"20010000","result":[{"BEGINTIME":"08:30","PREFLAG":"1"}]})"), true, ""},
+        {"rows",
+         reply(vtest::replyText(msg::kHttpSuccess, R"("result":[{"BEGINTIME":"08:30","PREFLAG":"1"}])")
+                   .c_str()),
+         true, ""},
         {"empty list still lays out", reply(R"({"result":[]})"), true, ""},
         {"no dealer", reply(R"({"error":"1","errormessage":"预约日期不能为空！","result":""})"), false,
          kNoDealer},
@@ -72,7 +77,9 @@ TEST(BookingSlotTable, RepliesJudged) {
         {"text compared whole", reply(R"({"errormessage":"预约日期不能为空！ ","result":"x"})"), false,
          kNoData},
         {"no reply", std::nullopt, false, kNoData},
-        {"no result", reply(R"({"error":"20010000","errormessage":"预约日期不能为空！"})"), false, kNoData},
+        {"no result",
+         reply(vtest::replyText(msg::kHttpSuccess, R"("errormessage":"预约日期不能为空！")").c_str()), false,
+         kNoData},
         {"result an object", reply(R"({"result":{"BEGINTIME":"08:30"}})"), false, kNoData},
     };
     for (const auto& c : cases) {

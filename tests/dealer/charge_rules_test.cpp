@@ -5,8 +5,10 @@
 #include <string>
 
 #include "AgencyFixture.h"
+#include "connection/Messages.h"
 #include "dealer/ChargeRules.h"
 #include "foundation/Value.h"
+#include "support/Replies.h"
 #include "ui/Text.h"
 
 namespace {
@@ -24,13 +26,16 @@ TEST(ChargeRules, OnlyASuccessfulQueryReplacesTheServiceRows) {
     };
     const Case cases[] = {
         {"rows, one no object",
-         json(
-             R"({"error":"20010000","result":[{"DLR_NAME":"上海示范4S店","COMMISSION_NAME":"年检代办"},7,{}]})"),
+         json(vtest::replyText(msg::kHttpSuccess,
+                               R"("result":[{"DLR_NAME":"上海示范4S店","COMMISSION_NAME":"年检代办"},7,{}])")
+                  .c_str()),
          2, "上海示范4S店"},
-        {"an empty list", json(R"({"error":"20010000","result":[]})"), 0, std::nullopt},
-        {"success with a text", json(R"({"error":"20010000","result":"暂无"})"), 0, std::nullopt},
-        {"refused", json(R"({"error":"20019001","result":"未查询到该会员卡信息"})"), std::nullopt,
+        {"an empty list", json(vtest::replyText(msg::kHttpSuccess, R"("result":[])").c_str()), 0,
          std::nullopt},
+        {"success with a text", json(vtest::replyText(msg::kHttpSuccess, R"("result":"暂无")").c_str()), 0,
+         std::nullopt},
+        {"refused", json(vtest::replyText(msg::kHttpNoData, R"("result":"未查询到该会员卡信息")").c_str()),
+         std::nullopt, std::nullopt},
         {"no reply", std::nullopt, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {

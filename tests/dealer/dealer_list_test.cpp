@@ -2,8 +2,10 @@
 // brand filter, the one-day cache, and the values a row's buttons carry.
 #include <gtest/gtest.h>
 
+#include "connection/Messages.h"
 #include "dealer/DealerList.h"
 #include "foundation/Dates.h"
+#include "support/Replies.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ TEST(DealerListReplies, OnlyAListCountsAndItsNonObjectsAreSkipped) {
         {"empty list", fnd::parseJson(R"({"result":[]})"), "[]"},
         {"text", fnd::parseJson(R"({"result":"未查询到相关专营店"})"), nullptr},
         {"object", fnd::parseJson(R"({"result":{"DLR_CODE":"D1"}})"), nullptr},
-        {"missing", fnd::parseJson(R"({"error":"20010000"})"), nullptr},
+        {"missing", fnd::parseJson(vtest::replyText(msg::kHttpSuccess).c_str()), nullptr},
         {"no reply", std::nullopt, nullptr},
     };
     for (const auto& c : cases) {

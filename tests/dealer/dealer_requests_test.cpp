@@ -4,6 +4,7 @@
 #include "DealerFixture.h"
 #include "connection/Messages.h"
 #include "dealer/DealerRequests.h"
+#include "support/Replies.h"
 
 namespace {
 
@@ -18,11 +19,11 @@ TEST(DealerRequestsJudgement, ResultKinds) {
         Kind kind;
     };
     const Case cases[] = {
-        {"rows", reply(R"({"error":"20010000","result":[{"A":"1"}]})"), Kind::List},
+        {"rows", reply(vtest::replyText(msg::kHttpSuccess, R"("result":[{"A":"1"}])").c_str()), Kind::List},
         {"empty list", reply(R"({"result":[]})"), Kind::List},
         {"text", reply(R"({"error":"20010003","errormessage":"无数据","result":"无数据"})"), Kind::Text},
         {"empty text", reply(R"({"result":""})"), Kind::Text},
-        {"no result", reply(R"({"error":"20010000"})"), Kind::Missing},
+        {"no result", reply(vtest::replyText(msg::kHttpSuccess).c_str()), Kind::Missing},
         {"null result", reply(R"({"result":null})"), Kind::Missing},
         {"reply not an object", reply(R"([1,2])"), Kind::Missing},
         {"object result", reply(R"({"result":{"A":"1"}})"), Kind::Other},

@@ -2,7 +2,9 @@
 // and the board's geometry.
 #include <gtest/gtest.h>
 
+#include "connection/Messages.h"
 #include "dealer/PriceBoardRows.h"
+#include "support/Replies.h"
 
 namespace {
 
@@ -107,9 +109,11 @@ TEST(PriceBoardRows, FeesOfTheChosenLetterOnly) {
 
 TEST(PriceBoardRows, DecisionOnTheTwoReplies) {
     const auto reply = [](const char* text) { return fnd::parseJson(text); };
-    const auto items =
-        reply(R"({"error":"20010000","result":[{"ITEM_TYPE_DESC":"检查","ITEM_CONTENT":"x"}]})");
-    const auto series = reply(R"({"error":"20010000","result":[{"CAR_SERIES_CN":"s"}]})");
+    const auto items = reply(
+        vtest::replyText(msg::kHttpSuccess, R"("result":[{"ITEM_TYPE_DESC":"检查","ITEM_CONTENT":"x"}])")
+            .c_str());
+    const auto series =
+        reply(vtest::replyText(msg::kHttpSuccess, R"("result":[{"CAR_SERIES_CN":"s"}])").c_str());
     struct Case {
         const char* name;
         DealerRequests::Reply prices, series;
@@ -125,9 +129,10 @@ TEST(PriceBoardRows, DecisionOnTheTwoReplies) {
         {"price text and series text", reply(R"({"result":"无"})"), reply(R"({"result":"无"})"),
          Decision::NoSeriesAlert},
         {"empty series list", items, reply(R"({"result":[]})"), Decision::NoSeriesAlert},
-        {"series without result", items, reply(R"({"error":"20010000"})"), Decision::NoSeriesAlert},
-        {"prices without result: a board without items", reply(R"({"error":"20010000"})"), series,
-         Decision::Board},
+        {"series without result", items, reply(vtest::replyText(msg::kHttpSuccess).c_str()),
+         Decision::NoSeriesAlert},
+        {"prices without result: a board without items", reply(vtest::replyText(msg::kHttpSuccess).c_str()),
+         series, Decision::Board},
         {"empty item list", reply(R"({"result":[]})"), series, Decision::Board},
     };
     for (const auto& c : cases) EXPECT_EQ(decide(c.prices, c.series), c.decision) << c.name;
