@@ -1,6 +1,6 @@
-// The scene index of docs/ARCHITECTURE.md against the storyboard the app registers: every scene
-// is listed once, with the class it makes and the file that declares that class, and the index
-// lists no scene the app does not register.
+// The scene tables of the folders' README.md files against the storyboard the app registers: every
+// scene is listed once, with the class it makes and the file that declares that class, and the
+// tables list no scene the app does not register.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,6 +18,7 @@ namespace {
 struct IndexRow {
     std::string className;
     std::string file;
+    std::string readme;  // where the row stands
 };
 
 std::string readFile(const std::string& path) {
@@ -34,19 +35,29 @@ std::string trimmed(std::string cell) {
     return cell;
 }
 
-// The rows "| `scene id` | `class` | `file` |" of the section "## Scene index".
-std::multimap<std::string, IndexRow> sceneIndex(const std::string& document) {
-    std::multimap<std::string, IndexRow> rows;
+// The rows "| `scene id` | `class` | `file` |" of the section "## Scenes" of a folder's README.md.
+void addSceneTable(const std::string& readme, const std::string& document,
+                   std::multimap<std::string, IndexRow>& rows) {
     std::istringstream lines(document);
     std::string line;
-    bool inIndex = false;
+    bool inTable = false;
     while (std::getline(lines, line)) {
-        if (line.rfind("## ", 0) == 0) inIndex = line == "## Scene index";
-        if (!inIndex || line.rfind("| `", 0) != 0) continue;
+        if (line.rfind("## ", 0) == 0) inTable = line == "## Scenes";
+        if (!inTable || line.rfind("| `", 0) != 0) continue;
         std::vector<std::string> cells;
         std::istringstream row(line.substr(1));
         for (std::string cell; std::getline(row, cell, '|');) cells.push_back(trimmed(cell));
-        if (cells.size() >= 3) rows.emplace(cells[0], IndexRow{cells[1], cells[2]});
+        if (cells.size() >= 3) rows.emplace(cells[0], IndexRow{cells[1], cells[2], readme});
+    }
+}
+
+// The scene tables of every source folder's README.md (the build's folders, VOLMA_FOLDERS).
+std::multimap<std::string, IndexRow> sceneIndex() {
+    std::multimap<std::string, IndexRow> rows;
+    std::istringstream folders(VOLMA_FOLDER_LIST);
+    for (std::string folder; std::getline(folders, folder, ',');) {
+        const std::string readme = folder + "/README.md";
+        addSceneTable(readme, readFile(VOLMA_SOURCE_DIR "/" + readme), rows);
     }
     return rows;
 }
@@ -77,9 +88,8 @@ class SceneIndexTest : public ::testing::Test {
 };
 
 TEST_F(SceneIndexTest, ListsEveryRegisteredSceneWithItsClassAndFile) {
-    const std::string document = readFile(VOLMA_SOURCE_DIR "/docs/ARCHITECTURE.md");
-    ASSERT_FALSE(document.empty());
-    const auto index = sceneIndex(document);
+    const auto index = sceneIndex();
+    ASSERT_FALSE(index.empty()) << "no scene table in the folders' README.md files";
     auto board = ui::SceneRegistry::named("Main");
     const auto ids = board->sceneIds();
     ASSERT_FALSE(ids.empty());
@@ -91,17 +101,19 @@ TEST_F(SceneIndexTest, ListsEveryRegisteredSceneWithItsClassAndFile) {
         const std::string made = page->className();
         const auto found = index.find(id);
         if (found == index.end()) {
-            ADD_FAILURE() << "not in the scene index; its row: | `" << id << "` | `" << made << "` | |";
+            ADD_FAILURE() << "in no README.md's \"## Scenes\" table; its row: | `" << id << "` | `" << made
+                          << "` | |";
             continue;
         }
         EXPECT_EQ(index.count(id), 1u) << "listed more than once";
+        SCOPED_TRACE(found->second.readme);
         EXPECT_EQ(found->second.className, made);
         const std::string header = readFile(VOLMA_SOURCE_DIR "/" + found->second.file);
         EXPECT_TRUE(definesClass(header, unqualified(made)))
             << found->second.file << " does not define " << made;
     }
     for (const auto& [id, row] : index)
-        EXPECT_TRUE(board->hasScene(id)) << "indexed but not registered: " << id;
+        EXPECT_TRUE(board->hasScene(id)) << row.readme << " lists a scene not registered: " << id;
 }
 
 }  // namespace
