@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "foundation/Clock.h"
+#include "foundation/RealWork.h"
 
 namespace net {
 
@@ -41,6 +42,8 @@ struct AsyncSocket::Impl {
     bool inCompletion = false;
     // The front write went out whole inside the running completion; told when that ends.
     bool sentAtOnce = false;
+    // Held while the front write is on its way, so a draining peer holds the test clock.
+    std::optional<fnd::IoInFlight> writeInFlight;
 };
 
 // While the socket's connect or read completion runs (and its receiver's events with it), a
@@ -219,6 +222,7 @@ void AsyncSocket::onTimeout(bool forWrite, double startedAt) {
 void AsyncSocket::pumpWrites() {
     if (state_ != State::Connected || writing_ || writes_.empty()) return;
     writing_ = true;
+    impl_->writeInFlight.emplace(fnd::mainLoop());
     impl_->writeStarted = fnd::now();
     armTimer(writeTimer_, writes_.front().timeout, true, impl_->writeStarted);
     writeSome();
@@ -249,6 +253,7 @@ void AsyncSocket::writeSome() {
                                        }
                                        auto& front = s->writes_.front();
                                        front.done += n;
+                                       if (n > 0 && s->impl_->writeInFlight) s->impl_->writeInFlight->progressed();
                                        if (front.done < front.bytes->size()) {
                                            s->writeSome();
                                            return;
@@ -262,6 +267,7 @@ void AsyncSocket::finishWrite(uint64_t gen) {
     long tag = writes_.front().tag;
     writes_.pop_front();
     writing_ = false;
+    impl_->writeInFlight.reset();
     if (writeTimer_) writeTimer_->invalidate();
     writeTimer_.reset();
     emit([&](SocketReceiver& r) { r.didWrite(*this, tag); });
@@ -366,6 +372,7 @@ void AsyncSocket::teardown() {
     writes_.clear();
     reads_.clear();
     writing_ = receiving_ = peerClosed_ = false;
+    impl_->writeInFlight.reset();
     unread_.clear();
     peerHost_.clear();
     peerPort_ = 0;
