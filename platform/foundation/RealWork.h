@@ -20,12 +20,13 @@ void countRealWork(MainLoop& loop, int delta);
 // `settle` waits for neither to be left).
 bool realWorkPending(MainLoop& loop);
 
-// Real I/O the peer moves along at its own pace: a socket write whose bytes a peer thread is
-// still draining. While one made progress within kIoStall real seconds, an idle virtual-clock
-// driver keeps waiting in real time (up to kMaxRealWait); a peer kept off the processor for a
-// moment must not see virtual time leap past the write. One that made none for longer is
-// stalled and lets virtual time move, so a peer that never reads meets the write's time-out.
-inline constexpr double kIoStall = 2.0;
+// Real I/O that another thread moves along at its own pace: a socket write whose bytes a peer
+// thread is still draining, a host name the resolver's thread is looking up. While one made
+// progress within kIoStall real seconds, an idle virtual-clock driver keeps waiting in real time
+// (up to kMaxRealWait): a thread kept off the processor for a moment on a busy machine must not
+// see virtual time leap past it. One that made none for longer is stalled and lets virtual time
+// move, so a peer that never reads meets the write's time-out.
+inline constexpr double kIoStall = 5.0;
 
 // Held while such I/O is under way, on the loop's thread; made counts as progress.
 class IoInFlight {

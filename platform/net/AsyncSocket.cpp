@@ -42,8 +42,9 @@ struct AsyncSocket::Impl {
     bool inCompletion = false;
     // The front write went out whole inside the running completion; told when that ends.
     bool sentAtOnce = false;
-    // Held while the front write is on its way, so a draining peer holds the test clock.
-    std::optional<fnd::IoInFlight> writeInFlight;
+    // Held while the front write is on its way, so a draining peer holds the test clock, and
+    // while a name is looked up on the resolver's own thread.
+    std::optional<fnd::IoInFlight> writeInFlight, lookupInFlight;
 };
 
 // While the socket's connect or read completion runs (and its receiver's events with it), a
@@ -143,11 +144,13 @@ bool AsyncSocket::connect(const std::string& host, uint16_t port, double timeout
         impl_->socket.async_connect(*impl_->literalPeer, connected);
         return true;
     }
+    impl_->lookupInFlight.emplace(fnd::mainLoop());
     impl_->resolver.async_resolve(
         host, std::to_string(port), asio::ip::resolver_base::numeric_service,
         [weak, gen, connected](const std::error_code& ec, asio::ip::tcp::resolver::results_type results) {
             auto s = weak.lock();
             if (!s || s->gen_ != gen) return;
+            s->impl_->lookupInFlight.reset();
             if (ec) {
                 s->closeWithError({SocketErrorCode::ConnectFailed, "cannot resolve host: " + ec.message()});
                 return;
@@ -373,6 +376,7 @@ void AsyncSocket::teardown() {
     reads_.clear();
     writing_ = receiving_ = peerClosed_ = false;
     impl_->writeInFlight.reset();
+    impl_->lookupInFlight.reset();
     unread_.clear();
     peerHost_.clear();
     peerPort_ = 0;

@@ -158,7 +158,8 @@ TEST_F(HttpTest, RepliesCharsetsAndFailures) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        auto resp = net::perform(get(url(c.path), 5));
+        // The time-out only ends a hung exchange: a loaded machine can take seconds over /big.
+        auto resp = net::perform(get(url(c.path), 60));
         EXPECT_EQ(resp.ok, c.ok) << resp.error;
         EXPECT_EQ(resp.status, c.status);
         EXPECT_EQ(resp.charset, c.charset) << resp.contentType;

@@ -57,12 +57,12 @@ class Peer {
         }
         return false;
     }
-    // Exactly n bytes, or what came within five seconds.
-    std::string receive(size_t n) {
+    // Exactly n bytes, or what came until nothing more did for `quiet` seconds.
+    std::string receive(size_t n, int quiet = 5) {
         std::string out;
         while (out.size() < n) {
             pollfd p{conn_, POLLIN, 0};
-            if (poll(&p, 1, 5000) != 1) break;
+            if (poll(&p, 1, quiet * 1000) != 1) break;
             char buf[4096];
             ssize_t got = ::recv(conn_, buf, std::min(sizeof(buf), n - out.size()), 0);
             if (got <= 0) break;
@@ -224,7 +224,8 @@ TEST_F(SocketTest, WritesFromInsideEventsAreToldAfterTheEventInOrder) {
     EXPECT_EQ(peer.receive(4), "a|b|");
 
     std::string got;
-    std::jthread reader([&] { got = peer.receive(big.size() + 1); });
+    // A reader on a busy machine may wait long for the first bytes; it never ends the test early.
+    std::jthread reader([&] { got = peer.receive(big.size() + 1, 60); });
     peer.send("go");
     ASSERT_TRUE(rt.runUntil([&] { return w->has("write:4"); }, 10));
     reader.join();
@@ -289,7 +290,7 @@ TEST_F(SocketTest, AWriteThePeerDrainsWithPausesHoldsTheClockAndAStalledOneTimes
     std::jthread reader([&] {
         for (size_t i = 0; i < chunks; ++i) {
             if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            got += peer.receive(chunk);
+            got += peer.receive(chunk, 60);
         }
     });
     ASSERT_TRUE(rt.runUntil([&] { return rec->has("write:1"); }, 10));
