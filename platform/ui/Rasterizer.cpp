@@ -193,6 +193,12 @@ std::mutex& fontMutex() {
     return m;
 }
 
+// Bold and medium faces are drawn emboldened.
+bool drawnBold(const Font& font) {
+    return font.weight == Font::Weight::Bold || font.name.find("Bold") != std::string::npos ||
+           font.name.find("Medium") != std::string::npos;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Geometry helpers
 
@@ -1006,8 +1012,7 @@ class Renderer {
         if (!fonts.usable() || lines.empty()) return;
         double s = xf.scale;
         int px = std::max(1, static_cast<int>(std::lround(font.size * s)));
-        bool bold = font.weight == Font::Weight::Bold || font.name.find("Bold") != std::string::npos ||
-                    font.name.find("Medium") != std::string::npos;
+        bool bold = drawnBold(font);
         auto [ascender, descender] = fonts.metrics(px);
         double lh = text::lineHeight(font) * s;
         Rgba c = rgbaOf(color, alpha);
@@ -1311,6 +1316,15 @@ std::string fontPath() {
     for (const char* p : kFontCandidates)
         if (fnd::files::exists(p)) return p;
     return {};
+}
+
+double drawnAdvance(char32_t c, const Font& font) {
+    std::lock_guard lock(fontMutex());
+    auto& fonts = Fonts::shared();
+    if (!fonts.usable()) return text::advance(c, font.size);
+    const double scale = screen::scale();
+    int px = std::max(1, static_cast<int>(std::lround(font.size * scale)));
+    return fonts.glyph(c, px, drawnBold(font)).advance / scale;
 }
 
 Pixels renderScreen(RenderNotes* notes) {
