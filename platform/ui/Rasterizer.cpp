@@ -1104,12 +1104,17 @@ class Renderer {
             return;
         }
         if (auto bar = dynamic_cast<const NavigationBar*>(&v)) {
-            if (!v.backgroundColor()) {
-                if (bar->backgroundImage())
-                    image(bar->backgroundImage(), xf.map(b.minX(), b.minY()).x, xf.map(b.minX(), b.minY()).y,
-                          xf.map(b.maxX(), b.maxY()).x, xf.map(b.maxX(), b.maxY()).y, alpha, clip);
-                else
-                    fillBox(b, bar->barTintColor().value_or(kBarColor));
+            // The background also covers the status strip above the bar, as on a phone.
+            const double up = bar->backgroundTopExtension();
+            const Rect back{b.x(), b.y() - up, b.width(), b.height() + up};
+            if (auto bg = v.backgroundColor()) {
+                if (up > 0) fillBox({back.x(), back.y(), back.width(), up}, *bg);
+            } else if (bar->backgroundImage()) {
+                image(bar->backgroundImage(), xf.map(back.minX(), back.minY()).x,
+                      xf.map(back.minX(), back.minY()).y, xf.map(back.maxX(), back.maxY()).x,
+                      xf.map(back.maxX(), back.maxY()).y, alpha, clip);
+            } else {
+                fillBox(back, bar->barTintColor().value_or(kBarColor));
             }
             fillBox({b.x(), b.maxY() - 0.5, b.width(), 0.5}, kHairline);
             bool hasTitleView = false;
