@@ -159,6 +159,43 @@ TEST_F(RasterLooks, PlainBarButtonImagesTakeTheBarsTint) {
     }
 }
 
+// Content scrolled under the navigation bar does not show through the status strip above it:
+// the bar's background reaches up to the screen's top, in the bar's colour or picture.
+TEST_F(RasterLooks, TheNavigationBarsBackgroundCoversTheStatusStrip) {
+    struct Case {
+        std::optional<ui::Color> barTint;
+        bool picture;
+        Rgba strip;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, {248, 248, 248, 255}},
+        {ui::Color::blackColor(), false, {0, 0, 0, 255}},
+        {std::nullopt, true, {0, 0, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        auto page = std::make_shared<ui::Page>();
+        auto nav = ui::NavigationStack::create(page);
+        nav->navigationBar()->setBarTintColor(c.barTint);
+        if (c.picture) {
+            auto blue = std::make_shared<ui::Image>(ui::Image::Source::Memory, "bar", ui::Size{320, 64}, 2);
+            blue->setPixels(
+                std::make_shared<const ui::Pixels>(ui::Pixels::filled(640, 128, {0, 0, 255, 255})));
+            nav->navigationBar()->setBackgroundImage(blue);
+        }
+        // A list scrolled up under the bars: red from the screen's top.
+        const auto& root = nav->view();
+        auto rows = ui::View::create(page->view()->bounds());
+        rows->setBackgroundColor(ui::Color::redColor());
+        page->view()->addSubview(rows);
+        ASSERT_EQ(page->view()->frame().minY(), 0) << "the page lies under the bars";
+        ASSERT_EQ(nav->navigationBar()->frame().minY(), 20);
+        auto p = ui::raster::renderView(*root, 2);
+        EXPECT_EQ(differing(p, 0, 0, p.width, 2 * 20, c.strip, 3), 0) << "the status strip is the bar's";
+        EXPECT_EQ(differing(p, 0, 2 * 70, p.width, 2 * 80, {255, 0, 0, 255}, 3), 0)
+            << "the list below the bar";
+    }
+}
+
 // A map has no tiles here: it shows land with streets, and a pin's picture stands on it.
 TEST_F(RasterLooks, MapShowsLandStreetsAndPinPictures) {
     auto map = kits::MapView::create({0, 0, 200, 200});
