@@ -4,6 +4,7 @@
 #include "connection/BodySummary.h"
 #include "connection/ErrCode.h"
 #include "connection/MessageHeader.h"
+#include "connection/ProfileFile.h"
 #include "connection/defaultSocket.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
@@ -186,7 +187,14 @@ void ContactChangePage::changeReply(const std::optional<fnd::Value>& reply) {
     if (errCodeOf(reply) == "0") {
         widgets::showAlert(std::string(pageTexts().changed), std::nullopt);
         if (auto b = submitBtn.lock()) b->setEnabled(true);
-        if (auto opener = personVC.lock()) opener->refreshCell(cellNo, textOf(new_));
+        // The service holds the new value now: the file gets that one key at once, so neither
+        // a later start nor the next save of the profile brings the old value back. The other
+        // edits of the open page stay unsaved until its own save.
+        const std::string value = textOf(new_);
+        const char* key = pageTexts().profileKey;
+        if (!ProfileFile::update([&](fnd::Value& profile) { profile[key] = value; }))
+            fnd::log("ContactChangePage: the profile file was not updated");
+        if (auto opener = personVC.lock()) opener->refreshCell(cellNo, value);
         if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // What the phone-number and e-mail change pages share: a code sent to the account's other
 // contact, the new value twice, a 60-second count on the code button, and on success the new
-// value handed back to the personal information page, which stores it when the user saves.
+// value stored in the profile file and handed back to the personal information page.
 
 #include <memory>
 #include <optional>
@@ -61,8 +61,9 @@ class ContactChangePage : public VQPage, public defaultScoketDelegate, public Pe
         const char* confirmName;
         SocketMessage codeMessage;
         SocketMessage changeMessage;
-        const char* codeKey;    // the target's key in the code request
-        const char* changeKey;  // the new value's key in the change request
+        const char* codeKey;     // the target's key in the code request
+        const char* changeKey;   // the new value's key in the change request
+        const char* profileKey;  // the new value's key in the profile file
         const char* emptyTarget;
         const char* emptyNew;
         const char* codeSent;

@@ -4,9 +4,9 @@
 
 const ContactChangePage::PageTexts& VQEditEmailViewController::pageTexts() const {
     static const PageTexts s{
-        "修改邮箱",       "phone",          "手机号",         "newemail", "新邮箱",    "confirmEmail",
-        msg::sendSmsCode, msg::changeEmail, "phone",          "mail",     kEmptyPhone, kEmptyEmail,
-        kCodeSent,        kChanged,         kAddressesDiffer, true,       true};
+        "修改邮箱",       "phone",          "手机号", "newemail",       "新邮箱", "confirmEmail",
+        msg::sendSmsCode, msg::changeEmail, "phone",  "mail",           "email",  kEmptyPhone,
+        kEmptyEmail,      kCodeSent,        kChanged, kAddressesDiffer, true,     true};
     return s;
 }
 

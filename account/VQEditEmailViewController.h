@@ -1,7 +1,7 @@
 #pragma once
 // Change of the e-mail address (scene "修改邮箱"): a code sent by SMS to the account's phone
-// (102/9), the new address twice, and the change (102/10). The new address goes back to the
-// personal information page's e-mail row.
+// (102/9), the new address twice, and the change (102/10). The new address is stored as the
+// profile file's "email" and goes back to the personal information page's e-mail row.
 
 #include "account/ContactChangePage.h"
 

@@ -4,9 +4,9 @@
 
 const ContactChangePage::PageTexts& VQEditPhoneViewController::pageTexts() const {
     static const PageTexts s{
-        "修改手机号",      "email",          "邮箱",         "newphone", "新手机号",  "confirmphone",
-        msg::sendMailCode, msg::changePhone, "mail",         "phone",    kEmptyEmail, kEmptyPhone,
-        kCodeSent,         kChanged,         kNumbersDiffer, false,      false};
+        "修改手机号",      "email",          "邮箱",   "newphone",     "新手机号",    "confirmphone",
+        msg::sendMailCode, msg::changePhone, "mail",   "phone",        "commonPhone", kEmptyEmail,
+        kEmptyPhone,       kCodeSent,        kChanged, kNumbersDiffer, false,         false};
     return s;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Change of the bound phone number (scene "修改手机号"): a code sent to the account's e-mail
-// address (102/8), the new number twice, and the change (102/11). The new number goes back to
-// the personal information page's phone row.
+// address (102/8), the new number twice, and the change (102/11). The new number is stored as
+// the profile file's "commonPhone" and goes back to the personal information page's phone row.
 
 #include "account/ContactChangePage.h"
 

@@ -31,7 +31,8 @@ void passwordChangeViewController::loadView() {
         field->setName(name);
         field->setPlaceholder(placeholder);
         field->setSecureTextEntry(true);
-        field->setBackgroundColor(ui::Color::whiteColor());
+        // A white card that keeps its placeholder and dots off its edges.
+        field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
         field->addTarget(
             self, "tf:",
             [](passwordChangeViewController& page, ui::Control& c) {

@@ -73,6 +73,9 @@ void BJGridItem::setUp() {
 
     rightTopImageView = ui::ImageView::create({w * 2 / 3, 0, w / 3, h / 3});
     rightTopImageView->setName("rightTopImageView");
+    // The badge at its own size in the corner: stretched over the corner it reached the tile's
+    // edge, where the border, and in the right column the screen's edge, cut it.
+    rightTopImageView->setContentMode(ui::ContentMode::Center);
     addSubview(rightTopImageView);
 
     if (isRemovable) {

@@ -16,12 +16,31 @@ inline constexpr double kMaxRealWait = 60;
 
 // Counts such a request on that loop while it runs (+1 when it starts, -1 when it ends).
 void countRealWork(MainLoop& loop, int delta);
-// Whether such work is counted on that loop now, or a peer says it still owes an answer.
-bool realWorkPending(MainLoop& loop);
-
 // Whether such work runs on that loop now, or a peer still owes an answer (the app host's
 // `settle` waits for neither to be left).
 bool realWorkPending(MainLoop& loop);
+
+// Real I/O that another thread moves along at its own pace: a socket write whose bytes a peer
+// thread is still draining, a host name the resolver's thread is looking up. While one made
+// progress within kIoStall real seconds, an idle virtual-clock driver keeps waiting in real time
+// (up to kMaxRealWait): a thread kept off the processor for a moment on a busy machine must not
+// see virtual time leap past it. One that made none for longer is stalled and lets virtual time
+// move, so a peer that never reads meets the write's time-out.
+inline constexpr double kIoStall = 5.0;
+
+// Held while such I/O is under way, on the loop's thread; made counts as progress.
+class IoInFlight {
+  public:
+    explicit IoInFlight(MainLoop& loop);
+    ~IoInFlight();
+    IoInFlight(const IoInFlight&) = delete;
+    IoInFlight& operator=(const IoInFlight&) = delete;
+    // Bytes moved since the last call.
+    void progressed();
+
+  private:
+    MainLoop* loop_;
+};
 
 // A peer in this process that can tell whether it still owes an answer it is going to give.
 // Process-wide; the id removes it again (before the peer goes away).

@@ -192,7 +192,7 @@ class LoopImpl final : public MainLoop {
                     stalledSince.reset();
                     continue;
                 }
-                if (realWork_ > 0 || anyPeerBusy()) {
+                if (realWork_ > 0 || anyPeerBusy() || ioProgressing()) {
                     const auto now = std::chrono::steady_clock::now();
                     if (!stalledSince) stalledSince = now;
                     if (now - *stalledSince < toDuration(kMaxRealWait)) continue;
@@ -219,6 +219,15 @@ class LoopImpl final : public MainLoop {
 
     void setIoGrace(double realSeconds) override { ioGrace_ = std::max(0.0, realSeconds); }
     void countRealWork(int delta) { realWork_ += delta; }
+    void countIoInFlight(int delta) {
+        ioInFlight_ += delta;
+        if (delta > 0) noteIoProgress();
+    }
+    void noteIoProgress() { lastIoProgress_ = std::chrono::steady_clock::now(); }
+    // I/O under way that moved within the stall limit.
+    bool ioProgressing() const {
+        return ioInFlight_ > 0 && std::chrono::steady_clock::now() - lastIoProgress_ < toDuration(kIoStall);
+    }
     bool realWorkPending() const { return realWork_ > 0 || anyPeerBusy(); }
 
     // ---- both ----
@@ -440,6 +449,9 @@ class LoopImpl final : public MainLoop {
     bool shutDown_ = false;
     double ioGrace_ = 0.2;
     std::atomic<int> realWork_{0};
+    // Sockets and their progress live on the loop's thread.
+    int ioInFlight_ = 0;
+    std::chrono::steady_clock::time_point lastIoProgress_;
 };
 
 // The installed loop; nothing while a runtime is being torn down (work is then dropped).
@@ -572,6 +584,19 @@ void countRealWork(MainLoop& loop, int delta) {
 
 bool realWorkPending(MainLoop& loop) {
     return static_cast<LoopImpl&>(loop).realWorkPending();
+}
+
+IoInFlight::IoInFlight(MainLoop& loop) : loop_(&loop) {
+    static_cast<LoopImpl&>(loop).countIoInFlight(1);
+}
+
+IoInFlight::~IoInFlight() {
+    // A socket torn down with the runtime may outlive its loop by a moment.
+    if (g_loop.load() == loop_) static_cast<LoopImpl*>(loop_)->countIoInFlight(-1);
+}
+
+void IoInFlight::progressed() {
+    if (g_loop.load() == loop_) static_cast<LoopImpl*>(loop_)->noteIoProgress();
 }
 
 size_t addPeerBusyProbe(std::function<bool()> probe) {

@@ -58,7 +58,15 @@ ui::Color PinAnnotationView::headColor(int pinColor) {
 }
 
 void PinAnnotationView::drawRect(ui::GraphicsContext& ctx, const ui::Rect& rect) {
-    if (image()) return AnnotationView::drawRect(ctx, rect);
+    if (image())
+        AnnotationView::drawRect(ctx, rect);
+    else
+        drawStandardLook(ctx);
+    // Whatever the look, a selected pin shows its title.
+    drawCallout(ctx);
+}
+
+void PinAnnotationView::drawStandardLook(ui::GraphicsContext& ctx) const {
     auto b = bounds();
     if (dynamic_cast<const UserLocationAnnotation*>(annotation().get())) {
         ui::Point c = b.center();
@@ -84,9 +92,14 @@ void PinAnnotationView::drawRect(ui::GraphicsContext& ctx, const ui::Rect& rect)
     ctx.restore();
     ctx.setFillColor(ui::Color::whiteColor().withAlpha(0.6));
     ctx.fillPath(ui::Path::ellipse({mid - r / 2 - 1, b.y() + 1 + r / 2 - 1, r / 1.5, r / 1.5}));
+}
+
+void PinAnnotationView::drawCallout(ui::GraphicsContext& ctx) const {
     const auto& a = annotation();
     if (!isSelected() || !canShowCallout() || !a || a->title.empty()) return;
-    // The title's bubble over the head, its tail pointing down at the pin.
+    // The title's bubble over the pin, its tail pointing down at it.
+    auto b = bounds();
+    double mid = b.midX();
     const ui::Font font = ui::Font::system(15);
     double w = ui::text::width(a->title, font) + 24, h = 32;
     ui::Rect bubble{mid - w / 2, b.y() - h - 8, w, h};

@@ -74,14 +74,17 @@ class PinAnnotationView : public AnnotationView {
     bool animatesDrop() const { return animatesDrop_; }
     void setAnimatesDrop(bool a) { animatesDrop_ = a; }
     std::string describeExtra() const override;
-    // Without an image: the user's position as a blue dot, any other place as the standard pin
-    // in its colour (a head on a needle whose foot is the place), with its title in a bubble
-    // above while selected.
+    // Its image, or without one the user's position as a blue dot and any other place as the
+    // standard pin in its colour (a head on a needle whose foot is the place); either way with
+    // its title in a bubble above while selected.
     void drawRect(ui::GraphicsContext& ctx, const ui::Rect& rect) override;
     // The head's colour of each pin colour.
     static ui::Color headColor(int pinColor);
 
   private:
+    void drawStandardLook(ui::GraphicsContext& ctx) const;
+    void drawCallout(ui::GraphicsContext& ctx) const;
+
     int pinColor_ = Red;
     bool animatesDrop_ = false;
 };

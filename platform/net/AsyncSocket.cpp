@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "foundation/Clock.h"
+#include "foundation/RealWork.h"
 
 namespace net {
 
@@ -41,6 +42,9 @@ struct AsyncSocket::Impl {
     bool inCompletion = false;
     // The front write went out whole inside the running completion; told when that ends.
     bool sentAtOnce = false;
+    // Held while the front write is on its way, so a draining peer holds the test clock, and
+    // while a name is looked up on the resolver's own thread.
+    std::optional<fnd::IoInFlight> writeInFlight, lookupInFlight;
 };
 
 // While the socket's connect or read completion runs (and its receiver's events with it), a
@@ -140,11 +144,13 @@ bool AsyncSocket::connect(const std::string& host, uint16_t port, double timeout
         impl_->socket.async_connect(*impl_->literalPeer, connected);
         return true;
     }
+    impl_->lookupInFlight.emplace(fnd::mainLoop());
     impl_->resolver.async_resolve(
         host, std::to_string(port), asio::ip::resolver_base::numeric_service,
         [weak, gen, connected](const std::error_code& ec, asio::ip::tcp::resolver::results_type results) {
             auto s = weak.lock();
             if (!s || s->gen_ != gen) return;
+            s->impl_->lookupInFlight.reset();
             if (ec) {
                 s->closeWithError({SocketErrorCode::ConnectFailed, "cannot resolve host: " + ec.message()});
                 return;
@@ -219,6 +225,7 @@ void AsyncSocket::onTimeout(bool forWrite, double startedAt) {
 void AsyncSocket::pumpWrites() {
     if (state_ != State::Connected || writing_ || writes_.empty()) return;
     writing_ = true;
+    impl_->writeInFlight.emplace(fnd::mainLoop());
     impl_->writeStarted = fnd::now();
     armTimer(writeTimer_, writes_.front().timeout, true, impl_->writeStarted);
     writeSome();
@@ -249,6 +256,7 @@ void AsyncSocket::writeSome() {
                                        }
                                        auto& front = s->writes_.front();
                                        front.done += n;
+                                       if (n > 0 && s->impl_->writeInFlight) s->impl_->writeInFlight->progressed();
                                        if (front.done < front.bytes->size()) {
                                            s->writeSome();
                                            return;
@@ -262,6 +270,7 @@ void AsyncSocket::finishWrite(uint64_t gen) {
     long tag = writes_.front().tag;
     writes_.pop_front();
     writing_ = false;
+    impl_->writeInFlight.reset();
     if (writeTimer_) writeTimer_->invalidate();
     writeTimer_.reset();
     emit([&](SocketReceiver& r) { r.didWrite(*this, tag); });
@@ -366,6 +375,8 @@ void AsyncSocket::teardown() {
     writes_.clear();
     reads_.clear();
     writing_ = receiving_ = peerClosed_ = false;
+    impl_->writeInFlight.reset();
+    impl_->lookupInFlight.reset();
     unread_.clear();
     peerHost_.clear();
     peerPort_ = 0;

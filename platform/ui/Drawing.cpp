@@ -217,14 +217,19 @@ void GraphicsContext::drawImage(const ImagePtr& image, const Rect& r) {
 
 void GraphicsContext::drawText(const std::string& s, const Rect& r, const Font& font, const Color& color,
                                LineBreak lineBreak, TextAlignment alignment, int maxLines) {
+    drawTextLines(s, text::layout(s, font, r.size, lineBreak, maxLines).lines, r, font, color, alignment);
+    list_.ops.back().lineBreak = lineBreak;
+}
+
+void GraphicsContext::drawTextLines(const std::string& s, std::vector<std::string> lines, const Rect& r,
+                                    const Font& font, const Color& color, TextAlignment alignment) {
     auto o = op(DrawOp::Kind::Text);
     o.text = s;
     o.rect = r;
     o.font = font;
     o.color = color;
-    o.lineBreak = lineBreak;
     o.alignment = alignment;
-    o.lines = text::layout(s, font, r.size, lineBreak, maxLines).lines;
+    o.lines = std::move(lines);
     list_.ops.push_back(std::move(o));
 }
 

@@ -103,6 +103,9 @@ class GraphicsContext {
     void drawText(const std::string& text, const Rect& r, const Font& font, const Color& color,
                   LineBreak lineBreak = LineBreak::WordWrap, TextAlignment alignment = TextAlignment::Left,
                   int maxLines = 0);
+    // Records text its caller has laid out already, the lines from the rect's top.
+    void drawTextLines(const std::string& text, std::vector<std::string> lines, const Rect& r,
+                       const Font& font, const Color& color, TextAlignment alignment = TextAlignment::Left);
 
     double alpha() const { return state_.alpha; }
     Rect bounds() const { return bounds_; }

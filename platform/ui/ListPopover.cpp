@@ -1,6 +1,14 @@
 #include "ui/ListPopover.h"
 
+#include <algorithm>
+
 namespace ui {
+
+namespace {
+constexpr double kIndicatorWidth = 3;
+constexpr double kIndicatorInset = 2;  // from the box's right edge and the list's ends
+constexpr double kIndicatorMinHeight = 12;
+}  // namespace
 
 // Answers the inner table for the popover's data source and receiver.
 class ListPopover::Adapter : public TableViewDataSource, public TableViewDelegate {
@@ -9,6 +17,8 @@ class ListPopover::Adapter : public TableViewDataSource, public TableViewDelegat
 
     int numberOfRows(TableView&, int) override {
         auto p = owner_.lock();
+        // The rows are being counted anew: the bar follows once they are measured.
+        if (p) p->setNeedsLayout();
         auto ds = p ? p->dataSource() : nullptr;
         return ds ? ds->numberOfRows(*p) : 0;
     }
@@ -29,6 +39,9 @@ class ListPopover::Adapter : public TableViewDataSource, public TableViewDelegat
     void didDeselectRow(TableView&, const IndexPath& ip) override {
         auto p = owner_.lock();
         if (auto d = p ? p->delegate() : nullptr) d->didDeselectRow(*p, ip);
+    }
+    void scrollViewDidScroll(ScrollView&) override {
+        if (auto p = owner_.lock()) p->setNeedsLayout();
     }
 
   private:
@@ -59,6 +72,13 @@ void ListPopover::setUp() {
     adapter_ = std::make_shared<Adapter>(std::static_pointer_cast<ListPopover>(shared_from_this()));
     table_->setDataSource(adapter_);
     table_->setDelegate(adapter_);
+    // Above the rows, outside the list so it stays put while they move; touches pass through.
+    indicator_ = View::create();
+    indicator_->setBackgroundColor(Color::blackColor().withAlpha(0.35));
+    indicator_->layer()->setCornerRadius(kIndicatorWidth / 2);
+    indicator_->setUserInteractionEnabled(false);
+    indicator_->setHidden(true);
+    addSubview(indicator_);
 }
 
 void ListPopover::layoutSubviews() {
@@ -66,6 +86,25 @@ void ListPopover::layoutSubviews() {
     titleLabel_->setFrame({0, 0, b.width(), kTitleHeight});
     table_->setFrame({0, kTitleHeight, b.width(), std::max(0.0, b.height() - kTitleHeight)});
     View::layoutSubviews();
+    placeIndicator();
+}
+
+void ListPopover::placeIndicator() {
+    table_->numberOfSections();  // measures the rows when a reload is pending
+    const Rect list = table_->frame();
+    const double shown = list.height(), content = table_->contentSize().height;
+    const double minY = table_->minimumContentOffset().y, range = table_->maximumContentOffset().y - minY;
+    if (range < 0.5 || shown <= 0) {
+        indicator_->setHidden(true);
+        return;
+    }
+    // As long as the part of the list in view, as far down as the list is scrolled.
+    const double track = shown - 2 * kIndicatorInset;
+    const double height = std::clamp(track * shown / std::max(content, shown), kIndicatorMinHeight, track);
+    const double along = std::clamp((table_->contentOffset().y - minY) / range, 0.0, 1.0);
+    indicator_->setFrame({list.maxX() - kIndicatorInset - kIndicatorWidth,
+                          list.minY() + kIndicatorInset + (track - height) * along, kIndicatorWidth, height});
+    indicator_->setHidden(false);
 }
 
 void ListPopover::setDataSource(const std::shared_ptr<ListPopoverDataSource>& ds) {

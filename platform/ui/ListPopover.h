@@ -2,7 +2,8 @@
 // The list popover: a titled 200 × 200 box of rows shown over a view. Its data source gives
 // the row count and a cell per row (dequeued by identifier from the popover's own table); its
 // receiver hears select and deselect. Showing adds it centred over the view, above the view's
-// other subviews, as a bordered card with a shadow; dismissing removes it.
+// other subviews, as a bordered card with a shadow; dismissing removes it. While its rows run
+// past the box, a thin bar at the right edge shows that the list scrolls and where it stands.
 
 #include <memory>
 #include <string>
@@ -69,8 +70,10 @@ class ListPopover : public View {
 
   private:
     class Adapter;
+    void placeIndicator();
     LabelPtr titleLabel_;
     TableViewPtr table_;
+    ViewPtr indicator_;  // the scroll bar, hidden while every row fits
     std::shared_ptr<Adapter> adapter_;
     std::weak_ptr<ListPopoverDataSource> dataSource_;
     std::weak_ptr<ListPopoverDelegate> delegate_;

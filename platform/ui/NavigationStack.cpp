@@ -197,6 +197,7 @@ void NavigationStack::layoutContent() {
     const double statusTop = Application::shared().isStatusBarHidden() ? 0 : kStatusBarHeight;
     bar_->setHidden(barHidden_);
     bar_->setFrame({0, statusTop, b.width(), kBarHeight});
+    bar_->setBackgroundTopExtension(statusTop);
     toolbar_->setHidden(toolbarHidden_);
     double toolbarBottom = b.height();
     auto tab = tabBarController();

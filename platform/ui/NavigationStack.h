@@ -28,6 +28,10 @@ class NavigationBar : public View {
     void setTitleTextAttributes(TextAttributes a) { titleAttributes_ = std::move(a); }
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool t) { translucent_ = t; }
+    // How far the bar's background reaches up over the status strip above it, so that content
+    // scrolled under the bar does not show there (the stack sets it).
+    double backgroundTopExtension() const { return backgroundTop_; }
+    void setBackgroundTopExtension(double h) { backgroundTop_ = h; }
 
     // What the bar shows now (the stack sets it from the top page).
     const std::string& shownTitle() const { return title_; }
@@ -46,6 +50,7 @@ class NavigationBar : public View {
     ImagePtr background_;
     TextAttributes titleAttributes_;
     bool translucent_ = true;
+    double backgroundTop_ = 0;
     std::string title_;
     std::optional<std::string> backTitle_;
     std::vector<BarButtonItemPtr> left_, right_;

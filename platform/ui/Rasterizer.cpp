@@ -193,6 +193,12 @@ std::mutex& fontMutex() {
     return m;
 }
 
+// Bold and medium faces are drawn emboldened.
+bool drawnBold(const Font& font) {
+    return font.weight == Font::Weight::Bold || font.name.find("Bold") != std::string::npos ||
+           font.name.find("Medium") != std::string::npos;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Geometry helpers
 
@@ -1006,8 +1012,7 @@ class Renderer {
         if (!fonts.usable() || lines.empty()) return;
         double s = xf.scale;
         int px = std::max(1, static_cast<int>(std::lround(font.size * s)));
-        bool bold = font.weight == Font::Weight::Bold || font.name.find("Bold") != std::string::npos ||
-                    font.name.find("Medium") != std::string::npos;
+        bool bold = drawnBold(font);
         auto [ascender, descender] = fonts.metrics(px);
         double lh = text::lineHeight(font) * s;
         Rgba c = rgbaOf(color, alpha);
@@ -1099,12 +1104,17 @@ class Renderer {
             return;
         }
         if (auto bar = dynamic_cast<const NavigationBar*>(&v)) {
-            if (!v.backgroundColor()) {
-                if (bar->backgroundImage())
-                    image(bar->backgroundImage(), xf.map(b.minX(), b.minY()).x, xf.map(b.minX(), b.minY()).y,
-                          xf.map(b.maxX(), b.maxY()).x, xf.map(b.maxX(), b.maxY()).y, alpha, clip);
-                else
-                    fillBox(b, bar->barTintColor().value_or(kBarColor));
+            // The background also covers the status strip above the bar, as on a phone.
+            const double up = bar->backgroundTopExtension();
+            const Rect back{b.x(), b.y() - up, b.width(), b.height() + up};
+            if (auto bg = v.backgroundColor()) {
+                if (up > 0) fillBox({back.x(), back.y(), back.width(), up}, *bg);
+            } else if (bar->backgroundImage()) {
+                image(bar->backgroundImage(), xf.map(back.minX(), back.minY()).x,
+                      xf.map(back.minX(), back.minY()).y, xf.map(back.maxX(), back.maxY()).x,
+                      xf.map(back.maxX(), back.maxY()).y, alpha, clip);
+            } else {
+                fillBox(back, bar->barTintColor().value_or(kBarColor));
             }
             fillBox({b.x(), b.maxY() - 0.5, b.width(), 0.5}, kHairline);
             bool hasTitleView = false;
@@ -1311,6 +1321,15 @@ std::string fontPath() {
     for (const char* p : kFontCandidates)
         if (fnd::files::exists(p)) return p;
     return {};
+}
+
+double drawnAdvance(char32_t c, const Font& font) {
+    std::lock_guard lock(fontMutex());
+    auto& fonts = Fonts::shared();
+    if (!fonts.usable()) return text::advance(c, font.size);
+    const double scale = screen::scale();
+    int px = std::max(1, static_cast<int>(std::lround(font.size * scale)));
+    return fonts.glyph(c, px, drawnBold(font)).advance / scale;
 }
 
 Pixels renderScreen(RenderNotes* notes) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
 #include "ui/View.h"
@@ -19,6 +20,11 @@ namespace ui::raster {
 // The font file text is drawn with: $VOLMA_FONT when set, else the first of the CJK and
 // Latin fonts Debian installs that exists; "" when none does (text is then left out).
 std::string fontPath();
+
+// How far a character moves the pen as text is drawn on the screen, in points: the font file's
+// advance at the screen's scale, widened where a bold face is emboldened; the measurer's when
+// no font is usable.
+double drawnAdvance(char32_t c, const Font& font);
 
 // What a render met besides pixels.
 struct RenderNotes {

@@ -63,8 +63,21 @@ double widthOf(const std::u32string& s, double size) {
     return w;
 }
 
+// The advances a layout goes by: the measurer's table unless the caller gives its own.
+struct Pen {
+    const Font& font;
+    AdvanceFunction given;
+    double operator()(char32_t c) const { return given ? given(c, font) : advance(c, font.size); }
+};
+
+double widthOf(const std::u32string& s, const Pen& pen) {
+    double w = 0;
+    for (char32_t c : s) w += pen(c);
+    return w;
+}
+
 // Breaks one paragraph (no newlines) into lines no wider than maxWidth.
-void wrapParagraph(const std::u32string& para, double size, double maxWidth, bool byWord,
+void wrapParagraph(const std::u32string& para, const Pen& pen, double maxWidth, bool byWord,
                    std::vector<std::u32string>& out) {
     if (para.empty()) {
         out.emplace_back();
@@ -96,7 +109,7 @@ void wrapParagraph(const std::u32string& para, double size, double maxWidth, boo
         lineW = 0;
     };
     for (auto& tok : tokens) {
-        double w = widthOf(tok, size);
+        double w = widthOf(tok, pen);
         if (lineW + w <= maxWidth) {
             lastStart = line.size();
             line += tok;
@@ -115,7 +128,7 @@ void wrapParagraph(const std::u32string& para, double size, double maxWidth, boo
         }
         if (!line.empty()) flush();
         line = carry;
-        lineW = widthOf(carry, size);
+        lineW = widthOf(carry, pen);
         lastStart = 0;
         if (lineW + w <= maxWidth) {
             lastStart = line.size();
@@ -125,7 +138,7 @@ void wrapParagraph(const std::u32string& para, double size, double maxWidth, boo
         }
         // A token wider than the line is broken by character; every line keeps at least one.
         for (char32_t c : tok) {
-            double cw = advance(c, size);
+            double cw = pen(c);
             if (lineW + cw > maxWidth && !line.empty()) flush();
             lastStart = line.size();
             line.push_back(c);
@@ -135,12 +148,12 @@ void wrapParagraph(const std::u32string& para, double size, double maxWidth, boo
     if (!line.empty() || out.empty()) flush();
 }
 
-std::u32string truncateTo(std::u32string s, double size, double maxWidth, LineBreak mode) {
+std::u32string truncateTo(std::u32string s, const Pen& pen, double maxWidth, LineBreak mode) {
     const std::u32string ell = decode(kEllipsis);
-    if (widthOf(s, size) <= maxWidth) return s;
-    double ew = widthOf(ell, size);
+    if (widthOf(s, pen) <= maxWidth) return s;
+    double ew = widthOf(ell, pen);
     if (mode == LineBreak::TruncateHead) {
-        while (!s.empty() && widthOf(s, size) + ew > maxWidth) s.erase(s.begin());
+        while (!s.empty() && widthOf(s, pen) + ew > maxWidth) s.erase(s.begin());
         return ell + s;
     }
     if (mode == LineBreak::TruncateMiddle) {
@@ -149,7 +162,7 @@ std::u32string truncateTo(std::u32string s, double size, double maxWidth, LineBr
         bool front = true;
         while (i < j) {
             char32_t c = front ? s[i] : s[j - 1];
-            if (widthOf(head, size) + widthOf(tail, size) + advance(c, size) + ew > maxWidth) break;
+            if (widthOf(head, pen) + widthOf(tail, pen) + pen(c) + ew > maxWidth) break;
             if (front)
                 head.push_back(s[i++]);
             else
@@ -158,7 +171,7 @@ std::u32string truncateTo(std::u32string s, double size, double maxWidth, LineBr
         }
         return head + ell + tail;
     }
-    while (!s.empty() && (widthOf(s, size) + ew > maxWidth || isSpace(s.back()))) s.pop_back();
+    while (!s.empty() && (widthOf(s, pen) + ew > maxWidth || isSpace(s.back()))) s.pop_back();
     return s + ell;
 }
 
@@ -225,9 +238,9 @@ std::string encode(const std::u32string& s) {
 }
 
 TextLayout layout(std::string_view s, const Font& font, Size maxSize, LineBreak mode, int maxLines,
-                  double lineSpacing) {
+                  double lineSpacing, AdvanceFunction advances) {
     TextLayout result;
-    const double size = font.size;
+    const Pen pen{font, advances};
     const double maxW = maxSize.width > 0 ? maxSize.width : std::numeric_limits<double>::infinity();
     const double lh = lineHeight(font);
     std::u32string all = decode(s);
@@ -243,7 +256,7 @@ TextLayout layout(std::string_view s, const Font& font, Size maxSize, LineBreak 
         if (singleLine)
             lines.push_back(para);  // one line: no wrapping, only cutting
         else
-            wrapParagraph(para, size, maxW, mode != LineBreak::CharWrap, lines);
+            wrapParagraph(para, pen, maxW, mode != LineBreak::CharWrap, lines);
         if (nl == std::u32string::npos) break;
         start = nl + 1;
     }
@@ -262,18 +275,18 @@ TextLayout layout(std::string_view s, const Font& font, Size maxSize, LineBreak 
             std::u32string last = lines[allowed - 1];
             for (size_t k = allowed; k < lines.size(); ++k) last += U' ' + lines[k];
             lines.resize(allowed);
-            lines.back() = truncateTo(last + U'x', size, maxW, mode);
+            lines.back() = truncateTo(last + U'x', pen, maxW, mode);
         } else {
             lines.resize(allowed);
         }
     }
     for (auto& l : lines) {
-        double w = widthOf(l, size);
+        double w = widthOf(l, pen);
         if (w > maxW) {
             if (truncating) {
-                l = truncateTo(l, size, maxW, mode);
+                l = truncateTo(l, pen, maxW, mode);
                 result.truncated = true;
-                w = widthOf(l, size);
+                w = widthOf(l, pen);
             } else {
                 w = maxW;  // clipped
                 result.truncated = true;

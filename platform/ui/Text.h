@@ -45,10 +45,15 @@ double width(std::string_view text, const Font& font);
 std::u32string decode(std::string_view text);
 std::string encode(const std::u32string& text);
 
+// How far a character moves the pen at a font, in points.
+using AdvanceFunction = double (*)(char32_t c, const Font& font);
+
 // Lays the text out within maxSize. maxLines 0 means no line limit (only maxSize.height limits).
 // Word wrap breaks at spaces and between CJK characters, and inside a word longer than a line.
+// Widths are the measurer's unless other advances are given (text that must fit its box as a
+// particular font draws it).
 TextLayout layout(std::string_view text, const Font& font, Size maxSize, LineBreak mode = LineBreak::WordWrap,
-                  int maxLines = 0, double lineSpacing = 0);
+                  int maxLines = 0, double lineSpacing = 0, AdvanceFunction advances = nullptr);
 
 // The bounding size of a text within a maximum size, from the line-fragment origin. A per-test
 // override for the exact text wins.

@@ -1,5 +1,8 @@
 #include "ui/TextView.h"
 
+#include <algorithm>
+
+#include "ui/Rasterizer.h"
 #include "ui/Responder.h"
 
 namespace ui {
@@ -63,8 +66,15 @@ void TextView::deleteBackward() {
     if (auto d = delegate_.lock()) d->textViewDidChange(*this);
 }
 
-void TextView::drawRect(GraphicsContext& ctx, const Rect& rect) {
-    if (!text_.empty()) ctx.drawText(text_, rect, font_, textColor_, LineBreak::WordWrap, alignment_, 0);
+void TextView::drawRect(GraphicsContext& ctx, const Rect&) {
+    if (text_.empty()) return;
+    const Rect box = insetRect(bounds(), kTextInsets);
+    // Wrapped by the widths the screen draws: the measurer's table would let a bold line, or one
+    // of wide letters, run past the right edge.
+    auto laid = text::layout(text_, font_, {std::max(box.width(), 1.0), std::max(box.height(), 1.0)},
+                             LineBreak::WordWrap, 0, 0, raster::drawnAdvance);
+    ctx.drawTextLines(text_, std::move(laid.lines), {box.x(), box.y(), box.width(), laid.size.height}, font_,
+                      textColor_, alignment_);
 }
 
 std::string TextView::describeExtra() const {

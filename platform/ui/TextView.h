@@ -25,6 +25,10 @@ class TextViewDelegate {
 
 class TextView : public View {
   public:
+    // The text keeps this far from the top and the sides, as a phone's text view keeps it; lines
+    // run down to the bottom edge (a phone scrolls the rest).
+    static constexpr EdgeInsets kTextInsets{8, 5, 0, 5};
+
     explicit TextView(Rect frame = {}) : View(frame) {}
     static std::shared_ptr<TextView> create(Rect frame = {}) { return make<TextView>(frame); }
 

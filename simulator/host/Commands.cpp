@@ -22,6 +22,7 @@
 #include "ui/Controls.h"
 #include "ui/DatePicker.h"
 #include "ui/DriverTables.h"
+#include "ui/ListPopover.h"
 #include "ui/NavigationStack.h"
 #include "ui/Picker.h"
 #include "ui/Rasterizer.h"
@@ -96,6 +97,24 @@ std::string_view firstWord(std::string_view name) {
     return name.substr(0, name.find(' '));
 }
 
+// "CMD TARGET: ambiguous" with each candidate under the name that picks it alone.
+std::string ambiguity(const std::string& cmd, const std::string& target,
+                      const std::vector<ui::ViewPtr>& views) {
+    std::string out = cmd + " " + target + ": ambiguous, " + std::to_string(views.size()) + " candidates:";
+    for (size_t n = 0; n < views.size(); ++n)
+        out += "\n  " + target + "#" + std::to_string(n + 1) + ": " + describeView(*views[n]);
+    return out;
+}
+
+// The scroll view a target moves: the view itself, the list a popover holds, else the nearest
+// scroll view around it.
+ui::ScrollViewPtr scrollViewOf(const ui::ViewPtr& view) {
+    if (auto popover = std::dynamic_pointer_cast<ui::ListPopover>(view)) return popover->tableView();
+    for (auto p = view; p; p = p->superview())
+        if (auto sv = std::dynamic_pointer_cast<ui::ScrollView>(p)) return sv;
+    return nullptr;
+}
+
 }  // namespace
 
 struct Interpreter::Command {
@@ -157,11 +176,11 @@ std::vector<std::string> Interpreter::split(const std::string& line, std::string
 Interpreter::Outcome Interpreter::run(const std::string& raw, std::string& message) {
     std::string line = raw;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    // A "#" outside quotes starts a comment.
+    // A "#" outside quotes that begins a word starts a comment ("field#2" picks a view).
     bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) quoted = !quoted;
-        if (line[i] == '#' && !quoted) {
+        if (line[i] == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
             line.resize(i);
             break;
         }
@@ -227,7 +246,8 @@ const std::vector<Interpreter::Command>& Interpreter::commands() {
         {"tap",
          1,
          1,
-         {{"tap TARGET", "outlet name, or visible text of a button, row, tile, tab or bar item"}},
+         {{"tap TARGET",
+           "outlet name or visible text (button, row, tile, tab, bar item); TARGET#N: the Nth"}},
          {},
          [](Interpreter& i, W w, std::string& m) { return i.tap(w[1], m); }},
         {"type",
@@ -319,7 +339,8 @@ const std::vector<Interpreter::Command>& Interpreter::commands() {
          2,
          2,
          {{"scroll TARGET Y|bottom",
-           "scrolls a scroll view or table to offset Y, or to its end (a list loads more)"}},
+           "scrolls a scroll view, table or popover list to offset Y within its content, or to its end (a "
+           "list loads more)"}},
          {},
          [](Interpreter& i, W w, std::string& m) { return i.scrollAct(w, m); }},
         {"press",
@@ -503,9 +524,7 @@ Interpreter::Outcome Interpreter::tap(const std::string& target, std::string& me
     }
     auto views = findTargets(d, target);
     if (views.size() > 1) {
-        std::string list;
-        for (auto& v : views) list += "\n  " + describeView(*v);
-        message = "tap " + target + ": ambiguous, " + std::to_string(views.size()) + " candidates:" + list;
+        message = ambiguity("tap", target, views);
         return Outcome::Failed;
     }
     if (views.size() == 1) {
@@ -552,9 +571,7 @@ Interpreter::Outcome Interpreter::oneTarget(const std::string& cmd, const std::s
         return Outcome::Failed;
     }
     if (views.size() > 1) {
-        std::string list;
-        for (auto& v : views) list += "\n  " + describeView(*v);
-        message = cmd + " " + target + ": ambiguous, " + std::to_string(views.size()) + " candidates:" + list;
+        message = ambiguity(cmd, target, views);
         return Outcome::Failed;
     }
     view = views.front();
@@ -775,11 +792,8 @@ Interpreter::Outcome Interpreter::scrollAct(const std::vector<std::string>& w, s
             });
         if (!all.empty()) sv = std::dynamic_pointer_cast<ui::ScrollView>(all.front());
     } else {
-        auto views = findTargets(d, target);
-        for (auto& v : views) {
-            for (auto p = v; p && !sv; p = p->superview()) sv = std::dynamic_pointer_cast<ui::ScrollView>(p);
-            if (sv) break;
-        }
+        for (auto& v : findTargets(d, target))
+            if ((sv = scrollViewOf(v))) break;
     }
     if (!sv) {
         message = cmd + " " + target + ": no scroll view";
@@ -808,7 +822,10 @@ Interpreter::Outcome Interpreter::scrollAct(const std::vector<std::string>& w, s
         if (!y) {
             return usage(formOf("scroll"), message);
         }
-        r = ui::drive::scrollTo(d, sv, {sv->contentOffset().x, *y});
+        // A finger's drag comes to rest within the content.
+        r = ui::drive::scrollTo(d, sv,
+                                {sv->contentOffset().x,
+                                 std::clamp(*y, sv->minimumContentOffset().y, sv->maximumContentOffset().y)});
     } else {
         r = ui::drive::pullToRefresh(d, sv);
     }

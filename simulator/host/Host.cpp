@@ -225,7 +225,12 @@ bool Host::startServices(std::string* error) {
 void Host::startFtp() {
     ftpNote_ = "none: journal uploads are skipped (python3-pyftpdlib is not installed)";
     std::string root = fnd::pathJoin(options_.home, "service-ftp");
-    if (!fnd::files::createPrivateDirectory(root)) return;
+    // The app uploads its journal into this folder and its FTP client makes no folders: the
+    // account has it from the start.
+    const std::string uploads = fnd::pathJoin(root, "uploadFiles");
+    if (!fnd::files::createPrivateDirectory(root) || !fnd::files::createPrivateDirectory(uploads) ||
+        !fnd::files::createPrivateDirectory(fnd::pathJoin(uploads, "ViewLog")))
+        return;
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0) return;
     if (pipe2(out, O_CLOEXEC) != 0) {

@@ -254,8 +254,9 @@ std::string screenReport(ui::Driver& driver) {
     return out;
 }
 
-std::vector<ui::ViewPtr> findTargets(ui::Driver& driver, const std::string& target) {
-    ui::runPendingPasses();
+namespace {
+
+std::vector<ui::ViewPtr> targetsNamed(ui::Driver& driver, const std::string& target) {
     using Pred = std::function<bool(const ui::View&)>;
     const Pred preds[] = {
         [&](const ui::View& v) { return v.name() == target; },
@@ -285,6 +286,23 @@ std::vector<ui::ViewPtr> findTargets(ui::Driver& driver, const std::string& targ
         }
     }
     return {};
+}
+
+}  // namespace
+
+std::vector<ui::ViewPtr> findTargets(ui::Driver& driver, const std::string& target) {
+    ui::runPendingPasses();
+    auto views = targetsNamed(driver, target);
+    if (!views.empty()) return views;
+    // "NAME#N": the Nth of the views NAME names, counted from 1.
+    const size_t hash = target.rfind('#');
+    if (hash == std::string::npos || hash == 0 || hash + 1 == target.size() || target.size() - hash > 4 ||
+        target.find_first_not_of("0123456789", hash + 1) != std::string::npos)
+        return {};
+    const size_t n = std::stoul(target.substr(hash + 1));
+    views = targetsNamed(driver, target.substr(0, hash));
+    if (n < 1 || n > views.size()) return {};
+    return {views[n - 1]};
 }
 
 std::vector<ui::ViewPtr> findPartHolders(ui::Driver& driver, const std::string& part) {

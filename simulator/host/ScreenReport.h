@@ -23,7 +23,7 @@ std::string describeView(const ui::View& view);
 
 // The views on screen that a target names: by outlet name, else by visible text, else by
 // placeholder; outermost matches only, in reading order. Views another view covers are left
-// out: a finger would hit the other one.
+// out: a finger would hit the other one. "TARGET#N" names the Nth of them alone, counted from 1.
 std::vector<ui::ViewPtr> findTargets(ui::Driver& driver, const std::string& target);
 
 // The views on screen with a part of that name inside (a chart's bar, a map's pin).

@@ -15,6 +15,15 @@
 namespace sim {
 namespace {
 
+// Counts the running handler as owing an answer while it lives.
+struct Owing {
+    std::atomic<int>& n;
+    explicit Owing(std::atomic<int>& c) : n(c) { ++n; }
+    ~Owing() { --n; }
+    Owing(const Owing&) = delete;
+    Owing& operator=(const Owing&) = delete;
+};
+
 SocketReply errorReply(const char* code, const char* text) {
     return SocketReply::json(fnd::Value{{"errCode", code}, {"errDesc", text}});
 }
@@ -99,11 +108,7 @@ struct SocketService::Connection : std::enable_shared_from_this<Connection> {
         // Waits for the bytes and reads them in the handler, so they stay in the socket (where
         // owes() sees them) until the handler counts itself as owing.
         socket.async_wait(asio::socket_base::wait_read, [self](std::error_code ec) {
-            struct Owing {
-                std::atomic<int>& n;
-                explicit Owing(std::atomic<int>& c) : n(c) { ++n; }
-                ~Owing() { --n; }
-            } owing{self->service.impl_->owing};
+            const Owing owing{self->service.impl_->owing};
             if (self->closed) return;
             size_t n = 0;
             if (!ec) {
@@ -347,9 +352,22 @@ bool SocketService::start(std::string* error) {
     impl_->addHandle(impl_->acceptor.native_handle());
     impl_->probe = fnd::addPeerBusyProbe([impl = impl_.get()] { return impl->owes(); });
 
+    std::error_code nb;
+    impl_->acceptor.non_blocking(true, nb);
     auto accept = std::make_shared<std::function<void()>>();
     *accept = [this, weakAccept = std::weak_ptr<std::function<void()>>(accept)] {
-        impl_->acceptor.async_accept([this, weakAccept](std::error_code ec, asio::ip::tcp::socket sock) {
+        // Waits for the connection and takes it up in the handler, counted as owing from before
+        // it leaves the listening socket (where owes() sees it) until its own socket is watched:
+        // a thread kept off the processor in between must not look idle to a test's clock.
+        impl_->acceptor.async_wait(asio::socket_base::wait_read, [this, weakAccept](std::error_code ec) {
+            if (ec) return;  // stopped
+            const Owing owing{impl_->owing};
+            asio::ip::tcp::socket sock(impl_->io);
+            impl_->acceptor.accept(sock, ec);
+            if (ec == asio::error::would_block || ec == asio::error::try_again) {
+                if (auto next = weakAccept.lock()) (*next)();
+                return;
+            }
             if (ec) return;  // stopped
             sock.set_option(asio::ip::tcp::no_delay(true), ec);
             size_t id = ++impl_->accepted;

@@ -11,6 +11,7 @@
 #include "filetransfer_fixture.h"
 #include "foundation/Text.h"
 #include "net/HttpClient.h"
+#include "support/ServingThread.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ TEST_F(FileTransferTest, UploadPacketFormBodyIsPinned) {
     });
     const int port = listener.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
-    std::thread serving([&] { listener.listen_after_bind(); });
+    vtest::ServingThread serving;
+    serving.start(listener);
 
     const std::string path = fnd::pathJoin(rt.home(), "gold1.src");
     ASSERT_TRUE(fnd::files::writeAtomic(path, patternBytes(40)));
@@ -59,8 +61,7 @@ TEST_F(FileTransferTest, UploadPacketFormBodyIsPinned) {
         return !received.empty();
     });
     t->uploadStop();
-    listener.stop();
-    serving.join();
+    serving.stop();
     ASSERT_TRUE(got);
     EXPECT_EQ(received, kUploadForm);
 }

@@ -1,6 +1,6 @@
 // The personal information editors against the local service: the phone and e-mail change
-// pages end to end into the personal information row, one countdown at a time, and the
-// single-field editor's rules on "完成".
+// pages end to end into the personal information row and the profile file, their refusals,
+// one countdown at a time, and the single-field editor's rules on "完成".
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "account/VQEditPersonInfoController.h"
 #include "account/VQEditPhoneViewController.h"
 #include "foundation/Log.h"
+#include "ui/Button.h"
 
 namespace {
 
@@ -39,6 +40,11 @@ class EditPagesTest : public RegistrationTest {
         return page;
     }
     fnd::Value serviceProfile() const { return world->findUser(accounttest::kUserName)->profile; }
+    std::shared_ptr<ui::TextField> field(const std::string& name) { return driver.find<ui::TextField>(name); }
+    // The value a row of the personal information page shows.
+    std::string shown(int row) {
+        return person->cellForRow(*person->tableView(), {0, row})->detailTextLabel()->text();
+    }
 
     std::shared_ptr<VQPersonInfoController> person;
 };
@@ -81,8 +87,8 @@ TEST_F(EditPagesTest, PhoneChangeWithACodeByMailUpdatesThePhoneRow) {
     EXPECT_EQ(person->infoContents[VQPersonInfoController::kPhoneRow], "13812345678");
     EXPECT_EQ(person->loginDataDic["commonPhone"], "13812345678");
     EXPECT_EQ(fnd::stringMember(serviceProfile(), "commonPhone"), "13812345678");
-    // The file is the personal information page's to write when the user saves.
-    EXPECT_EQ(fnd::stringMember(*ProfileFile::read(), "commonPhone"), kPhone);
+    // The number the service confirmed is the profile's at once.
+    EXPECT_EQ(fnd::stringMember(*ProfileFile::read(), "commonPhone"), "13812345678");
     // The replies were logged by their keys only.
     for (const auto& line : rt.runtime().log().lines())
         if (line.rfind("dic is:", 0) == 0) {
@@ -134,6 +140,144 @@ TEST_F(EditPagesTest, EmailChangeWithACodeBySmsUpdatesTheEmailRowWithOneCountdow
     EXPECT_EQ(bodiesOf(msg::changeEmail).back(),
               (fnd::Value{
                   {"userId", "20000002"}, {"phone", kPhone}, {"mail", "new@example.com"}, {"sign", *code}}));
+}
+
+// The two change pages told apart by the row that opens them.
+struct ChangePageNames {
+    int row;
+    const char* profileKey;
+    const char* target;  // the field the code goes to
+    const char* next;    // the new value, and its repeat
+    const char* confirm;
+    const char* changed;  // the success alert
+};
+const ChangePageNames kPhonePage{
+    VQPersonInfoController::kPhoneRow, "commonPhone", "email", "newphone", "confirmphone", "手机号修改成功|"};
+const ChangePageNames kEmailPage{
+    VQPersonInfoController::kEmailRow, "email", "phone", "newemail", "confirmEmail", "邮箱修改成功|"};
+
+// A change the service confirmed stays: the personal information page opened again shows it,
+// and saving another field afterwards does not send the old value back.
+TEST_F(EditPagesTest, ConfirmedChangeSurvivesReopeningAndTheNextSave) {
+    constexpr int kProfessionRow = 13;
+    struct Case {
+        ChangePageNames page;
+        std::string value;
+        std::string nickName;
+    };
+    const Case cases[] = {{kPhonePage, "13900000055", "小王"}, {kEmailPage, "new@example.com", "小李"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page.profileKey);
+        if (driver.visiblePage() != person)
+            person = open<VQPersonInfoController>(VQPersonInfoController::kSceneId);
+        // An edit the user has not saved stays unsaved.
+        person->refreshCell(kProfessionRow, "教师");
+        auto page = openRow<ContactChangePage>(c.page.row);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(driver.tap("getCode"));
+        finishExchanges();
+        ASSERT_TRUE(driver.answerAlert("确定"));
+        auto code = world->codeFor(field(c.page.target)->text());
+        ASSERT_TRUE(code);
+        page->VerifiCode.lock()->setText(*code);
+        field(c.page.next)->setText(c.value);
+        field(c.page.confirm)->setText(c.value);
+        ASSERT_TRUE(driver.tap("submitBtn"));
+        finishExchanges();
+        EXPECT_EQ(lastAlert(), c.page.changed);
+        ASSERT_TRUE(driver.answerAlert("确定"));
+        ASSERT_EQ(driver.visiblePage(), person);
+        EXPECT_EQ(shown(c.page.row), c.value);
+
+        // Back to the menu, and the page again: the new value, and the unsaved edit gone.
+        ASSERT_TRUE(driver.back());
+        driver.settle();
+        person = open<VQPersonInfoController>(VQPersonInfoController::kSceneId);
+        EXPECT_EQ(shown(c.page.row), c.value);
+        EXPECT_EQ(shown(kProfessionRow), "工程师");
+
+        // Another field saved: the service keeps the new value.
+        auto editor = openRow<VQEditPersonInfoController>(5);
+        ASSERT_TRUE(editor);
+        editor->textField->setText(c.nickName);
+        ASSERT_TRUE(driver.pressBarButton("完成"));
+        driver.settle();
+        ASSERT_TRUE(driver.pressBarButton("保存"));
+        finishExchanges();
+        EXPECT_EQ(lastAlert(), "保存成功|");
+        ASSERT_TRUE(driver.answerAlert("确定"));
+        EXPECT_EQ(fnd::stringMember(serviceProfile(), "nickName"), c.nickName);
+        EXPECT_EQ(fnd::stringMember(serviceProfile(), c.page.profileKey), c.value);
+        EXPECT_EQ(fnd::stringMember(*ProfileFile::read(), c.page.profileKey), c.value);
+    }
+}
+
+// A refused code or change leaves the page open with its fields, frees its button, and changes
+// neither the row, the profile file nor the service's record.
+TEST_F(EditPagesTest, RefusalsKeepThePageAndTheProfile) {
+    struct Case {
+        std::string what;
+        ChangePageNames page;
+        bool change;                          // the change refused, else the code
+        std::string target;                   // typed over the opener's value when not empty
+        std::optional<std::string> scripted;  // the reply body in place of the service's answer
+        std::string alert;
+    };
+    const Case cases[] = {
+        // The phone page reads the same refusal whatever the service says.
+        {"mail code, service's text", kPhonePage, false, "", R"({"errCode":"5","errDesc":"稍后再试"})",
+         "|此邮箱未注册"},
+        {"mail code, no JSON", kPhonePage, false, "", "<html>", "|此邮箱未注册"},
+        {"sms code to another number", kEmailPage, false, "13700000000", std::nullopt, "|此号码未注册"},
+        {"sms code, no JSON", kEmailPage, false, "", "<html>", "|"},
+        {"phone change, wrong code", kPhonePage, true, "", std::nullopt, "|验证码错误"},
+        {"e-mail change, wrong code", kEmailPage, true, "", std::nullopt, "|验证码错误"},
+        {"phone change, no JSON", kPhonePage, true, "", "<html>", "|"},
+    };
+    const fnd::Value fileBefore = *ProfileFile::read();
+    const fnd::Value serviceBefore = serviceProfile();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        service->socket().clearScripts();
+        if (c.scripted) {
+            sim::SocketReply reply;
+            reply.body = *c.scripted;
+            const bool phonePage = c.page.row == VQPersonInfoController::kPhoneRow;
+            const SocketMessage& m = c.change ? (phonePage ? msg::changePhone : msg::changeEmail)
+                                              : (phonePage ? msg::sendMailCode : msg::sendSmsCode);
+            service->socket().script(m, reply);
+        }
+        const std::string rowBefore = shown(c.page.row);
+        const size_t alertsBefore = alerts().size();
+        auto page = openRow<ContactChangePage>(c.page.row);
+        ASSERT_TRUE(page);
+        if (!c.target.empty()) field(c.page.target)->setText(c.target);
+        const std::string next =
+            c.page.row == VQPersonInfoController::kPhoneRow ? "13900000066" : "x@example.com";
+        if (c.change) {
+            page->VerifiCode.lock()->setText("000000");
+            field(c.page.next)->setText(next);
+            field(c.page.confirm)->setText(next);
+        }
+        ASSERT_TRUE(driver.tap(c.change ? "submitBtn" : "getCode"));
+        finishExchanges();
+        EXPECT_EQ(alerts().size(), alertsBefore + 1);
+        EXPECT_EQ(lastAlert(), c.alert);
+        ASSERT_TRUE(driver.answerAlert("确定"));
+        EXPECT_EQ(driver.visiblePage(), page);
+        EXPECT_FALSE(page->MYactivity->isAnimating());
+        EXPECT_TRUE(driver.find<ui::Button>(c.change ? "submitBtn" : "getCode")->isEnabled());
+        EXPECT_EQ(titleOf("getCode"), "获取验证码");
+        if (c.change) {
+            EXPECT_EQ(field(c.page.next)->text(), next);
+            EXPECT_EQ(page->VerifiCode.lock()->text(), "000000");
+        }
+        ASSERT_TRUE(driver.back());
+        driver.settle();
+        EXPECT_EQ(shown(c.page.row), rowBefore);
+        EXPECT_EQ(*ProfileFile::read(), fileBefore);
+        EXPECT_EQ(serviceProfile(), serviceBefore);
+    }
 }
 
 TEST_F(EditPagesTest, SingleFieldEditorAppliesItsRuleOnDone) {

@@ -66,6 +66,31 @@ TEST_F(PasswordChangeTest, FieldChecksSendNothing) {
     EXPECT_TRUE(service->socket().received().empty());
 }
 
+// The placeholders, grey or red, and the typed dots stand inside each field, off its edges.
+TEST_F(PasswordChangeTest, FieldTextKeepsOffTheFieldsEdges) {
+    auto textIn = [](const std::shared_ptr<ui::TextField>& field) {
+        for (const auto& op : field->displayList().ops)
+            if (op.kind == ui::DrawOp::Kind::Text) return op;
+        return ui::DrawOp{};
+    };
+    auto check = [&](const char* when) {
+        driver.settle();
+        for (const auto& f : {page->old, page->now, page->nowsure}) {
+            auto field = f.lock();
+            auto text = textIn(field);
+            SCOPED_TRACE(std::string(when) + " " + field->name());
+            ASSERT_EQ(text.kind, ui::DrawOp::Kind::Text);
+            EXPECT_GE(text.rect.minX(), 5);
+            EXPECT_LE(text.rect.maxX(), field->bounds().width() - 5);
+        }
+    };
+    check("placeholders");
+    ASSERT_TRUE(driver.tap("sendUPbutton"));
+    check("red placeholders");
+    fill("a", "b", "c");
+    check("dots");
+}
+
 TEST_F(PasswordChangeTest, AcceptedChangeLogsOutAfterTheAlert) {
     fill(kPassword, "N3w-pass", "N3w-pass");
     ASSERT_TRUE(driver.tap("sendUPbutton"));

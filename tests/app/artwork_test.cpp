@@ -1,9 +1,10 @@
 // The app's artwork: every bundle image the pages name is in the resources folder at the size the
-// pages lay it out, the rendered set agrees with its sources' list, and the second skin's
-// packages hold every file the skin code reads.
+// pages lay it out, the rendered set agrees with its sources' list, the avatars' unselected mark
+// hides what lies under it, and the second skin's packages hold every file the skin code reads.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -233,6 +234,24 @@ TEST(Artwork, RenderedFilesMatchTheirSources) {
         EXPECT_EQ(size->second, height) << output;
     }
     EXPECT_GT(rows, 100);
+}
+
+// The unselected mark lies over a corner of each avatar: inside its ring it hides what is under
+// it, so no part of the avatar shows through as a tinted wedge.
+TEST(Artwork, TheUnselectedMarkIsOpaqueInsideItsRing) {
+    fnd::Bundle bundle(resourcesDir());
+    auto info = bundle.imageFile("未选择");
+    ASSERT_TRUE(info);
+    auto bytes = fnd::files::read(info->path);
+    ASSERT_TRUE(bytes);
+    auto pixels = ui::images::decode(*bytes);
+    ASSERT_TRUE(pixels);
+    const double c = (pixels->width - 1) / 2.0, inner = pixels->width / 2.0 - 4;
+    int seeThrough = 0;
+    for (int y = 0; y < pixels->height; ++y)
+        for (int x = 0; x < pixels->width; ++x)
+            if (std::hypot(x - c, y - c) < inner && pixels->at(x, y)[3] != 255) ++seeThrough;
+    EXPECT_EQ(seeThrough, 0);
 }
 
 class SkinPackages : public ::testing::Test {

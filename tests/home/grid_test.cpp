@@ -1,11 +1,16 @@
 // The tile grid on the virtual clock: the default list, adding up to a second page and to the
-// limit, deleting with the slide of the others, the duplicate-name mend, and editing mode.
+// limit, a right-hand tile's badge, deleting with the slide of the others, the duplicate-name
+// mend, and editing mode.
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "HomeFixture.h"
 #include "home/HomeRules.h"
 #include "ui/Gestures.h"
+#include "ui/Layer.h"
+#include "ui/Screen.h"
 
 namespace {
 
@@ -118,6 +123,44 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A badge on a tile of the right column shows whole: on the screen and clear of the tile's border,
+// on a small and a large phone.
+class HomeGridBadgeTest : public HomeGridTest, public ::testing::WithParamInterface<ui::Size> {};
+
+TEST_P(HomeGridBadgeTest, ARightColumnBadgeLiesInsideTheScreen) {
+    const ui::Size screen = GetParam();
+    ui::screen::set(screen.width, screen.height);
+    auto page = open();
+    driver.postNotification("ADD_MENU_BUTTON", "导航");
+    driver.postNotification("ADD_MENU_BUTTON", "泊车指引");
+    page->getData(R"({"errCode":"0","listInfo":[{"functionName":"泊车指引","flag":"1"}]})", 104, 9, 0);
+    page->secondScrollView.lock()->setContentOffset({0, 0}, false);
+    rt.runUntilIdle();
+
+    auto parking = tile("泊车指引");
+    ASSERT_TRUE(parking);
+    ASSERT_EQ(home::columnOf(static_cast<int>(parking->index)), home::kColumns - 1);
+    const auto& badge = parking->rightTopImageView;
+    ASSERT_FALSE(badge->isHidden());
+    ASSERT_EQ(badge->image()->name(), "NEW.png");
+    const auto& ops = badge->displayList().ops;
+    ASSERT_EQ(ops.size(), 1u);
+    ASSERT_EQ(ops[0].kind, ui::DrawOp::Kind::Image);
+    const ui::Rect drawn = badge->convertRect(ops[0].rect, nullptr);
+    const ui::Rect tileRect = parking->frameInWindow();
+    const double border = parking->layer()->borderWidth();
+    EXPECT_EQ(drawn.size, ops[0].image->size()) << "the badge as drawn, not stretched";
+    EXPECT_LE(drawn.maxX(), screen.width - border);
+    EXPECT_LE(drawn.maxX(), tileRect.maxX() - border);
+    EXPECT_GE(drawn.minY(), tileRect.minY() + border);
+    EXPECT_GE(drawn.minX(), tileRect.minX() + 2 * tileRect.width() / 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HomeGridBadgeTest,
+                         ::testing::Values(ui::Size{320, 568}, ui::Size{414, 736}), [](const auto& info) {
+                             return "Width" + std::to_string(static_cast<int>(info.param.width));
+                         });
 
 TEST_F(HomeGridTest, ThirtySixPositionsAtMost) {
     std::vector<std::string> names;

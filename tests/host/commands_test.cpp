@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ class FormPage : public ui::Page {
             ok->setTitle("确定");
             view()->addSubview(ok);
         }
+        auto numbered = ui::Label::create({20, 360, 280, 20});  // a text that looks like a pick
+        numbered->setText("编号#1");
+        view()->addSubview(numbered);
         auto gone = ui::Label::create({20, 900, 280, 20});  // below the screen
         gone->setText("看不见");
         view()->addSubview(gone);
@@ -107,6 +111,32 @@ TEST_F(ScreenReportTest, TargetsByNameTextOrPlaceholderAndAmbiguity) {
     auto names = host::tappableNames(d);
     EXPECT_NE(std::find(names.begin(), names.end(), "我的"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "loginButton"), names.end());
+}
+
+TEST_F(ScreenReportTest, TargetNumberedPicksOneOfSeveralInReadingOrderCountedFromOne) {
+    struct Case {
+        std::string target;
+        std::optional<double> y;  // of the one view found; nothing: none
+    };
+    for (const auto& c : std::vector<Case>{
+             {"确定#1", 250},
+             {"确定#2", 300},
+             {"确定#3", std::nullopt},
+             {"确定#0", std::nullopt},
+             {"确定#", std::nullopt},
+             {"确定#x", std::nullopt},
+             {"loginButton#1", 190},
+             {"用户名/VIN码#1", 80},  // by placeholder too
+             {"编号#1", 360},         // a view that says so itself comes first
+             {"编号", std::nullopt},
+             {"看不见#1", std::nullopt},
+         }) {
+        auto views = host::findTargets(d, c.target);
+        ASSERT_EQ(views.size(), c.y ? 1u : 0u) << c.target;
+        if (c.y) {
+            EXPECT_EQ(views.front()->frame().y(), *c.y) << c.target;
+        }
+    }
 }
 
 TEST_F(ScreenReportTest, AlertOnTopIsListedWithButtonIndexes) {

@@ -54,3 +54,37 @@ start_service() {
   HTTP_AT=$(sed -n 's/^http //p' "$WORK/service.out")
   [ -n "$SOCKET_AT" ] && [ -n "$HTTP_AT" ] || { cat "$WORK/service.err" >&2; fail "the service printed no ports"; }
 }
+# Runs volma in the background on commands from a pipe, so a script can read its output or look
+# at the disk between commands (a code from `inbox`, files the app wrote):
+#   start_volma_piped ARGS...; run_step COMMANDS [SECONDS] ...; finish_volma_piped
+# Output in $WORK/out and $WORK/err; finish_volma_piped leaves the exit status in $RC.
+start_volma_piped() {
+  mkfifo "$WORK/in"
+  "$VOLMA" "$@" --script - <"$WORK/in" >"$WORK/out" 2>"$WORK/err" &
+  VOLMA_PID=$!
+  PIDS+=("$VOLMA_PID")
+  exec 3>"$WORK/in"
+  STEP=0
+}
+# Sends commands (with printf's escapes), then waits until volma has run them: it prints a
+# mark of the step after them. At most SECONDS of real time (default 120).
+run_step() {
+  STEP=$((STEP + 1))
+  printf '%b' "$1" >&3
+  printf 'defaults step_%d\n' "$STEP" >&3
+  local deadline=$((SECONDS + ${2:-120}))
+  until grep -q "^step_$STEP = " "$WORK/out"; do
+    if ! kill -0 "$VOLMA_PID" 2>/dev/null; then
+      cat "$WORK/out" "$WORK/err" >&2
+      fail "volma ended in step $STEP"
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || { cat "$WORK/out" "$WORK/err" >&2; fail "step $STEP did not finish"; }
+    sleep 0.2
+  done
+}
+finish_volma_piped() {
+  printf 'quit\n' >&3
+  exec 3>&-
+  RC=0
+  wait "$VOLMA_PID" || RC=$?
+}

@@ -1,7 +1,7 @@
 // What a person notices on a screenshot: a table row's accessory marks, the wheel picker's
 // selection band, the navigation bar's back arrow and its plain buttons' tinted images, a scroll
-// view's content kept inside it, text taller than its label, and characters only a further
-// installed font has. Each case reads a small region of pixels.
+// view's content kept inside it, text taller than its label, characters only a further
+// installed font has, and the list popover's scroll bar. Each case reads a small region of pixels.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kits/MapView.h"
 #include "support/TestRuntime.h"
 #include "ui/Label.h"
+#include "ui/ListPopover.h"
 #include "ui/NavigationStack.h"
 #include "ui/Picker.h"
 #include "ui/Rasterizer.h"
@@ -159,6 +162,43 @@ TEST_F(RasterLooks, PlainBarButtonImagesTakeTheBarsTint) {
     }
 }
 
+// Content scrolled under the navigation bar does not show through the status strip above it:
+// the bar's background reaches up to the screen's top, in the bar's colour or picture.
+TEST_F(RasterLooks, TheNavigationBarsBackgroundCoversTheStatusStrip) {
+    struct Case {
+        std::optional<ui::Color> barTint;
+        bool picture;
+        Rgba strip;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, {248, 248, 248, 255}},
+        {ui::Color::blackColor(), false, {0, 0, 0, 255}},
+        {std::nullopt, true, {0, 0, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        auto page = std::make_shared<ui::Page>();
+        auto nav = ui::NavigationStack::create(page);
+        nav->navigationBar()->setBarTintColor(c.barTint);
+        if (c.picture) {
+            auto blue = std::make_shared<ui::Image>(ui::Image::Source::Memory, "bar", ui::Size{320, 64}, 2);
+            blue->setPixels(
+                std::make_shared<const ui::Pixels>(ui::Pixels::filled(640, 128, {0, 0, 255, 255})));
+            nav->navigationBar()->setBackgroundImage(blue);
+        }
+        // A list scrolled up under the bars: red from the screen's top.
+        const auto& root = nav->view();
+        auto rows = ui::View::create(page->view()->bounds());
+        rows->setBackgroundColor(ui::Color::redColor());
+        page->view()->addSubview(rows);
+        ASSERT_EQ(page->view()->frame().minY(), 0) << "the page lies under the bars";
+        ASSERT_EQ(nav->navigationBar()->frame().minY(), 20);
+        auto p = ui::raster::renderView(*root, 2);
+        EXPECT_EQ(differing(p, 0, 0, p.width, 2 * 20, c.strip, 3), 0) << "the status strip is the bar's";
+        EXPECT_EQ(differing(p, 0, 2 * 70, p.width, 2 * 80, {255, 0, 0, 255}, 3), 0)
+            << "the list below the bar";
+    }
+}
+
 // A map has no tiles here: it shows land with streets, and a pin's picture stands on it.
 TEST_F(RasterLooks, MapShowsLandStreetsAndPinPictures) {
     auto map = kits::MapView::create({0, 0, 200, 200});
@@ -235,6 +275,50 @@ TEST_F(RasterLooks, CharactersTheMainFontsLackComeFromAFurtherFont) {
     auto car = draw("🚗"), nothing = draw("\xF3\xBF\xBF\xBD");  // U+FFFFD: no font has it
     EXPECT_GT(differing(car, 0, 0, 80, 80, kWhite), 60) << "the emoji leaves ink (fonts-symbola installed?)";
     EXPECT_NE(car, nothing) << "the emoji is drawn, not the empty box of a missing glyph";
+}
+
+class Services : public ui::ListPopoverDataSource {
+  public:
+    std::vector<std::string> rows;
+    int numberOfRows(ui::ListPopover&) override { return static_cast<int>(rows.size()); }
+    ui::TableViewCellPtr cellForRow(ui::ListPopover& p, const ui::IndexPath& ip) override {
+        auto cell = p.dequeueReusableCell("cell");
+        cell->textLabel()->setText(rows[static_cast<size_t>(ip.row)]);
+        return cell;
+    }
+};
+
+// Five 44-point rows in the 168 points under the title: the fifth lies below the box, and a bar
+// at the right edge says so, standing where the list stands. Rows that fit show no bar.
+TEST_F(RasterLooks, ListPopoverShowsAScrollBarWhileItsRowsRunPastTheBox) {
+    auto services = std::make_shared<Services>();
+    services->rows = {"年检代办", "违章代办", "保险代办", "过户代办", "上牌代办"};
+    auto page = ui::View::create({0, 0, 200, 200});
+    auto popover = ui::ListPopover::create("请选择");
+    popover->setDataSource(services);
+    popover->show(page);
+    auto table = popover->tableView();
+    // Ink in the strip along the right edge (the box's border left out), near the list's top
+    // and near its bottom, away from the rows' separators.
+    auto barAt = [&] {
+        ui::runPendingPasses();
+        page->layoutIfNeeded();
+        auto p = ui::raster::renderView(*popover, 2);
+        return std::pair{differing(p, 2 * 193, 2 * 36, 2 * 198, 2 * 50, kWhite) > 10,
+                         differing(p, 2 * 193, 2 * 186, 2 * 198, 2 * 196, kWhite) > 10};
+    };
+    EXPECT_EQ(popover->frame().size, (ui::Size{200, 200})) << "the box keeps its size";
+    EXPECT_EQ(barAt(), std::pair(true, false)) << "at the top of the list";
+    table->setContentOffset(table->maximumContentOffset());
+    EXPECT_EQ(barAt(), std::pair(false, true)) << "scrolled to the end: the bar stands at the bottom";
+    // The bar takes no touches: a finger on it taps the row under it.
+    auto hit = popover->hitTest({196, 180});
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->isDescendantOf(table->cellForRow({0, 4}).get()) || hit == table->cellForRow({0, 4}));
+
+    services->rows.resize(3);
+    popover->reloadData();
+    EXPECT_EQ(barAt(), std::pair(false, false)) << "three rows fit: no bar";
 }
 
 }  // namespace

@@ -284,7 +284,7 @@ TEST(UserDefaults, RepeatedWritesFollowChangesMadeMeanwhile) {
 TEST(UserDefaults, BackgroundWritersWithMainReaders) {
     vtest::TestRuntime rt;
     std::atomic<bool> done{false};
-    std::vector<std::thread> writers;
+    std::vector<std::jthread> writers;
     for (int w = 0; w < 2; ++w) {
         writers.emplace_back([w, &done] {
             for (int round = 0; round < 50; ++round) {

@@ -266,7 +266,7 @@ TEST(RunLoopVirtual, CountedWorkAndABusyPeerHoldVirtualTimeUntilTheAnswer) {
             probe = fnd::addPeerBusyProbe([&] { return owes.load(); });
         EXPECT_TRUE(fnd::realWorkPending(loop));
         bool answered = false;
-        std::thread peer([&] {
+        std::jthread peer([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             asio::post(loop.io(), [&] {
                 answered = true;

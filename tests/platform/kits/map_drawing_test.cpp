@@ -15,7 +15,8 @@ namespace {
 using namespace kits;
 using kitstest::KitsTest;
 
-// Gives a plain pin of a colour per title, and a route view for polylines.
+// Gives a plain pin of a colour per title (or the pin with the image set here), and a route view
+// for polylines.
 struct Page : MapViewReceiver {
     std::shared_ptr<AnnotationView> viewForAnnotation(MapView&, const AnnotationPtr& a) override {
         if (dynamic_cast<const UserLocationAnnotation*>(a.get())) return nullptr;
@@ -23,8 +24,12 @@ struct Page : MapViewReceiver {
         pin->setPinColor(a->title == "green"    ? PinAnnotationView::Green
                          : a->title == "purple" ? PinAnnotationView::Purple
                                                 : PinAnnotationView::Red);
+        if (image) pin->setImage(image);
+        pin->setCanShowCallout(canShowCallout);
         return pin;
     }
+    ui::ImagePtr image;
+    bool canShowCallout = true;
     std::shared_ptr<OverlayView> viewForOverlay(MapView&, const OverlayPtr& o) override {
         auto v = ui::make<PolylineView>(o);
         v->setStrokeColor(ui::Color::rgb255(20, 160, 60));
@@ -99,6 +104,55 @@ TEST_F(MapDrawingTest, StandardPinsShowTheirColourAndTheirTitleOnlyWhileSelected
     ui::raster::renderView(*map, 1, &notes);
     auto at = [&](const ui::View* v) { return std::find(notes.painted.begin(), notes.painted.end(), v); };
     EXPECT_GT(at(green.get()), at(map->viewForAnnotation(pins[2]).get()));
+}
+
+// A pin given a picture, as the find-car page gives its car, still shows its title above the
+// picture while selected; not when it may show no callout or has no title.
+TEST_F(MapDrawingTest, APinWithAnImageShowsItsTitleAboveTheImageWhileSelected) {
+    struct Case {
+        std::string title;
+        bool canShowCallout;
+        bool bubble;
+    };
+    const Case cases[] = {
+        {"上海市黄浦区人民大道200号", true, true}, {"car", false, false}, {"", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        page->image = ui::Image::make("car", {20, 20});
+        page->canShowCallout = c.canShowCallout;
+        map->removeAnnotations(map->annotations());
+        auto car = pinAt({31.2, 121.4}, c.title);
+        map->selectAnnotation(car, true);
+        rt.runUntilIdle();
+        ui::runPendingPasses();
+        auto view = map->viewForAnnotation(car);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(view->isSelected());
+        const auto& ops = view->displayList().ops;
+        auto image = std::find_if(ops.begin(), ops.end(),
+                                  [](const ui::DrawOp& op) { return op.kind == ui::DrawOp::Kind::Image; });
+        ASSERT_NE(image, ops.end()) << "the car's picture";
+        EXPECT_EQ(image->rect, view->bounds());
+        auto text = std::find_if(ops.begin(), ops.end(),
+                                 [](const ui::DrawOp& op) { return op.kind == ui::DrawOp::Kind::Text; });
+        if (!c.bubble) {
+            EXPECT_EQ(text, ops.end());
+            continue;
+        }
+        ASSERT_NE(text, ops.end()) << "the title's bubble";
+        EXPECT_EQ(text->text, c.title);
+        EXPECT_GT(text, image) << "drawn over the picture's view, not under it";
+        EXPECT_LE(text->rect.maxY(), image->rect.minY()) << "above the picture";
+        EXPECT_NEAR(text->rect.midX(), image->rect.midX(), 0.01);
+        // The white bubble behind the title.
+        auto bubble = std::find_if(ops.begin(), text, [&](const ui::DrawOp& op) {
+            if (op.kind != ui::DrawOp::Kind::Fill || op.color != ui::Color::whiteColor()) return false;
+            const auto& r = op.path.elements()[0].rect;
+            return r.minX() <= text->rect.minX() && r.maxX() >= text->rect.maxX() &&
+                   r.minY() <= text->rect.minY() && r.maxY() >= text->rect.maxY();
+        });
+        EXPECT_NE(bubble, text);
+    }
 }
 
 TEST_F(MapDrawingTest, TheUsersPositionIsABlueDotCentredOnIt) {

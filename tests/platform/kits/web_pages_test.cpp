@@ -13,6 +13,7 @@
 #include "kits/WebPages.h"
 #include "net/Reachability.h"
 #include "ui/Drawing.h"
+#include "support/ServingThread.h"
 
 namespace ui {
 // Lines in failure messages as their kind and runs.
@@ -180,16 +181,14 @@ class WebViewLoadTest : public kitstest::KitsTest {
         server.set_keep_alive_max_count(1);
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        serving.start(server);
         web = ui::WebView::create({0, 0, 320, 480});
         web->setDelegate(recorder);
     }
     void TearDown() override {
         net::reachability::force(std::nullopt);
         web.reset();
-        server.stop();
-        if (thread.joinable()) thread.join();
+        serving.stop();
         KitsTest::TearDown();
     }
     std::string url(const std::string& path) const {
@@ -202,7 +201,7 @@ class WebViewLoadTest : public kitstest::KitsTest {
         rt.runUntilIdle();
     }
     httplib::Server server;
-    std::thread thread;
+    vtest::ServingThread serving;
     int port = 0;
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
     ui::WebViewPtr web;

@@ -15,6 +15,7 @@
 #include "foundation/Text.h"
 #include "net/HttpClient.h"
 #include "support/TestRuntime.h"
+#include "support/ServingThread.h"
 
 namespace {
 
@@ -105,19 +106,17 @@ class HttpTest : public ::testing::Test {
         server.set_keep_alive_max_count(1);  // no idle connection holds up stop()
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        serving.start(server);
     }
     void TearDown() override {
         gate.open();
-        server.stop();
-        thread.join();
+        serving.stop();
     }
     std::string url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
     vtest::TestRuntime rt;
     httplib::Server server;
-    std::thread thread;
+    vtest::ServingThread serving;
     int port = 0;
     Gate gate;
     std::mutex mutex;
@@ -159,7 +158,8 @@ TEST_F(HttpTest, RepliesCharsetsAndFailures) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        auto resp = net::perform(get(url(c.path), 5));
+        // The time-out only ends a hung exchange: a loaded machine can take seconds over /big.
+        auto resp = net::perform(get(url(c.path), 60));
         EXPECT_EQ(resp.ok, c.ok) << resp.error;
         EXPECT_EQ(resp.status, c.status);
         EXPECT_EQ(resp.charset, c.charset) << resp.contentType;

@@ -57,12 +57,12 @@ class Peer {
         }
         return false;
     }
-    // Exactly n bytes, or what came within five seconds.
-    std::string receive(size_t n) {
+    // Exactly n bytes, or what came until nothing more did for `quiet` seconds.
+    std::string receive(size_t n, int quiet = 5) {
         std::string out;
         while (out.size() < n) {
             pollfd p{conn_, POLLIN, 0};
-            if (poll(&p, 1, 5000) != 1) break;
+            if (poll(&p, 1, quiet * 1000) != 1) break;
             char buf[4096];
             ssize_t got = ::recv(conn_, buf, std::min(sizeof(buf), n - out.size()), 0);
             if (got <= 0) break;
@@ -88,6 +88,11 @@ class Peer {
         linger l{1, 0};
         setsockopt(conn_, SOL_SOCKET, SO_LINGER, &l, sizeof(l));
         close();
+    }
+    // Small socket buffers on the accepted connection, so a large write waits for our reads.
+    void smallReceiveBuffer() {
+        const int small = 64 << 10;
+        EXPECT_EQ(setsockopt(listen_, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small)), 0);
     }
     // A port nobody listens on.
     static uint16_t closedPort() {
@@ -219,7 +224,8 @@ TEST_F(SocketTest, WritesFromInsideEventsAreToldAfterTheEventInOrder) {
     EXPECT_EQ(peer.receive(4), "a|b|");
 
     std::string got;
-    std::thread reader([&] { got = peer.receive(big.size() + 1); });
+    // A reader on a busy machine may wait long for the first bytes; it never ends the test early.
+    std::jthread reader([&] { got = peer.receive(big.size() + 1, 60); });
     peer.send("go");
     ASSERT_TRUE(rt.runUntil([&] { return w->has("write:4"); }, 10));
     reader.join();
@@ -263,6 +269,50 @@ TEST_F(SocketTest, SmallWritesAreNotHeldBackOnceConnected) {
     socklen_t len = sizeof(noDelay);
     ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &len), 0);
     EXPECT_EQ(noDelay, 1);
+}
+
+// A write holds the test clock while the peer keeps draining it, however slowly (a reader thread
+// off the processor for a while on a busy machine), and lets it go once the peer stops reading,
+// so the write's time-out still comes at once. Both ends get small buffers, so the write can
+// only end through the peer's reads.
+TEST_F(SocketTest, AWriteThePeerDrainsWithPausesHoldsTheClockAndAStalledOneTimesOut) {
+    peer.smallReceiveBuffer();
+    connectAndAccept();
+    const int fd = descriptorWithLocalPort(sock->localPort());
+    ASSERT_GE(fd, 0);
+    const int small = 64 << 10;
+    ASSERT_EQ(setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof(small)), 0);
+
+    const size_t chunk = 1 << 20, chunks = 4;
+    const double start = rt.now();
+    sock->write(std::string(chunk * chunks, 'p'), 15, 1);
+    std::string got;
+    std::jthread reader([&] {
+        for (size_t i = 0; i < chunks; ++i) {
+            if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            got += peer.receive(chunk, 60);
+        }
+    });
+    ASSERT_TRUE(rt.runUntil([&] { return rec->has("write:1"); }, 10));
+    reader.join();
+    EXPECT_EQ(got.size(), chunk * chunks);
+    EXPECT_DOUBLE_EQ(rt.now(), start);
+
+    // The peer reads no more: the next write stalls and meets its time-out on the virtual clock.
+    sock->write(std::string(chunk * chunks, 'q'), 15, 2);
+    ASSERT_TRUE(rt.runUntil([&] { return rec->has("disconnect"); }, 60));
+    EXPECT_EQ(rec->events, (std::vector<std::string>{"connect", "write:1", "writeTimeout:2",
+                                                     err(SocketErrorCode::WriteTimeout), "disconnect"}));
+    EXPECT_NEAR(rt.now() - start, 15, 1e-6);
+}
+
+// A connect on loopback needs no such rule: the kernel completes it without the peer's thread,
+// here a peer that never even accepts, so the loop's short grace sees it done.
+TEST_F(SocketTest, ALoopbackConnectCompletesWithoutThePeerRunning) {
+    const double start = rt.now();
+    ASSERT_TRUE(sock->connect("127.0.0.1", peer.port(), 15));
+    ASSERT_TRUE(rt.runUntil([&] { return rec->has("connect"); }, 15));
+    EXPECT_DOUBLE_EQ(rt.now(), start);
 }
 
 TEST_F(SocketTest, EachReadDeliversWhateverHasArrivedAsOneChunk) {
