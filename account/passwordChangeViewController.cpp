@@ -93,8 +93,8 @@ void passwordChangeViewController::sendUP(ui::Button& sender) {
     params["userId"] = ProfileFile::stringValue("userId");
     params["passWord"] = SHAHelper::getSha512(oldField->text());
     params["passWordNew"] = SHAHelper::getSha512(nowField->text());
-    auto self = std::dynamic_pointer_cast<defaultScoketDelegate>(shared_from_this());
-    defaultSocket::defaultsocket().requestWithMessageType(msg::changePassword, 0, params, self);
+    defaultSocket::defaultsocket().requestWithMessageType(msg::changePassword, 0, params,
+                                                          self<passwordChangeViewController>());
     sender.setEnabled(false);
 }
 

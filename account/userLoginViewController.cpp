@@ -195,8 +195,8 @@ void userLoginViewController::send(const std::string& user, const std::string& d
     params["userId"] = user;
     params["passWord"] = digest;
     params["channelId"] = fnd::defaults().stringForKey(VQApns::kDeviceTokenKey);
-    auto self = std::dynamic_pointer_cast<defaultScoketDelegate>(shared_from_this());
-    defaultSocket::defaultsocket().requestWithMessageType(msg::loginUser, 0, params, self);
+    defaultSocket::defaultsocket().requestWithMessageType(msg::loginUser, 0, params,
+                                                          self<userLoginViewController>());
 }
 
 void userLoginViewController::enableLoginButton() {

@@ -174,7 +174,8 @@ void ChargeInfoViewController::doneOnNextTurn(ui::PullRefreshView& control) {
 
 // The request goes to the background; the header closes on the next turn, before the reply.
 void ChargeInfoViewController::refresh(ui::PullRefreshView& control) {
-    dealerrefresh::refreshAgencyList(*this, control, &ChargeInfoViewController::showRefreshed);
+    dealerrefresh::refreshAgencyList(self<ChargeInfoViewController>(), control,
+                                     &ChargeInfoViewController::showRefreshed);
 }
 
 void ChargeInfoViewController::showRefreshed(const std::optional<fnd::Value>& reply) {

@@ -36,8 +36,9 @@ void logAgencyReply(const DealerRequests::Reply& reply);
 // handed to `show` on the main thread while the page lives; the control ends on the next turn,
 // before the reply.
 template <class P>
-void refreshAgencyList(P& page, ui::PullRefreshView& control, void (P::*show)(const DealerRequests::Reply&)) {
-    std::weak_ptr<P> weak = std::dynamic_pointer_cast<P>(static_cast<ui::Page&>(page).shared_from_this());
+void refreshAgencyList(const std::shared_ptr<P>& page, ui::PullRefreshView& control,
+                       void (P::*show)(const DealerRequests::Reply&)) {
+    std::weak_ptr<P> weak = page;
     const auto card = agencyCard();
     fnd::dispatchBackground([weak, card, show] {
         auto reply = DealerRequests::queryAgentBookings(card, DealerRequests::AgentPaging::Refresh);
@@ -46,7 +47,7 @@ void refreshAgencyList(P& page, ui::PullRefreshView& control, void (P::*show)(co
         ui::dispatchMainForPage(*alive, [reply = std::move(reply), show](P& p) { (p.*show)(reply); });
     });
     auto kept = std::static_pointer_cast<ui::PullRefreshView>(control.shared_from_this());
-    ui::dispatchMainForPage(page, [kept](P& p) { p.doneWithView(*kept); });
+    ui::dispatchMainForPage(*page, [kept](P& p) { p.doneWithView(*kept); });
 }
 
 }  // namespace dealerrefresh

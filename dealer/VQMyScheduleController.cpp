@@ -107,7 +107,8 @@ void VQMyScheduleController::addHeader() {
 
 // The request goes to the background; the indicator ends on the next turn, before the reply.
 void VQMyScheduleController::refresh(ui::PullRefreshView& header) {
-    dealerrefresh::refreshAgencyList(*this, header, &VQMyScheduleController::showRefreshed);
+    dealerrefresh::refreshAgencyList(self<VQMyScheduleController>(), header,
+                                     &VQMyScheduleController::showRefreshed);
 }
 
 void VQMyScheduleController::showRefreshed(const std::optional<fnd::Value>& reply) {

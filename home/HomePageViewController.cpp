@@ -204,9 +204,8 @@ bool HomePageViewController::requestVehicleData() {
         home::showUnboundAlert();
         return false;
     }
-    auto self = std::dynamic_pointer_cast<defaultScoketDelegate>(shared_from_this());
-    defaultSocket::defaultsocket().requestWithMessageType(msg::queryVehicleData, 0,
-                                                          vehicledata::queryVehicleDataParameters(), self);
+    defaultSocket::defaultsocket().requestWithMessageType(
+        msg::queryVehicleData, 0, vehicledata::queryVehicleDataParameters(), self<HomePageViewController>());
     return true;
 }
 

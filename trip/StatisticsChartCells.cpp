@@ -82,15 +82,15 @@ void StatisticsChartCell::awakeFromNib() {
     if (!strip) return;
     const double w = strip->bounds().width();
     chartsWidth_ = w;
-    auto self = std::dynamic_pointer_cast<StatisticsChartCell>(shared_from_this());
+    auto me = self<StatisticsChartCell>();
     for (size_t page = 0; page < table_.pages.size(); ++page) {
         auto chart = ui::BarChartView::create(trip::chartFrame(static_cast<int>(page), w));
         chart->setName("eColumnChart" + std::to_string(page));
         eColumnCharts.push_back(chart);
         chart->setTag(trip::kFirstChartTag + static_cast<int>(page));
         chart->setColumnsFromLeft(true);
-        chart->setDelegate(std::static_pointer_cast<ui::BarChartDelegate>(self));
-        chart->setDataSource(std::static_pointer_cast<ui::BarChartDataSource>(self));
+        chart->setDelegate(std::static_pointer_cast<ui::BarChartDelegate>(me));
+        chart->setDataSource(std::static_pointer_cast<ui::BarChartDataSource>(me));
         strip->addSubview(chart);
     }
     strip->setContentSize({static_cast<double>(table_.pages.size()) * w, 0});
@@ -106,7 +106,7 @@ void StatisticsChartCell::initView() {
     auto total = totalMoneyLabel.lock();
     auto dots = myPageControl.lock();
     if (!strip || !title || !message || !left || !right || !average || !total || !dots) return;
-    strip->setDelegate(std::dynamic_pointer_cast<ui::ScrollViewDelegate>(shared_from_this()));
+    strip->setDelegate(self<StatisticsChartCell>());
     for (const auto& mark : {left, right}) {
         mark->layer()->setCornerRadius(5);
         mark->setClipsToBounds(true);

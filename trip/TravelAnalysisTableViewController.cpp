@@ -11,10 +11,6 @@ namespace {
 
 constexpr double kButtonHeight = 44;
 
-std::shared_ptr<TravelAnalysisTableViewController> selfOf(TravelAnalysisTableViewController& page) {
-    return std::static_pointer_cast<TravelAnalysisTableViewController>(page.shared_from_this());
-}
-
 }  // namespace
 
 void TravelAnalysisTableViewController::loadView() {
@@ -44,19 +40,19 @@ void TravelAnalysisTableViewController::viewDidLoad() {
     dataSource = {"CELL_ONE", "CELL_TWO", "CELL_THREE", "CELL_FOUR", "CELL_FIVE", "CELL_FIVE", "CELL_FIVE"};
 
     setTitle(kTitle);
-    auto self = selfOf(*this);
-    table_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    table_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    auto me = self<TravelAnalysisTableViewController>();
+    table_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
+    table_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
     table_->usePrototypesOf(storyboard() ? storyboard() : ui::SceneRegistry::named("Main"), kSceneId);
 
     auto share = ui::BarButtonItem::withTitle(kShareTitle);
     share->setName("rightButtonClick");
     share->setTarget(
-        self, "rightButtonClick:", [](TravelAnalysisTableViewController& page) { page.rightButtonClick(); });
+        me, "rightButtonClick:", [](TravelAnalysisTableViewController& page) { page.rightButtonClick(); });
     navigationItem().setRightBarButtonItem(share);
 
     statisticsButton_->addTarget(
-        self, "openStatistics", [](TravelAnalysisTableViewController& page) { page.openStatistics(); },
+        me, "openStatistics", [](TravelAnalysisTableViewController& page) { page.openStatistics(); },
         ui::ControlEvent::TouchUpInside);
 }
 
@@ -79,9 +75,8 @@ ui::TableViewCellPtr TravelAnalysisTableViewController::cellForRow(ui::TableView
     if (!row) return cell;
     row->setDic(dataDic);
     if (auto behaviour = std::dynamic_pointer_cast<TravelAnalysisFiveTableViewCell>(row)) {
-        trip::fillBehaviourRow(
-            trip::drivingBehaviourPage(), *behaviour, dataSource, ip.row, dataDic,
-            std::static_pointer_cast<TravelAnalysisFiveTableViewCellDelegate>(selfOf(*this)), *this);
+        trip::fillBehaviourRow(trip::drivingBehaviourPage(), *behaviour, dataSource, ip.row, dataDic,
+                               self<TravelAnalysisTableViewController>(), *this);
     } else if (auto advice = std::dynamic_pointer_cast<TravelAnalysisSixTableViewCell>(row)) {
         if (auto label = advice->myLabel.lock()) label->setText(trip::adviceAt(dataSource, ip.row, *this));
     }
@@ -127,8 +122,8 @@ void TravelAnalysisTableViewController::backTolast() {
 }
 
 void TravelAnalysisTableViewController::rightButtonClick() {
-    auto self = selfOf(*this);
-    trip::shareTripPage(self, std::static_pointer_cast<kits::ShareReceiver>(self), journal::kTravelShare);
+    auto me = self<TravelAnalysisTableViewController>();
+    trip::shareTripPage(me, std::static_pointer_cast<kits::ShareReceiver>(me), journal::kTravelShare);
 }
 
 void TravelAnalysisTableViewController::openStatistics() {

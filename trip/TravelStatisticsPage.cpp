@@ -89,7 +89,7 @@ void TravelStatisticsPage::queryTravelStatistics() {
     ++requestsSent_;
     defaultSocket::defaultsocket().requestWithMessageType(
         msg::queryTravelStatistics, 0, {{"userId", userId}, {"dcmNo", dcmNo}, {"cycleFlag", cycleFlag()}},
-        std::dynamic_pointer_cast<defaultScoketDelegate>(shared_from_this()));
+        self<TravelStatisticsPage>());
 }
 
 void TravelStatisticsPage::stopIndicator() {

@@ -23,10 +23,8 @@ ui::TableViewCellPtr ChartStatisticsPage::cellForRow(ui::TableView& table, const
     if (!cell) return nullptr;
     if (cell->tag() == trip::kBehaviourRowTag) {
         if (auto behaviour = std::dynamic_pointer_cast<TravelAnalysisFiveTableViewCell>(cell))
-            trip::fillBehaviourRow(
-                behaviourPage(), *behaviour, sectionTwoDataSource, ip.row, record(),
-                std::dynamic_pointer_cast<TravelAnalysisFiveTableViewCellDelegate>(shared_from_this()),
-                *this);
+            trip::fillBehaviourRow(behaviourPage(), *behaviour, sectionTwoDataSource, ip.row, record(),
+                                   self<ChartStatisticsPage>(), *this);
     } else if (cell->tag() == trip::kAdviceRowTag) {
         cell->textLabel()->setText(trip::adviceAt(sectionTwoDataSource, ip.row, *this));
     }

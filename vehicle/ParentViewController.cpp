@@ -148,9 +148,8 @@ void ParentViewController::viewWillAppear(bool) {
 
 void ParentViewController::getDcmState() {
     if (auto indicator = myAV.lock()) indicator->startAnimating();
-    auto self = std::dynamic_pointer_cast<defaultScoketDelegate>(shared_from_this());
-    defaultSocket::defaultsocket().requestWithMessageType(msg::queryVehicleData, 0,
-                                                          vehicledata::queryVehicleDataParameters(), self);
+    defaultSocket::defaultsocket().requestWithMessageType(
+        msg::queryVehicleData, 0, vehicledata::queryVehicleDataParameters(), self<ParentViewController>());
 }
 
 void ParentViewController::refresh() {

@@ -144,9 +144,8 @@ void findCarViewController::viewWillDisappear(bool) {
 // ---- the car's position ----
 
 void findCarViewController::getDcmState() {
-    auto self = std::dynamic_pointer_cast<defaultScoketDelegate>(shared_from_this());
-    defaultSocket::defaultsocket().requestWithMessageType(msg::queryVehicleData, 0,
-                                                          vehicledata::queryVehicleDataParameters(), self);
+    defaultSocket::defaultsocket().requestWithMessageType(
+        msg::queryVehicleData, 0, vehicledata::queryVehicleDataParameters(), self<findCarViewController>());
 }
 
 void findCarViewController::refresh(ui::BarButtonItem& sender) {

@@ -1,10 +1,10 @@
 # A lower folder that links a folder of higher rank (no cycle: the higher one does not link it).
 set(LAYER_FOLDERS connection widgets)
 set(LAYER_FEATURE_RANK 50)
-set(LAYER_connection_TARGET connection)
+set(LAYER_connection_TARGETS connection)
 set(LAYER_connection_RANK 30)
 set(LAYER_connection_DIRECT "widgets")
 set(LAYER_connection_LINKS "connection;widgets")
-set(LAYER_widgets_TARGET widgets)
+set(LAYER_widgets_TARGETS widgets)
 set(LAYER_widgets_RANK 40)
 set(LAYER_widgets_LINKS "widgets")

@@ -1,0 +1,3 @@
+#pragma once
+#include <account/High.h>
+#include <net/if.h>
