@@ -8,26 +8,26 @@
 namespace fnd {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual double now() const = 0;  // seconds since 1970
     virtual bool isVirtual() const = 0;
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     double now() const override;
     bool isVirtual() const override { return false; }
 };
 
 class VirtualClock final : public Clock {
-public:
+  public:
     explicit VirtualClock(double start) : now_(start) {}
     double now() const override { return now_.load(); }
     bool isVirtual() const override { return true; }
     void set(double t) { now_.store(t); }
 
-private:
+  private:
     std::atomic<double> now_;
 };
 

@@ -15,7 +15,7 @@ struct DateComponents {
 };
 
 class DateFormatter {
-public:
+  public:
     // zone: an IANA id ("UTC", "Asia/Shanghai"); empty = the runtime's local zone.
     // locale: empty = the runtime's locale.
     explicit DateFormatter(std::string pattern, std::string zone = {}, std::string locale = {});
@@ -24,7 +24,7 @@ public:
     std::optional<double> parse(std::string_view text) const;
     const std::string& pattern() const { return pattern_; }
 
-private:
+  private:
     std::string pattern_, zone_, locale_;
 };
 

@@ -10,7 +10,7 @@
 namespace fnd {
 
 class Deployment {
-public:
+  public:
     Deployment(const std::string& bundleFile, const std::string& overrideFile);
     // The value as text; "" (and one log line naming the key, not a value) when missing.
     std::string get(const std::string& key) const;
@@ -20,7 +20,7 @@ public:
     // Tests and the host may replace a value at run time.
     void set(const std::string& key, std::string value);
 
-private:
+  private:
     Value values_ = Value::object();
 };
 

@@ -33,7 +33,7 @@ struct Screen {
 
 // Opening URLs through the system: recorded in order; a handler may act on them.
 class UrlOpener {
-public:
+  public:
     // Opens a URL text; false (and nothing recorded) when the text is no valid URL.
     bool open(const std::string& url);
     std::vector<std::string> opened() const;
@@ -41,25 +41,25 @@ public:
     void clear();
     static bool isValidUrl(const std::string& text);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::string> opened_;
     std::function<void(const std::string&)> handler_;
 };
 
 class SystemSounds {
-public:
+  public:
     static constexpr int kVibrate = 4095;
     void play(int soundId);
     std::vector<int> played() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<int> played_;
 };
 
 class RandomSource {
-public:
+  public:
     // Cryptographic bytes (OpenSSL).
     std::string secureBytes(size_t n);
     // The seedable pseudo-random generator; reseed with a fixed value in tests.
@@ -68,7 +68,7 @@ public:
     // A fixed answer for next() (tests); nothing = use the generator.
     void fix(std::optional<uint32_t> value);
 
-private:
+  private:
     std::mutex mutex_;
     std::mt19937_64 gen_{0};
     std::optional<uint32_t> fixed_;

@@ -14,7 +14,7 @@
 namespace fnd {
 
 class FormatArg {
-public:
+  public:
     FormatArg(int v) : v_(static_cast<long long>(v)) {}
     FormatArg(long v) : v_(static_cast<long long>(v)) {}
     FormatArg(long long v) : v_(v) {}
@@ -36,7 +36,7 @@ public:
     using Storage = std::variant<long long, unsigned long long, double, char, std::string, Value>;
     const Storage& storage() const { return v_; }
 
-private:
+  private:
     Storage v_;
 };
 

@@ -11,7 +11,7 @@
 namespace fnd {
 
 class LogSink {
-public:
+  public:
     // Also echo to stderr (the app host turns this on).
     void setEcho(bool echo) { echo_ = echo; }
     void write(std::string line);
@@ -22,7 +22,7 @@ public:
     bool contains(std::string_view part) const;
     void clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_, stdout_;
     bool echo_ = false;

@@ -21,7 +21,7 @@ struct Notification {
 using Observation = std::shared_ptr<void>;
 
 class NotificationCenter {
-public:
+  public:
     using Handler = std::function<void(const Notification&)>;
 
     // The observer stays registered while the returned handle lives.
@@ -44,7 +44,7 @@ public:
     std::vector<Posted> posted(const std::string& name) const;
     void clearRecord();
 
-private:
+  private:
     struct Entry;
     mutable std::recursive_mutex mutex_;
     std::vector<std::shared_ptr<Entry>> entries_;

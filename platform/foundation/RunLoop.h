@@ -25,7 +25,9 @@ void dispatchBackground(Block block);
 // Runs the block on main after a delay on the installed clock.
 void dispatchAfter(double seconds, Block block);
 // "Perform on the next turn of the main loop".
-inline void performOnNextTurn(Block block) { dispatchMain(std::move(block)); }
+inline void performOnNextTurn(Block block) {
+    dispatchMain(std::move(block));
+}
 bool isMainThread();
 // Sleeps the calling (background) thread: real time in real mode; in virtual mode it advances
 // nothing and only yields, since virtual time moves from the test.
@@ -37,7 +39,7 @@ using TimerPtr = std::shared_ptr<Timer>;
 // A main-loop timer. The loop keeps a scheduled timer (and so its block and whatever the block
 // captures) alive until it is invalidated or, for a one-shot timer, has fired.
 class Timer : public std::enable_shared_from_this<Timer> {
-public:
+  public:
     using Fire = std::function<void(Timer&)>;
     // First firing after `interval`; a repeating timer then every `interval`.
     static TimerPtr schedule(double interval, bool repeats, Fire fire);
@@ -59,7 +61,7 @@ public:
     unsigned long long sequence() const { return sequence_; }
     void setSequence(unsigned long long s) { sequence_ = s; }
 
-private:
+  private:
     double interval_;
     bool repeats_;
     Fire fire_;
@@ -72,7 +74,7 @@ private:
 // The main loop. One per runtime. Sockets bind to io(); everything else goes through the
 // functions above.
 class MainLoop {
-public:
+  public:
     virtual ~MainLoop() = default;
     virtual asio::io_context& io() = 0;
 

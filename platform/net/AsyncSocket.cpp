@@ -256,7 +256,8 @@ void AsyncSocket::writeSome() {
                                        }
                                        auto& front = s->writes_.front();
                                        front.done += n;
-                                       if (n > 0 && s->impl_->writeInFlight) s->impl_->writeInFlight->progressed();
+                                       if (n > 0 && s->impl_->writeInFlight)
+                                           s->impl_->writeInFlight->progressed();
                                        if (front.done < front.bytes->size()) {
                                            s->writeSome();
                                            return;

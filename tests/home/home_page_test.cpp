@@ -104,7 +104,7 @@ TEST_F(HomePageTest, DemoDriverPanelAndBadges) {
 TEST_F(HomePageTest, ReplyDispatchQueuesTheVehicleDataAndShowsBadgesAfterHidingAll) {
     auto page = open();
     ASSERT_FALSE(HomePageViewController::getMainData());
-    logIn();  // after the load, which therefore asked for no report
+    logIn();                                      // after the load, which therefore asked for no report
     const auto badges = page->grid().indexArray;  // the service's list, empty in this world
     ASSERT_EQ(badges, fnd::Value::array());
     page->beginRefreshing();
@@ -223,7 +223,8 @@ TEST_F(HomePageTest, LayoutSplitsAt568) {
         EXPECT_EQ(page->panel().detailAnalysisButton.lock()->frame().height(), c.detailHeight);
         const auto backdrop = page->panel().backgroundImageView.lock()->frame();
         EXPECT_EQ(backdrop.height(), c.height / 2 - 64);
-        EXPECT_EQ(page->panel().littleRoundImageView.lock()->frame().maxY(), backdrop.maxY() - c.dotBottomGap);
+        EXPECT_EQ(page->panel().littleRoundImageView.lock()->frame().maxY(),
+                  backdrop.maxY() - c.dotBottomGap);
         EXPECT_EQ(page->grid().myFrame.height(), (c.height / 2 - 64) / 2);
         EXPECT_EQ(page->secondScrollView.lock()->frame().y(), backdrop.maxY());
         rt.runUntil([] { return defaultSocket::defaultsocket().scoketdelegates().empty(); });

@@ -18,7 +18,7 @@ struct TestRuntimeOptions {
 };
 
 class TestRuntime {
-public:
+  public:
     TestRuntime();
     explicit TestRuntime(TestRuntimeOptions options);
     ~TestRuntime();
@@ -32,7 +32,7 @@ public:
     bool runUntil(const std::function<bool()>& pred, double maxVirtualSeconds = 60);
     double now() const;
 
-private:
+  private:
     std::string home_;
     std::unique_ptr<fnd::Runtime> runtime_;
 };

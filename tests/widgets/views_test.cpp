@@ -60,7 +60,8 @@ TEST_F(ViewsTest, BackButtonPopsByDefaultAndRunsAPagesOwnWayOutOtherwise) {
 
 TEST_F(ViewsTest, ImageFileNamedReadsTheFileEveryTimeWithoutFallback) {
     // The bundle has only the @2x form of this one: no fallback to it.
-    ASSERT_TRUE(fnd::files::exists(fnd::pathJoin(fnd::Runtime::current().bundle().resourcePath(), "Ellipse-4@2x.png")));
+    ASSERT_TRUE(fnd::files::exists(
+        fnd::pathJoin(fnd::Runtime::current().bundle().resourcePath(), "Ellipse-4@2x.png")));
     EXPECT_FALSE(UIImageImageFileNamed::imageFileNamed("Ellipse-4.png"));
     EXPECT_FALSE(UIImageImageFileNamed::imageFileNamed("no-such-image.png"));
     EXPECT_FALSE(UIImageImageFileNamed::imageFileNamed("Info.plist"));  // a file, but no image

@@ -12,8 +12,8 @@
 #include "foundation/RunLoop.h"
 #include "kits/WebPages.h"
 #include "net/Reachability.h"
-#include "ui/Drawing.h"
 #include "support/ServingThread.h"
+#include "ui/Drawing.h"
 
 namespace ui {
 // Lines in failure messages as their kind and runs.

@@ -14,8 +14,8 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "net/HttpClient.h"
-#include "support/TestRuntime.h"
 #include "support/ServingThread.h"
+#include "support/TestRuntime.h"
 
 namespace {
 
