@@ -581,7 +581,12 @@ Interpreter::Outcome Interpreter::oneTarget(const std::string& cmd, const std::s
 Interpreter::Outcome Interpreter::finish(const std::string& what, const ui::Driver::Result& r,
                                          std::string& message) {
     host_.settle();
-    if (!r) message = what + ": " + r.reason;
+    if (!r) {
+        message = what + ": " + r.reason;
+        // Which alert stood in the way: one that came up on its own is otherwise hard to trace.
+        if (auto panels = host_.driver().panelsOnScreen(); !panels.empty())
+            message += " (" + panels.front() + ")";
+    }
     return r ? Outcome::Ok : Outcome::Failed;
 }
 

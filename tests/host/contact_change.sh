@@ -11,7 +11,7 @@ CODE=$(sed -n 's/.*您的验证码是\([0-9]\{6\}\).*/\1/p' "$WORK/out" | tail -
 
 run_step "type VerifiCode $CODE\ntype newphone $NEW\ntype confirmphone $NEW\ntap 提交\nexpect 手机号修改成功 20\nalert 0\nsettle\nback\nsettle\ntap 个人中心\nexpect 个人信息 10\nexpect $NEW 20\nscreen\n"
 # The phone row, as a person reads it.
-grep -A1 -F 'Label "电话号码"' "$WORK/out" | tail -1 | grep -qF "Label \"$NEW\"" ||
+grep -A1 -F 'Label "电话号码"' "$WORK/out" | tail -1 | grep -F "Label \"$NEW\"" >/dev/null ||
   { cat "$WORK/out" >&2; fail "the phone row does not show $NEW"; }
 
 run_step 'tap 昵称\nexpect 完成 10\ntype textField 小王\ntap 完成\nsettle\ntap 保存\nexpect 保存成功 20\nalert 0\nsettle\n'

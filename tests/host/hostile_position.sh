@@ -10,7 +10,10 @@ start_service --data "$WORK/world.json"
 
 # A memory cap, so that a map without end fails quickly: the sanitizers reserve more address
 # space than any cap allows and watch the resident size themselves instead.
-if ldd "$VOLMA" | grep -q 'lib[at]san'; then
+# The whole of ldd's list is read before it is matched: under pipefail, grep -q leaving early
+# could end ldd with SIGPIPE and choose the wrong branch.
+libs=$(ldd "$VOLMA")
+if [[ "$libs" == *libasan* || "$libs" == *libtsan* ]]; then
   cap=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=3000"
     "TSAN_OPTIONS=${TSAN_OPTIONS:+$TSAN_OPTIONS }hard_rss_limit_mb=3000")
 else

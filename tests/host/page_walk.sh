@@ -85,7 +85,7 @@ for i in "${!SIZES[@]}"; do
   size="${SIZES[$i]}"
   if ! wait "${PIDS[$i]}"; then
     echo "--- $size:" >&2
-    tail -5 "$WORK/$size.out" >&2
+    tail -40 "$WORK/$size.out" >&2
     cat "$WORK/$size.err" >&2
     failed=1
   fi
