@@ -62,8 +62,9 @@ Row rowFor(const fnd::Value& record, const std::string& serviceHotline) {
     }
     const fnd::Value& name = fnd::member(record, "COUNTY_NAME");
     row.name = fnd::format(kNameFormat, name.is_null() ? std::string() : fnd::describe(name));
-    const bool dealer = typeOf(record) == "insurer_dlr";
-    row.phone = fnd::format(kPhoneFormat, row.dial ? *row.dial : std::string(dealer ? kNoDealerPhone : ""));
+    // Only a dealer the service sends without a number gets the note; an empty number shows empty.
+    const bool noNumber = phone.is_null() && typeOf(record) == "insurer_dlr";
+    row.phone = fnd::format(kPhoneFormat, noNumber ? std::string(kNoDealerPhone) : row.dial.value_or(""));
     return row;
 }
 

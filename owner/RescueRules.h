@@ -23,7 +23,8 @@ inline constexpr const char* kDealerQuery = "4S店查询";
 inline constexpr const char* kDealerQueryIdentifier = "fromRescue";
 inline constexpr const char* kNoVin = "#";
 
-// The cache key of a VIN ("<VIN>_rescue"); nothing without a VIN, so nothing is cached then.
+// The cache key of a VIN ("<VIN>_rescue", "_rescue" for an empty one); nothing without a stored
+// VIN, so nothing is cached then.
 std::optional<std::string> cacheKey(const std::optional<std::string>& vin);
 // {"VIN": vin}, or {"VIN": "#"} without one.
 fnd::Value requestParams(const std::optional<std::string>& vin);

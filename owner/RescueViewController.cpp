@@ -26,9 +26,7 @@ constexpr const char* kDealerQueryClass = "CarStoreQueryViewController";
 std::optional<std::string> storedVin() {
     auto& store = fnd::defaults();
     if (!store.has(member::kVin)) return std::nullopt;
-    std::string vin = store.stringForKey(member::kVin);
-    if (vin.empty()) return std::nullopt;
-    return vin;
+    return store.stringForKey(member::kVin);
 }
 
 }  // namespace

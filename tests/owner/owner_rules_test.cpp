@@ -134,8 +134,10 @@ TEST(ViolationRules, DetailTextsPerOutlet) {
 
 TEST(RescueRules, RequestCacheKeyAndWhatIsKept) {
     EXPECT_EQ(rescue::cacheKey(std::string("V")), "V_rescue");
+    EXPECT_EQ(rescue::cacheKey(std::string()), "_rescue");
     EXPECT_FALSE(rescue::cacheKey(std::nullopt));
     EXPECT_EQ(fnd::toJson(rescue::requestParams(std::string("V"))), R"({"VIN":"V"})");
+    EXPECT_EQ(fnd::toJson(rescue::requestParams(std::string())), R"({"VIN":""})");
     EXPECT_EQ(fnd::toJson(rescue::requestParams(std::nullopt)), R"({"VIN":"#"})");
 
     struct Case {
@@ -160,32 +162,36 @@ TEST(RescueRules, RequestCacheKeyAndWhatIsKept) {
 }
 
 TEST(RescueRules, SectionsRowsAndDials) {
-    // "800", insurer B, dealer A without a number, another kind, a non-record.
+    // "800", insurer B, dealer A without a number, dealer D with an empty one, insurer E with an
+    // empty one, another kind, a non-record.
     const V result = V::array({V{{"HELP_TYPE", "800"}, {"HELP_PHONE", "4008001234"}, {"COUNTY_NAME", "客服"}},
                                V{{"HELP_TYPE", "insurer"}, {"HELP_PHONE", "95500"}, {"COUNTY_NAME", "B"}},
                                V{{"HELP_TYPE", "insurer_dlr"}, {"COUNTY_NAME", "A"}},
+                               V{{"HELP_TYPE", "insurer_dlr"}, {"HELP_PHONE", ""}, {"COUNTY_NAME", "D"}},
+                               V{{"HELP_TYPE", "insurer"}, {"HELP_PHONE", ""}, {"COUNTY_NAME", "E"}},
                                V{{"HELP_TYPE", "other"}, {"HELP_PHONE", "1"}, {"COUNTY_NAME", "X"}}, V(7)});
     const auto sections = rescue::split(result);
-    ASSERT_EQ(sections.insurerArr.size(), 2u);
-    ASSERT_EQ(sections.tableArr.size(), 1u);
+    ASSERT_EQ(sections.insurerArr.size(), 3u);
+    ASSERT_EQ(sections.tableArr.size(), 2u);
 
     struct Expected {
         const char* name;
         const char* phone;
         std::optional<std::string> dial;
     };
-    const Expected section0[] = {{"名称：400", "联系电话：4000000000", "4008001234"},
-                                 {"名称：A", "联系电话：该专营店暂无紧急救援电话", std::nullopt}};
-    for (size_t i = 0; i < 2; ++i) {
-        const auto row = rescue::rowFor(sections.insurerArr[i], "4000000000");
-        EXPECT_EQ(row.name, section0[i].name);
-        EXPECT_EQ(row.phone, section0[i].phone);
-        EXPECT_EQ(row.dial, section0[i].dial);
+    const Expected expected[] = {{"名称：400", "联系电话：4000000000", "4008001234"},
+                                 {"名称：A", "联系电话：该专营店暂无紧急救援电话", std::nullopt},
+                                 {"名称：D", "联系电话：", std::nullopt},
+                                 {"名称：B", "联系电话：95500", "95500"},
+                                 {"名称：E", "联系电话：", std::nullopt}};
+    std::vector<V> records = sections.insurerArr;
+    records.insert(records.end(), sections.tableArr.begin(), sections.tableArr.end());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const auto row = rescue::rowFor(records[i], "4000000000");
+        EXPECT_EQ(row.name, expected[i].name);
+        EXPECT_EQ(row.phone, expected[i].phone) << expected[i].name;
+        EXPECT_EQ(row.dial, expected[i].dial) << expected[i].name;
     }
-    const auto insurer = rescue::rowFor(sections.tableArr[0], "4000000000");
-    EXPECT_EQ(insurer.name, "名称：B");
-    EXPECT_EQ(insurer.phone, "联系电话：95500");
-    EXPECT_EQ(insurer.dial, "95500");
 
     EXPECT_TRUE(rescue::split(V("text")).insurerArr.empty());
     const auto guest = rescue::hotlineRow("4000000001");

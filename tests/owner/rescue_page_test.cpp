@@ -144,6 +144,25 @@ TEST_F(RescueTest, ErrorsAndEmptyListsAreShownButNotKept) {
     EXPECT_EQ(paramsOf(kCode).size(), 1u);
 }
 
+// An empty VIN is a VIN: asked as it is and kept under "_rescue"; no VIN at all keeps nothing.
+TEST_F(RescueTest, AnEmptyVinIsAskedAsItIsAndKept) {
+    fnd::defaults().set(member::kVin, "");
+    world->edit([](V& data) {
+        data["rescue"][""] =
+            V::array({V{{"HELP_TYPE", "insurer"}, {"HELP_PHONE", "1"}, {"COUNTY_NAME", "C"}}});
+    });
+    auto page = open();
+    EXPECT_EQ(paramsOf(kCode), (std::vector<V>{V{{"VIN", ""}}}));
+    EXPECT_TRUE(fnd::defaults().has("_rescue"));
+    EXPECT_EQ(rows(page->table), std::vector<std::string>{"1 名称：C|联系电话：1"});
+    leave();
+
+    service->http().clearReceived();
+    page = open();
+    EXPECT_TRUE(paramsOf(kCode).empty());
+    EXPECT_EQ(rows(page->table), std::vector<std::string>{"1 名称：C|联系电话：1"});
+}
+
 TEST_F(RescueTest, NoVinAsksWithHashAndKeepsNothing) {
     fnd::defaults().remove(member::kVin);
     world->edit([](V& data) {
