@@ -61,9 +61,13 @@ bool isComplete(const fnd::Value& record) {
     return fnd::intValue(fnd::member(record, "isComplete")) == 1;
 }
 
+std::string ownRank(const fnd::Value& reply) {
+    std::string rank = text(reply, "rankNum");
+    return rank.empty() ? std::string(kNoRank) : rank;
+}
+
 std::string rankText(const fnd::Value& reply) {
-    const std::string rank = text(reply, "rankNum");
-    return fnd::format(kRankFormat, rank.empty() ? std::string(kNoRank) : rank);
+    return fnd::format(kRankFormat, ownRank(reply));
 }
 
 std::optional<fnd::Value> okReply(std::string_view body) {

@@ -37,7 +37,9 @@ std::string countUp(std::string_view shown);
 // "+N/5" for the invitation task, else "+" and "taskPoint".
 std::string taskPointText(const fnd::Value& record);
 bool isComplete(const fnd::Value& record);
-// "你当前的排名是:" and "rankNum", or "--" when it is missing or empty.
+// "rankNum", or "--" when it is missing or empty.
+std::string ownRank(const fnd::Value& reply);
+// "你当前的排名是:" and the own rank.
 std::string rankText(const fnd::Value& reply);
 
 // A reply of the points messages: the object when its "errCode" is the text "0".

@@ -146,7 +146,7 @@ void VQRankingController::getData(const fnd::Bytes& body, long, long, long) {
         fnd::dispatchMain([] { points::showFailedAlert(); });  // shown even after the page closed
         return;
     }
-    rankNum = fnd::stringMember(*reply, "rankNum");
+    rankNum = points::ownRank(*reply);
     if (rankLabel) rankLabel->setText(points::rankText(*reply));
     ui::dispatchMainForPage(
         *this, [list = points::records(*reply)](const std::shared_ptr<VQRankingController>& page) {

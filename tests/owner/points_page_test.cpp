@@ -204,6 +204,7 @@ TEST_F(PointsPageTest, RankingKeepsItsListWithoutARankAndPullsTheSameBody) {
     ASSERT_TRUE(ranking->refreshHeader->pullByUser());
     finishExchanges();
     EXPECT_EQ(ranking->rankLabel->text(), "你当前的排名是:--");
+    EXPECT_EQ(ranking->rankNum, "--");
     ASSERT_EQ(ranking->data.size(), 12u);
     EXPECT_EQ(fnd::toJson(ranking->data[0]), first);
 
@@ -217,6 +218,7 @@ TEST_F(PointsPageTest, RankingKeepsItsListWithoutARankAndPullsTheSameBody) {
     ASSERT_TRUE(ranking->refreshHeader->pullByUser());
     finishExchanges();
     EXPECT_EQ(ranking->rankLabel->text(), "你当前的排名是:8");
+    EXPECT_EQ(ranking->rankNum, "8");
     const auto bodies = bodiesOf(msg::queryPointRanking);
     ASSERT_EQ(bodies.size(), 4u);
     for (const auto& body : bodies) EXPECT_EQ(fnd::toJson(body), R"({"userId":"10000001"})");
