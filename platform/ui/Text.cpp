@@ -48,6 +48,23 @@ bool isClosing(char32_t c) {
     }
 }
 
+// Punctuation that opens what comes after it: the openers of the closing brackets and quotes.
+bool isOpening(char32_t c) {
+    switch (c) {
+        case 0xFF08:
+        case 0x3008:
+        case 0x300A:
+        case 0x300C:
+        case 0x300E:
+        case 0x3010:
+        case 0x201C:
+        case 0x2018:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool isSpace(char32_t c) {
     return c == ' ' || c == '\t' || c == 0x3000;
 }
@@ -83,14 +100,18 @@ void wrapParagraph(const std::u32string& para, const Pen& pen, double maxWidth, 
         out.emplace_back();
         return;
     }
-    // Tokens: a run of word characters, a single space, or a single wide character.
+    // Tokens: a run of word characters, a single space, or a single wide character. An opening
+    // mark starts a word, so the break before it stays open.
     std::vector<std::u32string> tokens;
     if (byWord) {
         std::u32string word;
         for (char32_t c : para) {
-            if (isSpace(c) || isWide(c)) {
+            if (isSpace(c) || isWide(c) || isOpening(c)) {
                 if (!word.empty()) tokens.push_back(std::move(word)), word.clear();
-                tokens.emplace_back(1, c);
+                if (isOpening(c) && !isWide(c))
+                    word.push_back(c);
+                else
+                    tokens.emplace_back(1, c);
             } else {
                 word.push_back(c);
             }
@@ -101,48 +122,64 @@ void wrapParagraph(const std::u32string& para, const Pen& pen, double maxWidth, 
     }
     std::u32string line;
     double lineW = 0;
-    size_t lastStart = 0;  // where the line's last token begins
+    std::vector<size_t> starts;  // where each of the line's tokens begins
+    auto put = [&](const std::u32string& tok, double w) {
+        starts.push_back(line.size());
+        line += tok;
+        lineW += w;
+    };
     auto flush = [&] {
         while (!line.empty() && isSpace(line.back())) line.pop_back();
         out.push_back(std::move(line));
         line.clear();
         lineW = 0;
+        starts.clear();
     };
     for (auto& tok : tokens) {
         double w = widthOf(tok, pen);
         if (lineW + w <= maxWidth) {
-            lastStart = line.size();
-            line += tok;
-            lineW += w;
+            put(tok, w);
             continue;
         }
         if (tok.size() == 1 && isSpace(tok[0])) {  // a space at a break is dropped
             flush();
             continue;
         }
-        // Closing punctuation never starts a line: the token before it goes down with it.
+        // No line ends in an opening mark and none starts with a closing one: the break moves
+        // back to the nearest place between tokens where neither stands; with none on the line,
+        // the line stays as it is.
+        auto breakable = [&](size_t i) {
+            char32_t before = line[(i < starts.size() ? starts[i] : line.size()) - 1];
+            char32_t after = i < starts.size() ? line[starts[i]] : tok[0];
+            return isSpace(before) || isSpace(after) || !(isOpening(before) || isClosing(after));
+        };
+        size_t at = starts.size();
+        while (at > 0 && !breakable(at)) --at;
         std::u32string carry;
-        if (tok.size() == 1 && isClosing(tok[0]) && lastStart > 0 && !isSpace(line.back())) {
-            carry = line.substr(lastStart);
-            line.resize(lastStart);
+        std::vector<size_t> carryStarts;
+        if (at > 0 && at < starts.size()) {
+            size_t from = starts[at];
+            while (from < line.size() && isSpace(line[from])) ++from;
+            carry = line.substr(from);
+            for (size_t i = at; i < starts.size(); ++i)
+                if (starts[i] >= from) carryStarts.push_back(starts[i] - from);
+            if (!carry.empty() && (carryStarts.empty() || carryStarts.front() != 0))
+                carryStarts.insert(carryStarts.begin(), 0);
+            line.resize(starts[at]);
         }
         if (!line.empty()) flush();
         line = carry;
         lineW = widthOf(carry, pen);
-        lastStart = 0;
+        starts = std::move(carryStarts);
         if (lineW + w <= maxWidth) {
-            lastStart = line.size();
-            line += tok;
-            lineW += w;
+            put(tok, w);
             continue;
         }
         // A token wider than the line is broken by character; every line keeps at least one.
         for (char32_t c : tok) {
             double cw = pen(c);
             if (lineW + cw > maxWidth && !line.empty()) flush();
-            lastStart = line.size();
-            line.push_back(c);
-            lineW += cw;
+            put(std::u32string(1, c), cw);
         }
     }
     if (!line.empty() || out.empty()) flush();

@@ -65,23 +65,54 @@ TEST(TextLayout, TruncationPutsAnEllipsisWhereTheModeSays) {
     EXPECT_EQ(ui::text::layout("aa\nbb", f, {0, 0}, LineBreak::WordWrap, 0, 6).size, (Size{10, 30}));
 }
 
-// Closing punctuation never starts a line: the word or character before it goes down with it.
-TEST(TextLayout, ClosingPunctuationTakesThePreviousTokenAlong) {
+// No line ends in an opening mark and none starts with a closing one: the break moves back past
+// them, and the word or character they belong to goes down with them.
+TEST(TextLayout, PunctuationStaysWithWhatItOpensOrCloses) {
     struct Case {
         const char* text;
+        double size;  // CJK that wide, quotes 0.6 of it, ASCII half
         double width;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"您的Movaro流量本月已使用75%，请及时充值", 238, {"您的Movaro流量本月已使用", "75%，请及时充值"}},
-        {"一二三四五六，七八", 102, {"一二三四五", "六，七八"}},
-        {"一二三四五六七，八", 102, {"一二三四五六", "七，八"}},
-        {"一二三四五六，七八", 119, {"一二三四五六，", "七八"}},  // fits: nothing moves
-        {"一，二", 17, {"一", "，", "二"}},                       // no room: one a line still
+        {"您的Movaro流量本月已使用75%，请及时充值", 17, 238, {"您的Movaro流量本月已使用", "75%，请及时充值"}},
+        {"一二三四五六，七八", 17, 102, {"一二三四五", "六，七八"}},
+        {"一二三四五六七，八", 17, 102, {"一二三四五六", "七，八"}},
+        {"一二三四五六，七八", 17, 119, {"一二三四五六，", "七八"}},  // fits: nothing moves
+        {"一，二", 17, 17, {"一", "，", "二"}},                       // no room: one a line still
+        // An opening mark that would end the line goes down with what it opens.
+        {"一二三四“五六”", 10, 50, {"一二三四", "“五六”"}},
+        {"一二三四‘五六’", 10, 50, {"一二三四", "‘五六’"}},
+        {"一二三（四五）", 10, 40, {"一二三", "（四五）"}},
+        {"一二三《四五》", 10, 40, {"一二三", "《四五》"}},
+        {"一二三「四五」", 10, 40, {"一二三", "「四五」"}},
+        {"一二三“《四》”", 10, 46, {"一二三", "“《四》”"}},  // two openers in a row
+        {"ab“一”", 10, 22, {"ab", "“一”"}},                  // after a word, parted from it
+        // A closing mark that would start the line takes the character before it along.
+        {"一二三四五”六", 10, 50, {"一二三四", "五”六"}},
+        {"一二三四五’六", 10, 50, {"一二三四", "五’六"}},
+        {"一二三四）五", 10, 40, {"一二三", "四）五"}},
+        {"一二三四》五", 10, 40, {"一二三", "四》五"}},
+        {"一二三四」五", 10, 40, {"一二三", "四」五"}},
+        {"一二三四”。五", 10, 46, {"一二三", "四”。五"}},  // closer then comma: both stay with 四
+        {"一二三四）。", 10, 50, {"一二三", "四）。"}},
+        {"一二三四”OK", 10, 45, {"一二三", "四”OK"}},  // a closer glued to the word after it
+        // The usual closers.
+        {"一二三四。五", 10, 40, {"一二三", "四。五"}},
+        {"一二三四、五", 10, 40, {"一二三", "四、五"}},
+        {"一二三四！五", 10, 40, {"一二三", "四！五"}},
+        {"一二三四？五", 10, 40, {"一二三", "四？五"}},
+        {"一二三四；五", 10, 40, {"一二三", "四；五"}},
+        {"一二三四：五", 10, 40, {"一二三", "四：五"}},
+        // Fits, or a space to break at: nothing moves.
+        {"一二三“四”", 10, 52, {"一二三“四”"}},
+        {"ab “cd”", 10, 24, {"ab", "“cd”"}},
+        // No room for the pair on one line: a line still takes what fits.
+        {"“一", 10, 10, {"“", "一"}},
     };
     for (const auto& c : cases) {
-        auto laid = ui::text::layout(c.text, ui::Font::boldSystem(17), {c.width, 0}, LineBreak::WordWrap);
-        EXPECT_EQ(laid.lines, c.lines) << c.text;
+        auto laid = ui::text::layout(c.text, ui::Font::boldSystem(c.size), {c.width, 0}, LineBreak::WordWrap);
+        EXPECT_EQ(laid.lines, c.lines) << c.text << " in " << c.width;
     }
 }
 
