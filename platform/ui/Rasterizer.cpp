@@ -739,76 +739,42 @@ class Renderer {
     }
 
     void panel(const ModalPanel& p) {
-        Rect screen = screen::bounds();
         double s = cv_.scale();
         Clip clip = cv_.fullClip();
         cv_.fillRect(0, 0, cv_.width(), cv_.height(), rgbaOf(Color::blackColor(), 0.4), clip);
-        std::string message;
-        if (auto a = dynamic_cast<const AlertView*>(&p); a && a->message()) message = *a->message();
+        const auto g = panelGeometry(p, screen::bounds().size);
+        const Rect& box = g.box;
+        Xf xf{box.x(), box.y(), s};
+        cv_.fill({roundedRectPoly(box.x() * s, box.y() * s, box.maxX() * s, box.maxY() * s, 12 * s)},
+                 rgbaOf(Color::rgb255(248, 248, 248), 1), clip);
         const auto& buttons = p.buttonTitles();
-        if (p.kind() == ModalPanel::Kind::Alert) {
-            const double w = 270, pad = 16, bh = 44;
-            double y = pad;
-            auto titleLayout = text::layout(p.title().value_or(""), Font::boldSystem(17), {w - 2 * pad, 0});
-            auto msgLayout = text::layout(message, Font::system(13), {w - 2 * pad, 0});
-            double textH = titleLayout.size.height + (message.empty() ? 0 : 4 + msgLayout.size.height);
-            bool sideBySide = buttons.size() == 2;
-            double buttonsH =
-                buttons.empty() ? 0 : (sideBySide ? bh : bh * static_cast<double>(buttons.size()));
-            double h = pad + textH + pad + buttonsH;
-            Rect box{(screen.width() - w) / 2, (screen.height() - h) / 2, w, h};
-            Xf xf{box.x(), box.y(), s};
-            cv_.fill({roundedRectPoly(box.x() * s, box.y() * s, box.maxX() * s, box.maxY() * s, 12 * s)},
-                     rgbaOf(Color::rgb255(248, 248, 248), 1), clip);
-            textLines(titleLayout.lines, {pad, y, w - 2 * pad, titleLayout.size.height}, Font::boldSystem(17),
-                      Color::blackColor(), TextAlignment::Center, xf, 1, clip);
-            y += titleLayout.size.height;
-            if (!message.empty()) {
-                textLines(msgLayout.lines, {pad, y + 4, w - 2 * pad, msgLayout.size.height}, Font::system(13),
-                          Color::blackColor(), TextAlignment::Center, xf, 1, clip);
-            }
-            y = pad + textH + pad;
-            for (size_t i = 0; i < buttons.size(); ++i) {
-                Rect cell = sideBySide ? Rect{w / 2 * static_cast<double>(i), y, w / 2, bh}
-                                       : Rect{0, y + bh * static_cast<double>(i), w, bh};
-                P a = xf.map(cell.x(), cell.y()), b = xf.map(cell.maxX(), cell.y());
-                cv_.fillRect(a.x, a.y, b.x, a.y + std::max(1.0, s / 2), rgbaOf(kHairline, 1), clip);
-                if (sideBySide && i == 1)
-                    cv_.fillRect(a.x, a.y, a.x + std::max(1.0, s / 2), a.y + bh * s, rgbaOf(kHairline, 1),
-                                 clip);
-                bool cancel = static_cast<int>(i) == p.cancelButtonIndex();
-                textLines({buttons[i]},
-                          {cell.x(), cell.y() + (bh - text::lineHeight(Font::system(17))) / 2, cell.width(),
-                           text::lineHeight(Font::system(17))},
-                          cancel ? Font::boldSystem(17) : Font::system(17), kTint, TextAlignment::Center, xf,
-                          1, clip);
-            }
-        } else {
-            const double w = screen.width() - 16, bh = 44;
-            double titleH = p.title() ? 44 : 0;
-            double h = titleH + bh * static_cast<double>(buttons.size());
-            Rect box{8, screen.height() - 8 - h, w, h};
-            Xf xf{box.x(), box.y(), s};
-            cv_.fill({roundedRectPoly(box.x() * s, box.y() * s, box.maxX() * s, box.maxY() * s, 12 * s)},
-                     rgbaOf(Color::rgb255(248, 248, 248), 1), clip);
-            if (p.title())
-                textLines(
-                    text::layout(*p.title(), Font::system(13), {w - 32, 0}, LineBreak::TruncateTail, 2).lines,
-                    {16, 8, w - 32, 30}, Font::system(13), Color::grayColor(), TextAlignment::Center, xf, 1,
-                    clip);
-            for (size_t i = 0; i < buttons.size(); ++i) {
-                double y = titleH + bh * static_cast<double>(i);
-                P a = xf.map(0, y);
-                if (i > 0 || titleH > 0)
-                    cv_.fillRect(a.x, a.y, a.x + w * s, a.y + std::max(1.0, s / 2), rgbaOf(kHairline, 1),
-                                 clip);
-                bool cancel = static_cast<int>(i) == p.cancelButtonIndex();
-                textLines({buttons[i]},
-                          {0, y + (bh - text::lineHeight(Font::system(20))) / 2, w,
-                           text::lineHeight(Font::system(20))},
-                          cancel ? Font::boldSystem(20) : Font::system(20), kTint, TextAlignment::Center, xf,
-                          1, clip);
-            }
+        const bool alert = p.kind() == ModalPanel::Kind::Alert;
+        const Font titleFont = alert ? Font::boldSystem(17) : Font::system(13);
+        if (g.title)
+            textLines(
+                alert ? text::layout(*p.title(), titleFont, {g.title->width(), 0}).lines
+                      : text::layout(*p.title(), titleFont, {g.title->width(), 0}, LineBreak::TruncateTail, 2)
+                            .lines,
+                *g.title, titleFont, alert ? Color::blackColor() : Color::grayColor(), TextAlignment::Center,
+                xf, 1, clip);
+        if (g.message) {
+            auto a = dynamic_cast<const AlertView*>(&p);
+            textLines(text::layout(*a->message(), Font::system(13), {g.message->width(), 0}).lines,
+                      *g.message, Font::system(13), Color::blackColor(), TextAlignment::Center, xf, 1, clip);
+        }
+        const double hair = std::max(1.0, s / 2);
+        const double buttonSize = alert ? 17 : 20;
+        for (size_t i = 0; i < buttons.size() && i < g.buttons.size(); ++i) {
+            const Rect& cell = g.buttons[i];
+            P a = xf.map(cell.x(), cell.y()), b = xf.map(cell.maxX(), cell.maxY());
+            // A hairline parts a button from what stands above it; the box's edge needs none.
+            if (cell.y() > 0) cv_.fillRect(a.x, a.y, b.x, a.y + hair, rgbaOf(kHairline, 1), clip);
+            if (cell.x() > 0) cv_.fillRect(a.x, a.y, a.x + hair, b.y, rgbaOf(kHairline, 1), clip);
+            bool cancel = static_cast<int>(i) == p.cancelButtonIndex();
+            Font f = cancel ? Font::boldSystem(buttonSize) : Font::system(buttonSize);
+            double lh = text::lineHeight(f);
+            textLines({buttons[i]}, {cell.x(), cell.y() + (cell.height() - lh) / 2, cell.width(), lh}, f,
+                      kTint, TextAlignment::Center, xf, 1, clip);
         }
     }
 
@@ -1330,6 +1296,48 @@ double drawnAdvance(char32_t c, const Font& font) {
     const double scale = screen::scale();
     int px = std::max(1, static_cast<int>(std::lround(font.size * scale)));
     return fonts.glyph(c, px, drawnBold(font)).advance / scale;
+}
+
+PanelGeometry panelGeometry(const ModalPanel& p, Size screen) {
+    PanelGeometry g;
+    auto shown = [](const std::optional<std::string>& t) { return t && !t->empty(); };
+    const auto* alert = dynamic_cast<const AlertView*>(&p);
+    const size_t n = p.buttonTitles().size();
+    const double bh = 44;
+    if (p.kind() == ModalPanel::Kind::Alert) {
+        const double w = 270, pad = 16;
+        double y = pad;
+        if (shown(p.title())) {
+            double h = text::layout(*p.title(), Font::boldSystem(17), {w - 2 * pad, 0}).size.height;
+            g.title = Rect{pad, y, w - 2 * pad, h};
+            y += h;
+        }
+        if (alert && shown(alert->message())) {
+            if (g.title) y += 4;
+            double h = text::layout(*alert->message(), Font::system(13), {w - 2 * pad, 0}).size.height;
+            g.message = Rect{pad, y, w - 2 * pad, h};
+            y += h;
+        }
+        // With neither text, the buttons start at the box's top.
+        y = g.title || g.message ? y + pad : 0;
+        const bool sideBySide = n == 2;
+        for (size_t i = 0; i < n; ++i)
+            g.buttons.push_back(sideBySide ? Rect{w / 2 * static_cast<double>(i), y, w / 2, bh}
+                                           : Rect{0, y + bh * static_cast<double>(i), w, bh});
+        double h = n == 0 ? y : g.buttons.back().maxY();
+        g.box = {(screen.width - w) / 2, (screen.height - h) / 2, w, h};
+    } else {
+        const double w = screen.width - 16;
+        double y = 0;
+        if (shown(p.title())) {
+            g.title = Rect{16, 8, w - 32, 30};
+            y = 44;
+        }
+        for (size_t i = 0; i < n; ++i) g.buttons.push_back({0, y + bh * static_cast<double>(i), w, bh});
+        double h = y + bh * static_cast<double>(n);
+        g.box = {8, screen.height - 8 - h, w, h};
+    }
+    return g;
 }
 
 Pixels renderScreen(RenderNotes* notes) {

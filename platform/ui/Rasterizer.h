@@ -7,9 +7,11 @@
 // contents, images (a labelled box where an image has no file), text with a real font at each
 // run's size and colour. Siblings stack by z position, then by order. Transforms are not drawn.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ui/AlertView.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
@@ -37,6 +39,17 @@ struct RenderNotes {
     // The views in the order they were painted, back to front: what comes later lies on top.
     std::vector<const View*> painted;
 };
+
+// Where an alert or sheet stands on a screen of a size: its box on the screen, and the title,
+// the message and each button in the box's own coordinates. A title or message that is missing
+// or empty takes no room: the next part starts where it would have.
+struct PanelGeometry {
+    Rect box;
+    std::optional<Rect> title;
+    std::optional<Rect> message;
+    std::vector<Rect> buttons;
+};
+PanelGeometry panelGeometry(const ModalPanel& panel, Size screen);
 
 // The screen as the user sees it, at the screen's pixel size: the visible windows by level,
 // then the alerts and sheets on top.

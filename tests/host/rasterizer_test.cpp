@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "host/ScreenReport.h"
 #include "kits/MapView.h"
 #include "support/TestRuntime.h"
+#include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Controls.h"
 #include "ui/Driver.h"
@@ -204,6 +206,78 @@ TEST_F(RasterizerTest, ShotNamesTheBoxesAndTheViewsThePictureLeavesOut) {
               "\"kits::OverlayView\"");
     EXPECT_EQ(host::shotRemarks({}), "");
     EXPECT_EQ(host::shotRemarks({{}, {"DatePicker#picker"}, {}}), ", undrawn views: 1 \"DatePicker#picker\"");
+}
+
+}  // namespace
+
+namespace {
+
+// A panel's title and message take room only when they have text: with neither, the buttons
+// start at the box's top (a choice of floors is an alert of buttons only).
+TEST(PanelGeometry, PartsWithoutTextTakeNoRoom) {
+    using Text = std::optional<std::string>;
+    const std::vector<std::string> floors = {"地下二层", "地下一层", "地面", "地面一层", "地面二层", "其他"};
+    struct Case {
+        const char* name;
+        Text title, message;
+        std::vector<std::string> others;
+        bool titleShown, messageShown;
+        double firstButtonY;  // in the box
+    };
+    const Case cases[] = {
+        {"floors: no title, no message", std::nullopt, std::nullopt, floors, false, false, 0},
+        {"empty title and message", "", "", {"确定"}, false, false, 0},
+        {"title only", "记录成功", std::nullopt, {}, true, false, 16 + 21 + 16},
+        {"message only", std::nullopt, "网络不可用", {}, false, true, 16 + 16 + 16},
+        {"title and message", "提示", "网络不可用", {}, true, true, 16 + 21 + 4 + 16 + 16},
+    };
+    const ui::Size screen{320, 568};
+    for (const auto& c : cases) {
+        auto alert = ui::AlertView::create(c.title, c.message, nullptr, "取消", c.others);
+        auto g = ui::raster::panelGeometry(*alert, screen);
+        EXPECT_EQ(g.title.has_value(), c.titleShown) << c.name;
+        EXPECT_EQ(g.message.has_value(), c.messageShown) << c.name;
+        ASSERT_EQ(g.buttons.size(), alert->buttonTitles().size()) << c.name;
+        EXPECT_EQ(g.buttons.front().y(), c.firstButtonY) << c.name;
+        if (g.message) {
+            EXPECT_EQ(g.message->y(), g.title ? g.title->maxY() + 4 : 16) << c.name;
+        }
+        EXPECT_EQ(g.box.height(), g.buttons.back().maxY()) << c.name << ": the box ends with the buttons";
+        EXPECT_EQ(g.box.y(), (screen.height - g.box.height()) / 2) << c.name;
+    }
+    // Sheets: a title band of 44 only for a title with text.
+    for (const Text& title : {Text{}, Text{""}, Text{"请选择车系"}}) {
+        auto sheet = ui::ActionSheet::create(title, nullptr, "取消", std::nullopt, {"一", "二"});
+        auto g = ui::raster::panelGeometry(*sheet, screen);
+        bool shown = title && !title->empty();
+        EXPECT_EQ(g.title.has_value(), shown) << title.value_or("none");
+        EXPECT_EQ(g.buttons.front().y(), shown ? 44 : 0) << title.value_or("none");
+        EXPECT_EQ(g.box.maxY(), screen.height - 8);
+        EXPECT_EQ(g.box.height(), (shown ? 44 : 0) + 3 * 44.0);
+    }
+}
+
+// What a person sees of the floor choice: the first button's title right under the box's top
+// edge, no empty band above it.
+TEST_F(RasterizerTest, AlertOfButtonsOnlyShowsItsFirstButtonAtTheTop) {
+    auto alert = ui::AlertView::create(std::nullopt, std::nullopt, nullptr, "取消",
+                                       {"地下二层", "地下一层", "地面", "地面一层", "地面二层", "其他"});
+    alert->show();
+    d.settle();
+    auto p = ui::raster::renderScreen();
+    const int cx = p.width / 2;
+    int top = 0;  // the box's top edge in the middle column: the first light row
+    while (top < p.height && p.at(cx - 100, top)[0] < 230) ++top;
+    ASSERT_LT(top, p.height / 2);
+    // The tint's blue ink within the box's top 32 points, where the first button's title stands.
+    int ink = 0;
+    for (int y = top; y < top + 64; ++y)
+        for (int x = cx - 100; x < cx + 100; ++x) {
+            auto c = p.at(x, y);
+            if (c[2] > 180 && c[0] < 120) ++ink;
+        }
+    EXPECT_GT(ink, 50);
+    ASSERT_TRUE(alert->tapButton(0));
 }
 
 }  // namespace
