@@ -74,7 +74,11 @@ ui::PagePtr WeekParentViewController::child(ui::PagePtr& field, const char* scen
         field = board ? board->instantiateViewControllerWithIdentifier(sceneId) : nullptr;
         if (!field) return nullptr;
         view()->layoutIfNeeded();
+        // Made at the content view's bounds, then following the content view when the page takes
+        // the screen's size.
         if (auto content = myView.lock()) field->view()->setFrame(content->bounds());
+        field->view()->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                           ui::Autoresizing::FlexibleHeight);
     }
     return field;
 }
