@@ -140,7 +140,7 @@ void ChargeInfoViewController::preBtnClick() {
     auto page = std::make_shared<ChargeViewController>();
     page->fromChargeInfo = true;
     navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle(charge::kBackTitle);
-    nav->navigationBar()->setBarTintColor(ui::Color::blackColor());
+    nav->navigationBar()->setTintColor(ui::Color::blackColor());
     nav->pushViewController(page, true);
 }
 

@@ -307,7 +307,7 @@ void ChargeViewController::alertView(ui::AlertView& alertView, int buttonIndex) 
     auto list = std::make_shared<ChargeInfoViewController>();
     list->fromChargeVC = true;
     navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle(charge::kBackTitle);
-    nav->navigationBar()->setBarTintColor(ui::Color::blackColor());
+    nav->navigationBar()->setTintColor(ui::Color::blackColor());
     nav->pushViewController(list, true);
 }
 

@@ -320,6 +320,6 @@ void UpkeepRepairInfoViewController::preBtnClick() {
     if (!form || !nav) return;
     setPageIdentifier(form, UpkeepRepairViewController::kFromUpInfo);
     navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle("返回");
-    nav->navigationBar()->setBarTintColor(ui::Color::blackColor());
+    nav->navigationBar()->setTintColor(ui::Color::blackColor());
     nav->pushViewController(form, true);
 }

@@ -181,11 +181,11 @@ void UpkeepRepairViewController::goRepair() {
 
 // ---- the dealer ----
 
-void UpkeepRepairViewController::pushWithBackItem(const ui::PagePtr& page, bool blackBar) {
+void UpkeepRepairViewController::pushWithBackItem(const ui::PagePtr& page, bool blackItems) {
     auto nav = navigationController();
     if (!nav || !page) return;
     navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle(kBackTitle);
-    if (blackBar) nav->navigationBar()->setBarTintColor(ui::Color::blackColor());
+    if (blackItems) nav->navigationBar()->setTintColor(ui::Color::blackColor());
     nav->pushViewController(page, true);
 }
 

@@ -98,7 +98,8 @@ class UpkeepRepairViewController : public ui::Page,
   private:
     void prepare();
     void wireScene();
-    void pushWithBackItem(const ui::PagePtr& page, bool blackBar);
+    // Pushes with the back item "返回"; `blackItems` tints the bar's items black.
+    void pushWithBackItem(const ui::PagePtr& page, bool blackItems);
     UpkeepRepairScene scene_;
     std::shared_ptr<dealerviews::MileageList> mileages_;
 };

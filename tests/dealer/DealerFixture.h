@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "net/Reachability.h"
 #include "support/PageTest.h"
 #include "ui/NavigationStack.h"
+#include "ui/Rasterizer.h"
 #include "ui/SceneRegistry.h"
 
 namespace dealertest {
@@ -65,6 +68,27 @@ class DealerPageTest : public vtest::PageTest {
         stack->pushViewController(page, animated);
         driver.settle();
         return page;
+    }
+
+    // After a dealer page tinted the bar black: its items (the back arrow and title, plain
+    // buttons) are drawn black, and its background is the bar's own, not black.
+    void expectBarItemsBlack() {
+        const auto& bar = stack->navigationBar();
+        EXPECT_EQ(bar->tintColor(), ui::Color::blackColor());
+        EXPECT_FALSE(bar->barTintColor());
+        bar->layoutIfNeeded();
+        const auto p = ui::raster::renderView(*bar, 2);
+        int black = 0, defaultBlue = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const auto c = p.at(x, y);
+                if (x < 2 * 60 && std::max({c[0], c[1], c[2]}) < 60) ++black;
+                if (c[0] < 25 && std::abs(c[1] - 122) < 25 && c[2] > 230) ++defaultBlue;
+            }
+        EXPECT_GT(black, 20) << "the back item in black";
+        EXPECT_EQ(defaultBlue, 0) << "no item in the default tint";
+        const auto corner = p.at(2, 2);
+        EXPECT_GT(std::max({corner[0], corner[1], corner[2]}), 100) << "the background is not black";
     }
 
     // The classes on the navigation stack, bottom first.

@@ -185,6 +185,7 @@ TEST_F(ChargeListTest, AfterAnOrderTheListShownAgainRefreshesWithTheOrderFirst) 
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->fromChargeInfo);
     EXPECT_EQ(page->navigationItem().backBarButtonItem->title(), "返回");
+    expectBarItemsBlack();
     ASSERT_TRUE(page->header && page->footer);  // kept while the list is on the stack
 
     ASSERT_TRUE(driver.tap("servicesButton"));

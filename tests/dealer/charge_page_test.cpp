@@ -239,7 +239,7 @@ TEST_F(ChargePageTest, AfterAnOrderANewListWhoseButtonReturnsHere) {
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->fromChargeVC);
     EXPECT_EQ(page->navigationItem().backBarButtonItem->title(), "返回");
-    EXPECT_EQ(stack->navigationBar()->barTintColor(), ui::Color::blackColor());
+    expectBarItemsBlack();
     ASSERT_EQ(fnd::stringMember(list->tableArr[0], "AGENT_NAME"), "年检代办");
 
     ASSERT_TRUE(list->bookButton->imageForState(ui::ControlState::Normal));

@@ -271,7 +271,7 @@ TEST_F(OlderListTest, ItsBookButtonOpensTheOlderFormFromTheList) {
     EXPECT_TRUE(form->fromUpInfo);
     ASSERT_TRUE(page->navigationItem().backBarButtonItem);
     EXPECT_EQ(page->navigationItem().backBarButtonItem->title(), "返回");
-    EXPECT_EQ(stack->navigationBar()->barTintColor(), ui::Color::blackColor());
+    expectBarItemsBlack();
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ class OlderBookingTest : public querytest::QueryPageTest {
         auto query = std::dynamic_pointer_cast<CarStoreQueryViewController>(stack->topViewController());
         ASSERT_TRUE(query);
         EXPECT_EQ(query->identifier, "Keepup");
+        expectBarItemsBlack();
         ASSERT_TRUE(query->table->selectRowByUser({0, row}));
         driver.settle();
     }
@@ -215,7 +216,7 @@ TEST_F(OlderBookingTest, BooksEachKindWithItsEightTextsAndTheProfilesUser) {
         EXPECT_FALSE(shown->navigationItem().rightBarButtonItem());
         ASSERT_TRUE(page->navigationItem().backBarButtonItem);
         EXPECT_EQ(page->navigationItem().backBarButtonItem->title(), "返回");
-        EXPECT_EQ(stack->navigationBar()->barTintColor(), ui::Color::blackColor());
+        expectBarItemsBlack();
         stack->popToRootViewControllerAnimated(false);
         driver.settle();
     }
