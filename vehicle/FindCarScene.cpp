@@ -42,9 +42,8 @@ void FindCarScene::build(ui::View& root) {
     label2 = widgets::addLabel(parent, "label2", {30, 100, 60, 24}, "停车楼层", ui::Font::system(14));
     remaskLabel = widgets::addLabel(parent, "remaskLabel", {90, 100, 120, 24}, "", ui::Font::system(14));
     remaskButton = widgets::addButton(parent, "remaskButton", {w - 90, 80, 80, 32}, "停车备注", kButtonLook);
-    auto bottom = widgets::addLabel(parent, "bottomLabel", {0, h - 24, w, 24}, "", ui::Font::system(12));
-    bottom->setBackgroundColor(ui::Color::whiteColor().withAlpha(0.8));
-    bottomLabel = bottom;
+    // Nothing writes into it, so it stays clear: the map shows down to the bottom edge.
+    bottomLabel = widgets::addLabel(parent, "bottomLabel", {0, h - 24, w, 24}, "", ui::Font::system(12));
 
     // The remarks panel, parked below the bottom edge until asked for.
     auto panel = ui::View::create({0, h, w, kPanelHeight});

@@ -179,15 +179,21 @@ void MapView::setReceiver(std::weak_ptr<MapViewReceiver> receiver) {
     calls.add("setReceiver", Value::array({!receiver_.expired()}));
 }
 
+// Following means: every fix becomes the centre until the map is placed otherwise. A region or
+// centre the page sets while following ends it, as a finger's pan does on a phone, so what the
+// page chose to show (a car far from the user) stands through later fixes; a zoom keeps
+// following, and turning following on again resumes it.
 void MapView::setRegion(const CoordinateRegion& region, bool animated) {
     calls.add("setRegion", Value::array({toValue(region), animated}));
     region_ = region;
+    trackingMode_ = TrackingNone;
     setNeedsLayout();
 }
 
 void MapView::setCenterCoordinate(Coordinate c, bool animated) {
     calls.add("setCenterCoordinate", Value::array({toValue(c), animated}));
     region_.center = c;
+    trackingMode_ = TrackingNone;
     setNeedsLayout();
 }
 

@@ -166,6 +166,8 @@ class MapView : public ui::View {
     double zoomLevel() const { return zoomLevel_; }
     void setShowsUserLocation(bool s);
     bool showsUserLocation() const { return showsUserLocation_; }
+    // Following (1 or 2): each fix becomes the centre, until the page sets a region or centre
+    // itself, which ends following as a pan does; a zoom does not.
     void setUserTrackingMode(int mode);
     int userTrackingMode() const { return trackingMode_; }
     void updateLocationData(const UserLocation& location);

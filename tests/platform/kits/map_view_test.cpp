@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <typeinfo>
 
@@ -189,6 +190,55 @@ TEST_F(KitsTest, TheStreetGridFollowsTheViewsSizeWhateverTheRegion) {
         EXPECT_LE(down, 6);
         EXPECT_GE(across, 7);
         EXPECT_LE(across, 8);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace kits;
+using kitstest::KitsTest;
+
+// Following keeps the user in the middle on every fix until the page places the map itself: a
+// region or centre set while following ends it, as a finger's pan does, and stands through
+// later fixes; a zoom keeps following; turning following on again resumes it.
+TEST_F(KitsTest, ARegionSetWhileFollowingStandsThroughLaterFixes) {
+    const Coordinate user{31.2304, 121.4737}, car{31.3, 121.6}, later{31.2310, 121.4740};
+    const CoordinateRegion carRegion{car, {0.05, 0.05}};
+    struct Case {
+        const char* name;
+        std::function<void(MapView&)> afterFollowOn;
+        Coordinate centreAfterFix;
+        int mode;
+    };
+    const Case cases[] = {
+        {"nothing set: the fix is the centre", [](MapView&) {}, later, MapView::TrackingFollow},
+        {"a region stands", [&](MapView& m) { m.setRegion(carRegion, true); }, car, MapView::TrackingNone},
+        {"a centre stands", [&](MapView& m) { m.setCenterCoordinate(car, true); }, car,
+         MapView::TrackingNone},
+        {"a zoom keeps following", [](MapView& m) { m.setZoomLevel(15); }, later, MapView::TrackingFollow},
+        {"following again after a region",
+         [&](MapView& m) {
+             m.setRegion(carRegion, true);
+             m.setUserTrackingMode(MapView::TrackingFollow);
+         },
+         later, MapView::TrackingFollow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto map = MapView::create({0, 0, 320, 480});
+        // A region set before following is turned on is the user's to move.
+        map->setRegion({user, {0.3, 0.3}}, true);
+        map->setUserTrackingMode(MapView::TrackingFollow);
+        map->setShowsUserLocation(true);
+        map->updateLocationData({user, -1});
+        c.afterFollowOn(*map);
+        map->updateLocationData({later, -1});
+        map->updateLocationData({later, 0});
+        EXPECT_EQ(map->centerCoordinate(), c.centreAfterFix);
+        EXPECT_EQ(map->userTrackingMode(), c.mode);
+        EXPECT_EQ(map->userLocationAnnotation()->coordinate, later);  // the dot moves regardless
     }
 }
 
