@@ -1,12 +1,5 @@
 #include "host/Host.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "VQ.IOS.SDK/VQHTTPRequest.h"
@@ -17,12 +10,14 @@
 #include "foundation/Clock.h"
 #include "foundation/DefaultsSync.h"
 #include "foundation/Deployment.h"
+#include "foundation/Device.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/RealWork.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Runtime.h"
 #include "foundation/UserDefaults.h"
+#include "host/BuiltInFtp.h"
 #include "kits/HostDefaults.h"
 #include "kits/ImagePicker.h"
 #include "net/Reachability.h"
@@ -48,6 +43,9 @@ constexpr const char* kSocketPortKey = scoketDelegate::kPortKey;
 constexpr const char* kHttpHostKey = VQHTTPRequest::kHostKey;
 constexpr const char* kHttpPortKey = VQHTTPRequest::kPortKey;
 constexpr const char* kLoopback = "127.0.0.1";
+// The built-in FTP server's account when the deployment names none, and its password's size.
+constexpr const char* kFtpUser = "journal";
+constexpr size_t kFtpPasswordBytes = 24;
 
 struct FtpTarget {
     std::string host, port, user, password;
@@ -77,34 +75,6 @@ std::optional<FtpTarget> parseFtpUrl(const std::string& url) {
     }
     return t;
 }
-
-// The built-in FTP server: pyftpdlib on a loopback port the OS picks. It reads the account from
-// its standard input (so the password is on no command line) and ends when that pipe closes,
-// also when the host dies.
-constexpr const char* kFtpServer = R"PY(
-import logging, os, sys, threading
-try:
-    from pyftpdlib.authorizers import DummyAuthorizer
-    from pyftpdlib.handlers import FTPHandler
-    from pyftpdlib.servers import FTPServer
-except ImportError:
-    print("missing", flush=True)
-    sys.exit(0)
-logging.disable(logging.CRITICAL)
-os.umask(0o077)  # the uploads, and their folders, are the user's alone
-user = sys.stdin.readline().rstrip("\n")
-password = sys.stdin.readline().rstrip("\n")
-root = sys.argv[1]
-authorizer = DummyAuthorizer()
-authorizer.add_user(user, password, root, perm="elradfmwMT")
-FTPHandler.authorizer = authorizer
-server = FTPServer(("127.0.0.1", 0), FTPHandler)
-print(server.address[1], flush=True)
-threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
-server.serve_forever()
-)PY";
-
-extern "C" char** environ;
 
 }  // namespace
 
@@ -223,77 +193,35 @@ bool Host::startServices(std::string* error) {
 }
 
 void Host::startFtp() {
-    ftpNote_ = "none: journal uploads are skipped (python3-pyftpdlib is not installed)";
-    std::string root = fnd::pathJoin(options_.home, "service-ftp");
-    // The app uploads its journal into this folder and its FTP client makes no folders: the
-    // account has it from the start.
-    const std::string uploads = fnd::pathJoin(root, "uploadFiles");
-    if (!fnd::files::createPrivateDirectory(root) || !fnd::files::createPrivateDirectory(uploads) ||
-        !fnd::files::createPrivateDirectory(fnd::pathJoin(uploads, "ViewLog")))
-        return;
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0) return;
-    if (pipe2(out, O_CLOEXEC) != 0) {
-        close(in[0]), close(in[1]);
-        return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string python = "python3", dashC = "-c", script = kFtpServer;
-    char* argv[] = {python.data(), dashC.data(), script.data(), root.data(), nullptr};
-    pid_t pid = -1;
-    // Debian's own interpreter first: the packaged library lives beside it.
-    const char* interpreter = fnd::files::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    int rc = posix_spawnp(&pid, interpreter, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    if (rc != 0) {
-        close(in[1]), close(out[0]);
-        return;
-    }
-    ftpPid_ = pid;
-    ftpInput_ = in[1];
+    const std::string root = fnd::pathJoin(options_.home, "service-ftp");
     auto& d = fnd::Runtime::current().deployment();
-    std::string account = d.get(deployment::kFtpUserName) + "\n" + d.get(deployment::kFtpPassword) + "\n";
-    bool sent = write(ftpInput_, account.data(), account.size()) == static_cast<ssize_t>(account.size());
-    // The first line is the port (or "missing"); give it a few seconds.
-    std::string line;
-    for (int waited = 0; sent && waited < 100 && line.find('\n') == std::string::npos;) {
-        pollfd p{out[0], POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0) {
-            ++waited;
-            continue;
-        }
-        char buf[64];
-        ssize_t n = read(out[0], buf, sizeof buf);
-        if (n <= 0) break;
-        line.append(buf, static_cast<size_t>(n));
+    // The deployment's account is in a file anyone on the machine may read: the built-in server
+    // takes a password made afresh, which the app gets in memory only.
+    std::string user = d.has(deployment::kFtpUserName) ? d.get(deployment::kFtpUserName) : "";
+    if (user.empty()) user = kFtpUser;
+    std::string password;
+    for (unsigned char byte : fnd::randomSource().secureBytes(kFtpPasswordBytes)) {
+        password += "0123456789abcdef"[byte >> 4];
+        password += "0123456789abcdef"[byte & 15];
     }
-    close(out[0]);
-    int port = std::atoi(line.c_str());
-    if (port <= 0 || port > 65535) {
-        if (line.rfind("missing", 0) != 0) ftpNote_ = "none: the built-in FTP server did not start";
-        stopFtp();
+    const char* path = std::getenv("PATH");
+    std::string why;
+    ftp_ = std::make_unique<BuiltInFtp>();
+    if (!ftp_->start(BuiltInFtp::findInterpreter(path ? path : ""), root, user, password, &why)) {
+        ftpNote_ = "none: journal uploads are skipped (the built-in FTP server did not start: " + why + ")";
+        ftp_.reset();
         return;
     }
     d.set(deployment::kFtpServerAddress, kLoopback);
-    d.set(deployment::kFtpServerPort, std::to_string(port));
-    ftpUrl_ =
-        std::string("ftp://") + kLoopback + ":" + std::to_string(port) + " (built-in, files in " + root + ")";
+    d.set(deployment::kFtpServerPort, std::to_string(ftp_->port()));
+    d.set(deployment::kFtpUserName, user);
+    d.set(deployment::kFtpPassword, std::move(password));
+    ftpUrl_ = std::string("ftp://") + kLoopback + ":" + std::to_string(ftp_->port()) +
+              " (built-in, files in " + root + ")";
 }
 
 void Host::stopFtp() {
-    if (ftpInput_ >= 0) close(ftpInput_);
-    ftpInput_ = -1;
-    if (ftpPid_ > 0) {
-        kill(ftpPid_, SIGTERM);
-        waitpid(ftpPid_, nullptr, 0);
-    }
-    ftpPid_ = -1;
+    ftp_.reset();
 }
 
 bool Host::startLocalService(std::string* error) {

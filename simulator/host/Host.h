@@ -21,6 +21,8 @@ class LocalService;
 
 namespace host {
 
+class BuiltInFtp;
+
 struct HostOptions {
     std::string home;        // empty: a folder under the user's data directory
     std::string socket;      // "HOST:PORT" of an outside socket service
@@ -88,7 +90,7 @@ class Host {
     bool appLaunched_ = false;
     std::string socketHost_, httpHost_, ftpUrl_, ftpNote_;
     int socketPort_ = 0, httpPort_ = 0;
-    int ftpPid_ = -1, ftpInput_ = -1;
+    std::unique_ptr<BuiltInFtp> ftp_;
 };
 
 }  // namespace host
