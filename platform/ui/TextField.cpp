@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/Rasterizer.h"
 #include "ui/Responder.h"
 
 namespace ui {
@@ -245,13 +246,15 @@ void TextField::drawRect(GraphicsContext& ctx, const Rect& rect) {
     Rect box{rect.x() + std::max(left, inset), rect.y() + (rect.height() - line) / 2,
              rect.width() - std::max(left, inset) - inset, line};
     drawBorder(ctx);
-    if (text_.empty()) {
-        if (!placeholder_.empty())
-            ctx.drawText(placeholder_, box, font_, placeholderColor_.value_or(Color::lightGrayColor()),
-                         LineBreak::TruncateTail, alignment_, 1);
-        return;
-    }
-    ctx.drawText(shownText(), box, font_, textColor_, LineBreak::TruncateTail, alignment_, 1);
+    const bool empty = text_.empty();
+    const std::string shown = empty ? placeholder_ : shownText();
+    if (shown.empty()) return;
+    // Cut by the widths the screen draws: the measurer's table would let a long text, ellipsis
+    // and all, run past the field's right edge.
+    auto laid = text::layout(shown, font_, {std::max(box.width(), 1.0), std::max(line, 1.0)},
+                             LineBreak::TruncateTail, 1, 0, raster::drawnAdvance);
+    ctx.drawTextLines(shown, std::move(laid.lines), box, font_,
+                      empty ? placeholderColor_.value_or(Color::lightGrayColor()) : textColor_, alignment_);
 }
 
 std::string TextField::describeExtra() const {

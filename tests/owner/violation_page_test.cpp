@@ -8,6 +8,8 @@
 #include "owner/VQViolationQueryController.h"
 #include "owner/ViolationInfomationTableViewController.h"
 #include "ui/DriverTables.h"
+#include "ui/Rasterizer.h"
+#include "ui/Screen.h"
 #include "ui/Text.h"
 
 namespace {
@@ -79,6 +81,52 @@ TEST_F(ViolationTest, GuestSeesPlaceholdersAndSendsNoUserId) {
     const auto bodies = bodiesOf(msg::queryViolations);
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(fnd::toJson(bodies[0]), R"({"carNo":"沪A12345","vin":"vmaab12c7d4000001","engine":"000001"})");
+}
+
+// A long text typed into a field ends, ellipsis and all, inside the field as the screen draws
+// it: nothing of it right of the field, whether the screen's edge is near or far.
+TEST_F(ViolationTest, LongTypedTextsEndInsideTheirFields) {
+    for (const auto& [w, h] : {std::pair{320, 480}, {414, 736}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        ui::screen::set(w, h);
+        showStack(registerOwnerScenes);
+        auto page = open();
+        ASSERT_TRUE(page);
+        fill(page, "沪A12345沪B67890粤C24680京D13579", "WWWWMMMMWWWWMMMMWWWWMMMM",
+             "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        driver.touchOutside();
+        driver.settle();
+
+        const double scale = ui::screen::scale();
+        const auto pixels = ui::raster::renderScreen();
+        for (const auto& field : {page->carNoField, page->vinNOField, page->engineNOField}) {
+            SCOPED_TRACE(field->text());
+            const auto& ops = field->displayList().ops;
+            const auto text = std::find_if(ops.begin(), ops.end(), [](const ui::DrawOp& op) {
+                return op.kind == ui::DrawOp::Kind::Text;
+            });
+            ASSERT_NE(text, ops.end());
+            ASSERT_EQ(text->lines.size(), 1u);
+            EXPECT_LE(text->rect.maxX(), field->bounds().width());
+            double drawn = 0;
+            for (char32_t c : ui::text::decode(text->lines[0]))
+                drawn += ui::raster::drawnAdvance(c, field->font());
+            EXPECT_LE(drawn, text->rect.width()) << text->lines[0];
+
+            // On the screen: the field's ink ends inside it, near its right edge.
+            const ui::Rect box = field->frameInWindow();
+            int right = -1;
+            for (int y = static_cast<int>(box.y() * scale); y < static_cast<int>(box.maxY() * scale); ++y)
+                for (int x = static_cast<int>(box.x() * scale); x < pixels.width; ++x)
+                    if (pixels.at(x, y)[0] < 160) right = std::max(right, x);
+            EXPECT_LT(right, static_cast<int>(box.maxX() * scale) + 1) << "the last glyph is whole";
+            EXPECT_GT(right, static_cast<int>((box.maxX() - 2 * field->font().size) * scale))
+                << "the field is filled";
+        }
+        stack->popToRootViewControllerAnimated(false);
+        driver.settle();
+    }
+    ui::screen::set(320, 568);
 }
 
 TEST_F(ViolationTest, LoggedInPrefillAndBody) {
