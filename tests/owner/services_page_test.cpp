@@ -91,6 +91,29 @@ TEST_F(ServicesPageTest, MessageCentreRowsCityAndTap) {
     EXPECT_EQ(fnd::stringMember(bodiesOf(msg::queryMessageSummary).back(), "area"), "上海市");
 }
 
+// The unread count sits on its red dot in the icon's top-right corner: both 15 x 15 at top 3,
+// left 15 of the 30 x 30 icon, the count drawn over the dot.
+TEST_F(ServicesPageTest, MessageCountSitsOnItsDotInTheIconsCorner) {
+    logInAs(demoProfile());
+    auto page = pushClass<VQNewsCenterController>("VQNewsCenterController");
+    finishExchanges();
+    driver.settle();
+    auto first = row(*page, 0);
+    ASSERT_TRUE(first);
+    ASSERT_FALSE(first->numLab->isHidden());
+    first->layoutIfNeeded();
+    EXPECT_EQ(first->logoImgView->frame(), ui::Rect(20, 20, 30, 30));
+    for (const ui::ViewPtr& v : std::initializer_list<ui::ViewPtr>{first->tipImgView, first->numLab}) {
+        EXPECT_EQ(v->superview().get(), first->logoImgView.get()) << v->name();
+        EXPECT_EQ(v->frame(), ui::Rect(15, 3, 15, 15)) << v->name();
+    }
+    const auto& icon = first->logoImgView->subviews();
+    const auto at = [&](const ui::ViewPtr& v) {
+        return std::find(icon.begin(), icon.end(), v) - icon.begin();
+    };
+    EXPECT_LT(at(first->tipImgView), at(first->numLab));
+}
+
 TEST_F(ServicesPageTest, MessageCentreFailuresKeepThePlaceholders) {
     logInAs(demoProfile());
     for (const auto& [reply, alert] : std::vector<std::pair<sim::SocketReply, std::string>>{
