@@ -30,6 +30,14 @@ bool layOver(const std::string& staging, const std::vector<std::string>& files, 
     return whole;
 }
 
+// The service's suggested name as one plain file name: nothing before a slash, no control
+// characters, never "." or "..".
+std::string archiveName(const std::string& suggested) {
+    std::string name = suggested.substr(suggested.find_last_of('/') + 1);
+    std::erase_if(name, [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    return name.empty() || name == "." || name == ".." ? std::string("download") : name;
+}
+
 }  // namespace
 
 const PackageInfo& packageInfo(Package p) {
@@ -40,6 +48,10 @@ const PackageInfo& packageInfo(Package p) {
 
 std::string skinFolder() {
     return fnd::format("%@/skinVer/", fnd::cachesDirectory());
+}
+
+std::string archiveFolder() {
+    return fnd::pathJoin(fnd::cachesDirectory(), "skinArchives");
 }
 
 fnd::Value skinVersionParams(const std::optional<std::string>& skinVer,
@@ -81,9 +93,13 @@ InstallOutcome installPackage(Package p, const std::string& version, const std::
                               const std::string& name) {
     const auto& info = packageInfo(p);
     const auto caches = fnd::cachesDirectory();
-    const auto archive = fnd::pathJoin(caches, name);
+    // The archives keep a folder of their own, so that no name the service suggests can reach the
+    // skin folder or the staging folder.
+    const auto archives = archiveFolder();
+    const auto archive = fnd::pathJoin(archives, archiveName(name));
     // A newer archive of the same name replaces the older one: unpacking the stale file would
     // install the wrong package.
+    fnd::files::createDirectories(archives);
     if (fnd::files::exists(archive)) fnd::files::remove(archive);
     if (!fnd::files::move(file, archive)) {
         fnd::log(fnd::format("skin package: cannot keep %@", name));

@@ -38,6 +38,8 @@ inline constexpr const char* kNoPackageVersion = "1";
 
 // "<caches>/skinVer/".
 std::string skinFolder();
+// Where the downloaded archives are kept: "<caches>/skinArchives".
+std::string archiveFolder();
 
 // The 104/13 parameters: the stored skin and splash versions ("1" for a missing one) and the
 // screen class, "6" only for a 1242 × 2208 pixel screen.
@@ -64,9 +66,9 @@ bool gifIsNew(const std::string& gifVer, const std::string& displayed);
 
 // Why an installation stopped; Installed when the package's files are in the skin folder.
 enum class InstallOutcome { Installed, Refused, Failed };
-// One downloaded archive (`file`, suggested name `name`): moved into the caches folder under
-// that name (replacing an older archive of the name), unpacked whole into a staging folder and
-// only then laid over the skin folder, files of the same names replaced. On Installed the
+// One downloaded archive (`file`, suggested name `name`): moved into the archive folder under
+// that name, cut to a plain file name (replacing an older archive of the name), unpacked whole into a staging
+// folder and only then laid over the skin folder, files of the same names replaced. On Installed the
 // package's version is recorded by the marker rule and the store saved.
 InstallOutcome installPackage(Package p, const std::string& version, const std::string& file,
                               const std::string& name);

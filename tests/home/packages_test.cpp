@@ -122,7 +122,7 @@ TEST_F(PackagesTest, NewPackagesLandInTheSkinFolderAndAreRecorded) {
     EXPECT_EQ(skinFile("other.png"), "kept");  // laid over, not replaced
     EXPECT_EQ(stored(home::kSkinVerKey), "2");
     EXPECT_EQ(stored(home::kSplashVerKey), "3");
-    EXPECT_TRUE(fnd::files::exists(fnd::pathJoin(fnd::cachesDirectory(), "skin2.zip")));  // archives stay
+    EXPECT_TRUE(fnd::files::exists(fnd::pathJoin(home::archiveFolder(), "skin2.zip")));  // archives stay
 
     // The next loading wears the skin: the small image, the floating image with its close
     // button, red title, the skin's bar buttons.
@@ -213,6 +213,98 @@ TEST_F(PackagesTest, ANewerArchiveOfTheSameNameReplacesTheOlder) {
     load();
     EXPECT_EQ(skinFile("sy41.png"), "monkey 3");
     EXPECT_EQ(stored(home::kSkinVerKey), "3");
+}
+
+TEST_F(PackagesTest, ArchivesNamedLikeTheSkinFoldersLeaveTheInstalledPackages) {
+    serve("skin2.zip", {{"sy41.png", "monkey 2"}});
+    serve("splash2.zip", {{"qd01.png", "splash 2"}});
+    serve("gif2.zip", {{"sy100.gif", kGif}});
+    offer({{"skinVer", "2"},
+           {"skinUrl", "{content}/skin2.zip"},
+           {"splashVer", "2"},
+           {"splashUrl", "{content}/splash2.zip"},
+           {"gifVer", "2"},
+           {"gifUrl", "{content}/gif2.zip"}});
+    load();
+    ASSERT_EQ(stored(home::kSkinVerKey), "2");
+    ASSERT_EQ(stored(home::kSplashVerKey), "2");
+    ASSERT_EQ(stored(home::kGifVerKey), "2");
+
+    // The address's last part is the name the download suggests.
+    struct Case {
+        const char* name;
+        const char* versionKey;
+        const char* urlKey;
+        const char* marker;
+    };
+    const Case cases[] = {
+        {"skinVer", home::kSkinVerKey, "skinUrl", "sy41.png"},
+        {".skinVer-unpacking", home::kSplashVerKey, "splashUrl", "qd01.png"},
+    };
+    std::map<std::string, std::string> installed = {
+        {"sy41.png", "monkey 2"}, {"qd01.png", "splash 2"}, {"sy100.gif", kGif}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = "package 3 as " + std::string(c.name);
+        serve("next.zip", {{c.marker, bytes}});
+        const auto zip = fnd::files::read(fnd::pathJoin(content, "next.zip")).value_or("");
+        ASSERT_TRUE(fnd::files::remove(fnd::pathJoin(content, "next.zip")));
+        service->content().route(std::string("/named/") + c.name, [zip](const auto&) {
+            return sim::ContentServer::Answer{200, zip, "application/zip"};
+        });
+        fnd::Value skins{{"skinVer", stored(home::kSkinVerKey)},
+                         {"splashVer", stored(home::kSplashVerKey)},
+                         {"gifVer", stored(home::kGifVerKey)}};
+        skins[c.versionKey] = "3";
+        skins[c.urlKey] = std::string("{content}/named/") + c.name;
+        offer(skins);
+        load();
+        installed[c.marker] = bytes;
+        for (const auto& [file, content] : installed) EXPECT_EQ(skinFile(file), content) << file;
+        EXPECT_EQ(stored(c.versionKey), "3");
+        EXPECT_TRUE(fnd::files::exists(fnd::pathJoin(home::archiveFolder(), c.name)));
+    }
+    EXPECT_EQ(stored(home::kGifVerKey), "2");
+}
+
+TEST_F(PackagesTest, ASuggestedNameStaysInsideTheArchiveFolder) {
+    struct Case {
+        const char* suggested;
+        const char* kept;  // the archive's name in the archive folder
+    };
+    const Case cases[] = {
+        {"..", "download"},
+        {".", "download"},
+        {"", "download"},
+        {"/", "download"},
+        {"skinVer/", "download"},
+        {"../skinVer", "skinVer"},
+        {"../../escaped", "escaped"},
+        {"/tmp/absolute", "absolute"},
+        {"line\nbreak", "linebreak"},
+    };
+    putSkinFile("sy41.png", "monkey 2");
+    // The caches folder and the folders above it, up to the home folder.
+    const auto caches = fnd::cachesDirectory();
+    const std::vector<std::string> around = {caches, fnd::deletingLastPathComponent(caches), rt.home()};
+    fnd::files::createDirectories(home::archiveFolder());
+    std::vector<std::vector<std::string>> before;
+    for (const auto& folder : around) before.push_back(fnd::files::list(folder));
+    int version = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suggested);
+        serve("gif.zip", {{"sy100.gif", kGif}});
+        const auto downloaded = fnd::pathJoin(rt.home(), "downloaded.tmp");
+        ASSERT_TRUE(fnd::files::move(fnd::pathJoin(content, "gif.zip"), downloaded));
+        EXPECT_EQ(home::installPackage(home::Package::Gif, std::to_string(version), downloaded, c.suggested),
+                  home::InstallOutcome::Installed);
+        EXPECT_EQ(stored(home::kGifVerKey), std::to_string(version));
+        EXPECT_EQ(skinFile("sy41.png"), "monkey 2");
+        EXPECT_TRUE(fnd::files::exists(fnd::pathJoin(home::archiveFolder(), c.kept)));
+        for (size_t i = 0; i < around.size(); ++i)
+            EXPECT_EQ(fnd::files::list(around[i]), before[i]) << around[i];
+        ++version;
+    }
 }
 
 TEST_F(PackagesTest, BadRepliesAndFailedDownloadsChangeNothing) {
