@@ -8,6 +8,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/RealWork.h"
+#include "net/Curl.h"
 
 namespace net {
 
@@ -25,13 +26,31 @@ void SocketReceiver::didDisconnect(AsyncSocket&) {}
 
 namespace {
 using Buffer = std::array<char, 64 * 1024>;
-}
+}  // namespace
 
 struct AsyncSocket::Impl {
-    explicit Impl(asio::io_context& ctx) : io(ctx), socket(ctx), resolver(ctx) {}
+    // A name lookup runs on the resolver's own thread and makes no progress the loop could see
+    // until it ends; it does end by itself, within the resolver's own time-outs. So it counts as
+    // real work while it runs, which the loop waits for (within its bound) rather than moving
+    // virtual time past it.
+    class LookupWork {
+      public:
+        LookupWork() : link_(detail::MainLink::current()) { link_->beginWork(); }
+        ~LookupWork() { link_->endWork(); }
+        LookupWork(const LookupWork&) = delete;
+        LookupWork& operator=(const LookupWork&) = delete;
+
+      private:
+        std::shared_ptr<detail::MainLink> link_;
+    };
+
+    explicit Impl(asio::io_context& ctx) : io(ctx), socket(ctx), resolver(ctx), lookupHold(ctx) {}
     asio::io_context& io;
     asio::ip::tcp::socket socket;
     asio::ip::tcp::resolver resolver;
+    // Holds a lookup's answer back for lookupDelay real seconds (tests: a slow resolver).
+    asio::steady_timer lookupHold;
+    double lookupDelay = 0;
     // Shared with the pending completion so a cancelled read never writes into freed memory.
     // Not zeroed: only what a receive wrote into it is ever read.
     std::shared_ptr<Buffer> buffer = std::make_shared_for_overwrite<Buffer>();
@@ -42,9 +61,10 @@ struct AsyncSocket::Impl {
     bool inCompletion = false;
     // The front write went out whole inside the running completion; told when that ends.
     bool sentAtOnce = false;
-    // Held while the front write is on its way, so a draining peer holds the test clock, and
-    // while a name is looked up on the resolver's own thread.
-    std::optional<fnd::IoInFlight> writeInFlight, lookupInFlight;
+    // Held while the front write is on its way, so a draining peer holds the test clock.
+    std::optional<fnd::IoInFlight> writeInFlight;
+    // Held while a name is looked up.
+    std::optional<LookupWork> lookupInFlight;
 };
 
 // While the socket's connect or read completion runs (and its receiver's events with it), a
@@ -89,6 +109,10 @@ template <class F>
 void AsyncSocket::emit(F&& f) {
     auto self = shared_from_this();  // the receiver may drop its last reference to us
     if (auto r = receiver_.lock()) f(*r);
+}
+
+void AsyncSocket::delayLookupForTesting(double realSeconds) {
+    impl_->lookupDelay = realSeconds;
 }
 
 uint16_t AsyncSocket::localPort() const {
@@ -144,18 +168,32 @@ bool AsyncSocket::connect(const std::string& host, uint16_t port, double timeout
         impl_->socket.async_connect(*impl_->literalPeer, connected);
         return true;
     }
-    impl_->lookupInFlight.emplace(fnd::mainLoop());
+    auto resolved = [weak, gen, connected](const std::error_code& ec,
+                                           const asio::ip::tcp::resolver::results_type& results) {
+        auto s = weak.lock();
+        if (!s || s->gen_ != gen) return;
+        s->impl_->lookupInFlight.reset();
+        if (ec) {
+            s->closeWithError({SocketErrorCode::ConnectFailed, "cannot resolve host: " + ec.message()});
+            return;
+        }
+        asio::async_connect(s->impl_->socket, results, connected);
+    };
+    impl_->lookupInFlight.emplace();
     impl_->resolver.async_resolve(
         host, std::to_string(port), asio::ip::resolver_base::numeric_service,
-        [weak, gen, connected](const std::error_code& ec, asio::ip::tcp::resolver::results_type results) {
+        [weak, gen, resolved](const std::error_code& ec, asio::ip::tcp::resolver::results_type results) {
             auto s = weak.lock();
             if (!s || s->gen_ != gen) return;
-            s->impl_->lookupInFlight.reset();
-            if (ec) {
-                s->closeWithError({SocketErrorCode::ConnectFailed, "cannot resolve host: " + ec.message()});
+            if (s->impl_->lookupDelay <= 0) {
+                resolved(ec, results);
                 return;
             }
-            asio::async_connect(s->impl_->socket, results, connected);
+            s->impl_->lookupHold.expires_after(
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(s->impl_->lookupDelay)));
+            s->impl_->lookupHold.async_wait(
+                [resolved, ec, results](const std::error_code&) { resolved(ec, results); });
         });
     return true;
 }
@@ -368,6 +406,7 @@ void AsyncSocket::teardown() {
     state_ = State::Disconnected;
     std::error_code ec;
     impl_->resolver.cancel();
+    impl_->lookupHold.cancel();
     impl_->socket.close(ec);
     for (auto* t : {&connectTimer_, &readTimer_, &writeTimer_}) {
         if (*t) (*t)->invalidate();

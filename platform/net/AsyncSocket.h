@@ -88,6 +88,10 @@ class AsyncSocket : public std::enable_shared_from_this<AsyncSocket> {
     // stops reading from the network until the owner reads.
     static constexpr size_t kMaxUnreadBytes = 1 << 20;
 
+    // Tests: each name lookup's answer reaches the socket this many real seconds late, as from
+    // a slow resolver.
+    void delayLookupForTesting(double realSeconds);
+
   private:
     struct Impl;
     class InCompletion;

@@ -84,6 +84,11 @@ class Peer {
         ::close(conn_);
         conn_ = -1;
     }
+    // Ends the connection both ways without giving up the descriptor: a thread waiting on it
+    // wakes at once and sees it end.
+    void hangUp() {
+        if (conn_ >= 0) ::shutdown(conn_, SHUT_RDWR);
+    }
     void reset() {
         linger l{1, 0};
         setsockopt(conn_, SOL_SOCKET, SO_LINGER, &l, sizeof(l));
@@ -149,6 +154,14 @@ struct Recorder : net::SocketReceiver {
     bool has(const std::string& e) const {
         return std::find(events.begin(), events.end(), e) != events.end();
     }
+};
+
+// Hangs up the peer when it goes out of scope. Declared after a thread that reads from the peer,
+// it runs before that thread is joined: an assertion that fails while the thread still waits for
+// bytes is told at once, not after the reader's patience.
+struct HangUpOnExit {
+    Peer& peer;
+    ~HangUpOnExit() { peer.hangUp(); }
 };
 
 std::string err(SocketErrorCode c) {
@@ -226,6 +239,7 @@ TEST_F(SocketTest, WritesFromInsideEventsAreToldAfterTheEventInOrder) {
     std::string got;
     // A reader on a busy machine may wait long for the first bytes; it never ends the test early.
     std::jthread reader([&] { got = peer.receive(big.size() + 1, 60); });
+    const HangUpOnExit hangUp{peer};
     peer.send("go");
     ASSERT_TRUE(rt.runUntil([&] { return w->has("write:4"); }, 10));
     reader.join();
@@ -290,9 +304,12 @@ TEST_F(SocketTest, AWriteThePeerDrainsWithPausesHoldsTheClockAndAStalledOneTimes
     std::jthread reader([&] {
         for (size_t i = 0; i < chunks; ++i) {
             if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            got += peer.receive(chunk, 60);
+            const std::string part = peer.receive(chunk, 60);
+            got += part;
+            if (part.size() < chunk) break;  // the connection ended, or the writer never came
         }
     });
+    const HangUpOnExit hangUp{peer};
     ASSERT_TRUE(rt.runUntil([&] { return rec->has("write:1"); }, 10));
     reader.join();
     EXPECT_EQ(got.size(), chunk * chunks);
@@ -312,6 +329,18 @@ TEST_F(SocketTest, ALoopbackConnectCompletesWithoutThePeerRunning) {
     const double start = rt.now();
     ASSERT_TRUE(sock->connect("127.0.0.1", peer.port(), 15));
     ASSERT_TRUE(rt.runUntil([&] { return rec->has("connect"); }, 15));
+    EXPECT_DOUBLE_EQ(rt.now(), start);
+}
+
+// A name lookup holds the test clock for as long as the resolver takes, here longer than a write
+// that makes no progress is given: the connect then stands with no virtual time gone, as with a
+// quick resolver, and its time-out has not fired on the way.
+TEST_F(SocketTest, ASlowNameLookupHoldsTheClockUntilItsAnswer) {
+    sock->delayLookupForTesting(7);
+    const double start = rt.now();
+    ASSERT_TRUE(sock->connect("localhost", peer.port(), 1));
+    ASSERT_TRUE(rt.runUntil([&] { return rec->has("disconnect") || rec->has("connect"); }, 1));
+    EXPECT_EQ(rec->events, std::vector<std::string>{"connect"});
     EXPECT_DOUBLE_EQ(rt.now(), start);
 }
 
