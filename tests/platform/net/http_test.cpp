@@ -1,6 +1,7 @@
 // The HTTP client against a local server on a loopback port the OS picks. Asynchronous replies
 // land on the main loop; the test waits for them with runUntil and a generous real-time grace.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -245,6 +246,24 @@ TEST_F(HttpTest, DownloadSuggestsASafeNameAndRemovesTheTemporaryFileAfterwards) 
     });
     ASSERT_TRUE(rt.runUntil([&] { return failed; }));
     EXPECT_TRUE(fnd::files::list(fnd::temporaryDirectory()).empty());
+}
+
+// A test server that returns at once (here one never bound to a port) fails the test quickly
+// and says why, instead of hanging it: in start() when it is gone before it is seen running, or
+// in stop() when it was seen running for a moment and is gone by the time the test ends.
+TEST(ServingThreadTest, AServerThatReturnsAtOnceFailsTheTestQuickly) {
+    httplib::Server server;
+    vtest::ServingThread serving;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_NONFATAL_FAILURE(
+        {
+            if (serving.start(server)) {
+                while (server.is_running()) std::this_thread::yield();  // the test's own work
+            }
+            serving.stop();
+        },
+        "the test server returned");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 TEST(HttpNames, SuggestedFileName) {
