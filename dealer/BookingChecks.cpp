@@ -1,6 +1,7 @@
 #include "dealer/BookingChecks.h"
 
 #include "connection/MemberProfileKeys.h"
+#include "connection/Messages.h"
 #include "foundation/Format.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
@@ -106,6 +107,17 @@ fnd::Value submitParams(const Form& form, const std::string& vin) {
 
 std::optional<Alert> firstFailureOlder(const Form& form) {
     return failureOf(form, false);
+}
+
+bool booked(const std::optional<fnd::Value>& reply) {
+    return reply && reply->is_object() && fnd::member(*reply, "error") == msg::kHttpSuccess;
+}
+
+std::optional<std::string> failureMessage(const std::optional<fnd::Value>& reply) {
+    if (!reply || !reply->is_object()) return std::nullopt;
+    const fnd::Value& message = fnd::member(*reply, "errormessage");
+    if (!message.is_string()) return std::nullopt;
+    return message.get<std::string>();
 }
 
 }  // namespace booking

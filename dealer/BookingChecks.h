@@ -65,6 +65,12 @@ std::optional<Alert> firstFailure(const Form& form);
 // {VIN, DLR_CODE, CAR_NO, FAULT_DESC, BOOKING_TYPE, RESERVE_MAN, RESERVE_TEL, PRE_COME_DATE}.
 fnd::Value submitParams(const Form& form, const std::string& vin);
 
+// The answer to a booking: booked when the reply's "error" is the service's success code.
+bool booked(const std::optional<fnd::Value>& reply);
+// The failure alert's message: the reply's "errormessage" when it is a text, whatever its
+// "error"; none without a reply.
+std::optional<std::string> failureMessage(const std::optional<fnd::Value>& reply);
+
 // ---- the older booking page ----
 // The same checks in the same order with the same texts, but its labels start empty and never
 // hold a prompt: the dealer, the time and the mileage fail only when empty (a dealer without a

@@ -4,7 +4,6 @@
 
 #include "VQ.IOS.SDK/VQSession.h"
 #include "connection/MemberProfileKeys.h"
-#include "connection/Messages.h"
 #include "dealer/AppointmentTimeViewController.h"
 #include "dealer/BookingChecks.h"
 #include "dealer/CarStoreQueryViewController.h"
@@ -302,17 +301,13 @@ void UpkeepRepairViewController::precontractClick() {
 
     // Synchronous on the main thread: the page takes no input until the answer.
     const auto reply = DealerRequests::submitBooking(booking::submitParams(form, profileText(member::kVin)));
-    const bool answered = reply && reply->is_object() && fnd::member(*reply, "error").is_string();
-    if (answered && fnd::member(*reply, "error") == msg::kHttpSuccess) {
+    if (booking::booked(reply)) {
         auto alert = ui::AlertView::create(std::nullopt, std::string(kSuccessMessage), me, "确定");
         alert->setTag(booking::kSuccessTag);
         alert->show();
         return;
     }
-    std::optional<std::string> message;
-    if (answered && fnd::member(*reply, "errormessage").is_string())
-        message = fnd::stringMember(*reply, "errormessage");
-    widgets::showAlert(std::string(kFailureTitle), message, nullptr);
+    widgets::showAlert(std::string(kFailureTitle), booking::failureMessage(reply), nullptr);
 }
 
 void UpkeepRepairViewController::alertView(ui::AlertView& alertView, int buttonIndex) {

@@ -2,7 +2,6 @@
 
 #include "connection/JournalEvents.h"
 #include "connection/MemberProfileKeys.h"
-#include "connection/Messages.h"
 #include "connection/writeJournal.h"
 #include "dealer/AppointmentTimeViewController.h"
 #include "dealer/CarStoreQueryViewController.h"
@@ -264,17 +263,13 @@ void VQBaseAppointController::precontractClick() {
 }
 
 void VQBaseAppointController::showOutcome(const std::optional<fnd::Value>& reply) {
-    const bool booked = reply && reply->is_object() && fnd::member(*reply, "error") == msg::kHttpSuccess;
-    if (booked) {
+    if (booking::booked(reply)) {
         auto alert = ui::AlertView::create(std::nullopt, std::string(kSuccessMessage),
                                            self<VQBaseAppointController>(), "确定");
         alert->setTag(booking::kSuccessTag);
         alert->show();
     } else {
-        std::optional<std::string> message;
-        if (reply && reply->is_object() && fnd::member(*reply, "errormessage").is_string())
-            message = (*reply)["errormessage"].get<std::string>();
-        widgets::showAlert(std::string(kFailureTitle), message, nullptr);
+        widgets::showAlert(std::string(kFailureTitle), booking::failureMessage(reply), nullptr);
     }
     if (auto spinner = MYactivity.lock()) spinner->stopAnimating();
 }

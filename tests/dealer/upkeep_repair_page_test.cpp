@@ -253,9 +253,17 @@ TEST_F(OlderBookingTest, ChecksRefusalsAndUnreadableAnswers) {
     page->upkeepDLR_CODE = "D999";
     EXPECT_EQ(submitAndClose(), std::vector<std::string>{"预约失败!|专营店不存在"});
     page->upkeepDLR_CODE = "D001";
-    // A reply without "error": a failure without a message.
-    http().script(kSubmit, sim::HttpService::business({{"errormessage", "不显示"}}));
-    EXPECT_EQ(submitAndClose(), std::vector<std::string>{"预约失败!|"});
+    // A reply whose "error" is missing or no text is a failure that still gives its reason;
+    // a reason that is no text is none.
+    const std::pair<fnd::Value, const char*> answers[] = {
+        {fnd::Value{{"errormessage", "工位已满"}}, "预约失败!|工位已满"},
+        {fnd::Value{{"error", 20010000}, {"errormessage", "工位已满"}}, "预约失败!|工位已满"},
+        {fnd::Value{{"error", fnd::Value::array()}, {"errormessage", 7}}, "预约失败!|"},
+    };
+    for (const auto& [answer, shown] : answers) {
+        http().script(kSubmit, sim::HttpService::business(answer));
+        EXPECT_EQ(submitAndClose(), std::vector<std::string>{shown}) << fnd::toJson(answer);
+    }
     // No reply: the client's own alert as well.
     http().script(kSubmit, sim::HttpService::noReply());
     const auto shown = submitAndClose();
