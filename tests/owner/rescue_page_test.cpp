@@ -61,6 +61,7 @@ TEST_F(RescueTest, FirstVisitAsksAndStoresTheSecondSendsNothing) {
     EXPECT_EQ(fnd::stringMember(*stored, "error"), msg::kHttpSuccess);
     EXPECT_FALSE(page->indicatorView.lock()->isAnimating());
     EXPECT_EQ(rows(page->table), std::vector<std::string>{"1 名称：安和财产保险|联系电话：400-861-5501"});
+    EXPECT_EQ(page->view()->findByName("table"), page->table) << "the outlet host scripts scroll";
     EXPECT_EQ(page->table->headerView(1)->findByName<ui::Label>("header")->text(),
               "  保险公司 (点击拨打救援电话)");
     EXPECT_EQ(page->table->headerView(1)->findByName<ui::Label>("header")->font().name,
@@ -180,6 +181,7 @@ TEST_F(RescueTest, GuestPageDialsTheRescueHotline) {
     ASSERT_TRUE(page);
     const std::string hotline = fnd::setting(VQRescueController::kHotlineSetting);
     EXPECT_EQ(rows(page->table), std::vector<std::string>{"0 名称：400|联系电话：" + hotline});
+    EXPECT_EQ(page->view()->findByName("table"), page->table);
     ASSERT_TRUE(ui::drive::selectRow(driver, page->table, {0, 0}).ok);
     EXPECT_EQ(fnd::urlOpener().opened(), std::vector<std::string>{"tel://" + hotline});
     EXPECT_TRUE(paramsOf(kCode).empty());
