@@ -10,6 +10,7 @@ void PlainVehicleQuery::startQuery(const std::shared_ptr<net::SocketReceiver>& s
     mutableData.clear();
     length = 0;
     collector_.reset();
+    headerBytes_.clear();
     if (!mysocket) mysocket = net::AsyncSocket::create(self);
     plainframe::send(*mysocket,
                      plainframe::frameFor(msg::queryVehicleData, vehicledata::queryVehicleDataParameters()));
@@ -22,16 +23,23 @@ void PlainVehicleQuery::didWrite(net::AsyncSocket& sock, long) {
 void PlainVehicleQuery::didRead(net::AsyncSocket& sock, const std::string& data, long) {
     if (&sock != mysocket.get()) return;
     const bool hadHeader = collector_.header().has_value();
-    const auto state = collector_.feed(data);
+    if (!hadHeader) headerBytes_.append(data);
+    auto state = collector_.feed(data);
     if (!hadHeader && collector_.header()) {
         length = static_cast<int32_t>(collector_.header()->bodyLength);
-        fnd::log(fnd::format("vehicle query reply: type %d function %d", collector_.header()->messageType,
-                             collector_.header()->function));
+        fnd::log(fnd::format("vehicle query reply: type %d function %d status %d",
+                             collector_.header()->messageType, collector_.header()->function,
+                             collector_.header()->status));
+    }
+    if (state == ReplyCollector::State::SessionEnded) {
+        if (querySessionEnded()) {
+            sock.disconnect();
+            return;
+        }
+        state = readOnPastSessionStatus();
     }
     switch (state) {
-        case ReplyCollector::State::SessionEnded:
-            sock.disconnect();
-            querySessionEnded();
+        case ReplyCollector::State::SessionEnded:  // ended above
             return;
         case ReplyCollector::State::NeedMore:
             sock.read(kTimeout, plainframe::kTag);
@@ -49,6 +57,13 @@ void PlainVehicleQuery::didRead(net::AsyncSocket& sock, const std::string& data,
             break;
     }
     queryChunkHandled();
+}
+
+ReplyCollector::State PlainVehicleQuery::readOnPastSessionStatus() {
+    // Framed again as if the header carried no status: its body follows as any reply's does.
+    writeBigEndian32(headerBytes_, MessageHeader::kStatusOffset, 0);
+    collector_.reset();
+    return collector_.feed(headerBytes_);
 }
 
 double PlainVehicleQuery::shouldTimeoutRead(net::AsyncSocket&, long, double, size_t) {

@@ -31,8 +31,10 @@ class PlainVehicleQuery : public net::SocketReceiver {
 
     // The whole body came (the connection is closed by then).
     virtual void queryAnswered(const fnd::Bytes& body) = 0;
-    // The header carried status 10; nothing more is read.
-    virtual void querySessionEnded() = 0;
+    // The header carried status 10. True: the query ends there (the connection is closed, nothing
+    // more is read); false: the page only notes it, and the reply is read on to its whole body
+    // like any other.
+    virtual bool querySessionEnded() = 0;
     // After every other chunk, also while more are awaited.
     virtual void queryChunkHandled() = 0;
     // The connection failed, broke, or brought bytes that are no reply.
@@ -41,5 +43,9 @@ class PlainVehicleQuery : public net::SocketReceiver {
     virtual void queryTimedOut() = 0;
 
   private:
+    ReplyCollector::State readOnPastSessionStatus();
+
     ReplyCollector collector_;
+    // The bytes up to and with the one that completed the header (at most a header and a chunk).
+    fnd::Bytes headerBytes_;
 };

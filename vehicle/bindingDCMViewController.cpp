@@ -103,16 +103,18 @@ void bindingDCMViewController::bindingDCM() {
     if (auto wrong = device::bindingFieldError(unit, card)) {
         widgets::showAlert(wrong->title, wrong->message);
     } else {
-        const fnd::Value profile = ProfileFile::read().value_or(fnd::Value::object());
+        const std::optional<fnd::Value> profile = ProfileFile::read();
         const fnd::Value request = device::bindRequest(fnd::Runtime::current()
                                                            .bundle()
                                                            .plistTemplate(device::kBindTemplate)
                                                            .value_or(fnd::Value::object()),
-                                                       profile, unit, card);
+                                                       profile.value_or(fnd::Value::object()), unit, card);
         auto self = this->self<bindingDCMViewController>();
         defaultSocket::defaultsocket().requestWithMessageType(
             msg::bindUnit, 0, request, std::static_pointer_cast<defaultScoketDelegate>(self));
-        saveData = fnd::toJson(device::boundProfile(profile, unit, card));
+        // Without a profile there is nothing to rewrite: a profile made of the two numbers alone
+        // would stand for the user's own wherever the profile is read (and saved back).
+        saveData = profile ? fnd::toJson(device::boundProfile(*profile, unit, card)) : fnd::Bytes();
     }
     // Written on every press, whether or not a request went out.
     writeJournal::writeJournalWithFirstNo("101", "1");
@@ -127,7 +129,7 @@ void bindingDCMViewController::getData(const fnd::Bytes& body, long, long, long)
     }
     widgets::showAlert("绑定成功", std::nullopt);
     // One atomic replacement: the profile is either the old one or the bound one.
-    if (!ProfileFile::writeBytes(saveData))
+    if (!saveData.empty() && !ProfileFile::writeBytes(saveData))
         fnd::log("bindingDCMViewController: the profile was not rewritten");
     fnd::defaults().set(appkeys::kDcm, "1");
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);

@@ -62,9 +62,10 @@ void carAddressViewController::queryAnswered(const fnd::Bytes& body) {
     widgets::queueAlert(reply ? fnd::stringMember(*reply, "errDesc") : std::string(), std::nullopt);
 }
 
-void carAddressViewController::querySessionEnded() {
+bool carAddressViewController::querySessionEnded() {
     widgets::showAlert("您的帐号在别处登陆", "请重新登录并尽快修改密码",
                        std::static_pointer_cast<ui::AlertViewDelegate>(self<carAddressViewController>()));
+    return true;
 }
 
 void carAddressViewController::ready() {

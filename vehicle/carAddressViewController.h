@@ -45,7 +45,7 @@ class carAddressViewController : public VQPage,
 
   protected:
     void queryAnswered(const fnd::Bytes& body) override;
-    void querySessionEnded() override;
+    bool querySessionEnded() override;
     void queryChunkHandled() override;
     void queryFailed() override;
     void queryTimedOut() override;

@@ -1,6 +1,5 @@
 #include "vehicle/carStatusTabBarViewController.h"
 
-#include "foundation/Log.h"
 #include "ui/NavigationStack.h"
 #include "widgets/Alerts.h"
 
@@ -24,10 +23,9 @@ void carStatusTabBarViewController::queryAnswered(const fnd::Bytes& body) {
     widgets::queueAlert(reply ? fnd::stringMember(*reply, "errDesc") : std::string(), std::nullopt);
 }
 
-void carStatusTabBarViewController::querySessionEnded() {
-    // This older page never logged out on it.
-    fnd::log("carStatusTabBarViewController: reply status 10");
-    enableRefresh();
+bool carStatusTabBarViewController::querySessionEnded() {
+    // This older page never logged out on it; the status is in the log with the header.
+    return false;
 }
 
 void carStatusTabBarViewController::enableRefresh() {

@@ -1,7 +1,8 @@
 #pragma once
 // The older vehicle-status container (by class name; nothing in the app opens it or reads what
 // it fetches): a tab bar page that keeps the raw body of the latest vehicle-data reply
-// (105/1 on its own connection) in `dcmData`. Status 10 is only logged here.
+// (105/1 on its own connection) in `dcmData`. Status 10 is only logged here: such a reply is
+// read and kept, or its "errDesc" shown, as any other.
 
 #include <memory>
 
@@ -22,7 +23,7 @@ class carStatusTabBarViewController : public ui::TabBarController, public PlainV
 
   protected:
     void queryAnswered(const fnd::Bytes& body) override;
-    void querySessionEnded() override;
+    bool querySessionEnded() override;
     void queryChunkHandled() override;
     void queryFailed() override;
     void queryTimedOut() override;

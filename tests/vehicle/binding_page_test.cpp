@@ -60,6 +60,21 @@ TEST_F(BindingPageTest, AnAcceptedBindRewritesOnlyTheTwoNumbersAndReturns) {
     EXPECT_EQ(journalPairs(), (std::vector<std::string>{"wd0805;", "wd080502;", "101;1"}));
 }
 
+// With no profile file there is no profile to change: an accepted bind writes none, rather than a
+// profile of the two numbers alone.
+TEST_F(BindingPageTest, AnAcceptedBindWithoutAProfileFileWritesNone) {
+    ASSERT_TRUE(ProfileFile::remove());
+    // Our service wants the account's "userId"; a service that binds by the session accepts.
+    service->socket().script(msg::bindUnit, sim::SocketReply::json({{"errCode", "0"}}));
+    bind("969412345678", "8986012345678901234");
+    ASSERT_EQ(bodiesOf(msg::bindUnit).size(), 1u);
+    EXPECT_FALSE(bodiesOf(msg::bindUnit)[0].contains("userId"));
+    EXPECT_EQ(alerts(), std::vector<std::string>{"绑定成功|"});
+    EXPECT_FALSE(fnd::files::exists(ProfileFile::path()));
+    EXPECT_EQ(fnd::defaults().stringForKey(appkeys::kDcm), "1");
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+}
+
 TEST_F(BindingPageTest, ARefusalOrAWrongFieldKeepsTheProfileAndEveryPressWritesThePair) {
     sim::AccountUser other;
     other.userName = "other";

@@ -1,6 +1,6 @@
 // The two older vehicle pages on their own connections: the position page's pin from a split
 // reply, its "errDesc" alert, status 10 and a time-out; the tab bar page keeps exactly the
-// announced body and a refresh drops the running query.
+// announced body, a refresh drops the running query, and a reply of status 10 is read as any.
 #include "FindCarFixture.h"
 #include "connection/SessionKeys.h"
 #include "ui/SceneRegistry.h"
@@ -122,14 +122,25 @@ TEST_F(OlderPagesTest, TheTabBarPageKeepsTheAnnouncedBodyAndARefreshDropsTheRunn
     rt.runUntilIdle();
     EXPECT_TRUE(alerts().empty());
 
-    auto ended = reply(R"({"errCode":"1"})");
+    // Status 10 is only logged here: the reply is read on, split or not, and kept or shown as any
+    // other; nobody is logged out.
+    auto ended = reply(fnd::toJson(carReport()));
     ended.status = 10;
+    ended.splitAt = {40, 90};
+    ended.chunkDelay = 0.05;
     service->socket().script(msg::queryVehicleData, ended);
     page->getDcmState();
-    rt.runUntil([] { return false; }, 1);
     EXPECT_TRUE(page->dcmData.empty());
-    EXPECT_TRUE(fnd::defaults().object(session::kLoggedInKey));  // this page only logs it
-    EXPECT_TRUE(alerts().empty());
+    waitUntil([&] { return !page->dcmData.empty(); });
+    EXPECT_EQ(page->dcmData, ended.body);
+    auto refused = reply(R"({"errCode":"1","errDesc":"您的帐号在别处登陆"})");
+    refused.status = 10;
+    service->socket().script(msg::queryVehicleData, refused);
+    page->getDcmState();
+    waitUntil([&] { return !alerts().empty(); });
+    EXPECT_EQ(alerts(), std::vector<std::string>{"您的帐号在别处登陆|"});
+    EXPECT_TRUE(page->dcmData.empty());
+    EXPECT_TRUE(fnd::defaults().object(session::kLoggedInKey));
 }
 
 }  // namespace
