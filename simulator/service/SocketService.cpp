@@ -24,6 +24,8 @@ struct Owing {
     Owing& operator=(const Owing&) = delete;
 };
 
+constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
+
 SocketReply errorReply(const char* code, const char* text) {
     return SocketReply::json(fnd::Value{{"errCode", code}, {"errDesc", text}});
 }
@@ -40,6 +42,9 @@ SocketReply echoHandler(const SocketRequest& request) {
 struct SocketService::Impl {
     asio::io_context io;
     asio::ip::tcp::acceptor acceptor{io};
+    // The pause before accepting again after an accept failed for want of resources.
+    asio::steady_timer acceptRetry{io};
+    bool acceptFailing = false;  // told once per stretch of such failures
     std::thread thread;
     std::set<std::shared_ptr<Connection>> connections;
     std::mt19937 rng{std::random_device{}()};
@@ -354,6 +359,10 @@ bool SocketService::start(std::string* error) {
 
     std::error_code nb;
     impl_->acceptor.non_blocking(true, nb);
+    // A connection reset while it was queued is reported as such rather than waited past:
+    // otherwise the accept below polls for the next connection without a limit, holding the
+    // thread (and the test clock, while the connection counts as owed).
+    impl_->acceptor.set_option(asio::socket_base::enable_connection_aborted(true), nb);
     auto accept = std::make_shared<std::function<void()>>();
     *accept = [this, weakAccept = std::weak_ptr<std::function<void()>>(accept)] {
         // Waits for the connection and takes it up in the handler, counted as owing from before
@@ -363,12 +372,29 @@ bool SocketService::start(std::string* error) {
             if (ec) return;  // stopped
             const Owing owing{impl_->owing};
             asio::ip::tcp::socket sock(impl_->io);
-            impl_->acceptor.accept(sock, ec);
-            if (ec == asio::error::would_block || ec == asio::error::try_again) {
+            if (options_.acceptFault) ec = options_.acceptFault();
+            if (!ec) impl_->acceptor.accept(sock, ec);
+            if (ec == asio::error::would_block || ec == asio::error::try_again ||
+                ec == asio::error::connection_aborted || ec == std::errc::protocol_error) {
+                // Nothing to accept now: a connection that is gone, or none at all.
                 if (auto next = weakAccept.lock()) (*next)();
                 return;
             }
-            if (ec) return;  // stopped
+            if (ec) {
+                if (!impl_->acceptor.is_open()) return;  // stopped
+                // Out of descriptors or memory: the connection stays queued (and owed) and the
+                // listening socket ready, so waiting again at once would spin. Try again shortly.
+                if (!impl_->acceptFailing)
+                    fnd::log("SocketService: accept failed (" + ec.message() + "); retrying");
+                impl_->acceptFailing = true;
+                impl_->acceptRetry.expires_after(kAcceptRetry);
+                impl_->acceptRetry.async_wait([weakAccept](std::error_code waited) {
+                    if (waited) return;  // stopped
+                    if (auto next = weakAccept.lock()) (*next)();
+                });
+                return;
+            }
+            impl_->acceptFailing = false;
             sock.set_option(asio::ip::tcp::no_delay(true), ec);
             size_t id = ++impl_->accepted;
             {
@@ -395,6 +421,7 @@ void SocketService::stop() {
     asio::post(impl_->io, [this] {
         std::error_code ec;
         impl_->acceptor.close(ec);
+        impl_->acceptRetry.cancel();
         auto all = impl_->connections;
         for (auto& c : all) c->close(false);
         impl_->io.stop();

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "connection/Encryption.h"
@@ -74,6 +75,9 @@ struct SocketServiceOptions {
     std::optional<uint16_t> fixedRandom;
     // A fixed reply key index (tests); drawn per reply when unset.
     std::optional<unsigned> fixedKeyIndex;
+    // Asked before each accept (tests): an error it gives is taken as that accept's own, and the
+    // connection stays queued.
+    std::function<std::error_code()> acceptFault;
 };
 
 class SocketService {

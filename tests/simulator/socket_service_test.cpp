@@ -1,8 +1,11 @@
 // The local service seen from a plain blocking client: what any peer of the protocol sees.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <asio.hpp>
+#include <atomic>
+#include <chrono>
 
 #include "connection/Encryption.h"
 #include "connection/MessageHeader.h"
@@ -14,12 +17,23 @@ const ScrambleKeyTable kTable = *ScrambleKeyTable::parse("00020406080a0c0e101214
 
 class SocketServiceTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        sim::SocketServiceOptions options;
+    void SetUp() override { startService({}); }
+
+    // (Re)starts the service and connects to it.
+    void startService(sim::SocketServiceOptions options) {
         options.table = kTable;
+        std::error_code ec;
+        socket.close(ec);
+        service.reset();
         service = std::make_unique<sim::SocketService>(options);
         ASSERT_TRUE(service->start());
         socket.connect({asio::ip::make_address("127.0.0.1"), service->port()});
+    }
+
+    // Whether a reply starts to arrive within the real time given (a read would wait forever).
+    bool replyArrives(std::chrono::seconds within) {
+        pollfd p{socket.native_handle(), POLLIN, 0};
+        return ::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(within).count())) == 1;
     }
 
     void sendMessage(int8_t type, uint16_t function, const fnd::Bytes& body = {}, uint8_t encryptByte = 0) {
@@ -118,6 +132,34 @@ TEST_F(SocketServiceTest, BadInputClosesTheConnectionAndTheServiceLivesOn) {
         socket.connect({asio::ip::make_address("127.0.0.1"), service->port()});
     }
     handshake();  // still serving
+}
+
+// An accept that fails ends neither the accept loop nor the service for the connection waiting
+// behind it: a connection aborted while queued, or a protocol error, is nothing to accept now;
+// running out of descriptors is tried again shortly. The next accept takes the connection.
+TEST_F(SocketServiceTest, AFailedAcceptIsFollowedByAGoodOne) {
+    const std::pair<const char*, std::error_code> cases[] = {
+        {"connection aborted", asio::error::connection_aborted},
+        {"protocol error", std::make_error_code(std::errc::protocol_error)},
+        {"too many open files", std::make_error_code(std::errc::too_many_files_open)},
+        {"too many open files in the system", std::make_error_code(std::errc::too_many_files_open_in_system)},
+    };
+    for (const auto& [name, error] : cases) {
+        SCOPED_TRACE(name);
+        auto asked = std::make_shared<std::atomic<int>>(0);
+        sim::SocketServiceOptions options;
+        options.acceptFault = [asked, error = error]() -> std::error_code {
+            return (*asked)++ == 0 ? error : std::error_code();
+        };
+        startService(options);
+        sendMessage(MessageTypeLogin, MessageHeader::kFetchRandomFunction);
+        ASSERT_TRUE(replyArrives(std::chrono::seconds(10))) << "the service stopped accepting";
+        MessageHeader h;
+        readMessage(h);
+        EXPECT_EQ(h.function, MessageHeader::kFetchRandomReplyFunction);
+        EXPECT_EQ(service->connectionsAccepted(), 1u);
+        EXPECT_EQ(*asked, 2);
+    }
 }
 
 }  // namespace
