@@ -1,9 +1,10 @@
 #pragma once
 // Real work that ends by itself, without the virtual clock: a request on a worker thread with a
-// real time-out of its own, or an answer an in-process peer (a test's local service) is still
-// producing. An idle virtual-clock driver waits for it in real time, up to kMaxRealWait without
-// progress, rather than moving virtual time past the answer: on a loaded machine an answer can
-// take far longer than the loop's short I/O grace.
+// real time-out of its own, a host name the resolver's thread is looking up, or an answer an
+// in-process peer (a test's local service) is still producing. An idle virtual-clock driver waits
+// for it in real time until it ends, rather than moving virtual time past the answer: on a loaded
+// machine an answer can take far longer than the loop's short I/O grace. Only when nothing at all
+// has run on the loop for kMaxRealWait real seconds does virtual time move on regardless.
 
 #include <cstddef>
 #include <functional>
@@ -20,12 +21,12 @@ void countRealWork(MainLoop& loop, int delta);
 // `settle` waits for neither to be left).
 bool realWorkPending(MainLoop& loop);
 
-// Real I/O that another thread moves along at its own pace: a socket write whose bytes a peer
-// thread is still draining, a host name the resolver's thread is looking up. While one made
-// progress within kIoStall real seconds, an idle virtual-clock driver keeps waiting in real time
-// (up to kMaxRealWait): a thread kept off the processor for a moment on a busy machine must not
-// see virtual time leap past it. One that made none for longer is stalled and lets virtual time
-// move, so a peer that never reads meets the write's time-out.
+// Real I/O that another thread moves along at its own pace and that need not end by itself: a
+// socket write whose bytes a peer thread is still draining. An idle virtual-clock driver keeps
+// waiting in real time for as long as it keeps moving (progress within kIoStall real seconds): a
+// thread kept off the processor for a moment on a busy machine must not see virtual time leap
+// past it. One that made none for longer is stalled and lets virtual time move, so a peer that
+// never reads meets the write's time-out.
 inline constexpr double kIoStall = 5.0;
 
 // Held while such I/O is under way, on the loop's thread; made counts as progress.

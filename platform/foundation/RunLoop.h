@@ -94,10 +94,12 @@ class MainLoop {
     // work they queue between firings.
     virtual void advance(double dt) = 0;
     // Runs (and advances virtual time to the next due timer when idle) until pred holds or the
-    // virtual time limit passes. Real I/O in flight is waited for in real time, briefly, before
-    // virtual time moves on; a socket write whose peer is still draining it holds virtual time
-    // (or a name lookup) holds virtual time for as long as it keeps moving, and lets it go after
-    // kIoStall real seconds without progress. Returns pred().
+    // virtual time limit passes. When idle it first waits briefly in real time for I/O that is
+    // ready (the I/O grace) before virtual time moves on. Real work that ends by itself (a
+    // request on a worker thread, a name lookup, an answer an in-process peer owes) holds virtual
+    // time until it ends, or until nothing has run for kMaxRealWait real seconds; a socket write
+    // whose peer is still draining it holds it for as long as the write keeps moving, and lets it
+    // go after kIoStall real seconds without progress. Returns pred().
     virtual bool runUntil(const std::function<bool()>& pred, double maxVirtualSeconds) = 0;
     // Real time to wait for in-flight I/O before virtual time may move on (default 0.2 s).
     virtual void setIoGrace(double realSeconds) = 0;
