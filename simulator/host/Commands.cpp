@@ -149,20 +149,22 @@ std::vector<std::string> Interpreter::split(const std::string& line, std::string
     bool inWord = false, quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
         char c = line[i];
-        if (quoted) {
-            if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
-                cur += line[++i];
-            } else if (c == '"') {
+        if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+            cur += line[++i];
+            inWord = true;
+        } else if (quoted) {
+            if (c == '"')
                 quoted = false;
-            } else {
+            else
                 cur += c;
-            }
         } else if (c == '"') {
             quoted = inWord = true;
         } else if (c == ' ' || c == '\t') {
             if (inWord) words.push_back(std::move(cur));
             cur.clear();
             inWord = false;
+        } else if (c == '#' && !inWord) {
+            break;  // a comment ("field#2" is a word)
         } else {
             cur += c;
             inWord = true;
@@ -176,15 +178,6 @@ std::vector<std::string> Interpreter::split(const std::string& line, std::string
 Interpreter::Outcome Interpreter::run(const std::string& raw, std::string& message) {
     std::string line = raw;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    // A "#" outside quotes that begins a word starts a comment ("field#2" picks a view).
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) quoted = !quoted;
-        if (line[i] == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
-            line.resize(i);
-            break;
-        }
-    }
     std::string splitError;
     auto w = split(line, &splitError);
     if (!splitError.empty()) {

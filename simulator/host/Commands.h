@@ -27,7 +27,8 @@ class Interpreter {
     // Runs one line; `message` says what went wrong.
     Outcome run(const std::string& line, std::string& message);
 
-    // Words of a line: blanks split, "double quotes" keep blanks (\" and \\ inside).
+    // Words of a line: blanks split, "double quotes" keep blanks, \" and \\ stand for a quote and
+    // a backslash (in quotes or out), and a # that begins a word outside quotes starts a comment.
     static std::vector<std::string> split(const std::string& line, std::string* error = nullptr);
     // The value shown by `defaults`: passwords, keys and session ids masked, also inside
     // dictionaries.

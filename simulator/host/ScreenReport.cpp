@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "foundation/Bundle.h"
+#include "foundation/Device.h"
+#include "host/Commands.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -18,6 +20,7 @@
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
+#include "ui/WebView.h"
 #include "ui/Window.h"
 
 namespace host {
@@ -57,16 +60,33 @@ bool insideBar(const ui::View& v) {
     return false;
 }
 
-// Visible, and not scrolled or clipped out of sight, and on the screen.
+ui::Rect overlap(const ui::Rect& a, const ui::Rect& b) {
+    const double x = std::max(a.minX(), b.minX()), y = std::max(a.minY(), b.minY());
+    return {x, y, std::min(a.maxX(), b.maxX()) - x, std::min(a.maxY(), b.maxY()) - y};
+}
+
+bool holds(const ui::Rect& r, ui::Point p) {
+    return p.x >= r.minX() && p.x <= r.maxX() && p.y >= r.minY() && p.y <= r.maxY();
+}
+
+// Visible, and not scrolled or clipped out of sight, and on the screen: at least a pixel of it
+// each way (all of it when it is smaller) lies inside the screen and every holder that clips.
+// Less is no sight of it: tiles a third of the width wide leave a sliver of rounding of the
+// page beside the one shown.
 bool onScreen(const ui::View& v) {
     if (!v.isVisible()) return false;
-    ui::Rect f = v.frameInWindow();
-    if (!f.intersects(ui::screen::bounds()) && !(f.isEmpty() && ui::screen::bounds().contains(f.origin)))
-        return false;
+    const ui::Rect f = v.frameInWindow();
+    std::vector<ui::Rect> clips{ui::screen::bounds()};
     for (auto p = v.superview(); p; p = p->superview())
         if (p->clipsToBounds() || dynamic_cast<const ui::ScrollView*>(p.get()))
-            if (!f.intersects(p->frameInWindow())) return false;
-    return true;
+            clips.push_back(p->frameInWindow());
+    // A view of no size (a web view that only dials) stands where its origin is.
+    if (f.isEmpty())
+        return std::all_of(clips.begin(), clips.end(), [&](const ui::Rect& c) { return holds(c, f.origin); });
+    ui::Rect seen = f;
+    for (const auto& c : clips) seen = overlap(seen, c);
+    const double pixel = 1 / ui::screen::scale();
+    return seen.width() >= std::min(pixel, f.width()) && seen.height() >= std::min(pixel, f.height());
 }
 
 // A view a finger may not reach because another view lies over its middle (a view that takes no
@@ -179,10 +199,46 @@ std::string pageTitle(const ui::Page& p) {
 
 }  // namespace
 
+std::string shownAddress(const std::string& url) {
+    const size_t query = url.find('?');
+    if (query == std::string::npos) return url;
+    std::string out = url.substr(0, query);
+    for (size_t at = query; at < url.size();) {
+        size_t end = url.find_first_of("&#", at + 1);
+        if (end == std::string::npos) end = url.size();
+        std::string part = url.substr(at, end - at);  // "?name=value" or "&name=value"
+        const size_t eq = part.find('=');
+        const std::string name = part.substr(1, eq == std::string::npos ? std::string::npos : eq - 1);
+        if (eq != std::string::npos && (name == "sign" || Interpreter::isSecretKey(name)))
+            part = part.substr(0, eq + 1) + "******";
+        out += part;
+        if (end < url.size() && url[end] == '#') {
+            out += url.substr(end);
+            break;
+        }
+        at = end;
+    }
+    return out;
+}
+
 std::string describeView(const ui::View& v) {
     std::string s = kindOf(v);
     if (!v.name().empty()) s += " #" + v.name();
-    if (std::string words = v.describe(); !words.empty()) s += " " + words;
+    std::string words = v.describe();
+    // A web view that only dialled (or showed text with a base address) has no request of its
+    // own: the address it was given is what it opened.
+    if (auto web = dynamic_cast<const ui::WebView*>(&v);
+        web && web->currentUrl().empty() && !web->loads().empty()) {
+        const std::string none = "address none", given = web->loads().back().url;
+        if (!given.empty() && words.rfind(none, 0) == 0) {
+            const auto& dials = web->dials();
+            words.replace(
+                0, none.size(),
+                "address " + shownAddress(given) +
+                    (std::find(dials.begin(), dials.end(), given) != dials.end() ? " dialled" : ""));
+        }
+    }
+    if (!words.empty()) s += " " + words;
     return s;
 }
 
@@ -245,6 +301,9 @@ std::string screenReport(ui::Driver& driver) {
             out += " [" + std::to_string(i) + "] " + p.buttonTitleAtIndex(i);
         out += "\n";
     }
+    // The last address the app handed to the system: the dialler or the browser shows it.
+    if (auto opened = fnd::urlOpener().opened(); !opened.empty())
+        out += "opened: " + shownAddress(opened.back()) + "\n";
     // Pictures a page asked for that the bundle does not hold: holes a person would see.
     if (auto missing = fnd::mainBundle().missingImages(); !missing.empty()) {
         out += "missing images:";

@@ -13,13 +13,18 @@
 namespace host {
 
 // The report: the top page's class and title, the navigation bar, the visible views one per
-// line (kind, outlet name, text or placeholder, states), the tab bar, the panels on top, and the
+// line (kind, outlet name, text or placeholder, states), the tab bar, the panels on top, the
+// last address the app handed to the system (a number dialled, a page for the browser), and the
 // images asked of the bundle that it does not hold.
 // Secure fields show only dots.
 std::string screenReport(ui::Driver& driver);
 
 // One line for a view: kind, "name", "text", states.
 std::string describeView(const ui::View& view);
+
+// An address as the report shows it: query values of secret names (a signature, a password,
+// a key) masked.
+std::string shownAddress(const std::string& url);
 
 // The views on screen that a target names: by outlet name, else by visible text, else by
 // placeholder; outermost matches only, in reading order. Views another view covers are left

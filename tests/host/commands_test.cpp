@@ -10,6 +10,7 @@
 #include "connection/AppKeys.h"
 #include "connection/SessionKeys.h"
 #include "connection/scoketDelegate.h"
+#include "foundation/Device.h"
 #include "host/ScreenReport.h"
 #include "support/TestRuntime.h"
 #include "ui/AlertView.h"
@@ -19,6 +20,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
+#include "ui/WebView.h"
 
 namespace {
 
@@ -191,6 +193,57 @@ TEST_F(ScreenReportTest, CoveredTargetsAreNotOfferedAndNewKindsOfViewDescribeThe
     EXPECT_NE(std::find(names.begin(), names.end(), "glass"), names.end());
 }
 
+TEST_F(ScreenReportTest, PagesOfTilesListOnlyThePageScrolledTo) {
+    auto page = d.visiblePage();
+    ASSERT_TRUE(page);
+    // Three tiles a row, a third of the width each, as the home page lays them out: the last
+    // column of a page ends on the next page's first point up to a rounding sliver.
+    auto tiles = ui::ScrollView::create({0, 400, 320, 100});
+    tiles->setPagingEnabled(true);
+    tiles->setContentSize({640, 100});
+    const double width = 320.0 / 3;
+    for (int p = 0; p < 2; ++p)
+        for (int col = 0; col < 3; ++col) {
+            auto tile = ui::Button::create({col * width + p * 320, 0, width, 100});
+            tile->setTitle("页" + std::to_string(p) + "列" + std::to_string(col));
+            tiles->addSubview(tile);
+        }
+    page->view()->addSubview(tiles);
+    tiles->setContentOffset({320, 0});
+    d.settle();
+    const std::string report = host::screenReport(d);
+    for (int col = 0; col < 3; ++col) {
+        const std::string shown = "页1列" + std::to_string(col), gone = "页0列" + std::to_string(col);
+        EXPECT_NE(report.find(shown), std::string::npos) << shown << "\n" << report;
+        EXPECT_EQ(report.find(gone), std::string::npos) << gone << "\n" << report;
+        EXPECT_EQ(host::findTargets(d, shown).size(), 1u) << shown;
+        EXPECT_TRUE(host::findTargets(d, gone).empty()) << gone;
+    }
+}
+
+TEST_F(ScreenReportTest, AddressesTheAppOpensAreShown) {
+    auto page = d.visiblePage();
+    ASSERT_TRUE(page);
+    // A web view of no size that only dials, as the call-centre buttons make one.
+    auto dialer = ui::WebView::create({0, 0, 0, 0});
+    dialer->setName("callWebView");
+    page->view()->addSubview(dialer);
+    dialer->loadRequest("tel://4008205566");
+    d.settle();
+    std::string report = host::screenReport(d);
+    EXPECT_NE(report.find("WebView #callWebView address tel://4008205566 dialled"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("opened: tel://4008205566\n"), std::string::npos) << report;
+    // A page for the browser, its signature masked.
+    fnd::urlOpener().open("http://127.0.0.1:8080/topup?cardNo=8986&time=17&sign=0a1b2c#top");
+    report = host::screenReport(d);
+    EXPECT_NE(report.find("opened: http://127.0.0.1:8080/topup?cardNo=8986&time=17&sign=******#top\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("0a1b2c"), std::string::npos) << report;
+    EXPECT_EQ(report.find("tel://4008205566\n"), std::string::npos) << "only the last address\n" << report;
+}
+
 TEST(HostCommandWords, SplitKeepsQuotedBlanks) {
     struct Case {
         std::string line;
@@ -203,6 +256,15 @@ TEST(HostCommandWords, SplitKeepsQuotedBlanks) {
              {"expect \"say \\\"hi\\\"\" 3", {"expect", "say \"hi\"", "3"}, false},
              {"type f \"\"", {"type", "f", ""}, false},
              {"tap \"open", {"tap", "open"}, true},
+             // A straight quote and a backslash, in quotes or out; a lone backslash stays.
+             {"type f a\\\"b", {"type", "f", "a\"b"}, false},
+             {"type f \\\"", {"type", "f", "\""}, false},
+             {"type f \"a\\\\\" # a note", {"type", "f", "a\\"}, false},
+             {"type f C:\\dir", {"type", "f", "C:\\dir"}, false},
+             // A comment begins a word outside quotes.
+             {"tap field#2 # the second", {"tap", "field#2"}, false},
+             {"type f \"#1\" #", {"type", "f", "#1"}, false},
+             {"# a line of its own", {}, false},
          }) {
         std::string error;
         EXPECT_EQ(host::Interpreter::split(c.line, &error), c.words) << c.line;
