@@ -1,13 +1,17 @@
 #include "account/ContactChangePage.h"
 
+#include <vector>
+
 #include "account/RequiredFields.h"
 #include "connection/BodySummary.h"
 #include "connection/ErrCode.h"
 #include "connection/MessageHeader.h"
 #include "connection/ProfileFile.h"
 #include "connection/defaultSocket.h"
+#include "connection/scoketDelegate.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Runtime.h"
 #include "foundation/Text.h"
 #include "ui/NavigationStack.h"
 #include "ui/PageDispatch.h"
@@ -21,7 +25,85 @@ std::string textOf(const std::weak_ptr<ui::TextField>& weak) {
     return field ? field->text() : std::string();
 }
 
+// The change requests whose outcome is still due, per runtime. An entry goes when its reply or
+// failure arrives, or, found at the next change, once its exchange closed without either (a
+// forced logout, a service that hung up).
+struct DueChanges {
+    struct Entry {
+        std::shared_ptr<defaultScoketDelegate> receiver;
+        std::weak_ptr<scoketDelegate> exchange;
+    };
+    std::vector<Entry> entries;
+
+    static DueChanges& current() { return fnd::Runtime::current().attached<DueChanges>(); }
+    void forget(const defaultScoketDelegate* receiver) {
+        std::erase_if(entries, [receiver](const Entry& e) { return e.receiver.get() == receiver; });
+    }
+};
+
 }  // namespace
+
+// Once the service has said "0" it holds the new value, whether or not the person is still on
+// the change page: the value sent (not what the field holds by then) goes into the profile file
+// and to the personal information page if that page is still open, so its next save does not
+// send the old one back. What belongs to the change page itself (the indicator, the alert, the
+// buttons, the pop) happens only while that page lives.
+class ContactChangePage::ChangeReply : public defaultScoketDelegate,
+                                       public std::enable_shared_from_this<ChangeReply> {
+  public:
+    ChangeReply(ContactChangePage& page, std::string value)
+        : page_(page.self<ContactChangePage>()),
+          personVC_(page.personVC),
+          userId_(page.userId),
+          cellNo_(page.cellNo),
+          message_(page.pageTexts().changeMessage),
+          profileKey_(page.pageTexts().profileKey),
+          value_(std::move(value)) {}
+
+    void getData(const fnd::Bytes& body, long modelNumber, long typeNumber, long) override {
+        auto keep = shared_from_this();
+        DueChanges::current().forget(this);
+        if (!message_.is(modelNumber, typeNumber)) return;
+        auto reply = fnd::parseJson(body);
+        fnd::log("dic is:" + bodySummary(body));
+        if (auto page = page_.lock(); page && page->MYactivity) page->MYactivity->stopAnimating();
+        fnd::dispatchMain([keep, reply] { keep->finish(reply); });
+    }
+    void error(const net::SocketError& error) override {
+        DueChanges::current().forget(this);
+        if (auto page = page_.lock()) page->error(error);
+    }
+    void readTimeOut() override {}
+    void writeTimeOut() override {}
+
+  private:
+    void finish(const std::optional<fnd::Value>& reply) {
+        auto page = page_.lock();
+        if (errCodeOf(reply) != "0") {
+            if (page) page->changeRefused(reply);
+            return;
+        }
+        if (page) page->changeConfirmed();
+        // The reply may come after a logout; another account's profile is left alone.
+        auto profile = ProfileFile::read();
+        if (profile && fnd::stringMember(*profile, "userId") == userId_) {
+            (*profile)[profileKey_] = value_;
+            if (!ProfileFile::write(*profile))
+                fnd::log("ContactChangePage: the profile file was not updated");
+        }
+        if (auto opener = personVC_.lock()) opener->refreshCell(cellNo_, value_);
+        if (!page) return;
+        if (auto stack = page->navigationController()) stack->popViewControllerAnimated(true);
+    }
+
+    std::weak_ptr<ContactChangePage> page_;
+    std::weak_ptr<VQPersonInfoController> personVC_;
+    std::string userId_;
+    int cellNo_;
+    SocketMessage message_;
+    const char* profileKey_;
+    std::string value_;
+};
 
 void ContactChangePage::takePersonInfo(const PersonInfoEditing& editing) {
     userId = editing.userId;
@@ -141,11 +223,15 @@ void ContactChangePage::submit(ui::Button&) {
     }
     fnd::Value body{{"userId", userId}};
     if (s.changeCarriesTarget) body[s.codeKey] = textOf(target_);
-    body[s.changeKey] = textOf(new_);
+    const std::string sent = textOf(new_);
+    body[s.changeKey] = sent;
     body["sign"] = textOf(VerifiCode);
-    std::weak_ptr<defaultScoketDelegate> delegate =
-        std::static_pointer_cast<defaultScoketDelegate>(self<ContactChangePage>());
-    defaultSocket::defaultsocket().requestWithMessageType(s.changeMessage, 0, body, delegate);
+    auto receiver = std::make_shared<ChangeReply>(*this, sent);
+    auto& due = DueChanges::current();
+    std::erase_if(due.entries, [](const DueChanges::Entry& e) { return e.exchange.expired(); });
+    auto& socket = defaultSocket::defaultsocket();
+    socket.requestWithMessageType(s.changeMessage, 0, body, receiver);
+    due.entries.push_back({receiver, socket.scoketdelegates().back()});
     widgets::setButtonReady(submitBtn.lock(), false);
     if (MYactivity) MYactivity->startAnimating();
 }
@@ -165,9 +251,6 @@ void ContactChangePage::getData(const fnd::Bytes& body, long modelNumber, long t
             return;
         }
         ui::dispatchMainForPage(*this, [reply](ContactChangePage& page) { page.codeReply(reply); });
-    } else if (s.changeMessage.is(modelNumber, typeNumber)) {
-        if (MYactivity) MYactivity->stopAnimating();
-        ui::dispatchMainForPage(*this, [reply](ContactChangePage& page) { page.changeReply(reply); });
     }
 }
 
@@ -183,21 +266,12 @@ void ContactChangePage::codeReply(const std::optional<fnd::Value>& reply) {
     widgets::setButtonReady(getCode.lock(), true);
 }
 
-void ContactChangePage::changeReply(const std::optional<fnd::Value>& reply) {
-    if (errCodeOf(reply) == "0") {
-        widgets::showAlert(std::string(pageTexts().changed), std::nullopt);
-        if (auto b = submitBtn.lock()) b->setEnabled(true);
-        // The service holds the new value now: the file gets that one key at once, so neither
-        // a later start nor the next save of the profile brings the old value back. The other
-        // edits of the open page stay unsaved until its own save.
-        const std::string value = textOf(new_);
-        const char* key = pageTexts().profileKey;
-        if (!ProfileFile::update([&](fnd::Value& profile) { profile[key] = value; }))
-            fnd::log("ContactChangePage: the profile file was not updated");
-        if (auto opener = personVC.lock()) opener->refreshCell(cellNo, value);
-        if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
-        return;
-    }
+void ContactChangePage::changeConfirmed() {
+    widgets::showAlert(std::string(pageTexts().changed), std::nullopt);
+    if (auto b = submitBtn.lock()) b->setEnabled(true);
+}
+
+void ContactChangePage::changeRefused(const std::optional<fnd::Value>& reply) {
     const std::string desc =
         reply && reply->is_object() ? fnd::stringMember(*reply, "errDesc") : std::string();
     widgets::showAlert(std::nullopt, desc.empty() ? std::nullopt : std::optional<std::string>(desc));

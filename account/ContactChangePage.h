@@ -1,7 +1,8 @@
 #pragma once
 // What the phone-number and e-mail change pages share: a code sent to the account's other
-// contact, the new value twice, a 60-second count on the code button, and on success the new
-// value stored in the profile file and handed back to the personal information page.
+// contact, the new value twice, a 60-second count on the code button, and on success the value
+// sent stored in the profile file and handed back to the personal information page, also when
+// the person left the page before the service answered.
 
 #include <memory>
 #include <optional>
@@ -85,8 +86,13 @@ class ContactChangePage : public VQPage, public defaultScoketDelegate, public Pe
     std::weak_ptr<ui::TextField> target_, new_, confirm_;
 
   private:
+    // The change request's receiver, which outlives the page (ContactChangePage.cpp).
+    class ChangeReply;
+
     void codeReply(const std::optional<fnd::Value>& reply);
-    void changeReply(const std::optional<fnd::Value>& reply);
+    // The change reply's part that belongs to the page shown: its alert, its buttons.
+    void changeConfirmed();
+    void changeRefused(const std::optional<fnd::Value>& reply);
 
     std::string targetValue_;
 };

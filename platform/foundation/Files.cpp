@@ -1,5 +1,6 @@
 #include "foundation/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -231,17 +233,72 @@ bool replaceUnsynced(const std::string& temp, const std::string& path) {
     return ::rename(temp.c_str(), path.c_str()) == 0;
 }
 
+// The hidden temporaries of a target are ".<name>." and mkstemp's six letters or digits, beside it.
+std::string temporaryFolder(const std::string& path) {
+    std::string folder = deletingLastPathComponent(path);
+    return folder.empty() ? "." : folder;
+}
+std::string temporaryPrefix(const std::string& path) {
+    return "." + lastPathComponent(path) + ".";
+}
+constexpr size_t kTemporarySuffix = 6;
+
+// This process's temporaries still in use (being written, or a spare kept on purpose), which a
+// sweep of leftovers must pass by. Made and swept under the lock, so a sweep never sees a
+// temporary before it is listed here.
+std::mutex liveMutex;
+std::set<std::string> liveTemporaries;
+
+void releaseTemporary(const std::string& temp) {
+    std::lock_guard lock(liveMutex);
+    liveTemporaries.erase(temp);
+}
+
+// Deletes what a write of `path` left when its program was killed between making its temporary
+// and renaming it (a hidden full copy, as private as the target): only names of this target's
+// own pattern, only regular files, none this process still uses.
+void removeLeftovers(const std::string& path) {
+    const std::string folder = temporaryFolder(path);
+    const std::string prefix = temporaryPrefix(path);
+    std::lock_guard lock(liveMutex);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != prefix.size() + kTemporarySuffix || !name.starts_with(prefix)) continue;
+        const auto suffix = name.substr(prefix.size());
+        if (!std::all_of(suffix.begin(), suffix.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            continue;
+        found.push_back(pathJoin(folder, name));
+    }
+    ::closedir(dir);
+    for (const auto& leftover : found) {
+        struct stat st;
+        if (liveTemporaries.contains(leftover) || ::lstat(leftover.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        ::unlink(leftover.c_str());
+    }
+}
+
 // A new hidden file beside the target with the bytes (synced when asked); its name, or nothing.
+// The name stays in use until releaseTemporary.
 std::optional<std::string> writeTemporary(const std::string& path, std::string_view bytes, Privacy privacy,
                                           bool synced) {
-    std::string folder = deletingLastPathComponent(path);
-    std::string temp = pathJoin(folder.empty() ? "." : folder, "." + lastPathComponent(path) + ".XXXXXX");
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return std::nullopt;
+    std::string temp = pathJoin(temporaryFolder(path), temporaryPrefix(path) + "XXXXXX");
+    int fd = -1;
+    {
+        std::lock_guard lock(liveMutex);
+        fd = ::mkstemp(temp.data());
+        if (fd < 0) return std::nullopt;
+        liveTemporaries.insert(temp);
+    }
     bool ok = ::fchmod(fd, modeFor(privacy)) == 0 && writeAll(fd, bytes) && (!synced || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         ::unlink(temp.c_str());
+        releaseTemporary(temp);
         return std::nullopt;
     }
     return temp;
@@ -251,11 +308,11 @@ bool writeReplacing(const std::string& path, std::string_view bytes, Privacy pri
     auto temp = writeTemporary(path, bytes, privacy, synced);
     if (!temp) return false;
     const bool ok = synced ? ::rename(temp->c_str(), path.c_str()) == 0 : replaceUnsynced(*temp, path);
-    if (!ok) {
-        ::unlink(temp->c_str());
-        return false;
-    }
+    if (!ok) ::unlink(temp->c_str());
+    releaseTemporary(*temp);
+    if (!ok) return false;
     if (synced) syncFolder(deletingLastPathComponent(path));
+    removeLeftovers(path);
     return true;
 }
 
@@ -297,20 +354,28 @@ bool writeAtomicUnsyncedKeepingSpare(const std::string& path, std::string_view b
             return true;
         removeSpare(spare);
     }
+    // A fresh temporary: the first write of this run, or the spare was dropped. Spares of an
+    // earlier run that was killed go then.
     auto temp = writeTemporary(path, bytes, privacy, false);
     if (!temp) return false;
     if (isRegularFile(path) &&
         ::renameat2(AT_FDCWD, temp->c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
         spare = *temp;
+        removeLeftovers(path);
         return true;
     }
-    if (::rename(temp->c_str(), path.c_str()) == 0) return true;
-    ::unlink(temp->c_str());
-    return false;
+    const bool ok = ::rename(temp->c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temp->c_str());
+    releaseTemporary(*temp);
+    if (ok) removeLeftovers(path);
+    return ok;
 }
 
 void removeSpare(std::string& spare) {
-    if (!spare.empty()) ::unlink(spare.c_str());
+    if (!spare.empty()) {
+        ::unlink(spare.c_str());
+        releaseTemporary(spare);
+    }
     spare.clear();
 }
 

@@ -18,6 +18,31 @@ using accounttest::RegistrationTest;
 constexpr const char* kPhone = "13900000002";
 constexpr const char* kMail = "z@example.com";
 
+// The two change pages told apart by the row that opens them.
+struct ChangePageNames {
+    int row;
+    const char* profileKey;
+    const char* target;  // the field the code goes to
+    const char* next;    // the new value, and its repeat
+    const char* confirm;
+    const char* changed;  // the success alert
+    const SocketMessage& change;
+};
+const ChangePageNames kPhonePage{VQPersonInfoController::kPhoneRow,
+                                 "commonPhone",
+                                 "email",
+                                 "newphone",
+                                 "confirmphone",
+                                 "手机号修改成功|",
+                                 msg::changePhone};
+const ChangePageNames kEmailPage{VQPersonInfoController::kEmailRow,
+                                 "email",
+                                 "phone",
+                                 "newemail",
+                                 "confirmEmail",
+                                 "邮箱修改成功|",
+                                 msg::changeEmail};
+
 class EditPagesTest : public RegistrationTest {
   protected:
     void SetUp() override {
@@ -38,6 +63,30 @@ class EditPagesTest : public RegistrationTest {
         auto page = std::dynamic_pointer_cast<T>(driver.visiblePage());
         EXPECT_TRUE(page);
         return page;
+    }
+    // A change page opened from its row with a code asked for and the new value typed twice;
+    // the code is the one the service sent, or a wrong one.
+    std::shared_ptr<ContactChangePage> fillChange(const ChangePageNames& names, const std::string& value,
+                                                  bool rightCode = true) {
+        auto page = openRow<ContactChangePage>(names.row);
+        if (!page) return page;
+        EXPECT_TRUE(driver.tap("getCode"));
+        finishExchanges();
+        EXPECT_TRUE(driver.answerAlert("确定"));
+        auto code = world->codeFor(field(names.target)->text());
+        EXPECT_TRUE(code);
+        if (!code) return nullptr;
+        page->VerifiCode.lock()->setText(rightCode ? *code : std::string("000000"));
+        field(names.next)->setText(value);
+        field(names.confirm)->setText(value);
+        return page;
+    }
+    // Saves the personal information page and answers its alert.
+    void saveProfile() {
+        ASSERT_TRUE(driver.pressBarButton("保存"));
+        finishExchanges();
+        EXPECT_EQ(lastAlert(), "保存成功|");
+        ASSERT_TRUE(driver.answerAlert("确定"));
     }
     fnd::Value serviceProfile() const { return world->findUser(accounttest::kUserName)->profile; }
     std::shared_ptr<ui::TextField> field(const std::string& name) { return driver.find<ui::TextField>(name); }
@@ -142,20 +191,6 @@ TEST_F(EditPagesTest, EmailChangeWithACodeBySmsUpdatesTheEmailRowWithOneCountdow
                   {"userId", "20000002"}, {"phone", kPhone}, {"mail", "new@example.com"}, {"sign", *code}}));
 }
 
-// The two change pages told apart by the row that opens them.
-struct ChangePageNames {
-    int row;
-    const char* profileKey;
-    const char* target;  // the field the code goes to
-    const char* next;    // the new value, and its repeat
-    const char* confirm;
-    const char* changed;  // the success alert
-};
-const ChangePageNames kPhonePage{
-    VQPersonInfoController::kPhoneRow, "commonPhone", "email", "newphone", "confirmphone", "手机号修改成功|"};
-const ChangePageNames kEmailPage{
-    VQPersonInfoController::kEmailRow, "email", "phone", "newemail", "confirmEmail", "邮箱修改成功|"};
-
 // A change the service confirmed stays: the personal information page opened again shows it,
 // and saving another field afterwards does not send the old value back.
 TEST_F(EditPagesTest, ConfirmedChangeSurvivesReopeningAndTheNextSave) {
@@ -172,16 +207,7 @@ TEST_F(EditPagesTest, ConfirmedChangeSurvivesReopeningAndTheNextSave) {
             person = open<VQPersonInfoController>(VQPersonInfoController::kSceneId);
         // An edit the user has not saved stays unsaved.
         person->refreshCell(kProfessionRow, "教师");
-        auto page = openRow<ContactChangePage>(c.page.row);
-        ASSERT_TRUE(page);
-        ASSERT_TRUE(driver.tap("getCode"));
-        finishExchanges();
-        ASSERT_TRUE(driver.answerAlert("确定"));
-        auto code = world->codeFor(field(c.page.target)->text());
-        ASSERT_TRUE(code);
-        page->VerifiCode.lock()->setText(*code);
-        field(c.page.next)->setText(c.value);
-        field(c.page.confirm)->setText(c.value);
+        ASSERT_TRUE(fillChange(c.page, c.value));
         ASSERT_TRUE(driver.tap("submitBtn"));
         finishExchanges();
         EXPECT_EQ(lastAlert(), c.page.changed);
@@ -202,13 +228,75 @@ TEST_F(EditPagesTest, ConfirmedChangeSurvivesReopeningAndTheNextSave) {
         editor->textField->setText(c.nickName);
         ASSERT_TRUE(driver.pressBarButton("完成"));
         driver.settle();
-        ASSERT_TRUE(driver.pressBarButton("保存"));
-        finishExchanges();
-        EXPECT_EQ(lastAlert(), "保存成功|");
-        ASSERT_TRUE(driver.answerAlert("确定"));
+        saveProfile();
         EXPECT_EQ(fnd::stringMember(serviceProfile(), "nickName"), c.nickName);
         EXPECT_EQ(fnd::stringMember(serviceProfile(), c.page.profileKey), c.value);
         EXPECT_EQ(fnd::stringMember(*ProfileFile::read(), c.page.profileKey), c.value);
+    }
+}
+
+// What the service confirmed is the value sent: a character typed while the reply is on its way
+// reaches neither the row, the page's copy nor the profile file.
+TEST_F(EditPagesTest, ConfirmedChangeKeepsTheValueSent) {
+    const std::pair<ChangePageNames, std::string> cases[] = {{kPhonePage, "13900000077"},
+                                                             {kEmailPage, "sent@example.com"}};
+    for (const auto& [names, value] : cases) {
+        SCOPED_TRACE(names.profileKey);
+        auto gate = holdReplies(names.change);
+        auto page = fillChange(names, value);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(driver.tap("submitBtn"));
+        driver.settle();
+        field(names.next)->setText(value + "9");
+        gate->open();
+        finishExchanges();
+        EXPECT_EQ(lastAlert(), names.changed);
+        ASSERT_TRUE(driver.answerAlert("确定"));
+        ASSERT_EQ(driver.visiblePage(), person);
+        EXPECT_EQ(shown(names.row), value);
+        EXPECT_EQ(fnd::stringMember(person->loginDataDic, names.profileKey), value);
+        EXPECT_EQ(fnd::stringMember(*ProfileFile::read(), names.profileKey), value);
+        EXPECT_EQ(fnd::stringMember(serviceProfile(), names.profileKey), value);
+    }
+}
+
+// Back pressed before the reply: a confirmed change still reaches the profile file and the
+// personal information page (so its next save keeps it), with no alert and no page popped; a
+// refused one changes nothing.
+TEST_F(EditPagesTest, ChangeAnsweredAfterBackReachesThePersonalPage) {
+    struct Case {
+        ChangePageNames names;
+        std::string value;
+        bool rightCode;
+    };
+    const Case cases[] = {{kPhonePage, "13900000088", true},
+                          {kEmailPage, "later@example.com", true},
+                          {kPhonePage, "13900000099", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        if (driver.visiblePage() != person)
+            person = open<VQPersonInfoController>(VQPersonInfoController::kSceneId);
+        const std::string before = shown(c.names.row);
+        auto gate = holdReplies(c.names.change);
+        std::weak_ptr<ContactChangePage> page = fillChange(c.names, c.value, c.rightCode);
+        ASSERT_TRUE(page.lock());
+        ASSERT_TRUE(driver.tap("submitBtn"));
+        driver.settle();
+        ASSERT_TRUE(driver.back());
+        driver.settle();
+        ASSERT_TRUE(page.expired());
+        const size_t alertsBefore = alerts().size();
+        gate->open();
+        finishExchanges();
+        EXPECT_EQ(alerts().size(), alertsBefore);
+        ASSERT_EQ(driver.visiblePage(), person);
+        const std::string kept = c.rightCode ? c.value : before;
+        EXPECT_EQ(shown(c.names.row), kept);
+        EXPECT_EQ(fnd::stringMember(*ProfileFile::read(), c.names.profileKey), kept);
+
+        saveProfile();
+        EXPECT_EQ(fnd::stringMember(serviceProfile(), c.names.profileKey), kept);
+        EXPECT_EQ(fnd::stringMember(*ProfileFile::read(), c.names.profileKey), kept);
     }
 }
 

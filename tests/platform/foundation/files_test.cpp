@@ -233,6 +233,55 @@ TEST(Files, UnsyncedWriteKeepingASpareAsLeft) {
     files::removeSpare(spare);
 }
 
+// A program killed between making its hidden temporary and renaming it leaves a full copy of
+// the file beside it. The next write of that file removes its own such leftovers, and nothing
+// else: not another file's, not a name of another shape, not a spare still in use.
+TEST(Files, AWriteRemovesItsOwnLeftovers) {
+    vtest::TestRuntime rt;
+    const std::string dir = fnd::documentsDirectory();
+    ASSERT_TRUE(files::createDirectories(dir));
+    struct Planted {
+        std::string name;
+        bool removed;
+    };
+    const Planted planted[] = {
+        {".login.data.Ab12Cd", true},   {".login.data.ZZZZZZ", true},  {".login.data.Ab12C", false},
+        {".login.data.Ab12Cde", false}, {".login.data.ab-12c", false}, {".other.data.Ab12Cd", false},
+        {"login.data.Ab12Cd", false},   {".login.data", false},
+    };
+    auto plant = [&] {
+        for (const auto& p : planted)
+            ASSERT_TRUE(files::writeAtomic(dir + "/" + p.name, "old profile", files::Privacy::Private));
+        ASSERT_TRUE(files::createDirectories(dir + "/.login.data.Folder"));
+    };
+    auto check = [&](const char* after) {
+        SCOPED_TRACE(after);
+        for (const auto& p : planted) EXPECT_EQ(files::exists(dir + "/" + p.name), !p.removed) << p.name;
+        EXPECT_TRUE(files::isDirectory(dir + "/.login.data.Folder"));
+    };
+    plant();
+    ASSERT_TRUE(files::writeAtomic(dir + "/login.data", "profile", files::Privacy::Private));
+    check("a synced write");
+    EXPECT_EQ(files::read(dir + "/login.data"), "profile");
+
+    // The same for a file kept with a spare: a fresh spare's write removes the old ones, and the
+    // spare in use survives a plain write of its file.
+    plant();
+    std::string spare;
+    ASSERT_TRUE(
+        files::writeAtomicUnsyncedKeepingSpare(dir + "/login.data", "v2", files::Privacy::Private, spare));
+    check("a write keeping a spare");
+    ASSERT_FALSE(spare.empty());
+    plant();
+    ASSERT_TRUE(files::writeAtomic(dir + "/login.data", "v3", files::Privacy::Private));
+    EXPECT_EQ(files::read(spare), "profile");
+    for (const auto& p : planted)
+        if (p.removed) {
+            EXPECT_FALSE(files::exists(dir + "/" + p.name)) << p.name;
+        }
+    files::removeSpare(spare);
+}
+
 TEST(Files, CreateAppendAndRanges) {
     vtest::TestRuntime rt;
     const std::string path = fnd::documentsDirectory() + "/journal.txt";
