@@ -98,6 +98,19 @@ TEST_F(DataPlanPageTest, TheTopUpButtonOpensTheSignedAddressOfTheCard) {
     EXPECT_EQ(stack->viewControllers().size(), 1u);
 }
 
+// Without a card number there is no card to top up: the button opens nothing.
+TEST_F(DataPlanPageTest, WithoutACardNumberTheTopUpButtonOpensNothing) {
+    ASSERT_TRUE(ProfileFile::update([](fnd::Value& p) { p["cardNo"] = ""; }));
+    openPage();
+    // The service knows no plan for no card.
+    EXPECT_EQ(alerts(), std::vector<std::string>{"流量查询失败|"});
+    ASSERT_TRUE(driver.answerAlert("确定").ok);
+    const auto tap = driver.tap("addFlowButton");
+    ASSERT_TRUE(tap.ok) << tap.reason;
+    EXPECT_TRUE(fnd::urlOpener().opened().empty());
+    EXPECT_EQ(journalEvents(), (std::vector<std::string>{"yy06", "yy0602"}));
+}
+
 TEST_F(DataPlanPageTest, TheTopUpButtonIsReachableOnEveryWayIn) {
     // A tab's first page pushes the data-plan page as the menus do (hiding the tab bar for it)
     // or as the home page's reminder does (a plain push), on a short and a tall screen.
