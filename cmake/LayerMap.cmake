@@ -1,8 +1,12 @@
 # The map cmake/CheckLayers.cmake checks, written from the targets of a configured tree:
-# volma_write_layer_map(<file>) once every folder is added. It reads from the caller
-#   VOLMA_FOLDERS          the top-level folders of the tree;
+# volma_write_layer_map(<file>) once every folder is added, or volma_write_layer_map_at_end(<file>)
+# from anywhere in the tree. It reads from the caller
 #   VOLMA_LAYER_FOLDERS    "folder|target[,target...]|rank|prefix[,prefix...]" per ranked folder;
-#   VOLMA_FEATURE_RANK, VOLMA_HEADLESS_FOLDERS, VOLMA_TOOLKIT_TARGETS.
+#   VOLMA_FEATURE_RANK, VOLMA_HEADLESS_FOLDERS, VOLMA_TOOLKIT_TARGETS;
+#   VOLMA_UNRANKED_FOLDERS the folders whose targets need no rank (the tests).
+# Every target a folder of the tree defines must have a rank, whichever folder added it and
+# however (listed among the top folders or not); the top directory's own targets (wrappers of
+# outside libraries) and those defined outside the tree need none.
 # A link counts however it is written: by an ALIAS, inside a generator expression whatever its
 # condition ($<BUILD_INTERFACE:x>, $<LINK_ONLY:x>), or through a target without a rank.
 include_guard(GLOBAL)
@@ -126,25 +130,52 @@ function(volma_write_layer_map map_file)
     string(APPEND map "set(LAYER_${id}_LINKS \"${closure}\")\n")
   endforeach()
 
-  # Every target the folders define (custom targets aside: nothing links them), with its folder,
-  # so that one missing from the table is named.
-  get_property(added DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
+  # Every target the tree's folders define (custom targets aside: nothing links them), with its
+  # folder, so that one missing from the table is named.
+  volma_collect_targets(${CMAKE_SOURCE_DIR} all)
   set(defined "")
-  foreach(dir IN LISTS VOLMA_FOLDERS)
-    if(NOT "${CMAKE_SOURCE_DIR}/${dir}" IN_LIST added)
+  foreach(t IN LISTS all)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "UTILITY")
       continue()
     endif()
-    volma_collect_targets(${CMAKE_SOURCE_DIR}/${dir} targets)
-    foreach(t IN LISTS targets)
-      get_target_property(type ${t} TYPE)
-      if(type STREQUAL "UTILITY")
-        continue()
+    get_target_property(source_dir ${t} SOURCE_DIR)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${source_dir})
+    if(rel STREQUAL "" OR rel MATCHES "^\\.\\./")
+      continue()
+    endif()
+    set(exempt FALSE)
+    foreach(unranked IN LISTS VOLMA_UNRANKED_FOLDERS)
+      string(FIND "${rel}/" "${unranked}/" at)
+      if(at EQUAL 0)
+        set(exempt TRUE)
       endif()
-      get_target_property(source_dir ${t} SOURCE_DIR)
-      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${source_dir})
-      list(APPEND defined "${t}|${rel}")
     endforeach()
+    if(NOT exempt)
+      list(APPEND defined "${t}|${rel}")
+    endif()
   endforeach()
   string(APPEND map "set(LAYER_DEFINED \"${defined}\")\n")
   file(WRITE ${map_file} "${map}")
+endfunction()
+
+# volma_write_layer_map(<file>) at the end of the top directory, once the whole tree is
+# configured, so that a folder added after the caller is seen too; the caller's table goes along.
+set_property(GLOBAL PROPERTY volma_layer_map_inputs
+  VOLMA_LAYER_FOLDERS VOLMA_FEATURE_RANK VOLMA_HEADLESS_FOLDERS VOLMA_TOOLKIT_TARGETS VOLMA_UNRANKED_FOLDERS)
+function(volma_write_layer_map_at_end map_file)
+  get_property(inputs GLOBAL PROPERTY volma_layer_map_inputs)
+  foreach(var IN LISTS inputs)
+    set_property(GLOBAL PROPERTY volma_layer_map_${var} "${${var}}")
+  endforeach()
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL volma_write_deferred_layer_map [[${map_file}]])")
+endfunction()
+
+function(volma_write_deferred_layer_map map_file)
+  get_property(inputs GLOBAL PROPERTY volma_layer_map_inputs)
+  foreach(var IN LISTS inputs)
+    get_property(${var} GLOBAL PROPERTY volma_layer_map_${var})
+  endforeach()
+  volma_write_layer_map(${map_file})
 endfunction()
