@@ -9,8 +9,6 @@ namespace {
 
 // The panel's design frames; the layout reads its sizes from these before any constraint.
 constexpr double kPanelHeight = HomeDrivingPanel::kPanelHeight;
-constexpr double kGauge = 140;
-constexpr double kStar = kGauge / 8;
 constexpr double kBoxWidth = (320.0 / 2 - 30) / 3;
 constexpr double kBoxHeight = 60;
 
@@ -39,22 +37,27 @@ void HomeDrivingPanel::build(ui::ScrollView& scroll, double W) {
     scroll.addSubview(backdrop);
     backgroundImageView = backdrop;
 
-    auto gauge = imageView({10, 20, kGauge, kGauge}, "roundBackgroundImageView", "quan.png");
+    // The gauge is designed at the screen's width, as the backdrop is (140 points at 320): the
+    // consumption's box, the fuel icon and the stars take their sizes from it, and at a fixed
+    // 140 they stayed in the left of a wider ring.
+    const double gaugeSide = W / 2 - 20;
+    const double starSide = gaugeSide / 8;
+    auto gauge = imageView({10, 20, gaugeSide, gaugeSide}, "roundBackgroundImageView", "quan.png");
     scroll.addSubview(gauge);
     roundBackgroundImageView = gauge;
 
-    auto mileage = label({10, 35, kGauge, 20}, "totalMileage", initial.mileage);
+    auto mileage = label({10, 35, gaugeSide, 20}, "totalMileage", initial.mileage);
     mileage->setFont(ui::Font::system(12));
     scroll.addSubview(mileage);
     totalMileage = mileage;
-    auto words = label({10, 55, kGauge, kGauge / 6}, "currentOilWearWords", "平均油耗");
+    auto words = label({10, 55, gaugeSide, gaugeSide / 6}, "currentOilWearWords", "平均油耗");
     words->setFont(ui::Font::system(12));
     scroll.addSubview(words);
     currentOilWearWords = words;
-    auto gas = imageView({30, 90, kGauge / 8, kGauge / 7}, "gasImageView", "油箱.png");
+    auto gas = imageView({30, 90, gaugeSide / 8, gaugeSide / 7}, "gasImageView", "油箱.png");
     scroll.addSubview(gas);
     gasImageView = gas;
-    auto oil = label({47, 65, 4 * kGauge / 8, 60}, "oilWearLabel", initial.oilWear);
+    auto oil = label({47, 65, 4 * gaugeSide / 8, 60}, "oilWearLabel", initial.oilWear);
     oil->setFont(ui::Font::boldSystem(24));
     oil->setAdjustsFontSizeToFitWidth(true);
     scroll.addSubview(oil);
@@ -65,7 +68,7 @@ void HomeDrivingPanel::build(ui::ScrollView& scroll, double W) {
     auto currentOil = label({0, 0, 0, 0}, "currentOilWear");
     scroll.addSubview(currentOil);
     currentOilWear = currentOil;
-    auto change = label({35, 125, kGauge / 2, 20}, "wordsLabel", "较上期");
+    auto change = label({35, 125, gaugeSide / 2, 20}, "wordsLabel", "较上期");
     change->setFont(ui::Font::system(11));
     scroll.addSubview(change);
     wordsLabel = change;
@@ -77,13 +80,13 @@ void HomeDrivingPanel::build(ui::ScrollView& scroll, double W) {
     scroll.addSubview(percent);
     lastPercent = percent;
 
-    auto rank = label({W / 2, 20, W / 4, kGauge / 4}, "rankLabel", initial.rank);
+    auto rank = label({W / 2, 20, W / 4, gaugeSide / 4}, "rankLabel", initial.rank);
     rank->setFont(ui::Font::system(13));
     rank->setTextAlignment(ui::TextAlignment::Left);
     scroll.addSubview(rank);
     rankLabel = rank;
     for (int i = 0; i < 5; ++i) {
-        auto star = imageView({W / 2 + i * (kStar + 5), 55, kStar, kStar}, "starLevel", "空星.png");
+        auto star = imageView({W / 2 + i * (starSide + 5), 55, starSide, starSide}, "starLevel", "空星.png");
         scroll.addSubview(star);
         starLevel.push_back(star);
     }

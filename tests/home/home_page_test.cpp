@@ -1,6 +1,7 @@
 // The home page's spine against the local service: what a load sends in each login state, the
 // refresh indicator and a pull, the reply dispatch with its queued half, the panel from the
-// car's report, the layout at 480 and 568 points, and the vehicle data cleared at logout.
+// car's report, the layout at 480 and 568 points and the panel on every screen size, and the
+// vehicle data cleared at logout.
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,28 @@
 #include "foundation/RunLoop.h"
 #include "ui/DriverTables.h"
 #include "ui/Screen.h"
+#include "ui/Text.h"
 
 namespace {
 
 using hometest::HomeTest;
 using hometest::kUnit;
 
-class HomePageTest : public HomeTest {};
+class HomePageTest : public HomeTest {
+  protected:
+    // Every screen the app is used with.
+    static constexpr ui::Size kScreens[] = {{320, 480}, {320, 568}, {375, 667}, {414, 736}};
+
+    // The page loaded and laid out on a screen of that size.
+    std::shared_ptr<HomePageViewController> loadOn(ui::Size screen) {
+        ui::screen::set(screen.width, screen.height);
+        auto page = std::dynamic_pointer_cast<HomePageViewController>(
+            board->instantiateViewControllerWithIdentifier(HomePageViewController::kSceneId));
+        page->loadViewIfNeeded();
+        page->view()->layoutIfNeeded();
+        return page;
+    }
+};
 
 enum class LoginState { LoggedOut, Unbound, NoUnitKey, Bound };
 
@@ -234,14 +250,9 @@ TEST_F(HomePageTest, LayoutSplitsAt568) {
 // The three count boxes stand side by side inside the panel on every screen the app is used
 // with; at 320 points they keep their designed width and step.
 TEST_F(HomePageTest, CountBoxesStandApartOnEveryScreen) {
-    for (const ui::Size screen :
-         {ui::Size{320, 480}, ui::Size{320, 568}, ui::Size{375, 667}, ui::Size{414, 736}}) {
+    for (const ui::Size screen : kScreens) {
         SCOPED_TRACE(screen.width);
-        ui::screen::set(screen.width, screen.height);
-        auto page = std::dynamic_pointer_cast<HomePageViewController>(
-            board->instantiateViewControllerWithIdentifier(HomePageViewController::kSceneId));
-        page->loadViewIfNeeded();
-        page->view()->layoutIfNeeded();
+        auto page = loadOn(screen);
         const auto rank = page->panel().rankLabel.lock()->frame();
         const auto backdrop = page->panel().backgroundImageView.lock()->frame();
         ASSERT_EQ(page->panel().indexViews.size(), 3u);
@@ -257,6 +268,47 @@ TEST_F(HomePageTest, CountBoxesStandApartOnEveryScreen) {
                                  rank.minX() + static_cast<double>(i) * ((320.0 / 2 - 30) / 3 + 10));
             }
         }
+        rt.runUntil([] { return defaultSocket::defaultsocket().scoketdelegates().empty(); });
+    }
+}
+
+// The consumption is drawn on its ring's centre on every screen the app is used with, the stars
+// that grow with the ring stand apart, and "详细分析›" stays on the screen; at 320 points the
+// consumption keeps its designed box.
+TEST_F(HomePageTest, TheConsumptionSitsOnItsRingOnEveryScreen) {
+    for (const ui::Size screen : kScreens) {
+        SCOPED_TRACE(screen.width);
+        auto page = loadOn(screen);
+        page->fillDrivingPanel(hometest::demoReport());
+        auto& panel = page->panel();
+        auto oil = panel.oilWearLabel.lock();
+        ASSERT_EQ(oil->text(), "7.9L");
+        oil->setNeedsDisplay();
+        oil->displayIfNeeded();
+        const auto& ops = oil->displayList().ops;
+        auto text = std::find_if(ops.begin(), ops.end(),
+                                 [](const ui::DrawOp& op) { return op.kind == ui::DrawOp::Kind::Text; });
+        ASSERT_NE(text, ops.end()) << oil->displayList().dump();
+        ASSERT_EQ(text->lines, std::vector<std::string>{"7.9L"});
+        ASSERT_EQ(text->alignment, ui::TextAlignment::Center);
+        const double drawnCentre = oil->convertPoint({text->rect.x() + text->rect.width() / 2, 0}, nullptr).x;
+        const auto ring = panel.roundBackgroundImageView.lock()->frameInWindow();
+        // Within 5 points: the short screen's ring, 5 points narrower than designed, leaves the text
+        // that far right of its centre, as it always stood.
+        EXPECT_NEAR(drawnCentre, ring.x() + ring.width() / 2, 5);
+        EXPECT_LE(ui::text::width("7.9L", text->font), text->rect.width());
+        if (screen.width == 320) {
+            EXPECT_EQ(oil->frame().x(), 47.5);
+            EXPECT_EQ(oil->frame().width(), 70);
+        }
+        for (size_t i = 1; i < panel.starLevel.size(); ++i)
+            EXPECT_GE(panel.starLevel[i]->frame().minX(), panel.starLevel[i - 1]->frame().maxX()) << i;
+
+        auto detail = panel.detailAnalysisButton.lock();
+        detail->layoutIfNeeded();
+        const auto arrow = detail->imageView()->frameInWindow();
+        EXPECT_LE(arrow.maxX(), screen.width);
+        EXPECT_LE(detail->titleLabel()->frameInWindow().maxX(), arrow.minX());
         rt.runUntil([] { return defaultSocket::defaultsocket().scoketdelegates().empty(); });
     }
 }
