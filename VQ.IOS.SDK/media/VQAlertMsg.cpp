@@ -14,7 +14,7 @@ fnd::Value messageDictionary(const std::string& msg, long tag) {
 }  // namespace
 
 std::shared_ptr<VQAlertMsg> VQAlertMsg::self() {
-    return std::static_pointer_cast<VQAlertMsg>(shared_from_this());
+    return ui::Page::self<VQAlertMsg>();
 }
 
 void VQAlertMsg::showMsg(const std::string& msg, long tag) {

@@ -62,7 +62,7 @@ void VQAlertView::remove() {
 }
 
 void VQAlertView::fadeAway() {
-    auto self = std::static_pointer_cast<VQAlertView>(shared_from_this());
+    auto self = this->self<VQAlertView>();
     ui::animate(kFadeOutDuration, [self] { self->setAlpha(0); });
     std::weak_ptr<VQAlertView> weak = self;
     fnd::dispatchAfter(kFadeOutDuration, [weak] {

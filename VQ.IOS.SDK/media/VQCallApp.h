@@ -71,7 +71,7 @@ class VQCallApp : public ui::Page,
     void didCancel(kits::ImagePicker& p) override { imagePickerControllerDidCancel(p); }
 
   private:
-    std::shared_ptr<VQCallApp> self() { return std::static_pointer_cast<VQCallApp>(shared_from_this()); }
+    std::shared_ptr<VQCallApp> self() { return ui::Page::self<VQCallApp>(); }
     void showPicker(kits::ImageSource source);
 
     std::weak_ptr<CallAppDelegate> delegate_;

@@ -37,7 +37,7 @@ void VQPictureViewController::getPicturesWithNameArray(const std::vector<std::st
     say(op, fnd::format("imageNameArray = %@", nameList));
     say(op, fnd::format("numberOfImages = %d", numberOfImages));
 
-    auto self = std::static_pointer_cast<VQPictureViewController>(shared_from_this());
+    auto self = this->self<VQPictureViewController>();
     // The pages fill the whole screen: an inset for the bars would shift every page off its frame.
     setAutomaticallyAdjustsScrollViewInsets(false);
     myScrollView = ui::ScrollView::create({0, 0, kPageWidth, kPageHeight});

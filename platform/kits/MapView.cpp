@@ -280,7 +280,7 @@ void MapView::removeAnnotations(const std::vector<AnnotationPtr>& list) {
 }
 
 void MapView::requestView(const AnnotationPtr& a) {
-    std::weak_ptr<MapView> self = std::static_pointer_cast<MapView>(shared_from_this());
+    std::weak_ptr<MapView> self = this->self<MapView>();
     std::weak_ptr<PointAnnotation> weakA = a;
     shown_.push_back({a, nullptr, false, false});
     fnd::dispatchMain([self, weakA] {
@@ -309,7 +309,7 @@ void MapView::requestView(const AnnotationPtr& a) {
 }
 
 void MapView::requestOverlayView(const OverlayPtr& o) {
-    std::weak_ptr<MapView> self = std::static_pointer_cast<MapView>(shared_from_this());
+    std::weak_ptr<MapView> self = this->self<MapView>();
     std::weak_ptr<Overlay> weakO = o;
     fnd::dispatchMain([self, weakO] {
         auto map = self.lock();
@@ -358,7 +358,7 @@ void MapView::select(const AnnotationPtr& a, bool /*byUser*/) {
     }
     shown->selected = true;
     // The view may not be there yet: the selection is reported once it is.
-    std::weak_ptr<MapView> self = std::static_pointer_cast<MapView>(shared_from_this());
+    std::weak_ptr<MapView> self = this->self<MapView>();
     std::weak_ptr<PointAnnotation> weakA = a;
     fnd::dispatchMain([self, weakA] {
         auto map = self.lock();
@@ -443,7 +443,7 @@ bool MapView::tapBubble(const AnnotationPtr& a) {
     auto* shown = shownFor(a.get());
     if (!shown || !shown->view || !shown->selected) return false;
     auto view = shown->view;
-    std::weak_ptr<MapView> self = std::static_pointer_cast<MapView>(shared_from_this());
+    std::weak_ptr<MapView> self = this->self<MapView>();
     fnd::dispatchMain([self, view] {
         auto map = self.lock();
         if (!map) return;

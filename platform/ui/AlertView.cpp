@@ -40,7 +40,7 @@ int ModalPanel::addButtonWithTitle(std::string title) {
 }
 
 void ModalPanel::present() {
-    auto self = std::static_pointer_cast<ModalPanel>(shared_from_this());
+    auto self = this->self<ModalPanel>();
     if (fnd::Runtime::installed() && !fnd::isMainThread()) {
         fnd::dispatchMain([self] { self->showOnMain(true); });
         return;
@@ -50,7 +50,7 @@ void ModalPanel::present() {
 
 void ModalPanel::showOnMain(bool requestedOffMain) {
     if (visible_) return;
-    auto self = std::static_pointer_cast<ModalPanel>(shared_from_this());
+    auto self = this->self<ModalPanel>();
     visible_ = true;
     answered_.reset();
     holdReceiver(true);
@@ -146,7 +146,7 @@ void AlertView::show() {
 }
 
 void AlertView::notifyClicked(int index) {
-    auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+    auto self = this->self<AlertView>();
     if (auto h = handler_) h(*this, index);
     if (auto d = held_ ? held_ : delegate_.lock()) d->alertView(*this, index);
 }

@@ -69,7 +69,7 @@ void ListPopover::setUp() {
     addSubview(titleLabel_);
     table_ = TableView::create(Rect{0, kTitleHeight, kSide, kSide - kTitleHeight});
     addSubview(table_);
-    adapter_ = std::make_shared<Adapter>(std::static_pointer_cast<ListPopover>(shared_from_this()));
+    adapter_ = std::make_shared<Adapter>(self<ListPopover>());
     table_->setDataSource(adapter_);
     table_->setDelegate(adapter_);
     // Above the rows, outside the list so it stays put while they move; touches pass through.

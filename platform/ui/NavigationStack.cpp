@@ -218,7 +218,7 @@ void NavigationStack::layoutContent() {
 
 void NavigationStack::setViewControllers(std::vector<PagePtr> pages, bool animated) {
     finishPendingTransitions();
-    auto keep = shared_from_this();
+    auto keep = self<NavigationStack>();
     auto old = topViewController();
     const bool onScreen = isOnScreen();
     PagePtr next = pages.empty() ? nullptr : pages.back();
@@ -259,7 +259,7 @@ void NavigationStack::pushViewController(const PagePtr& page, bool animated) {
         return;
     }
     finishPendingTransitions();
-    auto keep = shared_from_this();
+    auto keep = self<NavigationStack>();
     auto old = topViewController();
     const bool onScreen = isOnScreen();
     addChildViewController(page);
@@ -274,8 +274,7 @@ void NavigationStack::pushViewController(const PagePtr& page, bool animated) {
     if (isViewLoaded()) view()->insertSubview(page->view(), 1);
     layoutContent();
     page->didMoveToParentViewController(this);
-    runTransitionStep(animated, [keep, old, page, onScreen] {
-        auto self = std::static_pointer_cast<NavigationStack>(keep);
+    runTransitionStep(animated, [self = std::move(keep), old, page, onScreen] {
         if (old->isViewLoaded() && self->isViewLoaded() && old->view()->superview() == self->view())
             old->view()->removeFromSuperview();
         if (onScreen) {
@@ -288,7 +287,7 @@ void NavigationStack::pushViewController(const PagePtr& page, bool animated) {
 std::vector<PagePtr> NavigationStack::popTo(size_t keepCount, bool animated) {
     if (entries_.size() <= keepCount || keepCount == 0) return {};
     finishPendingTransitions();
-    auto keep = shared_from_this();
+    auto keep = self<NavigationStack>();
     auto top = topViewController();
     auto below = entries_[keepCount - 1].page;
     const bool onScreen = isOnScreen();
@@ -300,8 +299,7 @@ std::vector<PagePtr> NavigationStack::popTo(size_t keepCount, bool animated) {
     if (isViewLoaded()) view()->insertSubview(below->view(), 0);
     if (onScreen) below->beginAppearanceTransition(true, animated);
     layoutContent();
-    runTransitionStep(animated, [keep, popped, top, below, onScreen] {
-        auto self = std::static_pointer_cast<NavigationStack>(keep);
+    runTransitionStep(animated, [self = std::move(keep), popped, top, below, onScreen] {
         for (auto& p : popped)
             if (p->isViewLoaded() && self->isViewLoaded() && p->view()->superview() == self->view())
                 p->view()->removeFromSuperview();

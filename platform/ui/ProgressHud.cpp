@@ -74,7 +74,7 @@ void ProgressHud::hide(bool animated) {
         done();
         return;
     }
-    std::weak_ptr<ProgressHud> weak = std::static_pointer_cast<ProgressHud>(shared_from_this());
+    std::weak_ptr<ProgressHud> weak = self<ProgressHud>();
     animate(
         kFadeDuration, [this] { setAlpha(0); },
         [weak, generation](bool) {
@@ -85,7 +85,7 @@ void ProgressHud::hide(bool animated) {
 
 void ProgressHud::hide(bool animated, double afterDelay) {
     if (!fnd::Runtime::installed()) return hide(animated);
-    std::weak_ptr<ProgressHud> weak = std::static_pointer_cast<ProgressHud>(shared_from_this());
+    std::weak_ptr<ProgressHud> weak = self<ProgressHud>();
     fnd::dispatchAfter(afterDelay, [weak, animated] {
         if (auto h = weak.lock()) h->hide(animated);
     });
@@ -103,7 +103,7 @@ void ProgressHud::done() {
 void ProgressHud::showWhileExecuting(std::function<void()> task, bool animated) {
     show(animated);
     // The HUD is kept alive until the task's end is handed back to the main loop.
-    auto self = std::static_pointer_cast<ProgressHud>(shared_from_this());
+    auto self = this->self<ProgressHud>();
     fnd::dispatchBackground([self, task = std::move(task), animated]() mutable {
         if (task) task();
         fnd::dispatchMain([self, animated] { self->hide(animated); });

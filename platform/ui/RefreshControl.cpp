@@ -119,7 +119,7 @@ void PullRefreshView::beginRefreshing() {
         return;
     }
     pendingBegin_ = true;
-    std::weak_ptr<PullRefreshView> weak = std::static_pointer_cast<PullRefreshView>(shared_from_this());
+    std::weak_ptr<PullRefreshView> weak = self<PullRefreshView>();
     fnd::dispatchMain([weak] {
         auto v = weak.lock();
         if (v && v->pendingBegin_) v->enterRefreshing();

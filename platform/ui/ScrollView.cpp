@@ -14,7 +14,7 @@ void ScrollView::setContentSize(Size s) {
 }
 
 void ScrollView::setContentOffset(Point p, bool animated) {
-    auto self = std::static_pointer_cast<ScrollView>(shared_from_this());
+    auto self = this->self<ScrollView>();
     Rect b = bounds();
     b.origin = p;
     setBounds(b);

@@ -35,7 +35,7 @@ class SearchBar::FieldReceiver : public TextFieldDelegate {
 
 void SearchBar::setUp() {
     View::setUp();
-    auto self = std::static_pointer_cast<SearchBar>(shared_from_this());
+    auto self = this->self<SearchBar>();
     field_ = TextField::create();
     field_->setBorderStyle(TextBorderStyle::RoundedRect);
     field_->setReturnKeyType(ReturnKeyType::Search);

@@ -118,7 +118,7 @@ void TextField::changed() {
 
 bool TextField::becomeFirstResponder() {
     if (editing_) return true;
-    auto self = std::static_pointer_cast<TextField>(shared_from_this());
+    auto self = this->self<TextField>();
     if (!isEnabled() || !window()) return false;
     if (auto d = delegate_.lock(); d && !d->textFieldShouldBeginEditing(*this)) return false;
     if (!takeFirstResponder(*this)) return false;
@@ -133,7 +133,7 @@ bool TextField::becomeFirstResponder() {
 
 bool TextField::resignFirstResponder() {
     if (!editing_) return false;
-    auto self = std::static_pointer_cast<TextField>(shared_from_this());
+    auto self = this->self<TextField>();
     if (auto d = delegate_.lock(); d && !d->textFieldShouldEndEditing(*this)) return false;
     editing_ = false;
     dropFirstResponder(*this);
@@ -164,7 +164,7 @@ void TextField::deleteBackward() {
 
 void TextField::pressReturn() {
     if (!editing_) return;
-    auto self = std::static_pointer_cast<TextField>(shared_from_this());
+    auto self = this->self<TextField>();
     if (auto d = delegate_.lock(); d && !d->textFieldShouldReturn(*this)) return;
     if (!actionNames(ControlEvent::EditingDidEndOnExit).empty()) {
         sendActions(ControlEvent::EditingDidEndOnExit);
@@ -174,7 +174,7 @@ void TextField::pressReturn() {
 
 bool TextField::tapClearButton() {
     if (!showsFor(clearMode_, editing_) || text_.empty()) return false;
-    auto self = std::static_pointer_cast<TextField>(shared_from_this());
+    auto self = this->self<TextField>();
     if (auto d = delegate_.lock(); d && !d->textFieldShouldClear(*this)) return false;
     text_.clear();
     changed();

@@ -29,7 +29,7 @@ void TextView::setTextAlignment(TextAlignment a) {
 
 bool TextView::becomeFirstResponder() {
     if (editing_) return true;
-    auto self = std::static_pointer_cast<TextView>(shared_from_this());
+    auto self = this->self<TextView>();
     if (!editable_ || !window()) return false;
     if (auto d = delegate_.lock(); d && !d->textViewShouldBeginEditing(*this)) return false;
     if (!takeFirstResponder(*this)) return false;
@@ -40,7 +40,7 @@ bool TextView::becomeFirstResponder() {
 
 bool TextView::resignFirstResponder() {
     if (!editing_) return false;
-    auto self = std::static_pointer_cast<TextView>(shared_from_this());
+    auto self = this->self<TextView>();
     if (auto d = delegate_.lock(); d && !d->textViewShouldEndEditing(*this)) return false;
     editing_ = false;
     dropFirstResponder(*this);
@@ -50,7 +50,7 @@ bool TextView::resignFirstResponder() {
 
 void TextView::insertText(const std::string& s) {
     if (!editing_ || s.empty()) return;
-    auto self = std::static_pointer_cast<TextView>(shared_from_this());
+    auto self = this->self<TextView>();
     text_ += s;
     setNeedsDisplay();
     if (auto d = delegate_.lock()) d->textViewDidChange(*this);
@@ -58,7 +58,7 @@ void TextView::insertText(const std::string& s) {
 
 void TextView::deleteBackward() {
     if (!editing_ || text_.empty()) return;
-    auto self = std::static_pointer_cast<TextView>(shared_from_this());
+    auto self = this->self<TextView>();
     auto cps = text::decode(text_);
     cps.pop_back();
     text_ = text::encode(cps);

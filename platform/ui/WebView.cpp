@@ -160,7 +160,7 @@ void WebView::reload() {
 }
 
 void WebView::begin(Load load, const WebRequest* request) {
-    auto self = std::static_pointer_cast<WebView>(shared_from_this());
+    auto self = this->self<WebView>();
     WebRequest req = request ? *request : WebRequest{load.url};
     if (auto d = delegate(); d && !d->shouldStartLoad(*this, req, load.navigation)) return;
     loads_.push_back(load);

@@ -35,7 +35,7 @@ std::string Window::describeExtra() const {
 void Window::setRootViewController(const PagePtr& page) {
     if (page == root_) return;
     finishPendingTransitions();
-    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    auto self = this->self<Window>();
     auto old = root_;
     const bool visible = !isHidden();
     if (old) {
@@ -56,7 +56,7 @@ void Window::setRootViewController(const PagePtr& page) {
 }
 
 void Window::makeKeyAndVisible() {
-    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    auto self = this->self<Window>();
     Application::shared().attachWindow(self, true);
     if (!isHidden()) return;
     setHidden(false);
@@ -67,7 +67,7 @@ void Window::makeKeyAndVisible() {
 }
 
 void Window::makeKeyWindow() {
-    Application::shared().attachWindow(std::static_pointer_cast<Window>(shared_from_this()), true);
+    Application::shared().attachWindow(self<Window>(), true);
 }
 
 bool Window::isKeyWindow() const {
