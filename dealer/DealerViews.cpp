@@ -1,11 +1,15 @@
 #include "dealer/DealerViews.h"
 
+#include <algorithm>
+
 #include "dealer/BookingChecks.h"
 #include "ui/Animation.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/Layer.h"
+#include "ui/Rasterizer.h"
 #include "ui/Screen.h"
+#include "ui/Text.h"
 
 namespace dealerviews {
 
@@ -13,6 +17,8 @@ namespace {
 // Small enough that the whole remark prompt fits its 60 points.
 constexpr double kRemarkPromptSize = 14;
 constexpr double kPickerHideDuration = 0.5;
+// The gap a value-1 cell leaves between its title and its detail.
+constexpr double kTitleValueGap = 6;
 }  // namespace
 
 void addBackdrop(const ui::ViewPtr& view, const std::string& imageName) {
@@ -82,6 +88,20 @@ ui::ButtonPtr pickerButton(const char* title, const char* name, const ui::Rect& 
         button->setTitleColor(ui::Color::blackColor(), state);
     }
     return button;
+}
+
+void BookingValueCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    const auto& value = detailTextLabel();
+    if (!value || value->text().empty()) return;
+    const ui::Rect fitted = value->frame();
+    const ui::LabelPtr& title = textLabel();
+    const double room = fitted.maxX() - (title ? title->frame().maxX() + kTitleValueGap : 0);
+    double drawn = 0;
+    for (char32_t c : ui::text::decode(value->text())) drawn += ui::raster::drawnAdvance(c, value->font());
+    const double width = std::clamp(drawn, 0.0, std::max(room, 0.0));
+    // At least the fitted width, so that the label does not cut what the table measures wider.
+    value->setFrame({fitted.maxX() - width, fitted.y(), std::max(width, fitted.width()), fitted.height()});
 }
 
 namespace {

@@ -76,6 +76,16 @@ void remakePickerButtons(const ui::ViewPtr& parent, const std::shared_ptr<P>& pa
     confirm = make("确定", actions.confirmName, confirmX, actions.confirm);
 }
 
+// A row of the booking lists: a value-1 cell whose detail, left-aligned, ends at the row's right
+// margin as the font draws it. The cell fits the detail to widths measured from a table, which
+// the font's digits and Latin letters exceed, so their ends would run towards the screen edge.
+class BookingValueCell : public ui::TableViewCell {
+  public:
+    explicit BookingValueCell(std::string reuseIdentifier)
+        : ui::TableViewCell(ui::CellStyle::Value1, std::move(reuseIdentifier)) {}
+    void layoutSubviews() override;
+};
+
 // A row of the mileage list "请选择": its text and the round image, marked for `marked`.
 ui::TableViewCellPtr mileageCell(ui::ListPopover& list, const ui::IndexPath& ip,
                                  const std::vector<std::string>& rows, std::optional<int> marked);

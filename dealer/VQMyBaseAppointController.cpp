@@ -3,6 +3,7 @@
 #include "connection/MemberProfileKeys.h"
 #include "connection/Messages.h"
 #include "dealer/DealerRequests.h"
+#include "dealer/DealerViews.h"
 #include "dealer/RefreshEnd.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
@@ -105,7 +106,7 @@ void VQMyBaseAppointController::doneWithView(ui::PullRefreshView& control) {
 }
 
 ui::TableViewCellPtr VQMyBaseAppointController::cellForRow(ui::TableView&, const ui::IndexPath& ip) {
-    auto cell = ui::TableViewCell::create(ui::CellStyle::Value1, "bookingCell");
+    ui::TableViewCellPtr cell = ui::make<dealerviews::BookingValueCell>("bookingCell");
     cell->setSelectionStyle(ui::CellSelectionStyle::None);
     if (ip.row < 0 || ip.row >= static_cast<int>(mybookings::kLabels.size())) return cell;
     cell->textLabel()->setText(mybookings::kLabels[static_cast<size_t>(ip.row)]);

@@ -59,7 +59,7 @@ void VQMyScheduleController::requestData() {
 
 ui::TableViewCellPtr VQMyScheduleController::cellForRow(ui::TableView& table, const ui::IndexPath& ip) {
     auto cell = table.dequeueReusableCell(kCellId);
-    if (!cell) cell = ui::TableViewCell::create(ui::CellStyle::Value1, kCellId);
+    if (!cell) cell = ui::make<dealerviews::BookingValueCell>(kCellId);
     cell->setSelectionStyle(ui::CellSelectionStyle::None);
     const size_t row = static_cast<size_t>(ip.row);
     const size_t section = static_cast<size_t>(ip.section);

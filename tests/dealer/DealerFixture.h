@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VQ.IOS.SDK/VQAlertRoute.h"
@@ -17,9 +18,11 @@
 #include "connection/writeJournal.h"
 #include "net/Reachability.h"
 #include "support/PageTest.h"
+#include "ui/Label.h"
 #include "ui/NavigationStack.h"
 #include "ui/Rasterizer.h"
 #include "ui/SceneRegistry.h"
+#include "ui/TableViewCell.h"
 
 namespace dealertest {
 
@@ -89,6 +92,29 @@ class DealerPageTest : public vtest::PageTest {
         EXPECT_EQ(defaultBlue, 0) << "no item in the default tint";
         const auto corner = p.at(2, 2);
         EXPECT_GT(std::max({corner[0], corner[1], corner[2]}), 100) << "the background is not black";
+    }
+
+    // Where a list row's value ends as drawn (its rightmost dark pixel, in points; the
+    // accessory's mark is a light grey), and where the same text ends drawn right-aligned to the
+    // row's right margin: a glyph's own side bearing shows in both.
+    static double inkEnd(const ui::View& view) {
+        const auto p = ui::raster::renderView(view, 2);
+        for (int x = p.width - 1; x >= 0; --x)
+            for (int y = 0; y < p.height; ++y)
+                if (std::max({p.at(x, y)[0], p.at(x, y)[1], p.at(x, y)[2]}) < 100) return (x + 1) / 2.0;
+        return 0;
+    }
+    static std::pair<double, double> valueEndAndMargin(ui::TableViewCell& cell) {
+        cell.layoutIfNeeded();
+        const auto& value = cell.detailTextLabel();
+        auto atMargin =
+            ui::Label::create({0, 0, cell.contentView()->frame().maxX() - 15, cell.bounds().height()});
+        atMargin->setFont(value->font());
+        atMargin->setText(value->text());
+        atMargin->setTextColor(ui::Color::blackColor());
+        atMargin->setTextAlignment(ui::TextAlignment::Right);
+        atMargin->setBackgroundColor(ui::Color::whiteColor());
+        return {inkEnd(cell), inkEnd(*atMargin)};
     }
 
     // The classes on the navigation stack, bottom first.

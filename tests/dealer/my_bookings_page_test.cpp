@@ -3,6 +3,8 @@
 // repair booked on the form, found in the list and cancelled there.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "BookingFixture.h"
 #include "QueryFixture.h"
 #include "connection/Messages.h"
@@ -10,6 +12,7 @@
 #include "dealer/VQMyMaintainAppointController.h"
 #include "foundation/Device.h"
 #include "ui/DriverTables.h"
+#include "ui/Screen.h"
 
 namespace {
 
@@ -166,6 +169,43 @@ TEST_F(MyBookingsPageTest, ABookedRepairIsListedAndCancelled) {
     EXPECT_EQ(grey->backgroundColor(), ui::Color::lightGrayColor());
     EXPECT_FALSE(driver.tap(grey));
     EXPECT_EQ(fnd::stringMember(world->snapshot()["bookings"][0], "CONFIRM_STATUE"), "2");
+}
+
+// Each value ends at the row's right margin as it is drawn: digits and Latin letters, which
+// the font draws wider or narrower than the cell measures them, as well as Chinese.
+TEST_F(MyBookingsPageTest, ValuesEndAtTheRightMarginAsDrawn) {
+    world->edit([](fnd::Value& data) {
+        data["bookings"] = fnd::Value::array({{{"REPAIR_BOOKING_ID", "1"},
+                                               {"RESERVE_ORDER_CODE", "YY20260129"},
+                                               {"VIN", dealertest::kVin},
+                                               {"BOOKING_TYPE", "1"},
+                                               {"RESERVE_MAN", "王伟"},
+                                               {"CAR_NO", "沪A12345"},
+                                               {"DLR_NAME", "上海示范4S店"},
+                                               {"SE_HOT_LINE", "021-61234567"},
+                                               {"FAULT_DESC", "4/8万公里,更换空气滤芯"},
+                                               {"PRE_COME_DATE", "2026-12-27 08:30:00"},
+                                               {"CONFIRM_STATUE", "0"}}});
+    });
+    for (const auto& [width, height] : {std::pair{320.0, 568.0}, std::pair{414.0, 736.0}}) {
+        ui::screen::set(width, height);
+        showStack(nullptr);
+        auto mine = std::make_shared<VQMyMaintainAppointController>();
+        stack->pushViewController(mine, false);
+        driver.settle();
+        auto list = std::dynamic_pointer_cast<VQMyProtectController>(mine->protectVC);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->tableView->numberOfRows(0), 8);
+        for (int row = 0; row < 8; ++row) {
+            auto cell = list->tableView->cellForRow({0, row});
+            ASSERT_TRUE(cell);
+            cell->layoutIfNeeded();
+            const std::string shown = cell->detailTextLabel()->text();
+            ASSERT_FALSE(shown.empty()) << row;
+            const auto [end, margin] = valueEndAndMargin(*cell);
+            EXPECT_NEAR(end, margin, 1) << width << " " << shown;
+        }
+    }
 }
 
 }  // namespace

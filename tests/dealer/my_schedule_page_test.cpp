@@ -63,6 +63,9 @@ TEST_F(MySchedulePageTest, OpeningLoadsTheFirstPageThenRefreshesAtOnce) {
         ASSERT_TRUE(cell) << r;
         EXPECT_EQ(cell->textLabel()->text(), shown[static_cast<size_t>(r)].first) << r;
         EXPECT_EQ(cell->detailTextLabel()->text(), shown[static_cast<size_t>(r)].second) << r;
+        // Digits end at the margin as Chinese does.
+        const auto [end, margin] = valueEndAndMargin(*cell);
+        EXPECT_NEAR(end, margin, 1) << r;
     }
 }
 
