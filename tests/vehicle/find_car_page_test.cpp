@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "FindCarFixture.h"
+#include "connection/Messages.h"
 #include "foundation/Files.h"
 #include "kits/LocationManager.h"
 #include "ui/AlertView.h"
@@ -153,7 +154,11 @@ TEST_F(FindCarTest, RepliesWithoutAPositionAndFailedExchangesAlertAndEnableRefre
          "无法获取车辆位置|请刷新后再试"},
         {"lng -181", [&] { scriptReply(R"({"errCode":"0","lat":31.2352,"lng":-181})"); },
          "无法获取车辆位置|请刷新后再试"},
-        {"error reply", [&] { scriptReply(R"({"errCode":"105001001","errDesc":"未找到该Movaro设备"})"); },
+        {"error reply",
+         [&] {
+             scriptReply(std::string(R"({"errCode":")") + msg::kErrUnknownUnit +
+                         R"(","errDesc":"未找到该Movaro设备"})");
+         },
          "无法获取车辆数据|"},
         {"not JSON", [&] { scriptReply("<html>"); }, "无法获取车辆数据|"},
         {"read time-out",

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "connection/Messages.h"
 #include "kits/HostDefaults.h"
 #include "support/TestRuntime.h"
 #include "vehicle/Base64Text.h"
@@ -46,7 +47,7 @@ TEST(FindCarBase64, TextsAndTheirNumbers) {
 
 TEST(FindCarRules, CarFixOfReplies) {
     struct Case {
-        const char* body;
+        std::string body;
         std::optional<std::pair<double, double>> fix;
     };
     const Case cases[] = {
@@ -55,7 +56,8 @@ TEST(FindCarRules, CarFixOfReplies) {
         {R"({"errCode":"0","lat":{"a":1},"lng":[1]})", std::pair{0.0, 0.0}},
         {R"({"errCode":"0"})", std::pair{0.0, 0.0}},
         {R"({"errCode":0,"lat":31.2,"lng":121.4})", std::nullopt},
-        {R"({"errCode":"105001001","errDesc":"未找到该Movaro设备"})", std::nullopt},
+        {std::string(R"({"errCode":")") + msg::kErrUnknownUnit + R"(","errDesc":"未找到该Movaro设备"})",
+         std::nullopt},
         {"not json", std::nullopt},
         {"[]", std::nullopt},
     };

@@ -75,7 +75,8 @@ TEST_F(OlderPagesTest, ThePositionPageTakesAPlaceOffTheEarthForNoPosition) {
 
 TEST_F(OlderPagesTest, ThePositionPageAlertsOnARefusalStatusTenAndATimeOut) {
     service->socket().script(msg::queryVehicleData,
-                             reply(R"({"errCode":"105001001","errDesc":"未找到该Movaro设备"})"));
+                             reply(std::string(R"({"errCode":")") + msg::kErrUnknownUnit +
+                                   R"(","errDesc":"未找到该Movaro设备"})"));
     auto page = openPosition();
     waitUntil([&] { return !alerts().empty(); });
     EXPECT_EQ(alerts(), std::vector<std::string>{"未找到该Movaro设备|"});

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "connection/Messages.h"
 #include "vehicle/CallCentreRoute.h"
 #include "vehicle/PlaceSuggestions.h"
 
@@ -82,7 +83,7 @@ TEST(CallCentreRoute, RequestBodies) {
 TEST(CallCentreRoute, RepliesAndTheirOutcome) {
     using Kind = callcentre::RouteReply::Kind;
     struct Case {
-        const char* body;
+        std::string body;
         Kind kind;
         std::vector<kits::Coordinate> points;
         int mode;
@@ -90,7 +91,10 @@ TEST(CallCentreRoute, RepliesAndTheirOutcome) {
     const Case cases[] = {
         {"not json", Kind::Failed, {}, 0},
         {R"({"errCode":"1","errDesc":"x"})", Kind::Failed, {}, 0},
-        {R"({"errCode":"103004001","viaPoints":[{"viaLng":1,"viaLat":2}]})", Kind::Failed, {}, 0},
+        {std::string(R"({"errCode":")") + msg::kErrNoRoute + R"(","viaPoints":[{"viaLng":1,"viaLat":2}]})",
+         Kind::Failed,
+         {},
+         0},
         {R"({"errCode":"0","routePlanMod":1})", Kind::NoPoints, {}, 1},
         {R"({"errCode":"0","routePlanMod":2,"viaPoints":[]})", Kind::NoPoints, {}, 2},
         {R"({"errCode":"0","viaPoints":[3,"x"]})", Kind::NoPoints, {}, 0},

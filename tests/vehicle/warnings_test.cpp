@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "connection/Messages.h"
 #include "foundation/UserDefaults.h"
 #include "support/TestRuntime.h"
 #include "vehicle/VehicleStatusRules.h"
@@ -166,7 +167,7 @@ TEST(WarningRules, SwitchesCountAsOnUntilStoredOff) {
 
 TEST(WarningRules, BodiesThatAreNoVehicleData) {
     struct Case {
-        const char* body;
+        std::string body;
         bool data;
     };
     const Case cases[] = {
@@ -174,7 +175,8 @@ TEST(WarningRules, BodiesThatAreNoVehicleData) {
         {R"({"errCode":"0","errDesc":"","uploadTime":"2026-12-16 07:54:00"})", true},
         {R"({"errCode":"0","errDesc":""})", false},
         {R"({"errCode":"1","errDesc":"x"})", false},
-        {R"({"errCode":"105001001","errDesc":"未找到该Movaro设备"})", false},
+        {std::string(R"({"errCode":")") + msg::kErrUnknownUnit + R"(","errDesc":"未找到该Movaro设备"})",
+         false},
         {R"({"doorLockStatus":"1"})", false},
         {R"(["errCode","0"])", false},
         {"", false},
