@@ -153,12 +153,13 @@ std::vector<Art> namedImages() {
         std::snprintf(name, sizeof name, "a%02d", i);
         art.push_back({name, 90, 90});
     }
-    // The booking time slots carry their time in the picture.
+    // The booking time slots carry their time in the picture, at the screen's scale so that it
+    // is drawn sharp.
     for (int i = 0; i < 18; ++i)
         for (const char* form : {"time%d_able.png", "time%d_en.png"}) {
             char name[24];
             std::snprintf(name, sizeof name, form, i);
-            art.push_back({name, 80, 85, 1});
+            art.push_back({name, 80, 85});
         }
     // Each menu entry has its home tile and its menu row icon (three of them named with ".png").
     for (const char* menu : home::kMenuNames) {

@@ -9,6 +9,7 @@
 #include "foundation/Format.h"
 #include "foundation/Notifications.h"
 #include "ui/Button.h"
+#include "ui/Screen.h"
 #include "ui/ScrollView.h"
 
 namespace {
@@ -96,6 +97,10 @@ TEST_F(SlotPageTest, LaysOutTheDaysSlotsFreeOnesWithTheirImage) {
         ASSERT_TRUE(slot(index)) << index;
         EXPECT_EQ(slot(index)->frame(), frame) << index;
     }
+    // Each picture carries its time sharp: a pixel of its own for each pixel of the screen.
+    const auto sharp = [](const ui::ImagePtr& image, const ui::Rect& frame) {
+        return image->scale() == ui::screen::scale() && image->size() == frame.size;
+    };
     for (int i = 0; i < 18; ++i) {
         auto b = slot(i);
         ASSERT_TRUE(b) << i;
@@ -103,11 +108,13 @@ TEST_F(SlotPageTest, LaysOutTheDaysSlotsFreeOnesWithTheirImage) {
         if (i == 0 || i == 17) {
             ASSERT_TRUE(normal) << i;
             EXPECT_EQ(normal->name(), fnd::format("time%d_able.png", i));
+            EXPECT_TRUE(sharp(normal, b->frame())) << i;
         } else {
             EXPECT_FALSE(normal) << i;
-            ASSERT_TRUE(b->imageForState(ui::ControlState::Highlighted)) << i;
-            EXPECT_EQ(b->imageForState(ui::ControlState::Highlighted)->name(),
-                      fnd::format("time%d_en.png", i));
+            const auto pressed = b->imageForState(ui::ControlState::Highlighted);
+            ASSERT_TRUE(pressed) << i;
+            EXPECT_EQ(pressed->name(), fnd::format("time%d_en.png", i));
+            EXPECT_TRUE(sharp(pressed, b->frame())) << i;
         }
     }
 }
