@@ -99,6 +99,8 @@ InstallOutcome installPackage(Package p, const std::string& version, const std::
     const auto archive = fnd::pathJoin(archives, archiveName(name));
     // A newer archive of the same name replaces the older one: unpacking the stale file would
     // install the wrong package.
+    // An archive an older installation kept in the caches folder under this very name gives way.
+    if (!fnd::files::isDirectory(archives)) fnd::files::remove(archives);
     fnd::files::createDirectories(archives);
     if (fnd::files::exists(archive)) fnd::files::remove(archive);
     if (!fnd::files::move(file, archive)) {

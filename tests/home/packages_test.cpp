@@ -307,6 +307,20 @@ TEST_F(PackagesTest, ASuggestedNameStaysInsideTheArchiveFolder) {
     }
 }
 
+// An older installation kept its archives in the caches folder itself, one of them perhaps under
+// the archive folder's name.
+TEST_F(PackagesTest, AnOlderArchiveOfTheArchiveFoldersNameGivesWay) {
+    ASSERT_TRUE(fnd::files::writeAtomic(home::archiveFolder(), "an older archive"));
+    serve("gif.zip", {{"sy100.gif", kGif}});
+    const auto downloaded = fnd::pathJoin(rt.home(), "downloaded.tmp");
+    ASSERT_TRUE(fnd::files::move(fnd::pathJoin(content, "gif.zip"), downloaded));
+    EXPECT_EQ(home::installPackage(home::Package::Gif, "2", downloaded, "gif.zip"),
+              home::InstallOutcome::Installed);
+    EXPECT_EQ(stored(home::kGifVerKey), "2");
+    EXPECT_EQ(skinFile("sy100.gif"), kGif);
+    EXPECT_TRUE(fnd::files::exists(fnd::pathJoin(home::archiveFolder(), "gif.zip")));
+}
+
 TEST_F(PackagesTest, BadRepliesAndFailedDownloadsChangeNothing) {
     store({{home::kSkinVerKey, "1"}, {home::kSplashVerKey, "1"}, {home::kGifVerKey, "1"}});
     open();
