@@ -13,6 +13,14 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+# Scripts that try every screen size collect what went wrong in FAILED; this lists it and fails
+# with the words given (after the count), or does nothing when all went well.
+FAILED=()
+fail_if_any() {  # WHAT
+  [ "${#FAILED[@]}" = 0 ] && return 0
+  printf '%s\n' "${FAILED[@]}" >&2
+  fail "${#FAILED[@]} $*"
+}
 # Runs volma with a script on standard input; output in $WORK/out, errors in $WORK/err, status in $RC.
 run_volma() {
   set +e

@@ -3,7 +3,6 @@
 # the user. At every screen size the report lists the car's pin with its callout open.
 source "$(dirname "$0")/common.bash"
 
-FAILED=()
 script='world car 31.3 121.6\ntab 爱车\ntap 车辆位置\nwait 4\ntap 刷新\nwait 4\nscreen\n'
 for size in 320x480 320x568 375x667 414x736; do
   run_volma --screen "$size" --home "$WORK/home-$size" --script - < <(demo_login; printf "$script")
@@ -16,8 +15,5 @@ for size in 320x480 320x568 375x667 414x736; do
   fi
 done
 
-if [ "${#FAILED[@]}" != 0 ]; then
-  printf '%s\n' "${FAILED[@]}" >&2
-  fail "${#FAILED[@]} sizes lost the car"
-fi
+fail_if_any sizes lost the car
 echo ok

@@ -4,7 +4,6 @@
 # reminder up to its top-up button. Each walk runs on its own and every failure is listed.
 source "$(dirname "$0")/common.bash"
 
-FAILED=()
 # walk NAME SIZE HOME: runs the script on standard input at that screen size and home folder.
 walk() {
   run_volma --screen "$2" --home "$3" --script -
@@ -24,8 +23,5 @@ for size in 320x480 320x568 375x667 414x736; do
   walk "data plan" "$size" "$WORK/booking-$size" < <(printf "$data_plan")
 done
 
-if [ "${#FAILED[@]}" != 0 ]; then
-  printf '%s\n' "${FAILED[@]}" >&2
-  fail "${#FAILED[@]} walks failed"
-fi
+fail_if_any walks failed
 echo ok

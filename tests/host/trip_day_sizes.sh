@@ -7,7 +7,6 @@ open_day='settle\ntab 爱车\ntap 行程分析\nexpect 行程统计 10\ntap stat
 at_once='expect 本日行驶轨迹 1\nexpect 07:52-08:31 1\n'
 to_end='scroll tableView bottom\nexpect 12:10-12:34 5\nshot %s\n'
 
-FAILED=()
 for size in 320x480 320x568 375x667 414x736; do
   first=''
   case "$size" in 375x667 | 414x736) first="$at_once" ;; esac
@@ -20,8 +19,5 @@ for size in 320x480 320x568 375x667 414x736; do
   fi
 done
 
-if [ "${#FAILED[@]}" != 0 ]; then
-  printf '%s\n' "${FAILED[@]}" >&2
-  fail "${#FAILED[@]} sizes failed"
-fi
+fail_if_any sizes failed
 echo ok
