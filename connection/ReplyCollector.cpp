@@ -23,6 +23,18 @@ ReplyCollector::State ReplyCollector::feed(std::string_view chunk) {
         buffer_.append(chunk.substr(0, room));
         surplus_ += chunk.size() - std::min(room, chunk.size());
     }
+    return judgeBody();
+}
+
+ReplyCollector::State ReplyCollector::readOnPastSessionEnd() {
+    if (state_ != State::SessionEnded) return state_;
+    state_ = State::NeedMore;
+    if (header_->bodyLength > kMaxBodyLength) return state_ = State::TooLong;
+    buffer_.reserve(MessageHeader::kLength + header_->bodyLength);
+    return judgeBody();
+}
+
+ReplyCollector::State ReplyCollector::judgeBody() {
     const size_t want = MessageHeader::kLength + header_->bodyLength;
     if (buffer_.size() < want) return state_;
     surplus_ += buffer_.size() - want;

@@ -38,8 +38,14 @@ class ReplyCollector {
 
     // Starts over with an empty buffer (the next reply on the same connection).
     void reset();
+    // For a reader that takes status 10 as a notice only: after SessionEnded, frames the reply on
+    // as any other (its body follows the header) and judges what is already collected.
+    State readOnPastSessionEnd();
 
   private:
+    // Judges the buffer once the header is known.
+    State judgeBody();
+
     State state_ = State::NeedMore;
     fnd::Bytes buffer_;
     std::optional<MessageHeader> header_;

@@ -10,7 +10,6 @@ void PlainVehicleQuery::startQuery(const std::shared_ptr<net::SocketReceiver>& s
     mutableData.clear();
     length = 0;
     collector_.reset();
-    headerBytes_.clear();
     if (!mysocket) mysocket = net::AsyncSocket::create(self);
     plainframe::send(*mysocket,
                      plainframe::frameFor(msg::queryVehicleData, vehicledata::queryVehicleDataParameters()));
@@ -23,7 +22,6 @@ void PlainVehicleQuery::didWrite(net::AsyncSocket& sock, long) {
 void PlainVehicleQuery::didRead(net::AsyncSocket& sock, const std::string& data, long) {
     if (&sock != mysocket.get()) return;
     const bool hadHeader = collector_.header().has_value();
-    if (!hadHeader) headerBytes_.append(data);
     auto state = collector_.feed(data);
     if (!hadHeader && collector_.header()) {
         length = static_cast<int32_t>(collector_.header()->bodyLength);
@@ -36,7 +34,7 @@ void PlainVehicleQuery::didRead(net::AsyncSocket& sock, const std::string& data,
             sock.disconnect();
             return;
         }
-        state = readOnPastSessionStatus();
+        state = collector_.readOnPastSessionEnd();
     }
     switch (state) {
         case ReplyCollector::State::SessionEnded:  // ended above
@@ -57,13 +55,6 @@ void PlainVehicleQuery::didRead(net::AsyncSocket& sock, const std::string& data,
             break;
     }
     queryChunkHandled();
-}
-
-ReplyCollector::State PlainVehicleQuery::readOnPastSessionStatus() {
-    // Framed again as if the header carried no status: its body follows as any reply's does.
-    writeBigEndian32(headerBytes_, MessageHeader::kStatusOffset, 0);
-    collector_.reset();
-    return collector_.feed(headerBytes_);
 }
 
 double PlainVehicleQuery::shouldTimeoutRead(net::AsyncSocket&, long, double, size_t) {

@@ -43,9 +43,5 @@ class PlainVehicleQuery : public net::SocketReceiver {
     virtual void queryTimedOut() = 0;
 
   private:
-    ReplyCollector::State readOnPastSessionStatus();
-
     ReplyCollector collector_;
-    // The bytes up to and with the one that completed the header (at most a header and a chunk).
-    fnd::Bytes headerBytes_;
 };

@@ -82,4 +82,27 @@ TEST(ReplyCollectorTest, BadInputEndsTheReply) {
     }
 }
 
+// A reader that takes status 10 for a notice reads the body on, whatever the header's reads.
+TEST(ReplyCollectorTest, ReadingOnPastASessionEndFramesTheBody) {
+    const fnd::Bytes whole = reply(R"({"errCode":"0"})", 10) + "extra";
+    for (size_t cut : {MessageHeader::kLength, MessageHeader::kLength + 4, whole.size()}) {
+        ReplyCollector collector;
+        ASSERT_EQ(collector.feed(std::string_view(whole).substr(0, cut)), State::SessionEnded) << cut;
+        State state = collector.readOnPastSessionEnd();
+        if (cut < whole.size()) {
+            EXPECT_EQ(state, State::NeedMore) << cut;
+            state = collector.feed(std::string_view(whole).substr(cut));
+        }
+        ASSERT_EQ(state, State::Complete) << cut;
+        EXPECT_EQ(collector.body(), R"({"errCode":"0"})") << cut;
+        EXPECT_EQ(collector.surplus(), 5u) << cut;
+    }
+    ReplyCollector tooLong;
+    EXPECT_EQ(tooLong.feed(reply("", 10, ReplyCollector::kMaxBodyLength + 1)), State::SessionEnded);
+    EXPECT_EQ(tooLong.readOnPastSessionEnd(), State::TooLong);
+    ReplyCollector plain;
+    EXPECT_EQ(plain.feed(reply("{}")), State::Complete);
+    EXPECT_EQ(plain.readOnPastSessionEnd(), State::Complete);
+}
+
 }  // namespace
