@@ -110,8 +110,6 @@ class AsyncSocket : public std::enable_shared_from_this<AsyncSocket> {
     explicit AsyncSocket(std::weak_ptr<SocketReceiver> receiver);
     template <class F>
     void emit(F&& f);
-    void onResolved(uint64_t gen, const std::string& host);
-    void startConnect(uint64_t gen);
     void onConnected(uint64_t gen);
     void pumpWrites();
     void writeSome();
