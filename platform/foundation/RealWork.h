@@ -4,7 +4,8 @@
 // in-process peer (a test's local service) is still producing. An idle virtual-clock driver waits
 // for it in real time until it ends, rather than moving virtual time past the answer: on a loaded
 // machine an answer can take far longer than the loop's short I/O grace. Only when nothing at all
-// has run on the loop for kMaxRealWait real seconds does virtual time move on regardless.
+// has run on the loop for kMaxRealWait real seconds does virtual time move on regardless, and only
+// to the next timer: work still pending then holds the jump past that one for kMaxRealWait again.
 
 #include <cstddef>
 #include <functional>

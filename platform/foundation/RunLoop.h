@@ -93,11 +93,13 @@ class MainLoop {
     // Moves the virtual clock forward by dt, firing due timers in time order and draining the
     // work they queue between firings.
     virtual void advance(double dt) = 0;
-    // Runs (and advances virtual time to the next due timer when idle) until pred holds or the
-    // virtual time limit passes. When idle it first waits briefly in real time for I/O that is
-    // ready (the I/O grace) before virtual time moves on. Real work that ends by itself (a
-    // request on a worker thread, a name lookup, an answer an in-process peer owes) holds virtual
-    // time until it ends, or until nothing has run for kMaxRealWait real seconds; a socket write
+    // Runs (and advances virtual time to the next due timer when idle) until pred holds, the
+    // virtual time limit passes, or it is idle with no timer left: I/O that is only armed (a read
+    // on a silent socket) does not keep it going. When idle it first waits briefly in real time
+    // for I/O that is ready (the I/O grace) before virtual time moves on. Real work that ends by
+    // itself (a request on a worker thread, a name lookup, an answer an in-process peer owes)
+    // holds virtual time until it ends, or until nothing has run for kMaxRealWait real seconds, a
+    // wait that starts again before each later timer while the work is pending; a socket write
     // whose peer is still draining it holds it for as long as the write keeps moving, and lets it
     // go after kIoStall real seconds without progress. Returns pred().
     virtual bool runUntil(const std::function<bool()>& pred, double maxVirtualSeconds) = 0;
