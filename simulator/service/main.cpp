@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     std::string host = "127.0.0.1";
     long socketPort = 0, unitPort = 0;
     const char* env = std::getenv("VOLMA_RESOURCES");
-    std::string resources = env ? env : VOLMA_DEFAULT_RESOURCES;
+    // An empty value counts as unset, as the app and its host read it.
+    std::string resources = env && *env ? env : VOLMA_DEFAULT_RESOURCES;
     std::string deploymentOverride, demoPassword, dataFile, stateFile;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

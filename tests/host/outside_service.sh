@@ -1,7 +1,8 @@
 # --socket and --http point the app at a separately started service; the built-in one stays off.
 source "$(dirname "$0")/common.bash"
 
-start_service
+# An empty VOLMA_RESOURCES counts as unset: the service falls back to the tree's resources.
+VOLMA_RESOURCES= start_service
 socket=$SOCKET_AT
 http=$HTTP_AT
 
