@@ -7,7 +7,7 @@
 #include <vector>
 
 // Posted on the main queue, with no object, once a socket login has stored the session and the
-// profile file. No page observes it: what only a user gets comes at the next start or pull.
+// profile file. The home page, loaded once, asks on it for the new account's figures.
 inline constexpr const char* kUserLoginNotification = "USERLOGIN";
 // Posted, with no object, at the end of every logout, so pages that stay loaded (the home tab)
 // stop showing the previous user's data.

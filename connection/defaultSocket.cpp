@@ -20,6 +20,13 @@ void defaultSocket::requestWithMessageType(int8_t messageType, uint16_t Function
     exchange->requestWithMessageType(messageType, Function, MessageID, Parameter, std::move(Delegate));
 }
 
+void defaultSocket::forgetReplies(const defaultScoketDelegate& page, const SocketMessage& message) {
+    for (const auto& exchange : scoketdelegates_) {
+        if (exchange->carries(message) && exchange->delegate.lock().get() == &page)
+            exchange->delegate.reset();
+    }
+}
+
 void defaultSocket::removeScoketdelegate(const scoketDelegate* exchange) {
     std::erase_if(scoketdelegates_, [exchange](const auto& e) { return e.get() == exchange; });
 }

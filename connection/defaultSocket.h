@@ -26,6 +26,9 @@ class defaultSocket {
                                 std::weak_ptr<defaultScoketDelegate> Delegate) {
         requestWithMessageType(message.type, message.function, MessageID, Parameter, std::move(Delegate));
     }
+    // The replies to `message` still on their way to `page` go to nobody: neither the reply nor a
+    // failure or time-out of those exchanges reaches it. Its other requests are left alone.
+    void forgetReplies(const defaultScoketDelegate& page, const SocketMessage& message);
     // Called by an exchange once its connection has closed; releases it.
     void removeScoketdelegate(const scoketDelegate* exchange);
 

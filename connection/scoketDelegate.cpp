@@ -21,6 +21,8 @@ void scoketDelegate::requestWithMessageType(int8_t messageType, uint16_t Functio
                                             const fnd::Value& Parameter,
                                             std::weak_ptr<defaultScoketDelegate> Delegate) {
     delegate = std::move(Delegate);
+    messageType_ = messageType;
+    function_ = Function;
     const plainframe::Server server = plainframe::server();
     mySocket_ = net::AsyncSocket::create(weak_from_this());
     // The connection is opened first so that its handshake (and the service's accept) runs while

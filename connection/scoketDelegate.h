@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "connection/Encryption.h"
+#include "connection/Messages.h"
 #include "connection/ReplyCollector.h"
 #include "connection/defaultScoketDelegate.h"
 #include "foundation/Value.h"
@@ -34,6 +35,8 @@ class scoketDelegate : public net::SocketReceiver, public std::enable_shared_fro
                                 const fnd::Value& Parameter, std::weak_ptr<defaultScoketDelegate> Delegate);
 
     std::shared_ptr<net::AsyncSocket> mySocket() const { return mySocket_; }
+    // True when this exchange carries a request of that message.
+    bool carries(const SocketMessage& message) const { return message.is(messageType_, function_); }
 
     // Socket events.
     void didConnect(net::AsyncSocket& sock, const std::string& host, uint16_t port) override;
@@ -59,6 +62,8 @@ class scoketDelegate : public net::SocketReceiver, public std::enable_shared_fro
     void fail(net::AsyncSocket& sock, const std::string& reason);
 
     Role role_;
+    int8_t messageType_ = 0;
+    uint16_t function_ = 0;
     std::shared_ptr<net::AsyncSocket> mySocket_;
     ReplyCollector collector_;
     std::optional<PendingRequest> randomBlock_;

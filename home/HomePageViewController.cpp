@@ -110,10 +110,15 @@ void HomePageViewController::viewDidLoad() {
                                      [weak](const fnd::Notification& n) {
                                          if (auto page = weak.lock()) page->deleteMenuButton(n);
                                      });
-    // The page stays loaded across a logout: the next person must not see this driver's figures.
+    // The page stays loaded across logins and logouts: the figures shown are always those of
+    // the account logged in now, without waiting for a pull or the next start.
     fnd::notifications().addObserver(std::weak_ptr<void>(self), kUserLogoutNotification,
                                      [weak](const fnd::Notification&) {
-                                         if (auto page = weak.lock()) page->clearDrivingPanel();
+                                         if (auto page = weak.lock()) page->userLoggedOut();
+                                     });
+    fnd::notifications().addObserver(std::weak_ptr<void>(self), kUserLoginNotification,
+                                     [weak](const fnd::Notification&) {
+                                         if (auto page = weak.lock()) page->userLoggedIn();
                                      });
 
     addPageController();
@@ -196,7 +201,25 @@ void HomePageViewController::refreshPulled() {
         endRefreshing();
         return;
     }
+    refreshVehicleData();
+}
+
+void HomePageViewController::refreshVehicleData() {
+    beginRefreshing();
     if (!requestVehicleData()) endRefreshing();
+}
+
+void HomePageViewController::userLoggedIn() {
+    // The broadcast is queued: a logout may have run before it.
+    if (home::loggedIn()) refreshVehicleData();
+}
+
+void HomePageViewController::userLoggedOut() {
+    // A report asked for before the logout belongs to the previous account, whenever it lands
+    // (after the next login too); its outcome no longer stops the indicator, so it stops here.
+    defaultSocket::defaultsocket().forgetReplies(*this, msg::queryVehicleData);
+    endRefreshing();
+    clearDrivingPanel();
 }
 
 bool HomePageViewController::requestVehicleData() {

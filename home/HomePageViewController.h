@@ -5,8 +5,9 @@
 // tile opens its page through the gates of home::decideTap. The last good report is kept in
 // connection/'s holder for the trip analysis. Loaded once; a pull re-asks only the vehicle data.
 // At load it also locates the user once (the city, then the day's reminder, 104/12) and asks
-// for the skin, splash and animated-image packages (104/13). A login asks for nothing: the
-// figures come at the next start or pull; a logout puts the panel back as it was before any.
+// for the skin, splash and animated-image packages (104/13). A login while the page is loaded
+// asks for the new account's figures as a load does; a logout puts the panel back as it was
+// before any and drops the reports still on their way to the previous account.
 
 #include <memory>
 #include <optional>
@@ -93,6 +94,9 @@ class HomePageViewController : public ui::Page,
     void fillDrivingPanel(const fnd::Value& reply) { showPanel(home::panelFill(reply), true); }
     // Back to what the panel shows before any report (after a logout).
     void clearDrivingPanel() { showPanel(home::initialPanel(), false); }
+    // The login and logout broadcasts.
+    void userLoggedIn();
+    void userLoggedOut();
     void buttonClick();
 
     // ---- the grid ----
@@ -121,6 +125,8 @@ class HomePageViewController : public ui::Page,
   private:
     // The vehicle-data request; false when it ended in the alert that no unit is bound.
     bool requestVehicleData();
+    // The request with the refresh indicator shown until its outcome, as a pull runs it.
+    void refreshVehicleData();
     // `report`: from a reply (skin backdrop); otherwise the scene's plain backdrop.
     void showPanel(const home::PanelFill& fill, bool report);
     void refreshPulled();

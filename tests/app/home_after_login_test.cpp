@@ -1,7 +1,8 @@
 // The home tab stays loaded while people log in and out on the 我的 tab. A login asks the service
-// for nothing (the figures come with a pull or the next start); a logout, from the settings page
-// or forced by the service, puts the driving panel back as it was before any report, so the next
-// person sees none of the previous driver's figures, not even after logging in again.
+// for the account's figures as a start does, so the panel and 行程分析 show them without a pull or
+// a restart; a logout, from the settings page or forced by the service, puts the driving panel back
+// as it was before any report, and the next account then sees its own figures, none of the
+// previous driver's.
 #include <gtest/gtest.h>
 
 #include "AppFixture.h"
@@ -12,6 +13,7 @@
 #include "home/HomePageViewController.h"
 #include "service/Handlers.h"
 #include "ui/DriverTables.h"
+#include "ui/Label.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
 
@@ -20,6 +22,9 @@ namespace {
 constexpr const char* kVin = "VMAAB12C7D4000001";
 constexpr const char* kUnit = "969400000001";
 constexpr const char* kPassword = "Drive-2026";
+// A second account with a car of its own.
+constexpr const char* kOtherVin = "VMAAB12C7D4000002";
+constexpr const char* kOtherUnit = "969400000002";
 
 // What a person reads on the panel and the bell.
 struct Panel {
@@ -40,11 +45,37 @@ class HomeAcrossLoginsTest : public apptest::AppTest {
     // The app finds the service as a user's stored settings would point it there.
     void pointAppAtService() override { PageTest::pointAppAtService(); }
 
+    // The account "driver" with the unit `dcmNo` in its profile, and its car reporting.
     void addDriver(const std::string& dcmNo) {
-        world->addUser({"driver", kVin, SHAHelper::getSha512(kPassword),
-                        fnd::Value{{"userId", "20000009"},
-                                   {"userName", "driver"},
-                                   {"vin", kVin},
+        addAccount("driver", "20000009", kVin, dcmNo);
+        addCar(kVin, kUnit, report("12345.6", "3", 0.72, 7.86, 8.4, "green", "驾驶习惯良好", "3", "1", "2"));
+    }
+    // The account "other" and its own car, whose figures differ in every field.
+    void addOtherDriver() {
+        addAccount("other", "20000010", kOtherVin, kOtherUnit);
+        addCar(kOtherVin, kOtherUnit,
+               report("888.4", "0", 0.31, 6.5, 5.2, "red", "急刹车偏多", "7", "5", "9"));
+    }
+    static fnd::Value report(const char* mile, const char* unread, double rank, double oil, double lastOil,
+                             const char* colour, const char* description, const char* steps,
+                             const char* turns, const char* brakes) {
+        return {{"totalMile", mile},        {"unreadNum", unread},       {"avgOilWearRankPercent", rank},
+                {"avgOilWear", oil},        {"lastAvgOilWear", lastOil}, {"color", colour},
+                {"colorDesc", description}, {"curStepTimes", steps},     {"curTurnTimes", turns},
+                {"curBrakeTimes", brakes}};
+    }
+    void addCar(const std::string& vin, const std::string& unit, const fnd::Value& status) {
+        world->editCar(vin, [&](fnd::Value& car) {
+            car["unit"] = {{"dcmNo", unit}};
+            car["status"] = status;
+        });
+    }
+    void addAccount(const std::string& name, const std::string& userId, const std::string& vin,
+                    const std::string& dcmNo) {
+        world->addUser({name, vin, SHAHelper::getSha512(kPassword),
+                        fnd::Value{{"userId", userId},
+                                   {"userName", name},
+                                   {"vin", vin},
                                    {"dcmNo", dcmNo},
                                    {"carNo", "沪A12345"},
                                    {"nickName", "老王"},
@@ -54,14 +85,6 @@ class HomeAcrossLoginsTest : public apptest::AppTest {
                                    {"carType", "1"},
                                    {"gender", "男"}},
                         ""});
-        world->editCar(kVin, [](fnd::Value& car) {
-            car["unit"] = {{"dcmNo", kUnit}};
-            car["status"] = fnd::Value{{"totalMile", "12345.6"},        {"unreadNum", "3"},
-                                       {"avgOilWearRankPercent", 0.72}, {"avgOilWear", 7.86},
-                                       {"lastAvgOilWear", 8.4},         {"color", "green"},
-                                       {"colorDesc", "驾驶习惯良好"},   {"curStepTimes", "3"},
-                                       {"curTurnTimes", "1"},           {"curBrakeTimes", "2"}};
-        });
     }
 
     void launchOnHome() {
@@ -73,11 +96,11 @@ class HomeAcrossLoginsTest : public apptest::AppTest {
 
     // 我的 → 个人中心 opens the login page for a logged-out user; types and taps as a person,
     // then comes back to the home tab.
-    void logInOnTheMyTab() {
+    void logInOnTheMyTab(const std::string& name = "driver") {
         ASSERT_TRUE(driver.selectTab(3).ok);
         driver.settle();
         tapRow("个人中心");
-        ASSERT_TRUE(driver.type("userID", "driver").ok);
+        ASSERT_TRUE(driver.type("userID", name).ok);
         ASSERT_TRUE(driver.type("password", kPassword).ok);
         ASSERT_TRUE(driver.tap("loginButton").ok);
         finishExchanges();
@@ -148,31 +171,49 @@ class HomeAcrossLoginsTest : public apptest::AppTest {
         return {
             "打败全国72％的车主", "7.9L", "总里程:12345km", "3", "1", "2", "6.0％", "驾驶习惯良好", true, 4};
     }
+    static Panel otherFigures() {
+        return {
+            "打败全国31％的车主", "6.5L", "总里程:888km", "7", "5", "9", "25.0％", "急刹车偏多", false, 2};
+    }
+    // The total mileage 爱车 → 行程分析 shows (logged in), then back to the home tab.
+    std::string tripAnalysisMileage() {
+        EXPECT_TRUE(driver.selectTab(1).ok);
+        driver.settle();
+        tapRow("行程分析");
+        auto label = driver.find<ui::Label>("totalMileLabel");
+        EXPECT_TRUE(label);
+        const std::string shown = label ? label->text() : "";
+        EXPECT_TRUE(driver.back().ok);
+        driver.settle();
+        backToHome();
+        return shown;
+    }
 
     std::shared_ptr<HomePageViewController> home;
 };
 
-TEST_F(HomeAcrossLoginsTest, ALoginAsksForNothingAndAPullBringsTheFigures) {
+TEST_F(HomeAcrossLoginsTest, ALoginBringsTheFiguresToHomeAndTripAnalysisWithoutAPull) {
     addDriver(kUnit);
     launchOnHome();
-    const Panel before = panel();
-    EXPECT_EQ(before, (Panel{"打败全国0％的车主", "0.0L", "总里程:0km", "0", "0", "0", "", "", false, 0}));
+    EXPECT_EQ(panel(), (Panel{"打败全国0％的车主", "0.0L", "总里程:0km", "0", "0", "0", "", "", false, 0}));
 
     logInOnTheMyTab();
-    EXPECT_TRUE(bodiesOf(msg::queryVehicleData).empty());
-    EXPECT_EQ(panel(), before);
-    EXPECT_FALSE(HomePageViewController::getMainData());
-
-    pull();
     const auto asked = bodiesOf(msg::queryVehicleData);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(fnd::stringMember(asked[0], "dcmNo"), kUnit);
     EXPECT_EQ(panel(), demoFigures());
+    EXPECT_FALSE(home->isRefreshing());
     EXPECT_TRUE(HomePageViewController::getMainData());
+    EXPECT_EQ(tripAnalysisMileage(), "12345公里");
+
+    // A pull still asks again.
+    pull();
+    EXPECT_EQ(bodiesOf(msg::queryVehicleData).size(), 2u);
+    EXPECT_EQ(panel(), demoFigures());
 }
 
-// Both ways out, then the next person logs in and pulls nothing: the panel stays as it was before
-// any report and the held report is gone.
+// Both ways out, then another account logs in: the panel and 行程分析 show that account's figures
+// and nothing of the previous driver's.
 struct LogoutCase {
     const char* name;
     void (HomeAcrossLoginsTest::*logOut)();
@@ -180,28 +221,29 @@ struct LogoutCase {
 
 class HomeLogoutCases : public HomeAcrossLoginsTest, public ::testing::WithParamInterface<LogoutCase> {};
 
-TEST_P(HomeLogoutCases, TheNextPersonSeesNoneOfTheFigures) {
+TEST_P(HomeLogoutCases, TheNextAccountSeesOnlyItsOwnFigures) {
     addDriver(kUnit);
+    addOtherDriver();
     launchOnHome();
     const Panel before = panel();
     logInOnTheMyTab();
-    pull();
     ASSERT_EQ(panel(), demoFigures());
-    const size_t asked = bodiesOf(msg::queryVehicleData).size();
 
     (this->*GetParam().logOut)();
     EXPECT_EQ(panel(), before);
+    EXPECT_FALSE(home->isRefreshing());
     EXPECT_FALSE(HomePageViewController::getMainData());
     EXPECT_EQ(home->panel().roundBackgroundImageView.lock()->image()->name(), "quan.png");
     EXPECT_EQ(home->panel().backgroundImageView.lock()->backgroundColor(), ui::Color::rgb255(0, 163, 224));
-
     const size_t askedAfterLogout = bodiesOf(msg::queryVehicleData).size();
-    EXPECT_LE(askedAfterLogout, asked + 1);  // the forced logout came with a pull
 
-    logInOnTheMyTab();
-    EXPECT_EQ(panel(), before);
-    EXPECT_FALSE(HomePageViewController::getMainData());
-    EXPECT_EQ(bodiesOf(msg::queryVehicleData).size(), askedAfterLogout);
+    logInOnTheMyTab("other");
+    const auto asked = bodiesOf(msg::queryVehicleData);
+    ASSERT_EQ(asked.size(), askedAfterLogout + 1);
+    EXPECT_EQ(fnd::stringMember(asked.back(), "dcmNo"), kOtherUnit);
+    EXPECT_EQ(panel(), otherFigures());
+    EXPECT_EQ(home->panel().backgroundImageView.lock()->backgroundColor(), ui::Color::rgb255(248, 97, 97));
+    EXPECT_EQ(tripAnalysisMileage(), "888公里");
 }
 
 INSTANTIATE_TEST_SUITE_P(Logouts, HomeLogoutCases,

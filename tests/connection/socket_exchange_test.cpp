@@ -4,7 +4,9 @@
 
 #include <asio.hpp>
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <tuple>
 
 #include "connection/Encryption.h"
 #include "connection/ForcedLogout.h"
@@ -369,6 +371,33 @@ TEST_F(ExchangeTest, AGonePageOrNoPageHearsNothingAndTheExchangeStillEnds) {
     for (int i = 0; i < 200 && service->openConnections() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(service->openConnections(), 0u);
+}
+
+TEST_F(ExchangeTest, ForgottenRepliesReachNobodyWhileTheOthersStillArrive) {
+    // A page asks for one message and for another, a second page for the first; then the first
+    // page forgets the first message's replies. Neither its reply nor its failure reaches it.
+    SocketReply silent;
+    silent.silent = true;
+    for (const auto& [name, reply, secondHears] :
+         std::vector<std::tuple<std::string, std::optional<SocketReply>, std::vector<std::string>>>{
+             {"reply", std::nullopt, {"getData"}}, {"time-out", silent, {"readTimeOut", "error"}}}) {
+        service->clearScripts();
+        if (reply) service->script(msg::queryTravelStatistics, *reply);
+        auto first = std::make_shared<RecordingPage>(), second = std::make_shared<RecordingPage>();
+        auto& socket = defaultSocket::defaultsocket();
+        socket.requestWithMessageType(msg::queryTravelStatistics, 0, kParams, first);
+        socket.requestWithMessageType(sim::SocketService::kEchoType, sim::SocketService::kEchoFunction, 0,
+                                      fnd::Value{{"who", "first"}}, first);
+        socket.requestWithMessageType(msg::queryTravelStatistics, 0, kParams, second);
+        socket.forgetReplies(*first, msg::queryTravelStatistics);
+        ASSERT_TRUE(rt.runUntil([&] { return live().empty(); }, 120)) << name;
+
+        EXPECT_EQ(*first->events, std::vector<std::string>{"getData"}) << name;
+        EXPECT_EQ(first->type, sim::SocketService::kEchoType) << name;
+        std::vector<std::string> heard;
+        for (const auto& e : *second->events) heard.push_back(e.substr(0, e.find(':')));
+        EXPECT_EQ(heard, secondHears) << name;
+    }
 }
 
 TEST_F(ExchangeTest, PortIsCutToSixteenBits) {

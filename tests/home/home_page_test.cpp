@@ -1,11 +1,12 @@
 // The home page's spine against the local service: what a load sends in each login state, the
 // refresh indicator and a pull, the reply dispatch with its queued half, the panel from the
-// car's report, the layout at 480 and 568 points and the panel on every screen size, and the
-// vehicle data cleared at logout.
+// car's report, the layout at 480 and 568 points and the panel on every screen size, a login
+// while the page is loaded asking as a load does, and the vehicle data cleared at logout.
 
 #include <gtest/gtest.h>
 
 #include "HomeFixture.h"
+#include "connection/SHAHelper.h"
 #include "connection/clearLoginState.h"
 #include "foundation/RunLoop.h"
 #include "ui/DriverTables.h"
@@ -319,6 +320,161 @@ TEST_F(HomePageTest, LogoutClearsTheVehicleData) {
     ASSERT_TRUE(HomePageViewController::getMainData());
     clearLoginState();
     EXPECT_FALSE(HomePageViewController::getMainData());
+}
+
+// A login through the login page while the home page is loaded: the page asks as its load does.
+constexpr const char* kPassword = "Drive-2026";
+
+class HomeLoginTest : public HomePageTest {
+  protected:
+    // The fixture's user with a password and a profile a login accepts; `dcmNo` nothing: no key.
+    void giveAccount(const std::optional<std::string>& dcmNo) {
+        world->editUser("tester", [&](sim::AccountUser& u) {
+            u.passwordDigest = SHAHelper::getSha512(kPassword);
+            u.profile = {{"userId", "20000001"},     {"userName", "tester"},     {"vin", hometest::kVin},
+                         {"carNo", "沪A12345"},      {"nickName", "老王"},       {"custName", "王五"},
+                         {"phoneNo", "13900000009"}, {"email", "w@example.com"}, {"carType", "1"}};
+            if (dcmNo) u.profile["dcmNo"] = *dcmNo;
+        });
+    }
+    // The bar button opens the login page for a logged-out user; types and taps as a person.
+    // Returns once the login's broadcast has gone out, with the page back on top.
+    void logInOnTheLoginPage() {
+        home->leftBarButtonClick();
+        driver.settle();
+        ASSERT_EQ(top()->sceneIdentifier(), home::kLoginScene);
+        ASSERT_TRUE(driver.type("userID", "tester").ok);
+        ASSERT_TRUE(driver.type("password", kPassword).ok);
+        ASSERT_TRUE(driver.tap("loginButton").ok);
+        ASSERT_TRUE(rt.runUntil([] { return !fnd::notifications().posted(kUserLoginNotification).empty(); }));
+        driver.settle();
+        ASSERT_EQ(top(), home);
+    }
+    std::string rank() const { return home->panel().rankLabel.lock()->text(); }
+};
+
+struct LoginCase {
+    const char* name;
+    std::optional<std::string> dcmNo;          // the profile's unit; nothing: no such key
+    std::optional<sim::SocketReply> scripted;  // the vehicle data's reply; nothing: the car's report
+    bool asks, figures, unboundAlert;
+};
+
+sim::SocketReply brokenReply() {
+    auto r = sim::SocketReply::json({{"errCode", "0"}, {"errDesc", "a longer body than what is sent"}});
+    r.cutAfter = 90;
+    r.ending = sim::SocketReply::Ending::Reset;
+    return r;
+}
+sim::SocketReply silentReply() {
+    sim::SocketReply r;
+    r.silent = true;
+    return r;
+}
+
+void PrintTo(const LoginCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HomeLoginCases : public HomeLoginTest, public ::testing::WithParamInterface<LoginCase> {};
+
+TEST_P(HomeLoginCases, ALoginAsksAsALoadDoes) {
+    const auto& c = GetParam();
+    giveAccount(c.dcmNo);
+    open();
+    ASSERT_EQ(rank(), "打败全国0％的车主");
+    ASSERT_FALSE(home->isRefreshing());
+    // Every answer waits at a gate, so "before the reply" is certain.
+    auto gate = holdReplies(msg::queryVehicleData);
+    if (c.scripted) {
+        service->socket().setHandler(msg::queryVehicleData,
+                                     [gate, reply = *c.scripted](const sim::SocketRequest&) {
+                                         gate->wait();
+                                         return reply;
+                                     });
+    }
+
+    logInOnTheLoginPage();
+    // Before the reply: the indicator turns and the panel still shows no figures.
+    EXPECT_EQ(home->isRefreshing(), c.asks);
+    EXPECT_EQ(rank(), "打败全国0％的车主");
+    gate->open();
+    finishExchanges(120);
+
+    const auto asked = bodiesOf(msg::queryVehicleData);
+    ASSERT_EQ(asked.size(), c.asks ? 1u : 0u);
+    if (c.asks) {
+        EXPECT_EQ(asked[0].contains("dcmNo"), c.dcmNo.has_value());
+        if (c.dcmNo) {
+            EXPECT_EQ(fnd::stringMember(asked[0], "dcmNo"), *c.dcmNo);
+        }
+    }
+    EXPECT_FALSE(home->isRefreshing());
+    EXPECT_EQ(rank(), c.figures ? "打败全国72％的车主" : "打败全国0％的车主");
+    EXPECT_EQ(home->panel().totalMileage.lock()->text(), c.figures ? "总里程:12345km" : "总里程:0km");
+    EXPECT_EQ(HomePageViewController::getMainData().has_value(), c.figures);
+    EXPECT_EQ(unboundAlerts(alerts()), c.unboundAlert ? 1u : 0u);
+    if (!c.unboundAlert) {
+        EXPECT_TRUE(alerts().empty()) << alerts().front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accounts, HomeLoginCases,
+    ::testing::Values(LoginCase{"Bound", kUnit, std::nullopt, true, true, false},
+                      LoginCase{"Unbound", "", std::nullopt, false, false, true},
+                      LoginCase{"NoUnitKey", std::nullopt, std::nullopt, true, false, false},  // refused
+                      LoginCase{"Refused", kUnit,
+                                sim::SocketReply::json({{"errCode", "1"}, {"errDesc", "x"}}), true, false,
+                                false},
+                      LoginCase{"Broken", kUnit, brokenReply(), true, false, false},
+                      LoginCase{"TimedOut", kUnit, silentReply(), true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HomeLoginTest, APageLoadedAfterTheLoginAsksOnceAtItsLoad) {
+    giveAccount(kUnit);
+    showStack(nullptr);
+    PageTest::open<ui::Page>(home::kLoginScene);
+    ASSERT_TRUE(driver.type("userID", "tester").ok);
+    ASSERT_TRUE(driver.type("password", kPassword).ok);
+    ASSERT_TRUE(driver.tap("loginButton").ok);
+    finishExchanges();
+    ASSERT_EQ(fnd::notifications().posted(kUserLoginNotification).size(), 1u);
+    ASSERT_TRUE(bodiesOf(msg::queryVehicleData).empty());
+
+    open();
+    EXPECT_EQ(bodiesOf(msg::queryVehicleData).size(), 1u);
+    EXPECT_EQ(rank(), "打败全国72％的车主");
+}
+
+// A report asked for before a logout belongs to that driver, even when it lands after the next
+// account has logged in. The next account has no unit, so no report of its own covers it.
+TEST_F(HomeLoginTest, AReportAskedBeforeALogoutNeverReachesTheNextAccount) {
+    logIn();
+    open();
+    ASSERT_EQ(rank(), "打败全国72％的车主");
+    auto gate = holdReplies(msg::queryVehicleData);
+    ASSERT_TRUE(ui::drive::pullToRefresh(driver, home->myscrollView.lock()));
+    ASSERT_TRUE(home->isRefreshing());
+
+    clearLoginState();
+    EXPECT_FALSE(home->isRefreshing());  // the pull's answer will not stop it
+    EXPECT_EQ(rank(), "打败全国0％的车主");
+    // The next account logs in (the service is busy with the held report, so as the login page
+    // leaves it): its stored keys and profile, then the broadcast, queued.
+    world->addUser({"next", "", "", fnd::Value{{"userId", "20000002"}, {"dcmNo", ""}}, ""});
+    logInDirectly("next");
+    fnd::dispatchMain([] { fnd::notifications().post(kUserLoginNotification); });
+    driver.settle();
+    EXPECT_EQ(unboundAlerts(alerts()), 1u);
+
+    gate->open();
+    finishExchanges();
+    EXPECT_EQ(bodiesOf(msg::queryVehicleData).size(), 2u);  // the load's and the pull's
+    EXPECT_EQ(rank(), "打败全国0％的车主");
+    EXPECT_EQ(home->panel().totalMileage.lock()->text(), "总里程:0km");
+    EXPECT_FALSE(HomePageViewController::getMainData());
+    EXPECT_FALSE(home->isRefreshing());
 }
 
 }  // namespace
