@@ -2,14 +2,25 @@
 cmake_policy(VERSION 3.25)
 # Fails, listing each offence, when a folder links a target of equal or higher rank (a feature
 # linking another feature among them), when links form a cycle, when a headless folder reaches a
-# toolkit target, when a target the folders define has no rank, or when a source of a folder, at
-# any depth below it, includes a header of a folder it does not link (the header taken where the
-# compiler finds it, however the include is written).
+# toolkit target, when a target the folders define has no rank (nor one of the top directory
+# that links a ranked target or compiles a ranked folder's file), or when a source of a folder,
+# at any depth below it, includes a header of a folder it does not link.
+# An include is read from a line that starts with #include and names its file in quotes or angle
+# brackets; the file is looked for as the compiler would: a quoted one beside the including file
+# first, then in the folders of the tree on the folder's include path, then under the include
+# roots of the prefixes. A file found in the tree outside every ranked folder is read in turn, its
+# includes counting as the including folder's. Not followed: an include through a macro, a
+# comment before #include or a line break inside it, a symbolic link (a file counts where the
+# link stands), a ranked folder's files of an extension layer_sources does not list (an .inc
+# file, included or not), and a folder given to the compiler by a flag rather than as an include
+# directory.
 # MAP (cmake/LayerMap.cmake writes it) defines LAYER_FOLDERS, LAYER_FEATURE_RANK, LAYER_HEADLESS
 # (folders), LAYER_TOOLKIT (targets), LAYER_DEFINED ("target|folder" for every target the tree's
-# folders define) and, per folder id, LAYER_<id>_TARGETS, LAYER_<id>_PREFIXES, LAYER_<id>_RANK,
-# LAYER_<id>_DIRECT (the ranked targets it links) and LAYER_<id>_LINKS (every target it reaches,
-# its own included).
+# folders define, and "target|.|reason" for one of the top directory that must have a rank) and,
+# per folder id, LAYER_<id>_TARGETS, LAYER_<id>_PREFIXES, LAYER_<id>_RANK, LAYER_<id>_DIRECT (the
+# ranked targets it links), LAYER_<id>_LINKS (every target it reaches, its own included) and
+# LAYER_<id>_INCLUDE_DIRS (the folders of the tree on its include path, relative to the tree; a
+# planted map may leave it out).
 include(${MAP})
 
 set(failures "")
@@ -28,7 +39,13 @@ foreach(entry IN LISTS LAYER_DEFINED)
   string(REPLACE "|" ";" entry "${entry}")
   list(GET entry 0 target)
   list(GET entry 1 dir)
-  if(NOT target IN_LIST ranked)
+  if(target IN_LIST ranked)
+    continue()
+  endif()
+  if(dir STREQUAL ".")
+    list(GET entry 2 reason)
+    list(APPEND failures "${target} (defined in the top directory) ${reason} but has no rank: only a wrapper of outside libraries goes without")
+  else()
     list(APPEND failures "${target} (defined in ${dir}/) has no rank: every target of the folders has one")
   endif()
 endforeach()
@@ -90,17 +107,18 @@ endforeach()
 list(REMOVE_DUPLICATES include_roots)
 
 # The folder whose file the include of `header` from `source` names, as the compiler finds it: a
-# quoted one first beside the including file (however it is written: "../home/HomeRules.h",
-# "media/VQAudio.h"), then under the include roots. A header found nowhere is a system header,
-# unless a quoted one names a folder by its prefix. Sets <out>_OWNER (empty for none) and
-# <out>_FOUND (the file found, relative to the tree, empty when none was).
-function(layer_include_owner source open header out)
+# quoted one first beside the including file ("../home/HomeRules.h", "media/VQAudio.h"), then in
+# `dirs` (the folder's include path, each ending in "/"), then under the include roots. A header
+# found nowhere is a system header, unless a quoted one names a folder by its prefix. Sets
+# <out>_OWNER (empty for none), <out>_FOUND (the file found, relative to the tree, empty when none
+# was) and <out>_PATH (the file found, in full).
+function(layer_include_owner source open header dirs out)
   set(candidates "")
   if(open STREQUAL "\"")
     get_filename_component(dir ${source} DIRECTORY)
     list(APPEND candidates "${dir}/${header}")
   endif()
-  foreach(root IN LISTS include_roots)
+  foreach(root IN LISTS dirs include_roots)
     list(APPEND candidates "${root}${header}")
   endforeach()
   set(found "")
@@ -113,6 +131,7 @@ function(layer_include_owner source open header out)
   endforeach()
   set(owner "")
   set(longest 0)
+  set(${out}_PATH "${found}" PARENT_SCOPE)
   if(found)
     foreach(folder IN LISTS LAYER_FOLDERS)
       string(LENGTH "${SOURCE_DIR}/${folder}/" n)
@@ -153,6 +172,11 @@ endfunction()
 foreach(folder IN LISTS LAYER_FOLDERS)
   string(MAKE_C_IDENTIFIER "${folder}" id)
   set(allowed ${LAYER_${id}_LINKS})
+  set(dirs "")
+  foreach(dir IN LISTS LAYER_${id}_INCLUDE_DIRS)
+    cmake_path(SET dir NORMALIZE "${SOURCE_DIR}/${dir}/")
+    list(APPEND dirs "${dir}")
+  endforeach()
   layer_sources(${folder} sources)
   # A ranked folder below this one answers for its own sources.
   foreach(inner IN LISTS LAYER_FOLDERS)
@@ -162,39 +186,62 @@ foreach(folder IN LISTS LAYER_FOLDERS)
       list(REMOVE_ITEM sources ${inner_sources})
     endif()
   endforeach()
+  # Files of the tree outside the ranked folders that this folder's sources include, read once.
+  set(followed "")
   foreach(source IN LISTS sources)
-    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
-    foreach(line IN LISTS lines)
-      if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^\">]*)")
-        continue()
-      endif()
-      set(open "${CMAKE_MATCH_1}")
-      set(header "${CMAKE_MATCH_2}")
-      layer_include_owner(${source} "${open}" "${header}" include)
-      set(owner ${include_OWNER})
-      if(NOT owner)
-        continue()
-      endif()
-      if(open STREQUAL "<")
-        set(shown "<${header}>")
-      else()
-        set(shown "\"${header}\"")
-      endif()
-      if(include_FOUND AND NOT include_FOUND STREQUAL header)
-        string(APPEND shown " (${include_FOUND})")
-      endif()
-      set(linked FALSE)
-      foreach(target IN LISTS LAYER_${owner}_TARGETS)
-        if(target IN_LIST allowed)
-          set(linked TRUE)
+    # Each entry: a file to read, then the files of no folder it was reached through.
+    set(queue "${source}")
+    while(queue)
+      list(POP_FRONT queue entry)
+      string(REPLACE "|" ";" entry "${entry}")
+      list(POP_FRONT entry file)
+      set(through ${entry})
+      file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+      foreach(line IN LISTS lines)
+        if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^\">]*)")
+          continue()
+        endif()
+        set(open "${CMAKE_MATCH_1}")
+        set(header "${CMAKE_MATCH_2}")
+        layer_include_owner(${file} "${open}" "${header}" "${dirs}" include)
+        set(owner ${include_OWNER})
+        if(NOT owner)
+          # A file of the tree that no ranked folder owns: its includes are this folder's too.
+          if(include_FOUND AND NOT include_FOUND MATCHES "^\\.\\./" AND NOT include_PATH IN_LIST followed)
+            list(APPEND followed "${include_PATH}")
+            set(next "${include_PATH}")
+            foreach(step IN LISTS through)
+              string(APPEND next "|${step}")
+            endforeach()
+            list(APPEND queue "${next}|${include_FOUND}")
+          endif()
+          continue()
+        endif()
+        if(open STREQUAL "<")
+          set(shown "<${header}>")
+        else()
+          set(shown "\"${header}\"")
+        endif()
+        if(include_FOUND AND NOT include_FOUND STREQUAL header)
+          string(APPEND shown " (${include_FOUND})")
+        endif()
+        if(through)
+          list(JOIN through ", " chain)
+          string(APPEND shown " through ${chain}")
+        endif()
+        set(linked FALSE)
+        foreach(target IN LISTS LAYER_${owner}_TARGETS)
+          if(target IN_LIST allowed)
+            set(linked TRUE)
+          endif()
+        endforeach()
+        if(NOT linked)
+          file(RELATIVE_PATH rel ${SOURCE_DIR} ${source})
+          list(GET LAYER_${owner}_TARGETS 0 owner_target)
+          list(APPEND failures "${rel} includes ${shown} but ${folder} does not link ${owner_target}")
         endif()
       endforeach()
-      if(NOT linked)
-        file(RELATIVE_PATH rel ${SOURCE_DIR} ${source})
-        list(GET LAYER_${owner}_TARGETS 0 owner_target)
-        list(APPEND failures "${rel} includes ${shown} but ${folder} does not link ${owner_target}")
-      endif()
-    endforeach()
+    endwhile()
   endforeach()
 endforeach()
 

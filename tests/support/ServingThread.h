@@ -5,51 +5,50 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+
+#include "service/ServerThread.h"
 
 namespace vtest {
 
 class ServingThread {
   public:
-    // How long a server may take to start serving, however busy the machine.
-    static constexpr std::chrono::seconds kStartLimit{30};
-
-    ServingThread() = default;
+    // `startLimit`: how long a server may take to start serving; `beforeServing` runs on the
+    // server's thread before it serves (a test of a late start holds the thread there).
+    explicit ServingThread(std::chrono::milliseconds startLimit = sim::kServerStartLimit,
+                           std::function<void()> beforeServing = {})
+        : startLimit_(startLimit), beforeServing_(std::move(beforeServing)) {}
     ServingThread(const ServingThread&) = delete;
     ServingThread& operator=(const ServingThread&) = delete;
     ~ServingThread() { stop(); }
 
     // Serves a server already bound to its port; returns true once it accepts connections. A
     // server that returns without serving (one never bound, say) fails the test instead: here
-    // when it is gone before it is seen running, or is not running within kStartLimit (then
-    // false is returned); one seen running for a moment fails it in stop(), which finds it gone.
+    // when it is gone before it is seen running, or is not running within the start limit (then
+    // false is returned at the limit, and it never serves); one seen running for a moment fails
+    // it in stop(), which finds it gone.
     bool start(httplib::Server& server) {
         stop();
         server_ = &server;
-        returned_ = false;
-        thread_ = std::jthread([this, &server] {
-            server.listen_after_bind();
-            returned_ = true;
-        });
-        const auto limit = std::chrono::steady_clock::now() + kStartLimit;
-        while (!server.is_running()) {
-            if (returned_ || std::chrono::steady_clock::now() > limit) {
-                ADD_FAILURE() << (returned_ ? std::string(kReturned) + " without serving" + kHint
-                                            : "the test server is not serving after " +
-                                                  std::to_string(kStartLimit.count()) + " s");
-                stop();
+        switch (sim::startServing(server, thread_, startLimit_, beforeServing_)) {
+            case sim::ServingStart::serving:
+                serving_ = true;
+                return true;
+            case sim::ServingStart::returned:
+                ADD_FAILURE() << kReturned << " without serving" << kHint;
                 return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            case sim::ServingStart::late:
+                ADD_FAILURE() << "the test server is not serving after " << startLimit_.count() << " ms";
+                return false;
         }
-        serving_ = true;
-        return true;
+        return false;
     }
     void stop() {
-        if (serving_ && (returned_ || !server_->is_running()))
+        if (serving_ && !server_->is_running())
             ADD_FAILURE() << kReturned << " before it was stopped" << kHint;
         serving_ = false;
         if (server_) server_->stop();
@@ -61,10 +60,11 @@ class ServingThread {
     static constexpr const char* kReturned = "the test server returned";
     static constexpr const char* kHint = " (is it bound to a port?)";
 
+    std::chrono::milliseconds startLimit_;
+    std::function<void()> beforeServing_;
     httplib::Server* server_ = nullptr;
     bool serving_ = false;
-    std::atomic<bool> returned_{false};
-    std::jthread thread_;
+    std::thread thread_;
 };
 
 }  // namespace vtest

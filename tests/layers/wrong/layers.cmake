@@ -1,7 +1,8 @@
 # A lower folder that includes a header of a folder above it (quoted, in angle brackets, and in a
 # sub-folder at any depth); a system header shares platform/net's prefix. And includes written
 # relative to the including file: a feature reaching a sibling by "../", and a folder reaching its
-# own sub-folder of higher rank, which the compiler finds beside the including file.
+# own sub-folder of higher rank, which the compiler finds beside the including file. And a feature
+# reaching another through a header of common/, a folder with no target of its own.
 set(LAYER_FOLDERS platform/net connection account dealer home VQ.IOS.SDK VQ.IOS.SDK/media)
 set(LAYER_platform_net_TARGETS platform_net)
 set(LAYER_platform_net_PREFIXES "net/")

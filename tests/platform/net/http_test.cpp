@@ -266,6 +266,20 @@ TEST(ServingThreadTest, AServerThatReturnsAtOnceFailsTheTestQuickly) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
+// A server whose loop has not begun when the start limit passes (its thread held back here) fails
+// the test at the limit and never serves: let go afterwards, its thread ends without serving, and
+// stop() returns. A stop() before the loop began would be lost and the join would wait for ever.
+TEST(ServingThreadTest, AServerThatStartsLateFailsAtTheLimitAndNeverServes) {
+    httplib::Server server;
+    ASSERT_GT(server.bind_to_any_port("127.0.0.1"), 0);
+    Gate held;
+    vtest::ServingThread serving(std::chrono::milliseconds(0), [&] { held.wait(); });
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(serving.start(server)), "the test server is not serving after 0 ms");
+    held.open();
+    serving.stop();
+    EXPECT_FALSE(server.is_running());
+}
+
 TEST(HttpNames, SuggestedFileName) {
     struct Case {
         std::string disposition, url, expected;

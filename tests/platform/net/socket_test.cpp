@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "foundation/RealWork.h"
 #include "foundation/RunLoop.h"
 #include "net/AsyncSocket.h"
 #include "support/TestRuntime.h"
@@ -342,6 +343,44 @@ TEST_F(SocketTest, ASlowNameLookupHoldsTheClockUntilItsAnswer) {
     ASSERT_TRUE(rt.runUntil([&] { return rec->has("disconnect") || rec->has("connect"); }, 1));
     EXPECT_EQ(rec->events, std::vector<std::string>{"connect"});
     EXPECT_DOUBLE_EQ(rt.now(), start);
+}
+
+// A name lookup is counted as real work from connect() on, and the count is given back however
+// the lookup ends: answered, failed, cancelled by a disconnect, or cut short by the socket going
+// away. One left behind would keep every idle loop waiting in real time.
+TEST_F(SocketTest, ANameLookupIsCountedUntilItEndsWhicheverWayItEnds) {
+    enum class End { byItself, disconnect, destroy };
+    struct Case {
+        const char* name;
+        std::string host;
+        End end;
+        std::vector<std::string> events;
+    };
+    // A label longer than a name server query can carry: the lookup fails without asking one.
+    const std::string unresolvable = std::string(70, 'x') + ".example";
+    const Case cases[] = {
+        {"answered", "localhost", End::byItself, {"connect"}},
+        {"failed", unresolvable, End::byItself, {err(SocketErrorCode::ConnectFailed), "disconnect"}},
+        {"cancelled", "localhost", End::disconnect, {"disconnect"}},
+        {"socket destroyed", "localhost", End::destroy, {}},
+    };
+    auto& loop = rt.runtime().mainLoop();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = std::make_shared<Recorder>();
+        auto s = AsyncSocket::create(r);
+        ASSERT_FALSE(fnd::realWorkPending(loop));
+        ASSERT_TRUE(s->connect(c.host, peer.port(), 15));
+        EXPECT_TRUE(fnd::realWorkPending(loop));
+        if (c.end == End::disconnect) s->disconnect();
+        if (c.end == End::destroy) s.reset();
+        if (c.end == End::byItself)
+            ASSERT_TRUE(rt.runUntil([&] { return !r->events.empty(); }, 15));
+        else
+            rt.runUntilIdle();
+        EXPECT_FALSE(fnd::realWorkPending(loop));
+        EXPECT_EQ(r->events, c.events);
+    }
 }
 
 TEST_F(SocketTest, EachReadDeliversWhateverHasArrivedAsOneChunk) {
