@@ -1,5 +1,6 @@
 #include "connection/writeJournal.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <set>
@@ -156,14 +157,15 @@ bool writeJournal::VinIsRight(std::string_view text, std::string_view manufactur
     }();
     static constexpr int kWeights[17] = {8, 7, 6, 5, 4, 3, 2, 10, 0, 9, 8, 7, 6, 5, 4, 3, 2};
 
+    // No VIN holds a character past ASCII; refusing them makes every byte one character, so the
+    // length and the weights count characters.
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; }))
+        return false;
     if (text.size() != 17 || manufacturerIdentifier.empty() || !fnd::hasPrefix(text, manufacturerIdentifier))
         return false;
     if (text.find_first_of("IOQ") != std::string_view::npos) return false;
     long sum = 0;
-    for (size_t i = 0; i < 17; ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        sum += (c < 128 ? kValues[c] : 0) * kWeights[i];
-    }
+    for (size_t i = 0; i < 17; ++i) sum += kValues[static_cast<unsigned char>(text[i])] * kWeights[i];
     const long x = sum % 11;
     fnd::log("sum is :" + std::to_string(sum));
     fnd::log("x is :" + std::to_string(x));

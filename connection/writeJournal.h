@@ -41,7 +41,8 @@ class writeJournal {
     static bool checkTel(std::string_view text);
     static bool validateEmail(std::string_view text);
     // A VIN of the brand (the deployment's manufacturer identifier) with a right check
-    // character. Case-sensitive: callers upper-case first.
+    // character: 17 ASCII characters, any character past ASCII refuses it. Case-sensitive:
+    // callers upper-case first.
     static bool VinIsRight(std::string_view text);
     static bool VinIsRight(std::string_view text, std::string_view manufacturerIdentifier);
     // True when the text holds any of the characters user names may not carry.

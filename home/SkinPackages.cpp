@@ -31,10 +31,11 @@ bool layOver(const std::string& staging, const std::vector<std::string>& files, 
 }
 
 // The service's suggested name as one plain file name: nothing before a slash, no control
-// characters, never "." or "..".
+// characters, no longer than a file name may be, never "." or "..".
 std::string archiveName(const std::string& suggested) {
     std::string name = suggested.substr(suggested.find_last_of('/') + 1);
     std::erase_if(name, [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    name = fnd::fittingFileName(name);
     return name.empty() || name == "." || name == ".." ? std::string("download") : name;
 }
 

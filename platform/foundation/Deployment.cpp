@@ -47,6 +47,10 @@ void Deployment::set(const std::string& key, std::string value) {
     values_[key] = std::move(value);
 }
 
+void Deployment::remove(const std::string& key) {
+    values_.erase(key);
+}
+
 std::string setting(const std::string& key) {
     return Runtime::current().deployment().get(key);
 }

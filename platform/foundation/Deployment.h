@@ -17,8 +17,9 @@ class Deployment {
     bool has(const std::string& key) const;
     // Every value, for the log check in tests ("no secret value appears").
     Value all() const { return values_; }
-    // Tests and the host may replace a value at run time.
+    // Tests and the host may replace or remove a value at run time.
     void set(const std::string& key, std::string value);
+    void remove(const std::string& key);
 
   private:
     Value values_ = Value::object();

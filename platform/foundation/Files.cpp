@@ -84,6 +84,17 @@ std::string pathExtension(std::string_view path) {
     return last.substr(dot + 1);
 }
 
+std::string fittingFileName(std::string_view name) {
+    constexpr size_t kMaxNameBytes = 255;
+    if (name.size() <= kMaxNameBytes) return std::string(name);
+    // Back over the continuation bytes of a character the cut would split (at most three in
+    // UTF-8; bytes that are not UTF-8 are cut where they stand).
+    size_t end = kMaxNameBytes;
+    for (size_t back = 0; back < 3 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80; ++back) --end;
+    if ((static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) end = kMaxNameBytes;
+    return std::string(name.substr(0, end));
+}
+
 namespace files {
 namespace {
 

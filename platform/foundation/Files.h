@@ -19,6 +19,8 @@ std::string pathJoin(std::string_view a, std::string_view b);
 std::string lastPathComponent(std::string_view path);
 std::string deletingLastPathComponent(std::string_view path);
 std::string pathExtension(std::string_view path);
+// The longest start of the name that a file name may hold (255 bytes), cut between characters.
+std::string fittingFileName(std::string_view name);
 
 namespace files {
 

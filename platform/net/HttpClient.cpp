@@ -82,7 +82,7 @@ std::string plainName(std::string name) {
     for (unsigned char c : name)
         if (c >= 0x20 && c != 0x7f) out += static_cast<char>(c);
     out = fnd::trim(out);
-    if (out.size() > 255) out = fnd::utf16Prefix(out, 120);
+    out = fnd::fittingFileName(out);
     if (out.empty() || out == "." || out == ".." || !fnd::isValidUtf8(out)) return "download";
     return out;
 }

@@ -168,6 +168,9 @@ bool BuiltInFtp::start(const std::string& interpreter, const std::string& root, 
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    // Nothing else of the host's: its listening sockets and pipes would stay open (and held)
+    // in the server for as long as it runs.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     // Isolated (-I: no PYTHON* variables, no user site, no script folder on the path), named by
     // its full path (the interpreter finds its prefix through argv[0]) and with no environment.
     std::vector<std::string> args{interpreter, "-I", "-c", kServerScript, root};

@@ -2,7 +2,8 @@
 // The host's built-in FTP server for journal uploads: pyftpdlib in a child interpreter on a
 // loopback port the OS picks. The interpreter runs isolated, by its full path and with an empty
 // environment, so whatever python3 comes first in PATH (a virtual environment, say) cannot
-// change what it imports. Its one account may change folders and store files, nothing else:
+// change what it imports; of the host's descriptors it gets only its standard input, output and
+// error. Its one account may change folders and store files, nothing else:
 // the uploads cannot be listed, read, renamed, deleted or have their modes changed through it.
 
 #include <sys/types.h>
@@ -29,6 +30,7 @@ class BuiltInFtp {
                const std::string& password, std::string* why);
     void stop();
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;

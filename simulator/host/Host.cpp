@@ -210,6 +210,10 @@ void Host::startFtp() {
     if (!ftp_->start(BuiltInFtp::findInterpreter(path ? path : ""), root, user, password, &why)) {
         ftpNote_ = "none: journal uploads are skipped (the built-in FTP server did not start: " + why + ")";
         ftp_.reset();
+        // The deployment's own address would send the journal to whatever listens there.
+        for (const char* key : {deployment::kFtpServerAddress, deployment::kFtpServerPort,
+                                deployment::kFtpUserName, deployment::kFtpPassword})
+            d.remove(key);
         return;
     }
     d.set(deployment::kFtpServerAddress, kLoopback);

@@ -50,6 +50,7 @@ TEST(Validators, ValidateEmailMatchesTheWholeText) {
 TEST(Validators, VinCheckCharacterWithTheDeploymentIdentifier) {
     vtest::TestRuntime rt;
     ASSERT_EQ(fnd::setting(writeJournal::kWmiSetting), sim::vins::kDevelopmentWmi);
+    const std::string oneTooMany = std::string(sim::vins::kGood) + "0";
     struct Case {
         std::string_view vin;
         bool expected;
@@ -65,8 +66,17 @@ TEST(Validators, VinCheckCharacterWithTheDeploymentIdentifier) {
         {sim::vins::kLowerCase, false},
         {sim::vins::kOtherManufacturer, false},
         {sim::vins::kGood.substr(0, 16), false},
-        {std::string(sim::vins::kGood) + "0", false},
+        {oneTooMany, false},
         {"", false},
+        // The length counts characters: 16 characters in 17 bytes, the check digit right over bytes.
+        {"VMAAB12C5D40000é", false},
+        // 17 characters with one past ASCII, whose value would be 0.
+        {"VMAAB12C5D40000é0", false},
+        {"VMAAB12C5D400000０", false},  // a full-width zero
+        // Lower-case letters and symbols count 0.
+        {"VMAAB12C5D4000000", true},
+        {"VMAAB12C5D400000a", true},
+        {"VMAAB12C5D400000-", true},
     };
     for (const auto& c : cases) EXPECT_EQ(writeJournal::VinIsRight(c.vin), c.expected) << c.vin;
 

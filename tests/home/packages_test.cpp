@@ -269,10 +269,12 @@ TEST_F(PackagesTest, ArchivesNamedLikeTheSkinFoldersLeaveTheInstalledPackages) {
 
 TEST_F(PackagesTest, ASuggestedNameStaysInsideTheArchiveFolder) {
     struct Case {
-        const char* suggested;
-        const char* kept;  // the archive's name in the archive folder
+        std::string suggested;
+        std::string kept;  // the archive's name in the archive folder
     };
     const Case cases[] = {
+        // Cut to what a file name may hold.
+        {std::string(300, 'a') + ".zip", std::string(255, 'a')},
         {"..", "download"},
         {".", "download"},
         {"", "download"},
@@ -305,6 +307,32 @@ TEST_F(PackagesTest, ASuggestedNameStaysInsideTheArchiveFolder) {
             EXPECT_EQ(fnd::files::list(around[i]), before[i]) << around[i];
         ++version;
     }
+}
+
+// A name of 86 CJK characters (258 bytes, 262 with ".zip") is cut between characters to the
+// 255 bytes a file name may hold: the archive is kept and its version recorded, so the next
+// loading fetches nothing.
+TEST_F(PackagesTest, ALongSuggestedNameIsCutToAFileName) {
+    std::string name;
+    for (int i = 0; i < 86; ++i) name += "皮";
+    serve("gif.zip", {{"sy100.gif", kGif}});
+    const auto zip = fnd::files::read(fnd::pathJoin(content, "gif.zip")).value_or("");
+    ASSERT_TRUE(fnd::files::remove(fnd::pathJoin(content, "gif.zip")));
+    service->content().route("/named/" + name + ".zip", [zip](const auto&) {
+        return sim::ContentServer::Answer{200, zip, "application/zip"};
+    });
+    offer({{"skinVer", "1"},
+           {"splashVer", "1"},
+           {"gifVer", "2"},
+           {"gifUrl", "{content}/named/" + fnd::percentEscapeStrict(name) + ".zip"}});
+    store({{home::kSkinVerKey, "1"}, {home::kSplashVerKey, "1"}, {home::kGifVerKey, "1"}});
+    load();
+    ASSERT_EQ(contentRequests(), 1u);
+    EXPECT_EQ(skinFile("sy100.gif"), kGif);
+    EXPECT_EQ(stored(home::kGifVerKey), "2");
+    EXPECT_EQ(fnd::files::list(home::archiveFolder()), std::vector<std::string>{name.substr(0, 85 * 3)});
+    load();
+    EXPECT_EQ(contentRequests(), 1u);
 }
 
 // An older installation kept its archives in the caches folder itself, one of them perhaps under

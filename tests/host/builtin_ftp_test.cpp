@@ -1,6 +1,7 @@
 // The host's built-in FTP server, a real pyftpdlib child on a loopback port: it starts whatever
 // python3 comes first in PATH and whatever the PYTHON* variables say, names why it did not start,
-// and its account may store the journal uploads and nothing else.
+// it holds none of the host's sockets or pipes, and its account may store the journal uploads
+// and nothing else.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "foundation/Files.h"
@@ -147,6 +150,62 @@ TEST(BuiltInFtp, NamesWhyItDidNotStart) {
         EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
         EXPECT_EQ(ftp.port(), 0);
     }
+}
+
+// The sockets and pipes a process holds, as /proc names them ("socket:[inode]"), by descriptor.
+std::map<int, std::string> socketsAndPipes(const std::string& process) {
+    std::map<int, std::string> held;
+    const std::string folder = "/proc/" + process + "/fd";
+    for (const auto& entry : fnd::files::list(folder)) {
+        char target[256];
+        ssize_t n = readlink((folder + "/" + entry).c_str(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        std::string what(target, static_cast<size_t>(n));
+        if (what.rfind("socket:", 0) == 0 || what.rfind("pipe:", 0) == 0)
+            held[std::atoi(entry.c_str())] = what;
+    }
+    return held;
+}
+
+TEST(BuiltInFtp, TheServerHoldsNoneOfTheHostsSocketsOrPipes) {
+    // A listening socket and a pipe the host holds open across a program start, as a service's
+    // library may leave them.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+
+    host::BuiltInFtp ftp;
+    std::string why;
+    ASSERT_TRUE(ftp.start("/usr/bin/python3", vtest::makeTempDir("volma-ftp-"), "journal", "pw", &why))
+        << why;
+    const auto hosts = socketsAndPipes("self");
+    ASSERT_TRUE(hosts.count(listener) && hosts.count(pipeEnds[0]) && hosts.count(pipeEnds[1]));
+    std::set<std::string> hostHeld;
+    for (const auto& [fd, what] : hosts) hostHeld.insert(what);
+
+    // Standard input is the host's pipe of the account and the end of the server; standard output
+    // and error were the answer's pipe. Everything above them the server opened itself.
+    const auto server = socketsAndPipes(std::to_string(ftp.pid()));
+    EXPECT_TRUE(server.count(STDIN_FILENO));
+    int own = 0;
+    for (const auto& [fd, what] : server) {
+        if (fd <= STDERR_FILENO) continue;
+        EXPECT_FALSE(hostHeld.count(what)) << "descriptor " << fd << " is the host's " << what;
+        ++own;
+    }
+    EXPECT_GE(own, 1);  // its listening socket
+    Control c(ftp.port());
+    EXPECT_EQ(code(c.greeting), "220");
+    ftp.stop();
+    close(listener);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
 }
 
 struct Uploads : net::FtpReceiver {

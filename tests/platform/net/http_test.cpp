@@ -281,6 +281,9 @@ TEST(ServingThreadTest, AServerThatStartsLateFailsAtTheLimitAndNeverServes) {
 }
 
 TEST(HttpNames, SuggestedFileName) {
+    std::string cjk85, cjk86;  // 皮 is three bytes
+    for (int i = 0; i < 85; ++i) cjk85 += "皮";
+    cjk86 = fnd::percentEscapeStrict(cjk85 + "皮");
     struct Case {
         std::string disposition, url, expected;
     };
@@ -295,6 +298,10 @@ TEST(HttpNames, SuggestedFileName) {
         {"", "http://h/dir/", "download"},
         {"", "http://h", "download"},
         {"attachment; filename=\"a\x01\x1f.zip\"", "http://h/", "a.zip"},
+        // Cut to the 255 bytes a file name may hold, between characters.
+        {"attachment; filename*=UTF-8''" + cjk86 + ".zip", "http://h/", cjk85},
+        {"", "http://h/a" + cjk86, "a" + cjk85.substr(3)},
+        {"", "http://h/" + std::string(300, 'b'), std::string(255, 'b')},
     };
     for (const auto& c : cases)
         EXPECT_EQ(net::suggestedFileName(c.disposition, c.url), c.expected) << c.disposition << c.url;
