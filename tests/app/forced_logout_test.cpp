@@ -49,7 +49,7 @@ struct Row {
     const SocketMessage* message;
     const char* page;  // the class that sends it
     Tab tab;           // the tab whose stack the page is on
-    // The reply is held to status 10 from the start, for what the app sends as it starts.
+    // Sent as the app starts: the service ends the session before the launch.
     bool fromLaunch;
     Act act;  // from the tab's root page: what a person does until the page sends
     // The alert of a page that reads status 10 on its own connection; the forced logout's else.
@@ -157,7 +157,7 @@ class LogoutTest : public apptest::AppTest {
         ASSERT_TRUE(r.ok) << button << ": " << r.reason;
         driver.settle();
     }
-    // Lets the replies come in; the change pages' code replies raise their own alert.
+    // Lets the answers to what a page sent as it opened come in.
     void replies() { finishExchanges(); }
 
     // ---- what a person sees ----
@@ -205,14 +205,35 @@ void submitChange(LogoutTest& t, int row, const char* next, const char* confirm,
     t.type(confirm, value);
     t.tap("submitBtn");
 }
-// The recovery page's e-mail form, which lies over it.
-std::shared_ptr<FindbackPassWordMailTableViewController> openMailForm(LogoutTest& t) {
+// The password recovery page with the account's phone number typed.
+std::shared_ptr<PasswordRecoveryForm> openPhoneForm(LogoutTest& t) {
+    auto page = t.push<FindbackPasswordTableViewController>("FindbackPasswordTableViewController");
+    if (page) t.type(page->phoneTextField, "13800000001");
+    return page;
+}
+// Its e-mail form, which lies over it, with the account's address and VIN typed.
+std::shared_ptr<PasswordRecoveryForm> openMailForm(LogoutTest& t) {
     auto page = t.push<FindbackPasswordTableViewController>("FindbackPasswordTableViewController");
     if (!page) return nullptr;
     t.segment("mySegmentedControl", 1);
     if (page->childViewControllers().empty()) return nullptr;
-    return std::dynamic_pointer_cast<FindbackPassWordMailTableViewController>(
+    auto mail = std::dynamic_pointer_cast<FindbackPassWordMailTableViewController>(
         page->childViewControllers().front());
+    if (!mail) return nullptr;
+    t.type(mail->phoneTextField, "demo@example.com");
+    t.type(mail->vinTextField, "VMAAB12C7D4000001");
+    return mail;
+}
+void askRecoveryCode(LogoutTest& t, const std::shared_ptr<PasswordRecoveryForm>& form) {
+    ASSERT_TRUE(form);
+    t.tap(form->getCodeButton.lock());
+}
+void resetPassword(LogoutTest& t, const std::shared_ptr<PasswordRecoveryForm>& form) {
+    ASSERT_TRUE(form);
+    t.type(form->phoneCodeTextField, "123456");
+    t.type(form->passwordTextField, "newpass1");
+    t.type(form->passwordCheckTextField, "newpass1");
+    t.tap(form->uploadButton.lock());
 }
 void openMoney(LogoutTest& t) {
     t.push("我的蓝币");
@@ -268,41 +289,13 @@ const Row kRows[] = {
          t.tap("sendUPbutton");
      }},
     {&msg::sendSmsCode, "FindbackPasswordTableViewController", kMyTab, false,
-     [](LogoutTest& t) {
-         auto page = t.push<FindbackPasswordTableViewController>("FindbackPasswordTableViewController");
-         ASSERT_TRUE(page);
-         t.type(page->phoneTextField, "13800000001");
-         t.tap(page->getCodeButton.lock());
-     }},
+     [](LogoutTest& t) { askRecoveryCode(t, openPhoneForm(t)); }},
     {&msg::resetPassword, "FindbackPasswordTableViewController", kMyTab, false,
-     [](LogoutTest& t) {
-         auto page = t.push<FindbackPasswordTableViewController>("FindbackPasswordTableViewController");
-         ASSERT_TRUE(page);
-         t.type(page->phoneTextField, "13800000001");
-         t.type(page->phoneCodeTextField, "123456");
-         t.type(page->passwordTextField, "newpass1");
-         t.type(page->passwordCheckTextField, "newpass1");
-         t.tap(page->uploadButton.lock());
-     }},
+     [](LogoutTest& t) { resetPassword(t, openPhoneForm(t)); }},
     {&msg::sendMailCode, "FindbackPassWordMailTableViewController", kMyTab, false,
-     [](LogoutTest& t) {
-         auto mail = openMailForm(t);
-         ASSERT_TRUE(mail);
-         t.type(mail->phoneTextField, "demo@example.com");
-         t.type(mail->vinTextField, "VMAAB12C7D4000001");
-         t.tap(mail->getCodeButton.lock());
-     }},
+     [](LogoutTest& t) { askRecoveryCode(t, openMailForm(t)); }},
     {&msg::resetPassword, "FindbackPassWordMailTableViewController", kMyTab, false,
-     [](LogoutTest& t) {
-         auto mail = openMailForm(t);
-         ASSERT_TRUE(mail);
-         t.type(mail->phoneTextField, "demo@example.com");
-         t.type(mail->vinTextField, "VMAAB12C7D4000001");
-         t.type(mail->phoneCodeTextField, "123456");
-         t.type(mail->passwordTextField, "newpass1");
-         t.type(mail->passwordCheckTextField, "newpass1");
-         t.tap(mail->uploadButton.lock());
-     }},
+     [](LogoutTest& t) { resetPassword(t, openMailForm(t)); }},
     {&msg::updateUserInfo, "VQPersonInfoController", kMyTab, false,
      [](LogoutTest& t) {
          openPersonInfo(t);
