@@ -17,6 +17,7 @@
 #include "ui/PageDispatch.h"
 #include "ui/Screen.h"
 #include "widgets/Alerts.h"
+#include "widgets/ReplyForPage.h"
 
 namespace {
 
@@ -47,8 +48,9 @@ struct DueChanges {
 // the change page: the value sent (not what the field holds by then) goes into the profile file
 // and to the personal information page if that page is still open, so its next save does not
 // send the old one back. What belongs to the change page itself (the indicator, the alert, the
-// buttons, the pop) happens only while that page lives.
-class ContactChangePage::ChangeReply : public defaultScoketDelegate,
+// buttons, the pop) happens only while that page lives, and so does a forced logout's return to
+// the root.
+class ContactChangePage::ChangeReply : public widgets::ReplyForPage,
                                        public std::enable_shared_from_this<ChangeReply> {
   public:
     ChangeReply(ContactChangePage& page, std::string value)
@@ -75,6 +77,7 @@ class ContactChangePage::ChangeReply : public defaultScoketDelegate,
     }
     void readTimeOut() override {}
     void writeTimeOut() override {}
+    ui::PagePtr requestingPage() const override { return page_.lock(); }
 
   private:
     void finish(const std::optional<fnd::Value>& reply) {

@@ -16,8 +16,10 @@ class SessionAlerts {
     // An alert with a title, no message and one button; `onButton` runs when it is tapped. Main.
     virtual void showAlert(const std::string& title, const std::string& button,
                            std::function<void()> onButton) = 0;
-    // Returns the navigation stack the page is on to its root; nothing for a page on none.
-    virtual void returnToRoot(const std::shared_ptr<defaultScoketDelegate>& page) = 0;
+    // Returns the navigation stack of the page whose request the receiver answered to its root:
+    // the receiver itself, or the page a receiver answering for one names (widgets/ReplyForPage.h).
+    // Nothing for a page on no stack, or one that is gone.
+    virtual void returnToRoot(const std::shared_ptr<defaultScoketDelegate>& receiver) = 0;
 };
 
 // Replaces the current runtime's presenter; nullptr removes it.

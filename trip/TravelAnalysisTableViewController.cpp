@@ -123,7 +123,8 @@ void TravelAnalysisTableViewController::backTolast() {
 
 void TravelAnalysisTableViewController::rightButtonClick() {
     auto me = self<TravelAnalysisTableViewController>();
-    trip::shareTripPage(me, std::static_pointer_cast<kits::ShareReceiver>(me), journal::kTravelShare);
+    trip::shareTripPage(me, std::static_pointer_cast<kits::ShareReceiver>(me), journal::kTravelShare,
+                        shareTaskReply_);
 }
 
 void TravelAnalysisTableViewController::openStatistics() {

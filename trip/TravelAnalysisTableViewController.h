@@ -14,6 +14,7 @@
 #include "trip/AdviceRows.h"
 #include "ui/Button.h"
 #include "ui/TableView.h"
+#include "widgets/ReplyForPage.h"
 #include "widgets/UIViewControllerBackButtonSet.h"
 
 class TravelAnalysisTableViewController : public VQPage,
@@ -54,4 +55,5 @@ class TravelAnalysisTableViewController : public VQPage,
   private:
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<ui::Button> statisticsButton_;
+    std::shared_ptr<widgets::UnreadReply> shareTaskReply_;
 };

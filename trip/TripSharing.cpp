@@ -23,7 +23,7 @@ const std::vector<std::string>& sharedPlatforms() {
 }
 
 void shareTripPage(const std::shared_ptr<ui::Page>& page, const std::weak_ptr<kits::ShareReceiver>& receiver,
-                   const std::string& journalCode) {
+                   const std::string& journalCode, std::shared_ptr<widgets::UnreadReply>& taskReply) {
     if (!page) return;
     writeJournal::writeJournalWithFirstNo(journalCode, "");
 
@@ -42,7 +42,8 @@ void shareTripPage(const std::shared_ptr<ui::Page>& page, const std::weak_ptr<ki
     if (fnd::defaults().integerForKey(session::kLoggedInKey) == 0) return;
     auto profile = ProfileFile::read();
     if (!profile) return;
-    completeTask(fnd::stringMember(*profile, "userId"), tasks::kShare);
+    if (!taskReply) taskReply = std::make_shared<widgets::UnreadReply>(page);
+    completeTask(fnd::stringMember(*profile, "userId"), tasks::kShare, taskReply);
 }
 
 void shareFinished(const kits::ShareResponse& response) {

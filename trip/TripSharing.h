@@ -9,6 +9,7 @@
 
 #include "kits/Sharing.h"
 #include "ui/Page.h"
+#include "widgets/ReplyForPage.h"
 
 namespace trip {
 
@@ -19,9 +20,11 @@ inline constexpr const char* kProductNameSetting = "productName";
 // The platforms the sheet offers, in order.
 const std::vector<std::string>& sharedPlatforms();
 
-// The share action of a trip page; `journalCode` names the page.
+// The share action of a trip page; `journalCode` names the page. The claim's reply goes to
+// `taskReply`, which the page keeps (made here on first use), so that a forced logout of the
+// claim knows the page.
 void shareTripPage(const std::shared_ptr<ui::Page>& page, const std::weak_ptr<kits::ShareReceiver>& receiver,
-                   const std::string& journalCode);
+                   const std::string& journalCode, std::shared_ptr<widgets::UnreadReply>& taskReply);
 // The share sheet's did-finish: a line naming the platform for a finished share, nothing else.
 void shareFinished(const kits::ShareResponse& response);
 

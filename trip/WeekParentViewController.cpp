@@ -122,7 +122,8 @@ void WeekParentViewController::backTolast() {
 
 void WeekParentViewController::share() {
     auto self = this->self<WeekParentViewController>();
-    trip::shareTripPage(self, std::static_pointer_cast<kits::ShareReceiver>(self), journal::kStatisticsShare);
+    trip::shareTripPage(self, std::static_pointer_cast<kits::ShareReceiver>(self), journal::kStatisticsShare,
+                        shareTaskReply_);
 }
 
 void WeekParentViewController::didFinishShare(const kits::ShareResponse& response) {

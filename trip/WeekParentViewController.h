@@ -7,6 +7,7 @@
 
 #include "kits/Sharing.h"
 #include "ui/Controls.h"
+#include "widgets/ReplyForPage.h"
 #include "widgets/UIViewControllerBackButtonSet.h"
 
 class WeekParentViewController : public VQPage, public kits::ShareReceiver {
@@ -36,4 +37,5 @@ class WeekParentViewController : public VQPage, public kits::ShareReceiver {
   private:
     ui::PagePtr child(ui::PagePtr& field, const char* sceneId);
     ui::PagePtr day_, week_, month_;
+    std::shared_ptr<widgets::UnreadReply> shareTaskReply_;
 };

@@ -8,6 +8,7 @@
 #include "ui/AlertView.h"
 #include "ui/NavigationStack.h"
 #include "ui/Page.h"
+#include "widgets/ReplyForPage.h"
 
 namespace widgets {
 namespace {
@@ -23,10 +24,17 @@ class SessionAlertViews : public SessionAlerts {
         alert->show();
     }
 
-    void returnToRoot(const std::shared_ptr<defaultScoketDelegate>& page) override {
-        if (auto asPage = std::dynamic_pointer_cast<ui::Page>(page)) {
-            if (auto stack = asPage->navigationController()) stack->popToRootViewControllerAnimated(true);
+    void returnToRoot(const std::shared_ptr<defaultScoketDelegate>& receiver) override {
+        if (auto page = requestingPage(receiver)) {
+            if (auto stack = page->navigationController()) stack->popToRootViewControllerAnimated(true);
         }
+    }
+
+  private:
+    // The page a request is of: the receiver itself, or the page a helper answers for.
+    static ui::PagePtr requestingPage(const std::shared_ptr<defaultScoketDelegate>& receiver) {
+        if (auto helper = std::dynamic_pointer_cast<ReplyForPage>(receiver)) return helper->requestingPage();
+        return std::dynamic_pointer_cast<ui::Page>(receiver);
     }
 };
 

@@ -7,12 +7,16 @@
 #include "foundation/Runtime.h"
 #include "ui/Control.h"
 #include "ui/Controls.h"
+#include "ui/ImageView.h"
 #include "ui/NavigationStack.h"
+#include "ui/ProgressHud.h"
+#include "ui/RefreshControl.h"
 #include "ui/Responder.h"
 #include "ui/SearchBar.h"
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
+#include "ui/WebView.h"
 
 namespace ui {
 
@@ -469,6 +473,28 @@ std::vector<std::string> Driver::presentationStack() const {
     auto w = keyWindow();
     for (auto p = w ? w->rootViewController() : nullptr; p; p = p->presentedViewController())
         out.push_back(pageLabel(*p));
+    return out;
+}
+
+std::vector<std::string> Driver::busyViews() const {
+    std::vector<std::string> out;
+    auto win = keyWindow();
+    if (!win) return out;
+    auto name = [](const View& v) { return v.name().empty() ? std::string() : " #" + v.name(); };
+    win->findAll([&](const View& v) {
+        if (!v.isVisible()) return false;
+        if (auto web = dynamic_cast<const WebView*>(&v); web && web->isLoading())
+            out.push_back("WebView" + name(v) + " loading");
+        else if (auto spin = dynamic_cast<const ActivityIndicator*>(&v); spin && spin->isAnimating())
+            out.push_back("ActivityIndicator" + name(v) + " animating");
+        else if (auto hud = dynamic_cast<const ProgressHud*>(&v); hud && hud->isShown())
+            out.push_back("ProgressHud" + name(v) + " shown");
+        else if (auto pull = dynamic_cast<const PullRefreshView*>(&v); pull && pull->isRefreshing())
+            out.push_back("PullRefreshView" + name(v) + " refreshing");
+        else if (auto control = dynamic_cast<const RefreshControl*>(&v); control && control->isRefreshing())
+            out.push_back("RefreshControl" + name(v) + " refreshing");
+        return false;
+    });
     return out;
 }
 

@@ -130,6 +130,9 @@ class Driver {
     std::vector<ModalRecord> alertLog() const { return Application::shared().panelLog(); }
     // The panels on screen, top first.
     std::vector<std::string> panelsOnScreen() const;
+    // The visible views of the key window that show work going on ("Kind #outlet state"): a
+    // spinner turning, a progress box shown, a list refreshing, a web page loading.
+    std::vector<std::string> busyViews() const;
 
   private:
     std::vector<ViewPtr> scopeRoots() const;

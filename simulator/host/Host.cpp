@@ -26,10 +26,7 @@
 #include "ui/Application.h"
 #include "ui/ImageView.h"
 #include "ui/Page.h"
-#include "ui/ProgressHud.h"
-#include "ui/RefreshControl.h"
 #include "ui/Screen.h"
-#include "ui/WebView.h"
 #ifdef VOLMA_HOST_HAS_APP
 #include "app/AppLaunch.h"
 #endif
@@ -283,24 +280,10 @@ std::vector<std::string> Host::busy() const {
     if (fnd::realWorkPending(fnd::mainLoop())) out.push_back("requests in flight");
     if (!defaultSocket::defaultsocket().scoketdelegates().empty()) out.push_back("socket exchanges");
     if (ui::hasPendingTransitions()) out.push_back("page transitions");
-    auto win = ui::Application::shared().keyWindow();
-    if (!win) return out;
-    auto name = [](const ui::View& v) { return v.name().empty() ? std::string() : " #" + v.name(); };
-    win->findAll([&](const ui::View& v) {
-        if (!v.isVisible()) return false;
-        if (auto web = dynamic_cast<const ui::WebView*>(&v); web && web->isLoading())
-            out.push_back("WebView" + name(v) + " loading");
-        else if (auto spin = dynamic_cast<const ui::ActivityIndicator*>(&v); spin && spin->isAnimating())
-            out.push_back("ActivityIndicator" + name(v) + " animating");
-        else if (auto hud = dynamic_cast<const ui::ProgressHud*>(&v); hud && hud->isShown())
-            out.push_back("ProgressHud" + name(v) + " shown");
-        else if (auto pull = dynamic_cast<const ui::PullRefreshView*>(&v); pull && pull->isRefreshing())
-            out.push_back("PullRefreshView" + name(v) + " refreshing");
-        else if (auto control = dynamic_cast<const ui::RefreshControl*>(&v);
-                 control && control->isRefreshing())
-            out.push_back("RefreshControl" + name(v) + " refreshing");
-        return false;
-    });
+    if (driver_) {
+        auto views = driver_->busyViews();
+        out.insert(out.end(), views.begin(), views.end());
+    }
     return out;
 }
 
