@@ -1,5 +1,6 @@
 #include "account/ContactChangePage.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "account/RequiredFields.h"
@@ -26,13 +27,16 @@ std::string textOf(const std::weak_ptr<ui::TextField>& weak) {
     return field ? field->text() : std::string();
 }
 
-// The change requests whose outcome is still due, per runtime. An entry goes when its reply or
-// failure arrives, or, found at the next change, once its exchange closed without either (a
-// forced logout, a service that hung up).
+// The change requests whose outcome is still due, per runtime. An entry goes when its outcome
+// has been applied or its failure arrived, or, found at the next change, once its exchange closed
+// without either (a forced logout, a service that hung up).
 struct DueChanges {
     struct Entry {
         std::shared_ptr<defaultScoketDelegate> receiver;
         std::weak_ptr<scoketDelegate> exchange;
+        std::string userId;
+        // The reply is in and its outcome waits on the main queue.
+        bool answered = false;
     };
     std::vector<Entry> entries;
 
@@ -40,40 +44,53 @@ struct DueChanges {
     void forget(const defaultScoketDelegate* receiver) {
         std::erase_if(entries, [receiver](const Entry& e) { return e.receiver.get() == receiver; });
     }
+    void answered(const defaultScoketDelegate* receiver) {
+        for (auto& e : entries)
+            if (e.receiver.get() == receiver) e.answered = true;
+    }
 };
 
 }  // namespace
 
+bool ContactChangePage::changeAwaited(const std::string& userId) {
+    const auto& entries = DueChanges::current().entries;
+    return std::any_of(entries.begin(), entries.end(), [&](const DueChanges::Entry& e) {
+        return e.userId == userId && (e.answered || !e.exchange.expired());
+    });
+}
+
 // Once the service has said "0" it holds the new value, whether or not the person is still on
 // the change page: the value sent (not what the field holds by then) goes into the profile file
-// and to the personal information page if that page is still open, so its next save does not
-// send the old one back. What belongs to the change page itself (the indicator, the alert, the
-// buttons, the pop) happens only while that page lives, and so does a forced logout's return to
-// the root.
+// and to every personal information page open on the account, and a save held meanwhile goes
+// after it. What belongs to the change page itself (the indicator, the alert, the buttons, the
+// pop) happens only while that page lives, and so does a forced logout's return to the root.
 class ContactChangePage::ChangeReply : public widgets::ReplyForPage,
                                        public std::enable_shared_from_this<ChangeReply> {
   public:
     ChangeReply(ContactChangePage& page, std::string value)
         : page_(page.self<ContactChangePage>()),
-          personVC_(page.personVC),
           userId_(page.userId),
-          cellNo_(page.cellNo),
           message_(page.pageTexts().changeMessage),
           profileKey_(page.pageTexts().profileKey),
           value_(std::move(value)) {}
 
     void getData(const fnd::Bytes& body, long modelNumber, long typeNumber, long) override {
         auto keep = shared_from_this();
-        DueChanges::current().forget(this);
-        if (!message_.is(modelNumber, typeNumber)) return;
+        if (!message_.is(modelNumber, typeNumber)) {
+            end(std::nullopt);
+            return;
+        }
+        DueChanges::current().answered(this);
         auto reply = fnd::parseJson(body);
         fnd::log("dic is:" + bodySummary(body));
         if (auto page = page_.lock(); page && page->MYactivity) page->MYactivity->stopAnimating();
         fnd::dispatchMain([keep, reply] { keep->finish(reply); });
     }
     void error(const net::SocketError& error) override {
-        DueChanges::current().forget(this);
+        auto keep = shared_from_this();
         if (auto page = page_.lock()) page->error(error);
+        // The result is unknown: the file keeps what it holds.
+        end(std::nullopt);
     }
     void readTimeOut() override {}
     void writeTimeOut() override {}
@@ -84,25 +101,24 @@ class ContactChangePage::ChangeReply : public widgets::ReplyForPage,
         auto page = page_.lock();
         if (errCodeOf(reply) != "0") {
             if (page) page->changeRefused(reply);
+            end(std::nullopt);
             return;
         }
         if (page) page->changeConfirmed();
         // The reply may come after a logout; another account's profile is left alone.
-        auto profile = ProfileFile::read();
-        if (profile && fnd::stringMember(*profile, "userId") == userId_) {
-            (*profile)[profileKey_] = value_;
-            if (!ProfileFile::write(*profile))
-                fnd::log("ContactChangePage: the profile file was not updated");
-        }
-        if (auto opener = personVC_.lock()) opener->refreshCell(cellNo_, value_);
+        if (!ProfileFile::updateFor(userId_, fnd::Value{{profileKey_, value_}}))
+            fnd::log("ContactChangePage: the profile file was not updated");
+        end(value_);
         if (!page) return;
         if (auto stack = page->navigationController()) stack->popViewControllerAnimated(true);
     }
+    void end(const std::optional<std::string>& confirmed) {
+        DueChanges::current().forget(this);
+        VQPersonInfoController::contactChangeEnded(userId_, profileKey_, confirmed);
+    }
 
     std::weak_ptr<ContactChangePage> page_;
-    std::weak_ptr<VQPersonInfoController> personVC_;
     std::string userId_;
-    int cellNo_;
     SocketMessage message_;
     const char* profileKey_;
     std::string value_;
@@ -190,7 +206,7 @@ void ContactChangePage::code(ui::Button&) {
         widgets::showAlert(std::nullopt, std::string(targetInvalid()));
         return;
     }
-    fnd::Value body{{"userId", userId}, {s.codeKey, field->text()}};
+    fnd::Value body{{"userId", userId}, {s.codeKey, fnd::trim(field->text())}};
     std::weak_ptr<defaultScoketDelegate> delegate =
         std::static_pointer_cast<defaultScoketDelegate>(self<ContactChangePage>());
     defaultSocket::defaultsocket().requestWithMessageType(s.codeMessage, 0, body, delegate);
@@ -224,17 +240,18 @@ void ContactChangePage::submit(ui::Button&) {
         widgets::showAlert(std::string(problem), std::nullopt);
         return;
     }
+    // The values as checked, without the blanks around them, are what the service stores.
     fnd::Value body{{"userId", userId}};
-    if (s.changeCarriesTarget) body[s.codeKey] = textOf(target_);
-    const std::string sent = textOf(new_);
-    body[s.changeKey] = sent;
+    if (s.changeCarriesTarget) body[s.codeKey] = target;
+    body[s.changeKey] = next;
     body["sign"] = textOf(VerifiCode);
-    auto receiver = std::make_shared<ChangeReply>(*this, sent);
+    auto receiver = std::make_shared<ChangeReply>(*this, next);
     auto& due = DueChanges::current();
-    std::erase_if(due.entries, [](const DueChanges::Entry& e) { return e.exchange.expired(); });
+    std::erase_if(due.entries,
+                  [](const DueChanges::Entry& e) { return !e.answered && e.exchange.expired(); });
     auto& socket = defaultSocket::defaultsocket();
     socket.requestWithMessageType(s.changeMessage, 0, body, receiver);
-    due.entries.push_back({receiver, socket.scoketdelegates().back()});
+    due.entries.push_back({receiver, socket.scoketdelegates().back(), userId});
     widgets::setButtonReady(submitBtn.lock(), false);
     if (MYactivity) MYactivity->startAnimating();
 }

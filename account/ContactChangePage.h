@@ -1,8 +1,8 @@
 #pragma once
 // What the phone-number and e-mail change pages share: a code sent to the account's other
 // contact, the new value twice, a 60-second count on the code button, and on success the value
-// sent stored in the profile file and handed back to the personal information page, also when
-// the person left the page before the service answered.
+// sent stored in the profile file and shown on every open personal information page of the
+// account, also when the person left the page before the service answered.
 
 #include <memory>
 #include <optional>
@@ -36,6 +36,10 @@ class ContactChangePage : public VQPage, public defaultScoketDelegate, public Pe
 
     int seconds() const { return countdown.secondsLeft(); }
     fnd::TimerPtr timer() const { return countdown.timer(); }
+
+    // Whether a phone or e-mail change of the account was sent and its outcome is not yet
+    // known or not yet applied.
+    static bool changeAwaited(const std::string& userId);
 
     void takePersonInfo(const PersonInfoEditing& editing) override;
     void loadView() override;

@@ -1,15 +1,19 @@
 #include "account/VQPersonInfoController.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "account/ContactChangePage.h"
 #include "connection/ErrCode.h"
 #include "connection/JournalEvents.h"
 #include "connection/MessageHeader.h"
 #include "connection/ProfileFile.h"
+#include "connection/clearLoginState.h"
 #include "connection/defaultSocket.h"
 #include "connection/writeJournal.h"
 #include "foundation/Notifications.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Runtime.h"
 #include "ui/NavigationStack.h"
 #include "ui/PageDispatch.h"
 #include "ui/SceneRegistry.h"
@@ -41,7 +45,80 @@ class PersonInfoCell : public ui::TableViewCell {
     }
 };
 
+// The device command of a save: the profile's car series.
+fnd::Value carTypeCommand(const fnd::Value& profile) {
+    return fnd::Value{{"userId", fnd::stringMember(profile, "userId")},
+                      {"dcmNo", fnd::stringMember(profile, "dcmNo")},
+                      {"cmdType", kCarTypeCommand},
+                      {"cmdValue", fnd::textOf(fnd::member(profile, "carType"))}};
+}
+
 }  // namespace
+
+// The open pages and the saves held until a contact change of their account has its answer, per
+// runtime. A held save goes also when the person has left its page meanwhile, with the edits
+// the page had; a logout drops it, since no profile is left to save.
+struct VQPersonInfoController::Registry {
+    struct Held {
+        std::string userId;
+        std::shared_ptr<fnd::Value> edits;
+        std::weak_ptr<VQPersonInfoController> page;
+    };
+    std::vector<std::weak_ptr<VQPersonInfoController>> pages;
+    std::vector<Held> held;
+    // Owns the logout observation, which then ends with the runtime.
+    std::shared_ptr<int> observer = std::make_shared<int>(0);
+    bool observing = false;
+
+    static Registry& current() { return fnd::Runtime::current().attached<Registry>(); }
+
+    std::vector<std::shared_ptr<VQPersonInfoController>> openPages(const std::string& userId) {
+        std::erase_if(pages, [](const auto& weak) { return weak.expired(); });
+        std::vector<std::shared_ptr<VQPersonInfoController>> out;
+        for (const auto& weak : pages)
+            if (auto page = weak.lock(); page && page->userId_ == userId) out.push_back(page);
+        return out;
+    }
+    // Takes the held saves out first: a save that runs may hold again or open new pages.
+    std::vector<Held> take(const std::function<bool(const Held&)>& which) {
+        std::vector<Held> out;
+        std::erase_if(held, [&](const Held& h) {
+            if (!which(h)) return false;
+            out.push_back(h);
+            return true;
+        });
+        return out;
+    }
+    void observeLogout() {
+        if (observing) return;
+        observing = true;
+        fnd::notifications().addObserver(
+            std::weak_ptr<void>(observer), kUserLogoutNotification, [](const fnd::Notification&) {
+                for (const auto& h : current().take([](const Held&) { return true; }))
+                    if (auto page = h.page.lock()) page->releaseHeldSave();
+            });
+    }
+};
+
+void VQPersonInfoController::contactChangeEnded(const std::string& userId, const std::string& key,
+                                                const std::optional<std::string>& value) {
+    auto& registry = Registry::current();
+    if (value)
+        for (const auto& page : registry.openPages(userId)) page->takeConfirmedChange(key, *value);
+    if (ContactChangePage::changeAwaited(userId)) return;
+    for (const auto& h : registry.take([&](const Registry::Held& x) { return x.userId == userId; })) {
+        if (auto page = h.page.lock()) {
+            page->releaseHeldSave();
+            continue;
+        }
+        // Nobody is left to hear the replies or to see a failure.
+        auto profile = ProfileFile::updateFor(h.userId, *h.edits);
+        if (!profile) continue;
+        auto& socket = defaultSocket::defaultsocket();
+        socket.requestWithMessageType(msg::updateUserInfo, 0, *profile, {});
+        socket.requestWithMessageType(msg::sendUnitCommand, 0, carTypeCommand(*profile), {});
+    }
+}
 
 const std::vector<VQPersonInfoController::Row>& VQPersonInfoController::rows() {
     static const std::vector<Row> list = {
@@ -91,8 +168,12 @@ void VQPersonInfoController::viewDidLoad() {
 
     // A missing or unreadable profile shows empty rows; saving then has nothing to send.
     loginDataDic = ProfileFile::read().value_or(fnd::Value::object());
+    userId_ = fnd::stringMember(loginDataDic, "userId");
     initData();
     setbackbutton();
+    auto& registry = Registry::current();
+    registry.pages.push_back(self<VQPersonInfoController>());
+    registry.observeLogout();
 }
 
 void VQPersonInfoController::initData() {
@@ -223,14 +304,58 @@ void VQPersonInfoController::refreshCell(int row, const std::string& text) {
     const bool seriesName = text == kSeriesM7 || text == kSeriesK10;
     const std::string value = row == kCarTypeRow && seriesName ? carSeriesCode(text) : text;
     loginDataDic[detailAryKey[row]] = value;
+    (*edits_)[detailAryKey[row]] = value;
     infoContents[row] = value;
     if (table_) table_->reloadRows({{0, row}}, ui::RowAnimation::None);
 }
 
+void VQPersonInfoController::takeConfirmedChange(const std::string& key, const std::string& value) {
+    // What the service confirmed wins over an unsaved edit of the same field.
+    loginDataDic[key] = value;
+    edits_->erase(key);
+    const auto at = std::find(detailAryKey.begin(), detailAryKey.end(), key);
+    if (at == detailAryKey.end()) return;
+    const int row = static_cast<int>(at - detailAryKey.begin());
+    infoContents[row] = value;
+    if (table_) table_->reloadRows({{0, row}}, ui::RowAnimation::None);
+}
+
+void VQPersonInfoController::showProfile(const fnd::Value& profile) {
+    loginDataDic = profile;
+    initData();
+    if (table_) table_->reloadData();
+}
+
 void VQPersonInfoController::saveToServer() {
     writeJournal::writeJournalWithFirstNo(journal::kPersonInfoSave, "");
-    // The file keeps the edits even when the service refuses them.
-    if (loginDataDic.is_object()) (void)ProfileFile::write(loginDataDic);
+    // A change of this account's phone or e-mail may be applied by the service already; what
+    // the file holds is known only with its answer.
+    if (ContactChangePage::changeAwaited(userId_)) {
+        if (saveHeld_) return;
+        saveHeld_ = true;
+        if (saveItem) saveItem->setEnabled(false);
+        Registry::current().held.push_back({userId_, edits_, self<VQPersonInfoController>()});
+        return;
+    }
+    sendSave();
+}
+
+void VQPersonInfoController::releaseHeldSave() {
+    saveHeld_ = false;
+    if (saveItem) saveItem->setEnabled(true);
+    sendSave();
+}
+
+void VQPersonInfoController::sendSave() {
+    // The fields changed here over the file as it is now, so nothing another writer stored since
+    // this page loaded goes back; the file keeps the edits even when the service refuses them.
+    auto profile = ProfileFile::updateFor(userId_, *edits_);
+    if (!profile) {
+        // No profile, another account's, or it could not be written: nothing is sent.
+        widgets::showAlert(std::string(kSaveFailed), std::nullopt);
+        return;
+    }
+    showProfile(*profile);
     std::weak_ptr<defaultScoketDelegate> delegate =
         std::static_pointer_cast<defaultScoketDelegate>(self<VQPersonInfoController>());
     defaultSocket::defaultsocket().requestWithMessageType(msg::updateUserInfo, 0, loginDataDic, delegate);
@@ -238,14 +363,10 @@ void VQPersonInfoController::saveToServer() {
 }
 
 void VQPersonInfoController::carType() {
-    fnd::Value command{
-        {"userId", fnd::stringMember(loginDataDic, "userId")},
-        {"dcmNo", fnd::stringMember(loginDataDic, "dcmNo")},
-        {"cmdType", kCarTypeCommand},
-        {"cmdValue", infoContents.size() > kCarTypeRow ? infoContents[kCarTypeRow] : std::string()}};
     std::weak_ptr<defaultScoketDelegate> delegate =
         std::static_pointer_cast<defaultScoketDelegate>(self<VQPersonInfoController>());
-    defaultSocket::defaultsocket().requestWithMessageType(msg::sendUnitCommand, 0, command, delegate);
+    defaultSocket::defaultsocket().requestWithMessageType(msg::sendUnitCommand, 0,
+                                                          carTypeCommand(loginDataDic), delegate);
 }
 
 void VQPersonInfoController::getData(const fnd::Bytes& body, long modelNumber, long typeNumber, long) {

@@ -1,10 +1,12 @@
 #pragma once
 // The personal information page ("个人中心"): the profile file as fifteen rows. Personal fields
 // are changed on their editors or with the bottom picker and come back through refreshCell;
-// "保存" writes the edited profile to the file, sends it whole as 102/6 and tells the device
-// the car series with 105/3.
+// "保存" lays the fields changed here over the profile as the file holds it then, writes that,
+// sends it whole as 102/6 and tells the device the car series with 105/3. A save made while a
+// phone or e-mail change of the account awaits its answer waits for that answer.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,16 @@ class VQPersonInfoController : public VQPage,
     void saveToServer();
     void carType();
 
+    // The account whose profile the page showed when it loaded.
+    const std::string& userId() const { return userId_; }
+    // A save waits for a contact change's answer; "保存" is disabled meanwhile.
+    bool saveHeld() const { return saveHeld_; }
+    // A phone or e-mail change of `userId` has ended: every open page of that account shows a
+    // confirmed `value` under `key` (nothing when it was refused or failed), and the saves held
+    // for it go once no other change of the account is due.
+    static void contactChangeEnded(const std::string& userId, const std::string& key,
+                                   const std::optional<std::string>& value);
+
     int numberOfRows(ui::TableView&, int section) override;
     ui::TableViewCellPtr cellForRow(ui::TableView&, const ui::IndexPath& indexPath) override;
     std::optional<double> heightForHeader(ui::TableView&, int) override { return 1; }
@@ -107,9 +119,21 @@ class VQPersonInfoController : public VQPage,
     void writeTimeOut() override {}
 
   private:
+    struct Registry;
+
     void openEditor(int row);
     void openPicker(int row, int sourceKind);
     void push(const ui::PagePtr& page);
+    void takeConfirmedChange(const std::string& key, const std::string& value);
+    // Writes and sends the save, or shows why it cannot.
+    void sendSave();
+    void releaseHeldSave();
+    void showProfile(const fnd::Value& profile);
 
     std::shared_ptr<ui::TableView> table_;
+    std::string userId_;
+    // The fields changed on this page and not yet saved, by profile key; shared with a held save,
+    // which goes also when the person has left the page.
+    std::shared_ptr<fnd::Value> edits_ = std::make_shared<fnd::Value>(fnd::Value::object());
+    bool saveHeld_ = false;
 };

@@ -67,6 +67,15 @@ bool ProfileFile::update(const std::function<void(fnd::Value&)>& change) {
     return write(*profile);
 }
 
+std::optional<fnd::Value> ProfileFile::updateFor(std::string_view userId, const fnd::Value& changes) {
+    if (userId.empty() || !changes.is_object()) return std::nullopt;
+    auto profile = read();
+    if (!profile || fnd::stringMember(*profile, "userId") != userId) return std::nullopt;
+    for (const auto& [key, value] : changes.items()) (*profile)[key] = value;
+    if (!write(*profile)) return std::nullopt;
+    return profile;
+}
+
 bool ProfileFile::remove() {
     const std::string p = path();
     if (!fnd::files::exists(p)) return true;

@@ -27,6 +27,12 @@ class ProfileFile {
     // Reads the object, lets `change` set keys on a copy and writes it back. False when there
     // is no profile to change or the write failed.
     static bool update(const std::function<void(fnd::Value&)>& change);
+    // Lays the members of `changes` (an object) over the profile as the file holds it now and
+    // writes it back, only when the file is the account `userId`'s: a page that read the file
+    // earlier changes its own fields without bringing back what another writer stored since.
+    // The profile written; nothing when there is no profile, it is another account's (or `userId`
+    // is empty), `changes` is no object, or the write failed.
+    static std::optional<fnd::Value> updateFor(std::string_view userId, const fnd::Value& changes);
     // Deletes the file. True when no file is left (also when there was none).
     static bool remove();
 };

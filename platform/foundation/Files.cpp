@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -244,15 +245,21 @@ bool replaceUnsynced(const std::string& temp, const std::string& path) {
     return ::rename(temp.c_str(), path.c_str()) == 0;
 }
 
-// The hidden temporaries of a target are ".<name>." and mkstemp's six letters or digits, beside it.
+// The hidden temporaries of a target are ".<name>.", the app's mark and mkstemp's six letters or
+// digits, beside it (".login.data.volma-tmp-Ab12Cd"). Only names with the mark are swept: a
+// person's ".login.data.backup" or another program's temporary of the older, unmarked shape is
+// never this app's to delete.
 std::string temporaryFolder(const std::string& path) {
     std::string folder = deletingLastPathComponent(path);
     return folder.empty() ? "." : folder;
 }
 std::string temporaryPrefix(const std::string& path) {
-    return "." + lastPathComponent(path) + ".";
+    return "." + lastPathComponent(path) + ".volma-tmp-";
 }
 constexpr size_t kTemporarySuffix = 6;
+// A write renames its temporary moments after making it, so one that has not changed for this
+// long belongs to no live writer, also in another process of the app.
+constexpr long kLeftoverSeconds = 5 * 60;
 
 // This process's temporaries still in use (being written, or a spare kept on purpose), which a
 // sweep of leftovers must pass by. Made and swept under the lock, so a sweep never sees a
@@ -265,9 +272,16 @@ void releaseTemporary(const std::string& temp) {
     liveTemporaries.erase(temp);
 }
 
+// Real time, as the files' times are, whatever clock the runtime runs on.
+bool isLeftoverAge(const struct stat& st) {
+    struct timespec now {};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    return now.tv_sec - st.st_mtim.tv_sec >= kLeftoverSeconds;
+}
+
 // Deletes what a write of `path` left when its program was killed between making its temporary
-// and renaming it (a hidden full copy, as private as the target): only names of this target's
-// own pattern, only regular files, none this process still uses.
+// and renaming it (a hidden full copy, as private as the target): only this target's marked
+// names, only regular files untouched for minutes, none this process still uses.
 void removeLeftovers(const std::string& path) {
     const std::string folder = temporaryFolder(path);
     const std::string prefix = temporaryPrefix(path);
@@ -287,7 +301,8 @@ void removeLeftovers(const std::string& path) {
     ::closedir(dir);
     for (const auto& leftover : found) {
         struct stat st;
-        if (liveTemporaries.contains(leftover) || ::lstat(leftover.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (liveTemporaries.contains(leftover) || ::lstat(leftover.c_str(), &st) != 0 ||
+            !S_ISREG(st.st_mode) || !isLeftoverAge(st))
             continue;
         ::unlink(leftover.c_str());
     }

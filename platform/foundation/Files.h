@@ -30,7 +30,8 @@ bool exists(const std::string& path);
 bool isDirectory(const std::string& path);
 std::optional<std::string> read(const std::string& path);
 // Writes a temp file beside the target, fsyncs it and renames it over the target. Temp files of
-// the target that a killed run left (".<name>." and six letters or digits) go afterwards.
+// the target that a killed run left (".<name>.volma-tmp-" and six letters or digits, unchanged
+// for five minutes) go afterwards; names without that mark are never touched.
 bool writeAtomic(const std::string& path, std::string_view bytes, Privacy privacy = Privacy::Normal);
 // Creates the file empty or truncates it.
 bool createEmpty(const std::string& path, Privacy privacy = Privacy::Normal);

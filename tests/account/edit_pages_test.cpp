@@ -8,6 +8,7 @@
 #include "account/VQEditEmailViewController.h"
 #include "account/VQEditPersonInfoController.h"
 #include "account/VQEditPhoneViewController.h"
+#include "connection/clearLoginState.h"
 #include "foundation/Log.h"
 #include "ui/Button.h"
 
@@ -27,6 +28,9 @@ struct ChangePageNames {
     const char* confirm;
     const char* changed;  // the success alert
     const SocketMessage& change;
+    const SocketMessage& code;
+    const char* codeKey;    // the target's key in the code request
+    const char* changeKey;  // the new value's key in the change request
 };
 const ChangePageNames kPhonePage{VQPersonInfoController::kPhoneRow,
                                  "commonPhone",
@@ -34,14 +38,22 @@ const ChangePageNames kPhonePage{VQPersonInfoController::kPhoneRow,
                                  "newphone",
                                  "confirmphone",
                                  "手机号修改成功|",
-                                 msg::changePhone};
+                                 msg::changePhone,
+                                 msg::sendMailCode,
+                                 "mail",
+                                 "phone"};
 const ChangePageNames kEmailPage{VQPersonInfoController::kEmailRow,
                                  "email",
                                  "phone",
                                  "newemail",
                                  "confirmEmail",
                                  "邮箱修改成功|",
-                                 msg::changeEmail};
+                                 msg::changeEmail,
+                                 msg::sendSmsCode,
+                                 "phone",
+                                 "mail"};
+constexpr int kNickRow = 5;
+constexpr int kProfessionRow = 13;
 
 class EditPagesTest : public RegistrationTest {
   protected:
@@ -88,6 +100,19 @@ class EditPagesTest : public RegistrationTest {
         EXPECT_EQ(lastAlert(), "保存成功|");
         ASSERT_TRUE(driver.answerAlert("确定"));
     }
+    // Edits 昵称 on its single-field editor, back on the personal information page.
+    void editNickName(const std::string& nickName) {
+        auto editor = openRow<VQEditPersonInfoController>(kNickRow);
+        ASSERT_TRUE(editor);
+        editor->textField->setText(nickName);
+        ASSERT_TRUE(driver.pressBarButton("完成"));
+        driver.settle();
+    }
+    std::string fileValue(const char* key) const {
+        auto profile = ProfileFile::read();
+        return profile ? fnd::stringMember(*profile, key) : std::string("(no profile)");
+    }
+    std::string serviceValue(const char* key) const { return fnd::stringMember(serviceProfile(), key); }
     fnd::Value serviceProfile() const { return world->findUser(accounttest::kUserName)->profile; }
     std::shared_ptr<ui::TextField> field(const std::string& name) { return driver.find<ui::TextField>(name); }
     // The value a row of the personal information page shows.
@@ -194,7 +219,6 @@ TEST_F(EditPagesTest, EmailChangeWithACodeBySmsUpdatesTheEmailRowWithOneCountdow
 // A change the service confirmed stays: the personal information page opened again shows it,
 // and saving another field afterwards does not send the old value back.
 TEST_F(EditPagesTest, ConfirmedChangeSurvivesReopeningAndTheNextSave) {
-    constexpr int kProfessionRow = 13;
     struct Case {
         ChangePageNames page;
         std::string value;
@@ -297,6 +321,238 @@ TEST_F(EditPagesTest, ChangeAnsweredAfterBackReachesThePersonalPage) {
         saveProfile();
         EXPECT_EQ(fnd::stringMember(serviceProfile(), c.names.profileKey), kept);
         EXPECT_EQ(fnd::stringMember(*ProfileFile::read(), c.names.profileKey), kept);
+    }
+}
+
+// The service has applied a change and its reply is on the way. A personal information page
+// holding the old copy, opened again meanwhile or left open, shows the confirmed value once it
+// comes, and its save, made after the reply or held while it was on its way, keeps that value
+// in the service and in the file beside the field the person changed.
+TEST_F(EditPagesTest, AnOldCopyNeverUndoesAChangeAnsweredLater) {
+    struct Case {
+        std::string what;
+        ChangePageNames names;
+        std::string value;
+        bool reopen;           // back twice and the page opened again, else back once to it
+        bool saveBeforeReply;  // 保存 while the reply is on its way, else after it
+        std::string nickName;
+    };
+    const Case cases[] = {
+        {"opened again, saved after the reply", kPhonePage, "13900000061", true, false, "小王"},
+        {"opened again, saved before the reply", kPhonePage, "13900000062", true, true, "小李"},
+        {"left open, saved before the reply", kPhonePage, "13900000063", false, true, "小赵"},
+        {"left open, saved after the reply", kEmailPage, "late@example.com", false, false, "小孙"},
+        {"e-mail, left open, saved before the reply", kEmailPage, "held@example.com", false, true, "小钱"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (driver.visiblePage() != person)
+            person = open<VQPersonInfoController>(VQPersonInfoController::kSceneId);
+        const std::string before = shown(c.names.row);
+        auto gate = holdReplies(c.names.change, true);
+        ASSERT_TRUE(fillChange(c.names, c.value));
+        ASSERT_TRUE(driver.tap("submitBtn"));
+        driver.settle();
+        ASSERT_TRUE(rt.runUntil([&] { return serviceValue(c.names.profileKey) == c.value; }));
+        ASSERT_TRUE(driver.back());
+        driver.settle();
+        if (c.reopen) {
+            ASSERT_TRUE(driver.back());
+            driver.settle();
+            person = open<VQPersonInfoController>(VQPersonInfoController::kSceneId);
+            EXPECT_EQ(shown(c.names.row), before);
+        }
+        ASSERT_EQ(driver.visiblePage(), person);
+        editNickName(c.nickName);
+        const size_t updates = bodiesOf(msg::updateUserInfo).size();
+        if (c.saveBeforeReply) {
+            ASSERT_TRUE(driver.pressBarButton("保存"));
+            driver.settle();
+            // Held: nothing written or sent, 保存 greyed until the change's answer.
+            EXPECT_TRUE(person->saveHeld());
+            EXPECT_FALSE(person->saveItem->isEnabled());
+            EXPECT_EQ(fileValue("nickName"), "小张");
+            EXPECT_EQ(bodiesOf(msg::updateUserInfo).size(), updates);
+            gate->open();
+            finishExchanges();
+        } else {
+            gate->open();
+            finishExchanges();
+            EXPECT_EQ(shown(c.names.row), c.value);
+            ASSERT_TRUE(driver.pressBarButton("保存"));
+            finishExchanges();
+        }
+        EXPECT_EQ(lastAlert(), "保存成功|");
+        ASSERT_TRUE(driver.answerAlert("确定"));
+        EXPECT_EQ(bodiesOf(msg::updateUserInfo).size(), updates + 1);
+        EXPECT_EQ(serviceValue(c.names.profileKey), c.value);
+        EXPECT_EQ(serviceValue("nickName"), c.nickName);
+        EXPECT_EQ(fileValue(c.names.profileKey), c.value);
+        EXPECT_EQ(fileValue("nickName"), c.nickName);
+        ProfileFile::update([](fnd::Value& p) { p["nickName"] = "小张"; });
+    }
+}
+
+// Every open personal information page of the account shows a confirmed change, not only the
+// one that opened it; the field changed here wins over an unsaved edit of the same field.
+TEST_F(EditPagesTest, EveryOpenPersonalPageShowsAConfirmedChange) {
+    auto gate = holdReplies(msg::changePhone);
+    ASSERT_TRUE(fillChange(kPhonePage, "13900000067"));
+    ASSERT_TRUE(driver.tap("submitBtn"));
+    driver.settle();
+    ASSERT_TRUE(driver.back());
+    driver.settle();
+    ASSERT_TRUE(driver.back());
+    driver.settle();
+    auto second = open<VQPersonInfoController>(VQPersonInfoController::kSceneId);
+    // An older page, still open on another stack.
+    auto other = std::dynamic_pointer_cast<VQPersonInfoController>(
+        board->instantiateViewControllerWithIdentifier(VQPersonInfoController::kSceneId));
+    ASSERT_TRUE(other);
+    auto otherStack = ui::NavigationStack::create(other);
+    otherStack->loadViewIfNeeded();
+    other->loadViewIfNeeded();
+    other->refreshCell(VQPersonInfoController::kPhoneRow, "13900000000");
+    gate->open();
+    finishExchanges();
+    for (const auto& page : {second, other}) {
+        EXPECT_EQ(page->cellForRow(*page->tableView(), {0, VQPersonInfoController::kPhoneRow})
+                      ->detailTextLabel()
+                      ->text(),
+                  "13900000067");
+        EXPECT_EQ(fnd::stringMember(page->loginDataDic, "commonPhone"), "13900000067");
+    }
+    other->refreshCell(kProfessionRow, "教师");
+    other->saveToServer();
+    finishExchanges();
+    EXPECT_EQ(serviceValue("commonPhone"), "13900000067");
+    EXPECT_EQ(serviceValue("profession"), "教师");
+}
+
+// A held save whose change times out goes then, with the profile as the file holds it: the
+// change's result is unknown, so the file's value is what the service gets.
+TEST_F(EditPagesTest, AHeldSaveGoesWithTheFilesValueWhenTheChangeTimesOut) {
+    auto answer = service->socket().handler(msg::changePhone);
+    ASSERT_TRUE(answer);
+    service->socket().setHandler(msg::changePhone, [answer](const sim::SocketRequest& request) {
+        auto reply = answer(request);
+        reply.silent = true;
+        return reply;
+    });
+    ASSERT_TRUE(fillChange(kPhonePage, "13900000068"));
+    ASSERT_TRUE(driver.tap("submitBtn"));
+    driver.settle();
+    ASSERT_TRUE(driver.back());
+    driver.settle();
+    person->refreshCell(kProfessionRow, "教师");
+    const double start = rt.now();
+    ASSERT_TRUE(driver.pressBarButton("保存"));
+    driver.settle();
+    EXPECT_TRUE(person->saveHeld());
+    finishExchanges(120);
+    EXPECT_GE(rt.now() - start, 15.0);
+    EXPECT_EQ(lastAlert(), "保存成功|");
+    EXPECT_EQ(fileValue("commonPhone"), kPhone);
+    EXPECT_EQ(serviceValue("commonPhone"), kPhone);
+    EXPECT_EQ(serviceValue("profession"), "教师");
+}
+
+// A held save outlives its page: when the person leaves before the answer it still goes, with
+// the page's edits, and nothing is shown. A logout ends it instead: no profile is left, so
+// nothing is sent and the open page says 保存失败.
+TEST_F(EditPagesTest, AHeldSaveAfterLeavingOrALogout) {
+    struct Case {
+        std::string what;
+        bool logout;
+        std::string value;
+        std::string profession;
+    };
+    const Case cases[] = {{"left", false, "13900000069", "教师"},
+                          {"logged out", true, "13900000070", "医生"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (driver.visiblePage() != person)
+            person = open<VQPersonInfoController>(VQPersonInfoController::kSceneId);
+        auto gate = holdReplies(msg::changePhone);
+        ASSERT_TRUE(fillChange(kPhonePage, c.value));
+        ASSERT_TRUE(driver.tap("submitBtn"));
+        driver.settle();
+        ASSERT_TRUE(driver.back());
+        driver.settle();
+        person->refreshCell(kProfessionRow, c.profession);
+        ASSERT_TRUE(driver.pressBarButton("保存"));
+        driver.settle();
+        ASSERT_TRUE(person->saveHeld());
+        const size_t alertsBefore = alerts().size();
+        const size_t updates = bodiesOf(msg::updateUserInfo).size();
+        std::weak_ptr<VQPersonInfoController> held = person;
+        if (c.logout) {
+            clearLoginState();
+            driver.settle();
+            EXPECT_EQ(lastAlert(), "保存失败|");
+            EXPECT_FALSE(person->saveHeld());
+            ASSERT_TRUE(driver.answerAlert("确定"));
+        } else {
+            ASSERT_TRUE(driver.back());
+            driver.settle();
+            person.reset();
+            ASSERT_TRUE(held.expired());
+        }
+        gate->open();
+        finishExchanges();
+        EXPECT_EQ(bodiesOf(msg::updateUserInfo).size(), updates + (c.logout ? 0 : 1));
+        if (c.logout) {
+            EXPECT_FALSE(ProfileFile::read());
+            EXPECT_NE(serviceValue("profession"), c.profession);
+        } else {
+            EXPECT_EQ(alerts().size(), alertsBefore);
+            EXPECT_EQ(fileValue("commonPhone"), c.value);
+            EXPECT_EQ(fileValue("profession"), c.profession);
+            EXPECT_EQ(serviceValue("commonPhone"), c.value);
+            EXPECT_EQ(serviceValue("profession"), c.profession);
+        }
+    }
+}
+
+// The checks take the values without the blanks around them; so do the requests, the profile
+// file and the row.
+TEST_F(EditPagesTest, ChangeSendsAndStoresTheValuesWithoutBlanks) {
+    struct Case {
+        ChangePageNames names;
+        std::string target, value;  // as typed
+        std::string trimmedTarget, trimmedValue;
+    };
+    const Case cases[] = {
+        {kPhonePage, " z@example.com ", " 13900000066 ", kMail, "13900000066"},
+        // The code goes to the number the first row stored.
+        {kEmailPage, " 13900000066 ", " blank@example.com ", "13900000066", "blank@example.com"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names.profileKey);
+        auto page = openRow<ContactChangePage>(c.names.row);
+        ASSERT_TRUE(page);
+        field(c.names.target)->setText(c.target);
+        ASSERT_TRUE(driver.tap("getCode"));
+        finishExchanges();
+        ASSERT_TRUE(driver.answerAlert("确定"));
+        EXPECT_EQ(fnd::stringMember(bodiesOf(c.names.code).back(), c.names.codeKey), c.trimmedTarget);
+        auto code = world->codeFor(c.trimmedTarget);
+        ASSERT_TRUE(code);
+        page->VerifiCode.lock()->setText(*code);
+        field(c.names.next)->setText(c.value);
+        field(c.names.confirm)->setText(c.value);
+        ASSERT_TRUE(driver.tap("submitBtn"));
+        finishExchanges();
+        EXPECT_EQ(lastAlert(), c.names.changed);
+        ASSERT_TRUE(driver.answerAlert("确定"));
+        const fnd::Value body = bodiesOf(c.names.change).back();
+        EXPECT_EQ(fnd::stringMember(body, c.names.changeKey), c.trimmedValue);
+        if (c.names.row == VQPersonInfoController::kEmailRow) {
+            EXPECT_EQ(fnd::stringMember(body, c.names.codeKey), c.trimmedTarget);
+        }
+        EXPECT_EQ(shown(c.names.row), c.trimmedValue);
+        EXPECT_EQ(fileValue(c.names.profileKey), c.trimmedValue);
+        EXPECT_EQ(serviceValue(c.names.profileKey), c.trimmedValue);
     }
 }
 

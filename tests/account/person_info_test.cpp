@@ -7,7 +7,9 @@
 
 #include "AccountFixture.h"
 #include "account/VQPersonInfoController.h"
+#include "foundation/Files.h"
 #include "foundation/Notifications.h"
+#include "support/ReadOnlyFolder.h"
 
 namespace {
 
@@ -220,6 +222,73 @@ TEST_F(PersonInfoTest, RefusedSaveKeepsTheEditsInTheFileAndThePage) {
     EXPECT_EQ(fnd::stringMember(*ProfileFile::read(), "profession"), "教师");
     EXPECT_TRUE(page->saveItem->isEnabled());
     EXPECT_EQ(stack->viewControllers().size(), 2u);
+}
+
+// 保存 starts from the profile as the file holds it then, with this page's own edits laid over
+// it: what another writer stored since the page loaded stays, unless the person changed that
+// very field here.
+TEST_F(PersonInfoTest, SaveLaysThePagesEditsOverTheFileAsItIsNow) {
+    page->refreshCell(5, "小李");
+    page->refreshCell(13, "教师");
+    ASSERT_TRUE(ProfileFile::update([](fnd::Value& p) {
+        p["commonPhone"] = "13900000011";
+        p["nickName"] = "外面";
+        p["extra"] = "kept";
+    }));
+    ASSERT_TRUE(driver.pressBarButton("保存"));
+    finishExchanges();
+    EXPECT_EQ(alerts(), std::vector<std::string>{"保存成功|"});
+    auto expected = accounttest::profileFixture();
+    expected["commonPhone"] = "13900000011";
+    expected["nickName"] = "小李";
+    expected["extra"] = "kept";
+    expected["profession"] = "教师";
+    EXPECT_EQ(bodiesOf(msg::updateUserInfo).at(0), expected);
+    EXPECT_EQ(ProfileFile::read(), expected);
+    EXPECT_EQ(fnd::stringMember(world->findUser(kUserName)->profile, "commonPhone"), "13900000011");
+}
+
+// 保存 writes and sends nothing, and says 保存失败, unless the file holds this account's profile
+// and takes the write: no profile (a logout elsewhere), another account's, a folder that refuses
+// writes (also to root).
+TEST_F(PersonInfoTest, SaveWithoutTheAccountsWritableProfileSendsNothing) {
+    fnd::Value other = accounttest::profileFixture();
+    other["userId"] = "20000009";
+    other["nickName"] = "别人";
+    struct Case {
+        std::string what;
+        std::optional<fnd::Value> file;  // the profile file at 保存; nothing: none
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"no profile", std::nullopt, false},
+        {"another account's", other, false},
+        {"Documents read-only", accounttest::profileFixture(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.file ? ProfileFile::write(*c.file) : ProfileFile::remove());
+        page->refreshCell(13, "教师");
+        const size_t alertsBefore = alerts().size();
+        {
+            std::unique_ptr<vtest::ReadOnlyFolder> readOnly;
+            if (c.readOnly) {
+                readOnly = std::make_unique<vtest::ReadOnlyFolder>(fnd::documentsDirectory());
+                ASSERT_TRUE(readOnly->refusesWrites()) << "Documents could not be made read-only";
+            }
+            ASSERT_TRUE(driver.pressBarButton("保存"));
+            driver.settle();
+        }
+        finishExchanges();
+        ASSERT_EQ(alerts().size(), alertsBefore + 1);
+        EXPECT_EQ(alerts().back(), "保存失败|");
+        ASSERT_TRUE(driver.answerAlert("确定"));
+        EXPECT_TRUE(bodiesOf(msg::updateUserInfo).empty());
+        EXPECT_TRUE(bodiesOf(msg::sendUnitCommand).empty());
+        EXPECT_EQ(ProfileFile::read(), c.file);
+        EXPECT_TRUE(page->saveItem->isEnabled());
+        EXPECT_EQ(driver.visiblePage(), page);
+    }
 }
 
 }  // namespace

@@ -53,6 +53,35 @@ TEST_F(ProfileFileTest, UpdateKeepsOtherKeysAndEmptiesStayPresent) {
     EXPECT_EQ(fnd::files::mode(ProfileFile::path()), 0600u);
 }
 
+// A page's own fields go over the file as it is now, for its account only; otherwise the file
+// stays as it was.
+TEST_F(ProfileFileTest, UpdateForLaysChangesOverTheAccountsProfileOnly) {
+    const fnd::Value stored = fnd::Value::parse(R"({"userId":"u1","nickName":"A","commonPhone":"139"})");
+    struct Case {
+        std::string what;
+        bool file;
+        std::string userId;
+        fnd::Value changes;
+        std::optional<fnd::Value> written;
+    };
+    const Case cases[] = {
+        {"own account", true, "u1", fnd::Value{{"nickName", "B"}, {"extra", "x"}},
+         fnd::Value::parse(R"({"userId":"u1","nickName":"B","commonPhone":"139","extra":"x"})")},
+        {"no changes", true, "u1", fnd::Value::object(), stored},
+        {"another account", true, "u2", fnd::Value{{"nickName", "B"}}, std::nullopt},
+        {"no account", true, "", fnd::Value{{"nickName", "B"}}, std::nullopt},
+        {"changes no object", true, "u1", fnd::Value::array(), std::nullopt},
+        {"no profile", false, "u1", fnd::Value{{"nickName", "B"}}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.file ? ProfileFile::write(stored) : ProfileFile::remove());
+        EXPECT_EQ(ProfileFile::updateFor(c.userId, c.changes), c.written);
+        EXPECT_EQ(ProfileFile::read(),
+                  c.written ? c.written : (c.file ? std::optional(stored) : std::nullopt));
+    }
+}
+
 // A missing profile is looked for once (headers built before a login ask on every request), and
 // every way the app itself puts the file back is seen at once.
 TEST_F(ProfileFileTest, AMissingProfileIsRememberedUntilTheAppChangesIt) {

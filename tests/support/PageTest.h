@@ -102,14 +102,17 @@ class PageTest : public ::testing::Test {
     // Holds back the replies to one message (closed at first) until the test opens the gate:
     // what a page shows "before the reply" is then certain, however long a step takes on a
     // loaded machine. The reply itself is the one the service's handler gives (a scripted reply
-    // is not held).
-    std::shared_ptr<ReplyGate> holdReplies(const SocketMessage& m) {
+    // is not held). `handledFirst`: the handler runs at once (the service has done what it was
+    // asked) and only its reply waits.
+    std::shared_ptr<ReplyGate> holdReplies(const SocketMessage& m, bool handledFirst = false) {
         auto gate = closedGate();
         auto answer = service->socket().handler(m);
         EXPECT_TRUE(answer) << m.name;
-        service->socket().setHandler(m, [gate, answer](const sim::SocketRequest& request) {
-            gate->wait();
-            return answer ? answer(request) : sim::SocketReply{};
+        service->socket().setHandler(m, [gate, answer, handledFirst](const sim::SocketRequest& request) {
+            if (!handledFirst) gate->wait();
+            auto reply = answer ? answer(request) : sim::SocketReply{};
+            if (handledFirst) gate->wait();
+            return reply;
         });
         return gate;
     }

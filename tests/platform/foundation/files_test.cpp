@@ -1,7 +1,10 @@
 #include "foundation/Files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 
@@ -234,51 +237,87 @@ TEST(Files, UnsyncedWriteKeepingASpareAsLeft) {
 }
 
 // A program killed between making its hidden temporary and renaming it leaves a full copy of
-// the file beside it. The next write of that file removes its own such leftovers, and nothing
-// else: not another file's, not a name of another shape, not a spare still in use.
-TEST(Files, AWriteRemovesItsOwnLeftovers) {
+// the file beside it, under the app's mark. The next write of that file removes such a leftover
+// once it is minutes old, and nothing else: a person's files of any name, another writer's
+// temporary still in use (young, or of the older unmarked shape), another file's, a folder or a
+// link, a spare this process keeps.
+TEST(Files, AWriteRemovesOnlyItsOwnOldLeftovers) {
     vtest::TestRuntime rt;
     const std::string dir = fnd::documentsDirectory();
     ASSERT_TRUE(files::createDirectories(dir));
+    enum class Kind { File, Folder, Link };
     struct Planted {
         std::string name;
+        long secondsOld;  // its modification time, before now (negative: ahead of the clock)
         bool removed;
+        Kind kind = Kind::File;
     };
+    constexpr long kMinute = 60, kDay = 24 * 60 * kMinute;
     const Planted planted[] = {
-        {".login.data.Ab12Cd", true},   {".login.data.ZZZZZZ", true},  {".login.data.Ab12C", false},
-        {".login.data.Ab12Cde", false}, {".login.data.ab-12c", false}, {".other.data.Ab12Cd", false},
-        {"login.data.Ab12Cd", false},   {".login.data", false},
+        {".login.data.volma-tmp-Ab12Cd", 10 * kMinute, true},  // a killed write's leftover
+        {".login.data.volma-tmp-ZZZZZZ", 30 * kDay, true},
+        {".login.data.volma-tmp-Xy34Zw", 0, false},  // another writer's live temporary
+        {".login.data.volma-tmp-Qr56St", kMinute, false},
+        {".login.data.volma-tmp-Fu7ure", -kDay, false},
+        {".login.data.ABC123", 10 * kMinute, false},  // the older shape: maybe another program's
+        {".login.data.backup", 30 * kDay, false},     // a person's files
+        {".login.data.v2copy", 30 * kDay, false},
+        {".login.data.volma-tmp-Ab12C", 10 * kMinute, false},
+        {".login.data.volma-tmp-Ab12Cde", 10 * kMinute, false},
+        {".login.data.volma-tmp-ab-12c", 10 * kMinute, false},
+        {".other.data.volma-tmp-Ab12Cd", 10 * kMinute, false},
+        {"login.data.volma-tmp-Ab12Cd", 10 * kMinute, false},
+        {".login.data", 10 * kMinute, false},
+        {".login.data.volma-tmp-Fo1der", 10 * kMinute, false, Kind::Folder},
+        {".login.data.volma-tmp-L1nk00", 10 * kMinute, false, Kind::Link},
+    };
+    auto age = [&](const std::string& path, long secondsOld) {
+        struct timespec now {};
+        ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &now), 0);
+        const struct timespec times[2] = {{now.tv_sec - secondsOld, 0}, {now.tv_sec - secondsOld, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
     };
     auto plant = [&] {
-        for (const auto& p : planted)
-            ASSERT_TRUE(files::writeAtomic(dir + "/" + p.name, "old profile", files::Privacy::Private));
-        ASSERT_TRUE(files::createDirectories(dir + "/.login.data.Folder"));
+        for (const auto& p : planted) {
+            const std::string path = dir + "/" + p.name;
+            if (files::exists(path) || std::filesystem::is_symlink(path)) continue;
+            if (p.kind == Kind::Folder) {
+                ASSERT_TRUE(files::createDirectories(path));
+            } else if (p.kind == Kind::Link) {
+                std::filesystem::create_symlink(dir + "/.login.data.backup", path);
+            } else {
+                ASSERT_TRUE(files::writeAtomic(path, "old profile", files::Privacy::Private));
+            }
+            age(path, p.secondsOld);
+        }
     };
     auto check = [&](const char* after) {
         SCOPED_TRACE(after);
-        for (const auto& p : planted) EXPECT_EQ(files::exists(dir + "/" + p.name), !p.removed) << p.name;
-        EXPECT_TRUE(files::isDirectory(dir + "/.login.data.Folder"));
+        for (const auto& p : planted) {
+            const std::string path = dir + "/" + p.name;
+            EXPECT_EQ(files::exists(path) || std::filesystem::is_symlink(path), !p.removed) << p.name;
+        }
+        EXPECT_EQ(files::read(dir + "/.login.data.backup"), "old profile");
     };
     plant();
     ASSERT_TRUE(files::writeAtomic(dir + "/login.data", "profile", files::Privacy::Private));
     check("a synced write");
     EXPECT_EQ(files::read(dir + "/login.data"), "profile");
 
-    // The same for a file kept with a spare: a fresh spare's write removes the old ones, and the
-    // spare in use survives a plain write of its file.
+    // The same for a file kept with a spare: a fresh spare's write removes the old leftovers, and
+    // the spare in use survives a plain write of its file, however old it looks.
     plant();
     std::string spare;
     ASSERT_TRUE(
         files::writeAtomicUnsyncedKeepingSpare(dir + "/login.data", "v2", files::Privacy::Private, spare));
     check("a write keeping a spare");
     ASSERT_FALSE(spare.empty());
+    EXPECT_TRUE(fnd::lastPathComponent(spare).starts_with(".login.data.volma-tmp-")) << spare;
     plant();
+    age(spare, 30 * kDay);
     ASSERT_TRUE(files::writeAtomic(dir + "/login.data", "v3", files::Privacy::Private));
+    check("a plain write beside a spare");
     EXPECT_EQ(files::read(spare), "profile");
-    for (const auto& p : planted)
-        if (p.removed) {
-            EXPECT_FALSE(files::exists(dir + "/" + p.name)) << p.name;
-        }
     files::removeSpare(spare);
 }
 
