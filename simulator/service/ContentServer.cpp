@@ -68,7 +68,7 @@ int ContentServer::start(const std::string& host, int port) {
     server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         {
             std::lock_guard lock(mutex_);
-            requested_.push_back(req.target);
+            if (keepRecords_) requested_.push_back(req.target);
         }
         if (auto it = routes_.find(req.path); it != routes_.end()) {
             std::map<std::string, std::string> query;
@@ -98,6 +98,11 @@ void ContentServer::stop() {
 
 std::string ContentServer::base() const {
     return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+void ContentServer::keepRecords(bool on) {
+    std::lock_guard lock(mutex_);
+    keepRecords_ = on;
 }
 
 std::vector<std::string> ContentServer::requested() const {

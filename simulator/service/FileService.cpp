@@ -166,6 +166,11 @@ void FileService::clearFaults() {
     faults_.clear();
 }
 
+void FileService::keepRecords(bool on) {
+    std::lock_guard lock(mutex_);
+    keepRecords_ = on;
+}
+
 std::vector<FileServiceRequest> FileService::received() const {
     std::lock_guard lock(mutex_);
     return received_;
@@ -243,7 +248,7 @@ FileService::Answer FileService::handle(const std::string& formBody) {
     }
     const bool underDefault = !request.underDynamicKey;
     if (!body) {
-        received_.push_back(request);
+        if (keepRecords_) received_.push_back(request);
         return {Answer::Mode::Reply,
                 reply(kBadRequest, "报文解析失败", fnd::Value::object(), defaultKey_, true)};
     }
@@ -268,8 +273,10 @@ FileService::Answer FileService::handle(const std::string& formBody) {
     } else {
         request.kind = packet == -1 ? "info" : "download";
     }
-    request.body = *body;
-    received_.push_back(request);
+    if (keepRecords_) {
+        request.body = *body;
+        received_.push_back(request);
+    }
 
     auto fault = takeFault(request.kind, packet);
     if (fault && fault->kind == Fault::Kind::Drop) return {Answer::Mode::Drop, {}};

@@ -121,6 +121,11 @@ std::optional<std::string> HttpService::sessionKeyOf(const std::string& userId) 
     return it->second;
 }
 
+void HttpService::keepRecords(bool on) {
+    std::lock_guard lock(mutex_);
+    keepRecords_ = on;
+}
+
 std::vector<HttpServiceRequest> HttpService::received() const {
     std::lock_guard lock(mutex_);
     return received_;
@@ -187,7 +192,7 @@ HttpService::Answer HttpService::handle(const std::string& formBody) {
 
     {
         std::lock_guard lock(mutex_);
-        formBodies_.push_back(formBody);
+        if (keepRecords_) formBodies_.push_back(formBody);
     }
     // The form value was escaped twice by the client; the form layer undoes one, the envelope
     // layer the other.
@@ -216,7 +221,7 @@ HttpService::Answer HttpService::handle(const std::string& formBody) {
     }
     auto inner = key ? VQEnvelope::openLayer(fnd::member(*middle, "body"), *key) : std::nullopt;
     if (!inner) {
-        received_.push_back(request);
+        if (keepRecords_) received_.push_back(request);
         if (!key) {
             // A session this service does not know (expired or never made): ask for a new login.
             fnd::Value expired = fnd::Value::object();
@@ -229,7 +234,7 @@ HttpService::Answer HttpService::handle(const std::string& formBody) {
     request.functionCode = fnd::stringMember(*inner, "functioncode");
     request.parameters = fnd::member(*inner, "parameters").is_object() ? fnd::member(*inner, "parameters")
                                                                        : fnd::Value::object();
-    received_.push_back(request);
+    if (keepRecords_) received_.push_back(request);
     const std::string replyKey = *key;
     const bool underDefault = !request.underSessionKey;
 
