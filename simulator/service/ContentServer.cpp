@@ -5,6 +5,7 @@
 
 #include "foundation/Files.h"
 #include "foundation/Text.h"
+#include "service/HttpServing.h"
 #include "service/ServerThread.h"
 
 namespace sim {
@@ -63,7 +64,7 @@ void ContentServer::route(const std::string& path, Route answer) {
 
 int ContentServer::start(const std::string& host, int port) {
     if (server_) return port_;
-    server_ = std::make_unique<httplib::Server>();
+    server_ = makeServer();
     server_->set_keep_alive_max_count(1);
     server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         {

@@ -5,6 +5,7 @@
 #include "VQ.IOS.SDK/VQEnvelope.h"
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
 #include "foundation/Text.h"
+#include "service/HttpServing.h"
 #include "service/ServerThread.h"
 
 namespace sim {
@@ -64,9 +65,12 @@ HttpService::~HttpService() {
 
 int HttpService::start(const std::string& host, int port) {
     if (server_) return port_;
-    server_ = std::make_unique<httplib::Server>();
-    server_->Post("/+VQAPPServer/+WSDLServices", [this](const httplib::Request& req, httplib::Response& res) {
-        Answer a = handle(req.body);
+    server_ = makeServer();
+    server_->Post("/+VQAPPServer/+WSDLServices", [this](const httplib::Request& req, httplib::Response& res,
+                                                        const httplib::ContentReader& reader) {
+        auto formBody = readBody(req, res, reader);
+        if (!formBody) return;
+        Answer a = handle(*formBody);
         res.status = a.status;
         if (!a.body.empty()) res.set_content(a.body, "text/plain; charset=UTF-8");
     });
