@@ -18,10 +18,10 @@ class ContentReader;
 namespace sim {
 
 // The longest request body any of the servers takes; a longer one is answered 413. The app's
-// forms are a few kilobytes, and a file packet's upload form is about the size of its download
-// reply, which the app's client takes only up to 8 MiB (net::kMaxBodyBytes): no packet that can
-// travel both ways comes near it.
-inline constexpr size_t kMaxRequestBody = 8u << 20;
+// envelope forms are a few kilobytes. A file packet's upload form (about 2.8 times the packet)
+// is a little larger than its download reply, which the app's client takes up to 8 MiB
+// (net::kMaxBodyBytes): twice that leaves room for every packet that can also come back.
+inline constexpr size_t kMaxRequestBody = 16u << 20;
 
 // A request's body read through its route's reader. Nothing when it is longer than
 // kMaxRequestBody (`res` answers 413) or did not arrive whole (`res` keeps the library's status).

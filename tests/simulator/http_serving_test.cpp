@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -111,11 +112,12 @@ TEST_F(HttpServingTest, ABodyOverTheLimitIsAnswered413WhateverItsTypeAndFraming)
          "--" + boundary + "\r\nContent-Disposition: form-data; name=\"json\"\r\n\r\n" + over + "\r\n--" +
              boundary + "--\r\n"},
     };
-    int row = 0;
+    // Each server gets both framings, a declared length and chunks of no declared total; the
+    // types take turns, so each is tried.
+    size_t row = 0;
     for (const auto& t : targets) {
-        for (const auto& b : bodies) {
-            // Each target gets both framings: a declared length, and chunks of no declared total.
-            const bool chunked = row++ % 2 == 1;
+        for (const bool chunked : {false, true}) {
+            const Body& b = bodies[row++ % std::size(bodies)];
             SCOPED_TRACE(std::string(t.name) + ", " + b.type + (chunked ? ", chunked" : ", with a length"));
             auto c = client(t.port);
             auto answer = chunked
