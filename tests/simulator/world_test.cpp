@@ -1,6 +1,6 @@
 // The local service's world and its assembly seen from plain clients: relative dates, the data
-// file, the state file across two starts, the inbox of sent codes, the content server and the
-// unit stand-in.
+// file, the state file across two starts, the inbox of sent codes, the content server, the
+// unit stand-in, and what the servers keep of what arrives.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
