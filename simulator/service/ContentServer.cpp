@@ -5,6 +5,7 @@
 
 #include "foundation/Files.h"
 #include "foundation/Text.h"
+#include "service/HttpServing.h"
 #include "service/ServerThread.h"
 
 namespace sim {
@@ -63,12 +64,12 @@ void ContentServer::route(const std::string& path, Route answer) {
 
 int ContentServer::start(const std::string& host, int port) {
     if (server_) return port_;
-    server_ = std::make_unique<httplib::Server>();
+    server_ = makeServer();
     server_->set_keep_alive_max_count(1);
     server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         {
             std::lock_guard lock(mutex_);
-            requested_.push_back(req.target);
+            if (keepRecords_) requested_.push_back(req.target);
         }
         if (auto it = routes_.find(req.path); it != routes_.end()) {
             std::map<std::string, std::string> query;
@@ -98,6 +99,11 @@ void ContentServer::stop() {
 
 std::string ContentServer::base() const {
     return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+void ContentServer::keepRecords(bool on) {
+    std::lock_guard lock(mutex_);
+    keepRecords_ = on;
 }
 
 std::vector<std::string> ContentServer::requested() const {

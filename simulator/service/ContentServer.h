@@ -43,6 +43,9 @@ class ContentServer {
 
     // A route answered by code instead of a file ("/place/suggestion"); set before start.
     void route(const std::string& path, Route answer);
+    // Keeps what arrives from now on for requested() (tests). Off by default: a service that
+    // runs for long would hold all of it.
+    void keepRecords(bool on);
     // Request targets as the client sent them (path and raw query), oldest first.
     std::vector<std::string> requested() const;
 
@@ -57,6 +60,7 @@ class ContentServer {
     std::thread thread_;
     int port_ = -1;
     mutable std::mutex mutex_;
+    bool keepRecords_ = false;
     std::vector<std::string> requested_;
 };
 

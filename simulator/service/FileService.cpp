@@ -11,14 +11,13 @@
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
 #include "foundation/Files.h"
 #include "foundation/Text.h"
+#include "service/HttpServing.h"
 #include "service/ServerThread.h"
 
 namespace sim {
 
 namespace {
 
-// The largest form body room is made for in advance.
-constexpr uint64_t kMaxReserve = 16u << 20;
 // What the raw route reads from its file at a time.
 constexpr size_t kRawSlice = 1u << 20;
 
@@ -44,20 +43,15 @@ FileService::~FileService() {
 
 int FileService::start(const std::string& host, int port) {
     if (server_) return port_;
-    server_ = std::make_unique<httplib::Server>();
+    server_ = makeServer();
     // One request per connection, so stop() never waits out an idle keep-alive connection.
     server_->set_keep_alive_max_count(1);
     // Read through a content reader: the library caps plain form bodies far below one packet.
     server_->Post(kPath, [this](const httplib::Request& req, httplib::Response& res,
                                 const httplib::ContentReader& reader) {
-        std::string formBody;
-        // A packet's form is close to a megabyte: grown by doubling it would be copied several times.
-        formBody.reserve(std::min<uint64_t>(req.get_header_value<uint64_t>("Content-Length"), kMaxReserve));
-        reader([&](const char* data, size_t n) {
-            formBody.append(data, n);
-            return true;
-        });
-        Answer a = handle(formBody);
+        auto formBody = readBody(req, res, reader);
+        if (!formBody) return;
+        Answer a = handle(*formBody);
         if (a.mode == Answer::Mode::Drop) {
             // Promise a body and send none: the client sees the connection break mid-reply.
             res.set_content_provider(1024, "text/plain",
@@ -66,6 +60,8 @@ int FileService::start(const std::string& host, int port) {
         }
         res.set_content(a.body, "text/plain; charset=UTF-8");
     });
+    // The sink only counts what it reads, so the body limit does not hold it: the benchmark's
+    // reference upload is larger.
     server_->Post(kSinkPath, [this](const httplib::Request&, httplib::Response& res,
                                     const httplib::ContentReader& reader) {
         uint64_t total = 0;
@@ -166,6 +162,11 @@ void FileService::clearFaults() {
     faults_.clear();
 }
 
+void FileService::keepRecords(bool on) {
+    std::lock_guard lock(mutex_);
+    keepRecords_ = on;
+}
+
 std::vector<FileServiceRequest> FileService::received() const {
     std::lock_guard lock(mutex_);
     return received_;
@@ -243,7 +244,7 @@ FileService::Answer FileService::handle(const std::string& formBody) {
     }
     const bool underDefault = !request.underDynamicKey;
     if (!body) {
-        received_.push_back(request);
+        if (keepRecords_) received_.push_back(request);
         return {Answer::Mode::Reply,
                 reply(kBadRequest, "报文解析失败", fnd::Value::object(), defaultKey_, true)};
     }
@@ -268,8 +269,10 @@ FileService::Answer FileService::handle(const std::string& formBody) {
     } else {
         request.kind = packet == -1 ? "info" : "download";
     }
-    request.body = *body;
-    received_.push_back(request);
+    if (keepRecords_) {
+        request.body = *body;
+        received_.push_back(request);
+    }
 
     auto fault = takeFault(request.kind, packet);
     if (fault && fault->kind == Fault::Kind::Drop) return {Answer::Mode::Drop, {}};

@@ -88,6 +88,9 @@ class FileService {
     void setKeyLookup(KeyLookup lookup);
     void addFault(Fault fault);
     void clearFaults();
+    // Keeps what arrives from now on for received() (tests). Off by default: a service that
+    // runs for long would hold all of it.
+    void keepRecords(bool on);
     std::vector<FileServiceRequest> received() const;
     void clearReceived();
     // Bytes the sink took in its last request.
@@ -125,6 +128,7 @@ class FileService {
     std::map<std::string, Upload> uploads_;
     std::vector<Fault> faults_;
     KeyLookup keyLookup_;
+    bool keepRecords_ = false;
     std::vector<FileServiceRequest> received_;
     uint64_t sinkBytes_ = 0;
 };

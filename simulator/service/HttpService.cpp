@@ -5,6 +5,7 @@
 #include "VQ.IOS.SDK/VQEnvelope.h"
 #include "VQ.IOS.SDK/VQSecurityUtil.h"
 #include "foundation/Text.h"
+#include "service/HttpServing.h"
 #include "service/ServerThread.h"
 
 namespace sim {
@@ -64,9 +65,12 @@ HttpService::~HttpService() {
 
 int HttpService::start(const std::string& host, int port) {
     if (server_) return port_;
-    server_ = std::make_unique<httplib::Server>();
-    server_->Post("/+VQAPPServer/+WSDLServices", [this](const httplib::Request& req, httplib::Response& res) {
-        Answer a = handle(req.body);
+    server_ = makeServer();
+    server_->Post("/+VQAPPServer/+WSDLServices", [this](const httplib::Request& req, httplib::Response& res,
+                                                        const httplib::ContentReader& reader) {
+        auto formBody = readBody(req, res, reader);
+        if (!formBody) return;
+        Answer a = handle(*formBody);
         res.status = a.status;
         if (!a.body.empty()) res.set_content(a.body, "text/plain; charset=UTF-8");
     });
@@ -119,6 +123,11 @@ std::optional<std::string> HttpService::sessionKeyOf(const std::string& userId) 
     auto it = sessions_.find(userId);
     if (it == sessions_.end()) return std::nullopt;
     return it->second;
+}
+
+void HttpService::keepRecords(bool on) {
+    std::lock_guard lock(mutex_);
+    keepRecords_ = on;
 }
 
 std::vector<HttpServiceRequest> HttpService::received() const {
@@ -187,7 +196,7 @@ HttpService::Answer HttpService::handle(const std::string& formBody) {
 
     {
         std::lock_guard lock(mutex_);
-        formBodies_.push_back(formBody);
+        if (keepRecords_) formBodies_.push_back(formBody);
     }
     // The form value was escaped twice by the client; the form layer undoes one, the envelope
     // layer the other.
@@ -216,7 +225,7 @@ HttpService::Answer HttpService::handle(const std::string& formBody) {
     }
     auto inner = key ? VQEnvelope::openLayer(fnd::member(*middle, "body"), *key) : std::nullopt;
     if (!inner) {
-        received_.push_back(request);
+        if (keepRecords_) received_.push_back(request);
         if (!key) {
             // A session this service does not know (expired or never made): ask for a new login.
             fnd::Value expired = fnd::Value::object();
@@ -229,7 +238,7 @@ HttpService::Answer HttpService::handle(const std::string& formBody) {
     request.functionCode = fnd::stringMember(*inner, "functioncode");
     request.parameters = fnd::member(*inner, "parameters").is_object() ? fnd::member(*inner, "parameters")
                                                                        : fnd::Value::object();
-    received_.push_back(request);
+    if (keepRecords_) received_.push_back(request);
     const std::string replyKey = *key;
     const bool underDefault = !request.underSessionKey;
 

@@ -94,6 +94,9 @@ class HttpService {
     void expireSessions();
     // The key a member's session holds now; nothing when none.
     std::optional<std::string> sessionKeyOf(const std::string& userId) const;
+    // Keeps what arrives from now on for received() and formBodies() (tests). Off by default: a service that
+    // runs for long would hold all of it.
+    void keepRecords(bool on);
     std::vector<HttpServiceRequest> received() const;
     // Every form body posted, decodable or not, in order.
     std::vector<std::string> formBodies() const;
@@ -122,6 +125,7 @@ class HttpService {
     std::map<std::string, Handler> handlers_;      // function code -> handler
     std::set<std::string> guestFunctions_;         // answered without a member session
     std::map<std::string, std::deque<Scripted>> scripts_;
+    bool keepRecords_ = false;
     std::vector<HttpServiceRequest> received_;
     std::vector<std::string> formBodies_;
 };

@@ -105,6 +105,11 @@ LocalService::LocalService(LocalServiceOptions options)
     // Uploads under a session key use the key the member's login handed out.
     files_ = std::make_unique<FileService>(fileFolder_, options_.defaultKey, std::string());
     files_->setKeyLookup([this](const std::string& user) { return http_.sessionKeyOf(user); });
+    socket_->keepRecords(options_.keepRecords);
+    http_.keepRecords(options_.keepRecords);
+    content_->keepRecords(options_.keepRecords);
+    unit_->keepRecords(options_.keepRecords);
+    files_->keepRecords(options_.keepRecords);
     allHandlers().install(*socket_, &http_, options_.world, [this] { saveState(); });
     auto world = options_.world;
     content_->route("/place/v2/suggestion", [world, key = options_.placeSuggestionKey](

@@ -37,6 +37,9 @@ struct LocalServiceOptions {
     // Tests: a fixed handshake random number and reply key index.
     std::optional<uint16_t> fixedRandom;
     std::optional<unsigned> fixedKeyIndex;
+    // Tests: every server keeps what arrives, for a look afterwards (`received()` and the like).
+    // Off, as in `volma` and `volma-service`, which run for as long as they are left to.
+    bool keepRecords = false;
 
     // The table and keys from the installed runtime's deployment settings.
     static LocalServiceOptions fromSettings(std::shared_ptr<World> world);

@@ -132,10 +132,7 @@ struct SocketService::Connection : std::enable_shared_from_this<Connection> {
                 return;
             }
             self->in.append(self->chunk.data(), n);
-            {
-                std::lock_guard lock(self->service.mutex_);
-                self->service.raw_[self->id - 1].append(self->chunk.data(), n);
-            }
+            self->service.record(self->id, std::string_view(self->chunk.data(), n));
             self->process();
             self->readMore();
         });
@@ -201,10 +198,7 @@ struct SocketService::Connection : std::enable_shared_from_this<Connection> {
                 ok = false;
             }
         }
-        {
-            std::lock_guard lock(service.mutex_);
-            service.received_.push_back(request);
-        }
+        service.record(request);
         if (!handshake) {
             bool handled = false;
             if (ok) {
@@ -397,10 +391,7 @@ bool SocketService::start(std::string* error) {
             impl_->acceptFailing = false;
             sock.set_option(asio::ip::tcp::no_delay(true), ec);
             size_t id = ++impl_->accepted;
-            {
-                std::lock_guard lock(mutex_);
-                raw_.resize(id);
-            }
+            record(id, {});
             auto conn = std::make_shared<Connection>(*this, std::move(sock), id);
             impl_->connections.insert(conn);
             impl_->open++;
@@ -481,6 +472,23 @@ SocketReply SocketService::dispatch(const SocketRequest& request, bool& handled)
     }
     handled = true;
     return handler(request);
+}
+
+void SocketService::keepRecords(bool on) {
+    std::lock_guard lock(mutex_);
+    keepRecords_ = on;
+}
+
+void SocketService::record(size_t connection, std::string_view bytes) {
+    std::lock_guard lock(mutex_);
+    if (!keepRecords_) return;
+    if (raw_.size() < connection) raw_.resize(connection);
+    raw_[connection - 1].append(bytes);
+}
+
+void SocketService::record(const SocketRequest& request) {
+    std::lock_guard lock(mutex_);
+    if (keepRecords_) received_.push_back(request);
 }
 
 std::vector<SocketRequest> SocketService::received() const {

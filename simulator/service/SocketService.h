@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -110,6 +111,9 @@ class SocketService {
     void script(const SocketMessage& m, SocketReply reply) { script(m.type, m.function, std::move(reply)); }
     void clearScripts();
 
+    // Keeps every request and every byte that arrives from now on, for received() and
+    // rawConnections() (tests). Off by default: a service that runs for long would hold them all.
+    void keepRecords(bool on);
     std::vector<SocketRequest> received() const;
     // Every byte each connection sent, in order.
     std::vector<fnd::Bytes> rawConnections() const;
@@ -122,6 +126,8 @@ class SocketService {
     friend struct Connection;
 
     SocketReply dispatch(const SocketRequest& request, bool& handled);
+    void record(size_t connection, std::string_view bytes);
+    void record(const SocketRequest& request);
     std::optional<SocketReply> scripted(int8_t type, uint16_t function) const;
 
     SocketServiceOptions options_;
@@ -129,6 +135,7 @@ class SocketService {
     mutable std::mutex mutex_;
     std::map<std::pair<int, int>, SocketHandler> handlers_;
     std::map<std::pair<int, int>, SocketReply> scripts_;
+    bool keepRecords_ = false;
     std::vector<SocketRequest> received_;
     std::vector<fnd::Bytes> raw_;
 };

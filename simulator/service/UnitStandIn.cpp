@@ -61,6 +61,7 @@ struct UnitStandIn::Impl {
     int port = -1;
     mutable std::mutex mutex;
     Mode mode = Mode::Answer;
+    bool keepRecords = false;
     std::vector<UnitPassword> received;
 
     // Changes the password of the unit the world knows by that number; false when none.
@@ -110,7 +111,7 @@ struct UnitStandIn::Impl {
         {
             std::lock_guard lock(mutex);
             m = mode;
-            if (taken) received.push_back(*taken);
+            if (taken && keepRecords) received.push_back(*taken);
         }
         if (m == Mode::Silent) return;
         if (m == Mode::Close) return close(sock);
@@ -175,6 +176,11 @@ int UnitStandIn::port() const {
 void UnitStandIn::setMode(Mode mode) {
     std::lock_guard lock(impl_->mutex);
     impl_->mode = mode;
+}
+
+void UnitStandIn::keepRecords(bool on) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->keepRecords = on;
 }
 
 std::vector<UnitPassword> UnitStandIn::received() const {

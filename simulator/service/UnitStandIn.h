@@ -47,6 +47,9 @@ class UnitStandIn {
 
     // How the next frames are answered (Answer: by the world).
     void setMode(Mode mode);
+    // Keeps what arrives from now on for received() (tests). Off by default: a service that
+    // runs for long would hold all of it.
+    void keepRecords(bool on);
     // The frames taken, oldest first.
     std::vector<UnitPassword> received() const;
 

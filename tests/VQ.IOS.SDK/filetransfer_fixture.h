@@ -113,6 +113,7 @@ class FileTransferTest : public ::testing::Test {
         VQAlertRoute::clearShown();
         if (std::getenv("FT_ECHO")) fnd::Runtime::current().log().setEcho(true);
         fnd::mainLoop().setIoGrace(10);  // replies come from the client's worker thread
+        service.keepRecords(true);
         ASSERT_GT(service.start(), 0);
     }
     void TearDown() override {

@@ -34,6 +34,7 @@ class EnvelopeTest : public ::testing::Test {
         VQSession::resetForTesting();
         VQAlertRoute::clearShown();
         net::reachability::force(net::NetworkStatus::ReachableViaWiFi);
+        service.keepRecords(true);
         ASSERT_GT(service.start(), 0);
         fnd::defaults().set(VQHTTPRequest::kHostKey, " 127.0.0.1\n");
         fnd::defaults().set(VQHTTPRequest::kPortKey, std::to_string(service.port()));

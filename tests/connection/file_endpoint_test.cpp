@@ -43,7 +43,9 @@ class FileEndpointTest : public ::testing::Test {
         net::reachability::force(net::NetworkStatus::ReachableViaWiFi);
         fnd::mainLoop().setIoGrace(10);  // transfer replies come from the client's worker thread
         world->addMember(kVin, fnd::Value{{"VIN", kVin}, {"userid", "M1"}, {"usertype", "1"}});
-        service = std::make_unique<sim::LocalService>(sim::LocalServiceOptions::fromSettings(world));
+        auto options = sim::LocalServiceOptions::fromSettings(world);
+        options.keepRecords = true;
+        service = std::make_unique<sim::LocalService>(options);
         std::string error;
         ASSERT_TRUE(service->start(&error)) << error;
         fnd::defaults().set(VQHTTPRequest::kHostKey, "127.0.0.1");

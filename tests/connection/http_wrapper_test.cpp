@@ -59,6 +59,7 @@ class HttpRoadTest : public ::testing::Test {
         VQSession::resetForTesting();
         VQAlertRoute::clearShown();
         net::reachability::force(net::NetworkStatus::ReachableViaWiFi);
+        service.keepRecords(true);
         ASSERT_GT(service.start(), 0);
         fnd::defaults().set(VQHTTPRequest::kHostKey, "127.0.0.1");
         fnd::defaults().set(VQHTTPRequest::kPortKey, service.port());

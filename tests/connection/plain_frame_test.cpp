@@ -88,6 +88,7 @@ class PlainFrameSendTest : public ::testing::Test {
         sim::SocketServiceOptions options;
         options.table = ScrambleKeyTable::parse(fnd::setting(ScrambleKeyTable::kSettingKey));
         service = std::make_unique<sim::SocketService>(options);
+        service->keepRecords(true);
         ASSERT_TRUE(service->start());
         fnd::defaults().set(scoketDelegate::kHostKey, "127.0.0.1");
         fnd::defaults().set(scoketDelegate::kPortKey, static_cast<int>(service->port()));

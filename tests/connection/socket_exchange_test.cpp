@@ -62,6 +62,7 @@ class ExchangeTest : public ::testing::Test {
         options.table = ScrambleKeyTable::parse(fnd::setting(ScrambleKeyTable::kSettingKey));
         ASSERT_TRUE(options.table);
         service = std::make_unique<sim::SocketService>(options);
+        service->keepRecords(true);
         ASSERT_TRUE(service->start());
         fnd::defaults().set(scoketDelegate::kHostKey, "127.0.0.1");
         fnd::defaults().set(scoketDelegate::kPortKey, static_cast<int>(service->port()));

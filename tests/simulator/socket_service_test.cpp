@@ -26,6 +26,7 @@ class SocketServiceTest : public ::testing::Test {
         socket.close(ec);
         service.reset();
         service = std::make_unique<sim::SocketService>(options);
+        service->keepRecords(true);
         ASSERT_TRUE(service->start());
         socket.connect({asio::ip::make_address("127.0.0.1"), service->port()});
     }

@@ -1,6 +1,6 @@
 // The local service's world and its assembly seen from plain clients: relative dates, the data
-// file, the state file across two starts, the inbox of sent codes, the content server and the
-// unit stand-in.
+// file, the state file across two starts, the inbox of sent codes, the content server, the
+// unit stand-in, and what the servers keep of what arrives.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -9,6 +9,7 @@
 #include <asio.hpp>
 
 #include "PlainExchange.h"
+#include "VQ.IOS.SDK/VQEnvelope.h"
 #include "connection/DeploymentKeys.h"
 #include "connection/MessageHeader.h"
 #include "connection/Messages.h"
@@ -17,7 +18,9 @@
 #include "foundation/Dates.h"
 #include "foundation/Deployment.h"
 #include "foundation/Files.h"
+#include "foundation/Text.h"
 #include "service/ContentServer.h"
+#include "service/FileService.h"
 #include "service/LocalService.h"
 #include "service/UnitStandIn.h"
 #include "support/TestRuntime.h"
@@ -38,6 +41,7 @@ class WorldTest : public ::testing::Test {
                                                     const std::string& stateFile = "") {
         auto options = sim::LocalServiceOptions::fromSettings(std::move(world));
         options.stateFile = stateFile;
+        options.keepRecords = true;
         auto service = std::make_unique<sim::LocalService>(options);
         std::string error;
         EXPECT_TRUE(service->start(&error)) << error;
@@ -328,18 +332,21 @@ TEST(UnitFrames, ThePasswordFrameReadsOnlyWhenWhole) {
     EXPECT_EQ(answer[9], 1);
 }
 
+// Sends bytes to the unit stand-in on a fresh connection; what comes back in one read.
+std::string unitExchange(int port, const std::string& bytes) {
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<uint16_t>(port)});
+    asio::write(socket, asio::buffer(bytes));
+    std::string in(64, '\0');
+    std::error_code ec;
+    size_t n = socket.read_some(asio::buffer(in), ec);
+    return ec ? std::string() : in.substr(0, n);
+}
+
 TEST_F(WorldTest, TheUnitStandInChangesTheKnownUnitsPasswordAndFailsWhenScripted) {
     auto service = startService(demoWorld());
-    auto send = [&](const std::string& bytes) -> std::string {
-        asio::io_context io;
-        asio::ip::tcp::socket socket(io);
-        socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<uint16_t>(service->unitPort())});
-        asio::write(socket, asio::buffer(bytes));
-        std::string in(64, '\0');
-        std::error_code ec;
-        size_t n = socket.read_some(asio::buffer(in), ec);
-        return ec ? std::string() : in.substr(0, n);
-    };
+    auto send = [&](const std::string& bytes) { return unitExchange(service->unitPort(), bytes); };
     const std::string dcm =
         fnd::stringMember(service->world().car(sim::World::kDemoVin)->at("unit"), "dcmNo");
     auto answer = send(passwordFrame(dcm, "new-secret-1"));
@@ -372,6 +379,50 @@ TEST_F(WorldTest, TheUnitStandInChangesTheKnownUnitsPasswordAndFailsWhenScripted
     }
     EXPECT_EQ(service->world().car(sim::World::kDemoVin)->at("unit")["wifiPassword"], "new-secret-1");
     EXPECT_EQ(service->unit().received().size(), 5u);
+}
+
+// What the servers keep of what arrived is kept only when asked: a service left running would
+// otherwise hold every request of a flood.
+TEST_F(WorldTest, TheServersKeepWhatArrivesOnlyWhenAsked) {
+    constexpr size_t kFlood = 30;
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "not kept");
+        auto options = sim::LocalServiceOptions::fromSettings(demoWorld());
+        options.keepRecords = keep;
+        sim::LocalService service(options);
+        ASSERT_TRUE(service.start());
+        VQEnvelopeRequest login;
+        login.serviceCode = msg::kService;
+        login.functionCode = msg::loginByVin.code;
+        login.parameters = {{"LOGIN", "LNOSUCHMEMBER0001"}};
+        login.defaultKey = login.sessionKey = options.defaultKey;
+        const std::string form =
+            "json=" + fnd::percentEscapeStrict(fnd::percentEscapeStrict(VQEnvelope::encode(login)));
+        const std::string dcm =
+            fnd::stringMember(service.world().car(sim::World::kDemoVin)->at("unit"), "dcmNo");
+        httplib::Client http("127.0.0.1", service.httpPort());
+        httplib::Client files("127.0.0.1", service.files().port());
+        httplib::Client content("127.0.0.1", service.contentPort());
+        for (size_t i = 0; i < kFlood; ++i) {
+            simtest::plainExchange(service.socketPort(), sim::SocketService::kEchoType,
+                                   sim::SocketService::kEchoFunction, {{"n", i}}, "");
+            auto envelope = http.Post(sim::HttpService::kPath, form, "application/x-www-form-urlencoded");
+            ASSERT_TRUE(envelope && envelope->status == 200);
+            auto packet = files.Post(sim::FileService::kPath, "json=x", "application/x-www-form-urlencoded");
+            ASSERT_TRUE(packet && packet->status == 200);
+            auto page = content.Get("/download.html");
+            ASSERT_TRUE(page && page->status == 200);
+            ASSERT_FALSE(unitExchange(service.unitPort(), passwordFrame(dcm, "flood-pass")).empty());
+        }
+        const size_t expected = keep ? kFlood : 0;
+        EXPECT_EQ(service.socket().received().size(), expected);
+        EXPECT_EQ(service.socket().rawConnections().size(), expected);
+        EXPECT_EQ(service.http().received().size(), expected);
+        EXPECT_EQ(service.http().formBodies().size(), expected);
+        EXPECT_EQ(service.files().received().size(), expected);
+        EXPECT_EQ(service.content().requested().size(), expected);
+        EXPECT_EQ(service.unit().received().size(), expected);
+    }
 }
 
 }  // namespace

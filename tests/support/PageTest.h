@@ -75,6 +75,7 @@ class PageTest : public ::testing::Test {
         widgets::installPresenters();
         auto options = sim::LocalServiceOptions::fromSettings(world);
         ASSERT_TRUE(options.table);
+        options.keepRecords = true;
         configureService(options);
         service = std::make_unique<sim::LocalService>(options);
         std::string error;
