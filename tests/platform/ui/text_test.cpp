@@ -214,7 +214,7 @@ TEST(TextLayout, CutsKeepTheCharactersTheFirstCutsKept) {
     };
     const LineBreak modes[] = {LineBreak::TruncateHead, LineBreak::TruncateMiddle, LineBreak::TruncateTail};
     const std::pair<first::Advance, ui::text::AdvanceFunction> pens[] = {{measurerAdvance, nullptr},
-                                                                   {oddAdvance, oddAdvance}};
+                                                                         {oddAdvance, oddAdvance}};
     const ui::Font font = ui::Font::system(13.7);
     int checked = 0;
     for (const char* text : texts) {
