@@ -189,7 +189,8 @@ void wrapParagraph(const std::u32string& para, const Pen& pen, double maxWidth, 
 // whole from its first character on, as drawing it adds the advances up, so the cut keeps the
 // characters a cut that measured the whole remaining text at every step would keep. Running
 // sums find the place in one pass, and only the few characters kept are measured again: a
-// reply of any length costs about one measure. The caller cuts only a text too wide.
+// reply of any length costs about one measure. It cuts whatever it is given, even a text that
+// fits (when lines after it are dropped).
 std::u32string truncateTo(const std::u32string& s, const Pen& pen, double maxWidth, LineBreak mode) {
     const std::u32string ell = decode(kEllipsis);
     const double ew = widthOf(ell, pen);
@@ -372,8 +373,8 @@ TextLayout layout(std::string_view s, const Font& font, Size maxSize, LineBreak 
             std::u32string last = lines[allowed - 1];
             for (size_t k = allowed; k < lines.size(); ++k) last += U' ' + lines[k];
             lines.resize(allowed);
-            last += U'x';
-            lines.back() = widthOf(last, pen) <= maxW ? last : truncateTo(last, pen, maxW, mode);
+            // Cut even when the rest fits beside the line: the ellipsis says lines are missing.
+            lines.back() = truncateTo(last, pen, maxW, mode);
         } else {
             lines.resize(allowed);
         }

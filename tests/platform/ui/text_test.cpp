@@ -68,6 +68,34 @@ TEST(TextLayout, TruncationPutsAnEllipsisWhereTheModeSays) {
     EXPECT_EQ(ui::text::layout("aa\nbb", f, {0, 0}, LineBreak::WordWrap, 0, 6).size, (Size{10, 30}));
 }
 
+// When lines are dropped, the rest joins the last shown line and is cut by the mode, so the
+// ellipsis shows that text is missing, and nothing but the text's own characters show.
+TEST(TextLayout, DroppedLinesEndInTheEllipsisOfTheMode) {
+    struct Case {
+        const char* text;
+        double width;
+        int lines;
+        LineBreak mode;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"aaaa bbbb cccc", 30, 2, LineBreak::TruncateTail, {"aaaa", "bbbb\u2026"}},
+        {"aaaa bbbb cccc", 30, 2, LineBreak::TruncateHead, {"aaaa", "\u2026cccc"}},
+        {"aaaa bbbb cccc", 30, 2, LineBreak::TruncateMiddle, {"aaaa", "bb\u2026cc"}},
+        // The rest fits beside the last line: still the ellipsis, never a character of its own.
+        {"one\ntwo", 200, 1, LineBreak::TruncateTail, {"one two\u2026"}},
+        {"one\ntwo", 200, 1, LineBreak::TruncateHead, {"\u2026one two"}},
+        {"one\ntwo", 200, 1, LineBreak::TruncateMiddle, {"one \u2026two"}},
+        {"一\n二\n三", 0, 2, LineBreak::TruncateTail, {"一", "二 三\u2026"}},
+    };
+    for (const auto& c : cases) {
+        auto laid = ui::text::layout(c.text, ui::Font::system(10), {c.width, 0}, c.mode, c.lines);
+        EXPECT_EQ(laid.lines, c.shown)
+            << c.text << " in " << c.width << ", mode " << static_cast<int>(c.mode);
+        EXPECT_TRUE(laid.truncated);
+    }
+}
+
 // No line ends in an opening mark and none starts with a closing one: the break moves back past
 // them, and the word or character they belong to goes down with them.
 TEST(TextLayout, PunctuationStaysWithWhatItOpensOrCloses) {
