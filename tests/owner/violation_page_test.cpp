@@ -129,6 +129,65 @@ TEST_F(ViolationTest, LongTypedTextsEndInsideTheirFields) {
     ui::screen::set(320, 568);
 }
 
+// While a long text is typed, its end shows at the field's right edge and its start is cut off
+// by the field's left edge: the last characters typed are on screen, and nothing of the text
+// reaches past the field on either side.
+TEST_F(ViolationTest, TextsBeingTypedShowTheirEndInsideTheirFields) {
+    const std::string typed = "VMAAB12C7D4000001-VMAAB12C7D4000001-ABCDEFGH";  // 44 characters
+    for (const auto& [w, h] : {std::pair{320, 480}, {414, 736}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        ui::screen::set(w, h);
+        showStack(registerOwnerScenes);
+        auto page = open();
+        ASSERT_TRUE(page);
+        const double scale = ui::screen::scale();
+        for (const auto& field : {page->carNoField, page->vinNOField, page->engineNOField}) {
+            SCOPED_TRACE(field->placeholder());
+            ASSERT_TRUE(driver.tap(field).ok);
+            driver.settle();
+            ASSERT_TRUE(field->isEditing());
+            const ui::Rect box = field->frameInWindow();
+            const int y0 = static_cast<int>(box.y() * scale), y1 = static_cast<int>(box.maxY() * scale);
+            const int x0 = static_cast<int>(box.x() * scale), x1 = static_cast<int>(box.maxX() * scale);
+            const auto before = ui::raster::renderScreen();
+            for (char32_t c : ui::text::decode(typed))
+                field->insertText(ui::text::encode(std::u32string(1, c)));
+            driver.settle();
+            const auto pixels = ui::raster::renderScreen();
+
+            const auto& ops = field->displayList().ops;
+            const auto text = std::find_if(ops.begin(), ops.end(), [](const ui::DrawOp& op) {
+                return op.kind == ui::DrawOp::Kind::Text;
+            });
+            ASSERT_NE(text, ops.end());
+            ASSERT_EQ(text->lines.size(), 1u);
+            EXPECT_TRUE(typed.ends_with(text->lines[0])) << text->lines[0];
+            EXPECT_TRUE(text->lines[0].ends_with("ABCDEFGH")) << "the last characters typed show";
+
+            int left = pixels.width, right = -1;
+            for (int y = y0; y < y1; ++y) {
+                for (int x = 0; x < pixels.width; ++x) {
+                    if (x < x0 || x >= x1) {
+                        // Beside the field: as it was before the typing.
+                        ASSERT_EQ(pixels.at(x, y)[0], before.at(x, y)[0]) << "at " << x << "," << y;
+                        ASSERT_EQ(pixels.at(x, y)[3], before.at(x, y)[3]) << "at " << x << "," << y;
+                    } else if (pixels.at(x, y)[0] < 160) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            const int glyph = static_cast<int>(2 * field->font().size * scale);
+            EXPECT_GT(right, x1 - glyph) << "the end stands at the right edge";
+            EXPECT_LT(left, x0 + glyph) << "the field is filled from its left edge";
+        }
+        driver.touchOutside();
+        stack->popToRootViewControllerAnimated(false);
+        driver.settle();
+    }
+    ui::screen::set(320, 568);
+}
+
 TEST_F(ViolationTest, LoggedInPrefillAndBody) {
     logInAs(
         V{{"userId", "10000001"}, {"carNo", "沪A12345"}, {"vin", "VMAAB12C7D4000001"}, {"engineNo", "E12"}});
