@@ -185,31 +185,89 @@ void wrapParagraph(const std::u32string& para, const Pen& pen, double maxWidth, 
     if (!line.empty() || out.empty()) flush();
 }
 
-std::u32string truncateTo(std::u32string s, const Pen& pen, double maxWidth, LineBreak mode) {
+// Cuts a line to fit maxWidth with the ellipsis, by the mode. What is kept is measured as a
+// whole from its first character on, as drawing it adds the advances up, so the cut keeps the
+// characters a cut that measured the whole remaining text at every step would keep. Running
+// sums find the place in one pass, and only the few characters kept are measured again: a
+// reply of any length costs about one measure. It cuts whatever it is given, even a text that
+// fits (when lines after it are dropped).
+std::u32string truncateTo(const std::u32string& s, const Pen& pen, double maxWidth, LineBreak mode) {
     const std::u32string ell = decode(kEllipsis);
-    if (widthOf(s, pen) <= maxWidth) return s;
-    double ew = widthOf(ell, pen);
+    const double ew = widthOf(ell, pen);
+    const size_t n = s.size();
+    auto fits = [&](double w) { return !(w + ew > maxWidth); };
+    // Sums of the same widths added in another order differ by rounding only: below this much.
+    const double slack = 8 * (static_cast<double>(n) + 4) * std::numeric_limits<double>::epsilon() *
+                         (std::abs(maxWidth) + ew + 1);
+    // The width of s[from, n), added from its first character on.
+    auto widthFrom = [&](size_t from) {
+        double w = 0;
+        for (size_t k = from; k < n; ++k) w += pen(s[k]);
+        return w;
+    };
+
     if (mode == LineBreak::TruncateHead) {
-        while (!s.empty() && widthOf(s, pen) + ew > maxWidth) s.erase(s.begin());
-        return ell + s;
+        // The kept end's width only grows as it starts earlier: walk back by a running sum to
+        // where it surely no longer fits, then find the first start that fits by measuring.
+        size_t lo = n;
+        double back = 0;
+        while (lo > 0) {
+            double w = back + pen(s[lo - 1]);
+            if (w + ew > maxWidth + slack) break;
+            back = w;
+            --lo;
+        }
+        size_t hi = n;
+        while (lo < hi) {
+            size_t mid = lo + (hi - lo) / 2;
+            if (fits(widthFrom(mid)))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return ell + s.substr(lo);
     }
     if (mode == LineBreak::TruncateMiddle) {
-        std::u32string head, tail;
-        size_t i = 0, j = s.size();
+        // Characters join from the front and the back in turn until the next does not fit.
+        // The front's width is a running sum as measuring adds it; the back's running sum is
+        // added the other way round, so near the edge the back is measured as a whole.
+        size_t i = 0, j = n;
+        double head = 0, tailSum = 0, tailExact = 0;
+        size_t exactFrom = n;  // where tailExact was measured from
         bool front = true;
         while (i < j) {
-            char32_t c = front ? s[i] : s[j - 1];
-            if (widthOf(head, pen) + widthOf(tail, pen) + pen(c) + ew > maxWidth) break;
-            if (front)
-                head.push_back(s[i++]);
-            else
-                tail.insert(tail.begin(), s[--j]);
+            const char32_t c = front ? s[i] : s[j - 1];
+            const double cw = pen(c);
+            const double guess = head + tailSum + cw + ew;
+            bool over;
+            if (guess > maxWidth + slack) {
+                over = true;
+            } else if (guess < maxWidth - slack) {
+                over = false;
+            } else {
+                if (exactFrom != j) tailExact = widthFrom(j), exactFrom = j;
+                over = head + tailExact + cw + ew > maxWidth;
+            }
+            if (over) break;
+            if (front) {
+                head += cw;
+                ++i;
+            } else {
+                tailSum += cw;
+                --j;
+                // A character of no width changes no sum, measured either way.
+                if (exactFrom == j + 1 && cw == 0) exactFrom = j;
+            }
             front = !front;
         }
-        return head + ell + tail;
+        return s.substr(0, i) + ell + s.substr(j);
     }
-    while (!s.empty() && (widthOf(s, pen) + ew > maxWidth || isSpace(s.back()))) s.pop_back();
-    return s + ell;
+    // Tail: the longest start that fits, measured as it grows, without the blanks it ends in.
+    size_t k = 0;
+    double w = 0;
+    while (k < n && fits(w + pen(s[k]))) w += pen(s[k++]);
+    while (k > 0 && isSpace(s[k - 1])) --k;
+    return s.substr(0, k) + ell;
 }
 
 }  // namespace
@@ -288,10 +346,13 @@ TextLayout layout(std::string_view s, const Font& font, Size maxSize, LineBreak 
     size_t start = 0;
     while (true) {
         size_t nl = all.find(U'\n', start);
+        // A text of one paragraph is taken as it is: copying a long reply costs more than the cut.
         std::u32string para =
-            all.substr(start, nl == std::u32string::npos ? std::u32string::npos : nl - start);
+            start == 0 && nl == std::u32string::npos
+                ? std::move(all)
+                : all.substr(start, nl == std::u32string::npos ? std::u32string::npos : nl - start);
         if (singleLine)
-            lines.push_back(para);  // one line: no wrapping, only cutting
+            lines.push_back(std::move(para));  // one line: no wrapping, only cutting
         else
             wrapParagraph(para, pen, maxW, mode != LineBreak::CharWrap, lines);
         if (nl == std::u32string::npos) break;
@@ -312,7 +373,8 @@ TextLayout layout(std::string_view s, const Font& font, Size maxSize, LineBreak 
             std::u32string last = lines[allowed - 1];
             for (size_t k = allowed; k < lines.size(); ++k) last += U' ' + lines[k];
             lines.resize(allowed);
-            lines.back() = truncateTo(last + U'x', pen, maxW, mode);
+            // Cut even when the rest fits beside the line: the ellipsis says lines are missing.
+            lines.back() = truncateTo(last, pen, maxW, mode);
         } else {
             lines.resize(allowed);
         }

@@ -249,12 +249,31 @@ void TextField::drawRect(GraphicsContext& ctx, const Rect& rect) {
     const bool empty = text_.empty();
     const std::string shown = empty ? placeholder_ : shownText();
     if (shown.empty()) return;
+    if (editing_ && !empty && drawEditedEnd(ctx, shown, box)) return;
     // Cut by the widths the screen draws: the measurer's table would let a long text, ellipsis
     // and all, run past the field's right edge.
     auto laid = text::layout(shown, font_, {std::max(box.width(), 1.0), std::max(line, 1.0)},
                              LineBreak::TruncateTail, 1, 0, raster::drawnAdvance);
     ctx.drawTextLines(shown, std::move(laid.lines), box, font_,
                       empty ? placeholderColor_.value_or(Color::lightGrayColor()) : textColor_, alignment_);
+}
+
+bool TextField::drawEditedEnd(GraphicsContext& ctx, const std::string& shown, const Rect& box) const {
+    // While typing, the end with the caret shows: a text wider than the field has its end at the
+    // right edge and its start cut off by the left, no ellipsis, dots alike. Only the end that
+    // covers the field is recorded; what lies further left would be clipped anyway.
+    const std::u32string chars = text::decode(shown);
+    size_t from = chars.size();
+    double kept = 0;
+    while (from > 0 && kept <= box.width()) kept += raster::drawnAdvance(chars[--from], font_);
+    if (kept <= box.width()) return false;  // it all fits: drawn as when not editing
+    ctx.save();
+    ctx.clipToRect({box.x(), bounds().y(), box.width(), bounds().height()});
+    ctx.drawTextLines(shown, {text::encode(chars.substr(from))},
+                      {box.maxX() - kept, box.y(), kept, box.height()}, font_, textColor_,
+                      TextAlignment::Right);
+    ctx.restore();
+    return true;
 }
 
 std::string TextField::describeExtra() const {

@@ -114,6 +114,8 @@ class TextField : public Control {
 
   private:
     void drawBorder(GraphicsContext& ctx) const;
+    // Draws the end of a text wider than the box while it is edited; false when it fits.
+    bool drawEditedEnd(GraphicsContext& ctx, const std::string& shown, const Rect& box) const;
     void changed();
     std::string text_;
     std::string placeholder_;

@@ -7,6 +7,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Runtime.h"
 #include "ui/Drawing.h"
+#include "ui/Rasterizer.h"
 #include "ui/Text.h"
 
 namespace ui {
@@ -64,6 +65,14 @@ std::vector<std::string> breakUnits(const std::string& text) {
     return units;
 }
 
+// Lines wrap by the widths the screen draws: the measurer's table would let a line of wide
+// glyphs run past the column.
+double drawnWidth(const std::string& unit, const Font& font) {
+    double w = 0;
+    for (char32_t c : text::decode(unit)) w += raster::drawnAdvance(c, font);
+    return w;
+}
+
 }  // namespace
 
 std::string WebLine::text() const {
@@ -96,7 +105,7 @@ std::vector<WebPiece> layoutWebPage(const WebPage& page, double width) {
             for (auto& unit : breakUnits(run.text)) {
                 const bool blank = unit == " ";
                 if (blank && x == 0) continue;
-                const double w = text::width(unit, font);
+                const double w = drawnWidth(unit, font);
                 if (x > 0 && x + w > column) {
                     y += height;
                     x = 0;
@@ -308,7 +317,8 @@ void WebView::drawRect(GraphicsContext& ctx, const Rect& rect) {
         const Color color = !p.href.empty()                  ? kLinkColor
                             : p.kind == WebLine::Kind::Image ? kPictureColor
                                                              : Color::blackColor();
-        ctx.drawText(p.text, p.rect, font, color, LineBreak::Clip);
+        // A piece is one line already, as wide as the screen draws it.
+        ctx.drawTextLines(p.text, {p.text}, p.rect, font, color);
         if (!p.href.empty()) {
             ctx.setFillColor(kLinkColor);
             ctx.fillRect({p.rect.x(), p.rect.maxY() - 1.5, p.rect.width(), 1});

@@ -39,6 +39,27 @@ class ViolationTest : public OwnerPageTest {
         ASSERT_TRUE(driver.tap("提交").ok);
         finishExchanges();
     }
+    // The check on a fresh form at the smallest screen and at the widest.
+    template <class Check>
+    void atNarrowAndWide(Check check) {
+        for (const auto& [w, h] : {std::pair{320, 480}, {414, 736}}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+            ui::screen::set(w, h);
+            showStack(registerOwnerScenes);
+            auto page = open();
+            ASSERT_TRUE(page);
+            check(page);
+            stack->popToRootViewControllerAnimated(false);
+            driver.settle();
+        }
+        ui::screen::set(320, 568);
+    }
+    // The text a field records: its first text run.
+    static const ui::DrawOp* textRun(const ui::TextField& field) {
+        for (const auto& op : field.displayList().ops)
+            if (op.kind == ui::DrawOp::Kind::Text) return &op;
+        return nullptr;
+    }
     void expectIdle(const std::shared_ptr<VQViolationQueryController>& page, const std::string& what) {
         ASSERT_TRUE(page->submitBtn) << what;
         EXPECT_TRUE(page->submitBtn->isEnabled()) << what;
@@ -86,12 +107,7 @@ TEST_F(ViolationTest, GuestSeesPlaceholdersAndSendsNoUserId) {
 // A long text typed into a field ends, ellipsis and all, inside the field as the screen draws
 // it: nothing of it right of the field, whether the screen's edge is near or far.
 TEST_F(ViolationTest, LongTypedTextsEndInsideTheirFields) {
-    for (const auto& [w, h] : {std::pair{320, 480}, {414, 736}}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        ui::screen::set(w, h);
-        showStack(registerOwnerScenes);
-        auto page = open();
-        ASSERT_TRUE(page);
+    atNarrowAndWide([&](const std::shared_ptr<VQViolationQueryController>& page) {
         fill(page, "沪A12345沪B67890粤C24680京D13579", "WWWWMMMMWWWWMMMMWWWWMMMM",
              "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ");
         driver.touchOutside();
@@ -101,11 +117,8 @@ TEST_F(ViolationTest, LongTypedTextsEndInsideTheirFields) {
         const auto pixels = ui::raster::renderScreen();
         for (const auto& field : {page->carNoField, page->vinNOField, page->engineNOField}) {
             SCOPED_TRACE(field->text());
-            const auto& ops = field->displayList().ops;
-            const auto text = std::find_if(ops.begin(), ops.end(), [](const ui::DrawOp& op) {
-                return op.kind == ui::DrawOp::Kind::Text;
-            });
-            ASSERT_NE(text, ops.end());
+            const ui::DrawOp* text = textRun(*field);
+            ASSERT_TRUE(text);
             ASSERT_EQ(text->lines.size(), 1u);
             EXPECT_LE(text->rect.maxX(), field->bounds().width());
             double drawn = 0;
@@ -123,10 +136,55 @@ TEST_F(ViolationTest, LongTypedTextsEndInsideTheirFields) {
             EXPECT_GT(right, static_cast<int>((box.maxX() - 2 * field->font().size) * scale))
                 << "the field is filled";
         }
-        stack->popToRootViewControllerAnimated(false);
-        driver.settle();
-    }
-    ui::screen::set(320, 568);
+    });
+}
+
+// While a long text is typed, its end shows at the field's right edge and its start is cut off
+// by the field's left edge: the last characters typed are on screen, and nothing of the text
+// reaches past the field on either side.
+TEST_F(ViolationTest, TextsBeingTypedShowTheirEndInsideTheirFields) {
+    const std::string typed = "VMAAB12C7D4000001-VMAAB12C7D4000001-ABCDEFGH";  // 44 characters
+    atNarrowAndWide([&](const std::shared_ptr<VQViolationQueryController>& page) {
+        const double scale = ui::screen::scale();
+        for (const auto& field : {page->carNoField, page->vinNOField, page->engineNOField}) {
+            SCOPED_TRACE(field->placeholder());
+            ASSERT_TRUE(driver.tap(field).ok);
+            driver.settle();
+            ASSERT_TRUE(field->isEditing());
+            const ui::Rect box = field->frameInWindow();
+            const int y0 = static_cast<int>(box.y() * scale), y1 = static_cast<int>(box.maxY() * scale);
+            const int x0 = static_cast<int>(box.x() * scale), x1 = static_cast<int>(box.maxX() * scale);
+            const auto before = ui::raster::renderScreen();
+            for (char32_t c : ui::text::decode(typed))
+                field->insertText(ui::text::encode(std::u32string(1, c)));
+            driver.settle();
+            const auto pixels = ui::raster::renderScreen();
+
+            const ui::DrawOp* text = textRun(*field);
+            ASSERT_TRUE(text);
+            ASSERT_EQ(text->lines.size(), 1u);
+            EXPECT_TRUE(typed.ends_with(text->lines[0])) << text->lines[0];
+            EXPECT_TRUE(text->lines[0].ends_with("ABCDEFGH")) << "the last characters typed show";
+
+            int left = pixels.width, right = -1;
+            for (int y = y0; y < y1; ++y) {
+                for (int x = 0; x < pixels.width; ++x) {
+                    if (x < x0 || x >= x1) {
+                        // Beside the field: as it was before the typing.
+                        ASSERT_EQ(pixels.at(x, y)[0], before.at(x, y)[0]) << "at " << x << "," << y;
+                        ASSERT_EQ(pixels.at(x, y)[3], before.at(x, y)[3]) << "at " << x << "," << y;
+                    } else if (pixels.at(x, y)[0] < 160) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            const int glyph = static_cast<int>(2 * field->font().size * scale);
+            EXPECT_GT(right, x1 - glyph) << "the end stands at the right edge";
+            EXPECT_LT(left, x0 + glyph) << "the field is filled from its left edge";
+        }
+        driver.touchOutside();
+    });
 }
 
 TEST_F(ViolationTest, LoggedInPrefillAndBody) {

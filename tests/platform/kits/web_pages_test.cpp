@@ -14,6 +14,8 @@
 #include "net/Reachability.h"
 #include "support/ServingThread.h"
 #include "ui/Drawing.h"
+#include "ui/Rasterizer.h"
+#include "ui/Text.h"
 
 namespace ui {
 // Lines in failure messages as their kind and runs.
@@ -113,8 +115,9 @@ TEST(WebPageReader, OutsideBytesNeverBreakIt) {
 }
 
 TEST(WebPageLayout, WrapsAtWordsAndBetweenCJKAndShowsATitleNoHeadingRepeats) {
-    // 100 points wide: a column of 84 after the margins, five CJK characters of 15 points, or
-    // eleven ASCII ones of 7.5.
+    vtest::TestRuntime rt;  // the screen the widths are drawn at
+    // 100 points wide: a column of 84 after the margins, five CJK characters of 15 points as the
+    // screen draws them; "hello world " fits, "wide" goes down.
     ui::WebPage page{"标题",
                      {text("一二三四五六七"), line(Kind::Text, {{"hello ", ""}, {"world wide", "http://h/"}}),
                       line(Kind::Heading, {{"标题", ""}})}};
@@ -126,7 +129,7 @@ TEST(WebPageLayout, WrapsAtWordsAndBetweenCJKAndShowsATitleNoHeadingRepeats) {
         lines.push_back(p.line);
         EXPECT_LE(p.rect.maxX(), 92.01) << p.text;
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"一二三四五", "六七", "hello ", "world@", "wide@", "标题"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"一二三四五", "六七", "hello ", "world @", "wide@", "标题"}));
     EXPECT_EQ(lines, (std::vector<int>{0, 0, 1, 1, 1, 2}));
     // Pieces of one wrapped line stack by the line height; the link's second piece starts a line.
     EXPECT_EQ(pieces[1].rect.x(), 8);
@@ -274,6 +277,54 @@ TEST_F(WebViewLoadTest, ThePageIsShownDrawnAndItsLinksFollowed) {
     EXPECT_TRUE(web->tapParts().empty());
     web->setContentOffset(web->maximumContentOffset());
     EXPECT_EQ(web->tapParts(), std::vector<std::string>{"远处"});
+}
+
+// A line wraps where the glyphs the screen draws fill the column: at 375 points the task table's
+// long row keeps its closing quote inside the page's margin instead of running off the edge.
+TEST_F(WebViewLoadTest, LinesWrapByTheWidthsTheScreenDraws) {
+    const std::string row = "每日签到 +10 每天一次，在“我的蓝币”页点“+ 签到”";
+    web->setFrame({0, 0, 375, 667});
+    web->loadHTMLString(
+        "<h2>蓝币任务说明</h2><table><tr><td>每日签到</td><td>+10</td>"
+        "<td>每天一次，在“我的蓝币”页点“+ 签到”</td></tr></table>",
+        url("/integral"));
+    ASSERT_TRUE(rt.runUntil([&] { return !web->isLoading(); }, 60));
+    ui::runPendingPasses();
+    ASSERT_EQ(web->page().lines.size(), 2u);
+    ASSERT_EQ(web->page().lines[1].text(), row);
+
+    const double column = 375 - 8;
+    const ui::Font font = ui::Font::system(15);
+    std::string shown;
+    int pieces = 0;
+    for (const auto& op : web->displayList().ops) {
+        if (op.kind != ui::DrawOp::Kind::Text || op.font != font) continue;
+        ASSERT_EQ(op.lines, std::vector<std::string>{op.text});
+        double drawn = 0;
+        for (char32_t c : ui::text::decode(op.text)) drawn += ui::raster::drawnAdvance(c, font);
+        EXPECT_NEAR(drawn, op.rect.width(), 1e-9) << op.text;
+        EXPECT_LE(op.rect.maxX(), column + 1e-9) << op.text;
+        shown += op.text;
+        ++pieces;
+    }
+    EXPECT_EQ(pieces, 2) << "the row takes two lines";
+    std::string unbroken;
+    for (char32_t c : ui::text::decode(row))
+        unbroken += c == U' ' ? "" : ui::text::encode(std::u32string(1, c));
+    std::string joined;
+    for (char32_t c : ui::text::decode(shown))
+        joined += c == U' ' ? "" : ui::text::encode(std::u32string(1, c));
+    EXPECT_EQ(joined, unbroken) << "every character shows, the closing quote too";
+
+    // On screen: no ink right of the margin.
+    const double scale = 2;
+    const auto pixels = ui::raster::renderView(*web, scale);
+    int right = -1;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (pixels.at(x, y)[0] < 160) right = std::max(right, x);
+    EXPECT_GT(right, static_cast<int>((column - 30) * scale)) << "the first line fills the column";
+    EXPECT_LE(right, static_cast<int>(column * scale) + 1);
 }
 
 TEST_F(WebViewLoadTest, ANewLoadOrTheViewGoingAwayDropsTheOldOne) {

@@ -10,6 +10,9 @@
 #include "ui/Button.h"
 #include "ui/Controls.h"
 #include "ui/DatePicker.h"
+#include "ui/Driver.h"
+#include "ui/Page.h"
+#include "ui/Rasterizer.h"
 #include "ui/Text.h"
 #include "ui/TextField.h"
 
@@ -138,6 +141,100 @@ TEST(DrawnControls, TextFieldsDrawTheBorderAndFillOfTheirStyle) {
         EXPECT_EQ(fills, c.fills);
         EXPECT_EQ(strokes, c.strokes);
         EXPECT_EQ(fill, c.fill);
+    }
+}
+
+// The text a field records: its first text run.
+const ui::DrawOp* textOf(const ui::DisplayList& list) {
+    for (const auto& op : list.ops)
+        if (op.kind == ui::DrawOp::Kind::Text) return &op;
+    return nullptr;
+}
+
+double drawnWidth(const std::string& s, const ui::Font& font) {
+    double w = 0;
+    for (char32_t c : ui::text::decode(s)) w += ui::raster::drawnAdvance(c, font);
+    return w;
+}
+
+// While a text wider than the field is typed, its end with the caret shows at the right edge
+// and its start is clipped by the left one, with no ellipsis, dots of a secure field alike; a
+// text that fits, and any text when the field is not being edited, draws as before.
+TEST(DrawnControls, ATextFieldBeingEditedShowsTheEndOfALongText) {
+    const std::string longText = "VMAAB12C7D4000001-VMAAB12C7D4000001-ABCDEFGH";  // 44 characters
+    ASSERT_EQ(ui::text::decode(longText).size(), 44u);
+    struct Case {
+        const char* name;
+        bool secure, editing;
+        std::string text;
+        bool scrolled;  // the end at the right edge, clipped on the left
+    };
+    const Case cases[] = {
+        {"long, typing", false, true, longText, true},
+        {"long password, typing", true, true, longText, true},
+        {"long, not editing", false, false, longText, false},
+        {"long password, not editing", true, false, longText, false},
+        {"short, typing", false, true, "沪A12345", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vtest::TestRuntime rt;
+        ui::Driver driver;
+        auto page = std::make_shared<ui::Page>();
+        driver.showRoot(page);
+        auto field = ui::TextField::create({20, 100, 200, 30});
+        field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        field->setSecureTextEntry(c.secure);
+        page->view()->addSubview(field);
+        if (c.editing) {
+            ASSERT_TRUE(driver.tap(field));
+            for (char32_t ch : ui::text::decode(c.text))
+                field->insertText(ui::text::encode(std::u32string(1, ch)));
+            ASSERT_TRUE(field->isEditing());
+        } else {
+            field->setText(c.text);
+        }
+        const ui::DrawOp* text = textOf(drawn(field));
+        ASSERT_TRUE(text);
+        ASSERT_EQ(text->lines.size(), 1u);
+        const std::string& line = text->lines[0];
+        const std::string shown = c.secure ? ui::maskedText(c.text) : c.text;
+        // The box the text goes in: inside the rounded edge on both sides.
+        const double left = ui::TextField::kRoundedInset, right = 200 - ui::TextField::kRoundedInset;
+        if (c.scrolled) {
+            EXPECT_EQ(line.find(ui::text::kEllipsis), std::string::npos);
+            ASSERT_LE(line.size(), shown.size());
+            EXPECT_EQ(shown.substr(shown.size() - line.size()), line) << "the end of what was typed";
+            EXPECT_DOUBLE_EQ(text->rect.maxX(), right);
+            EXPECT_LT(text->rect.minX(), left);
+            EXPECT_EQ(text->alignment, ui::TextAlignment::Right);
+            ASSERT_TRUE(text->clip);
+            EXPECT_EQ(*text->clip, (ui::Rect{left, 0, right - left, 30}));
+            // It covers the box, and only just: the characters further left are not recorded.
+            EXPECT_GT(drawnWidth(line, field->font()), right - left);
+            const auto chars = ui::text::decode(line);
+            EXPECT_LE(drawnWidth(ui::text::encode(chars.substr(1)), field->font()), right - left);
+            if (c.secure) {
+                EXPECT_EQ(line, ui::maskedText(std::string(chars.size(), 'x'))) << "dots only";
+            } else {
+                // One more character typed moves the end along.
+                field->insertText("Z");
+                const ui::DrawOp* after = textOf(drawn(field));
+                ASSERT_TRUE(after);
+                EXPECT_EQ(after->lines.at(0).back(), 'Z');
+                EXPECT_DOUBLE_EQ(after->rect.maxX(), right);
+            }
+        } else {
+            EXPECT_FALSE(text->clip);
+            EXPECT_DOUBLE_EQ(text->rect.minX(), left);
+            const bool cut = drawnWidth(shown, field->font()) > right - left;
+            EXPECT_EQ(line.find(ui::text::kEllipsis) != std::string::npos, cut) << line;
+            if (cut) {
+                EXPECT_EQ(line.substr(0, 3), shown.substr(0, 3)) << "the start shows";
+            } else {
+                EXPECT_EQ(line, shown);
+            }
+        }
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
+
 namespace {
 
 using ui::LineBreak;
@@ -63,6 +66,34 @@ TEST(TextLayout, TruncationPutsAnEllipsisWhereTheModeSays) {
     EXPECT_FALSE(fits.truncated);
     EXPECT_EQ(ui::text::layout("aa bb", f, {0, 0}, LineBreak::WordWrap, 0, 6).size, (Size{25, 12}));
     EXPECT_EQ(ui::text::layout("aa\nbb", f, {0, 0}, LineBreak::WordWrap, 0, 6).size, (Size{10, 30}));
+}
+
+// When lines are dropped, the rest joins the last shown line and is cut by the mode, so the
+// ellipsis shows that text is missing, and nothing but the text's own characters show.
+TEST(TextLayout, DroppedLinesEndInTheEllipsisOfTheMode) {
+    struct Case {
+        const char* text;
+        double width;
+        int lines;
+        LineBreak mode;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"aaaa bbbb cccc", 30, 2, LineBreak::TruncateTail, {"aaaa", "bbbb\u2026"}},
+        {"aaaa bbbb cccc", 30, 2, LineBreak::TruncateHead, {"aaaa", "\u2026cccc"}},
+        {"aaaa bbbb cccc", 30, 2, LineBreak::TruncateMiddle, {"aaaa", "bb\u2026cc"}},
+        // The rest fits beside the last line: still the ellipsis, never a character of its own.
+        {"one\ntwo", 200, 1, LineBreak::TruncateTail, {"one two\u2026"}},
+        {"one\ntwo", 200, 1, LineBreak::TruncateHead, {"\u2026one two"}},
+        {"one\ntwo", 200, 1, LineBreak::TruncateMiddle, {"one \u2026two"}},
+        {"一\n二\n三", 0, 2, LineBreak::TruncateTail, {"一", "二 三\u2026"}},
+    };
+    for (const auto& c : cases) {
+        auto laid = ui::text::layout(c.text, ui::Font::system(10), {c.width, 0}, c.mode, c.lines);
+        EXPECT_EQ(laid.lines, c.shown)
+            << c.text << " in " << c.width << ", mode " << static_cast<int>(c.mode);
+        EXPECT_TRUE(laid.truncated);
+    }
 }
 
 // No line ends in an opening mark and none starts with a closing one: the break moves back past
@@ -139,6 +170,111 @@ TEST(TextLayout, ShrinkToFitAndOverridesAndBadUtf8) {
 
     // Broken bytes measure as "other" characters and never crash.
     EXPECT_EQ(ui::text::width("\xE4\xB8", ui::Font::system(10)), 12);
+}
+
+// The cuts as first written, measuring the whole remaining text again for every character: the
+// reference the faster cuts must match, character for character, at every width.
+namespace first {
+
+using Advance = double (*)(char32_t, const ui::Font&);
+
+double widthOf(const std::u32string& s, Advance pen, const ui::Font& f) {
+    double w = 0;
+    for (char32_t c : s) w += pen(c, f);
+    return w;
+}
+
+std::u32string cut(std::u32string s, Advance pen, const ui::Font& f, double maxWidth, LineBreak mode) {
+    const std::u32string ell = ui::text::decode(ui::text::kEllipsis);
+    auto width = [&](const std::u32string& t) { return widthOf(t, pen, f); };
+    if (width(s) <= maxWidth) return s;
+    double ew = width(ell);
+    if (mode == LineBreak::TruncateHead) {
+        while (!s.empty() && width(s) + ew > maxWidth) s.erase(s.begin());
+        return ell + s;
+    }
+    if (mode == LineBreak::TruncateMiddle) {
+        std::u32string head, tail;
+        size_t i = 0, j = s.size();
+        bool front = true;
+        while (i < j) {
+            char32_t c = front ? s[i] : s[j - 1];
+            if (width(head) + width(tail) + pen(c, f) + ew > maxWidth) break;
+            if (front)
+                head.push_back(s[i++]);
+            else
+                tail.insert(tail.begin(), s[--j]);
+            front = !front;
+        }
+        return head + ell + tail;
+    }
+    auto space = [](char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; };
+    while (!s.empty() && (width(s) + ew > maxWidth || space(s.back()))) s.pop_back();
+    return s + ell;
+}
+
+}  // namespace first
+
+double measurerAdvance(char32_t c, const ui::Font& f) {
+    return ui::text::advance(c, f.size);
+}
+
+// Widths no binary fraction holds, and none at all for a combining mark: sums that round
+// differently by the order they are added in.
+double oddAdvance(char32_t c, const ui::Font& f) {
+    if (c == 0x0301) return 0;
+    return f.size * (0.3 + 0.1 * static_cast<double>(c % 7));
+}
+
+// Head, middle and tail cuts give what the first cuts gave for a table of texts, at every width
+// where a character comes or goes (each prefix and suffix of the text with the ellipsis, and a
+// hair either side) and on a fine sweep, with the measurer's widths and with odd ones.
+TEST(TextLayout, CutsKeepTheCharactersTheFirstCutsKept) {
+    const char* texts[] = {
+        "The quick brown fox jumps over the lazy dog  and then   some",
+        "违章查询：沪A12345 的车辆于 2026-12-18 在人民大道 200 号违停",
+        "e\u0301e\u0301a\u0301u \U0001F600\U0001F600 n\u0301\u0301\u0301 end",
+        "   leading and trailing   ",
+        "一二三四五六七八九十一二三四五六七八九十",
+        "a",
+        "      ",
+        "“每日签到”　+10　每天一次",
+    };
+    const LineBreak modes[] = {LineBreak::TruncateHead, LineBreak::TruncateMiddle, LineBreak::TruncateTail};
+    const std::pair<first::Advance, ui::text::AdvanceFunction> pens[] = {{measurerAdvance, nullptr},
+                                                                         {oddAdvance, oddAdvance}};
+    const ui::Font font = ui::Font::system(13.7);
+    int checked = 0;
+    for (const char* text : texts) {
+        const std::u32string chars = ui::text::decode(text);
+        for (const auto& [pen, given] : pens) {
+            const double ew = first::widthOf(ui::text::decode(ui::text::kEllipsis), pen, font);
+            const double whole = first::widthOf(chars, pen, font);
+            std::vector<double> widths;
+            for (size_t k = 0; k <= chars.size(); ++k) {
+                for (double w : {first::widthOf(chars.substr(0, k), pen, font) + ew,
+                                 first::widthOf(chars.substr(k), pen, font) + ew}) {
+                    widths.push_back(w);
+                    widths.push_back(std::nextafter(w, 0.0));
+                    widths.push_back(std::nextafter(w, 1e9));
+                }
+            }
+            for (double w = 0.25; w < whole + 2; w += 0.25) widths.push_back(w);
+            for (LineBreak mode : modes) {
+                for (double w : widths) {
+                    if (w <= 0) continue;
+                    const std::string expected = ui::text::encode(first::cut(chars, pen, font, w, mode));
+                    auto laid = ui::text::layout(text, font, {w, 0}, mode, 1, 0, given);
+                    ASSERT_EQ(laid.lines.size(), 1u);
+                    ASSERT_EQ(laid.lines[0], expected)
+                        << text << " at " << std::setprecision(17) << w << ", mode " << static_cast<int>(mode)
+                        << (given ? ", odd widths" : "");
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 5000);
 }
 
 }  // namespace
