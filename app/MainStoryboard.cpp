@@ -1,5 +1,7 @@
 #include "app/MainStoryboard.h"
 
+#include <string>
+
 #include "account/AccountFormScenes.h"
 #include "account/AccountScenes.h"
 #include "app/MenuScenes.h"
@@ -9,6 +11,7 @@
 #include "home/HomePageViewController.h"
 #include "owner/OwnerScenes.h"
 #include "trip/TripScenes.h"
+#include "ui/Image.h"
 #include "ui/NavigationStack.h"
 #include "ui/SceneRegistry.h"
 #include "ui/TabBarController.h"
@@ -26,6 +29,10 @@ ui::PagePtr makeMainTabBar(const ui::SceneRegistryPtr& storyboard) {
         auto nav = ui::NavigationStack::create(page);
         ui::TabBarItem item;
         item.title = tab.title;
+        // The icons each tab's page puts on its item when it loads ("爱车.png", "爱车-点击.png"),
+        // so a tab not opened yet does not show its title alone.
+        item.setImage(ui::Image::named(std::string(tab.title) + ".png"));
+        item.setSelectedImage(ui::Image::named(std::string(tab.title) + "-点击.png"));
         nav->setTabBarItem(item);
         stacks.push_back(nav);
     }

@@ -129,7 +129,16 @@ TEST_F(AppTest, StoryboardRoadShowsTheSameFourTabs) {
     auto tbc = driver.visibleTabBarController();
     ASSERT_TRUE(tbc);
     ASSERT_EQ(tbc->viewControllers().size(), 4u);
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(tbc->tabBar()->items()[i].title, kTitles[i]);
+    for (size_t i = 0; i < 4; ++i) {
+        const auto& item = tbc->tabBar()->items()[i];
+        EXPECT_EQ(item.title, kTitles[i]);
+        // Every tab shows its icon from the start, not only the tabs whose page has loaded (a
+        // bundle name without a file gives no image).
+        const std::string name = kTitles[i];
+        ASSERT_TRUE(item.image && item.selectedImage) << name;
+        EXPECT_EQ(describe(item.image), describe(ui::Image::named(name + ".png"))) << name;
+        EXPECT_EQ(describe(item.selectedImage), describe(ui::Image::named(name + "-点击.png"))) << name;
+    }
     EXPECT_TRUE(std::dynamic_pointer_cast<HomePageViewController>(driver.visiblePage()));
     EXPECT_EQ(driver.visiblePage()->title(), "首页");
 }
